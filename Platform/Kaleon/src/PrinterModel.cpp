@@ -23,15 +23,9 @@ constexpr int kCurveKnots = 13;
 constexpr int kPairKnots = 5;
 constexpr int kTripleKnots = 3;
 constexpr double kLargestDensity = 4.0;
-// Shares of the darkest patch's reflectance tried as the surface reflection, the stiffness choices
-// tried with each (up to four inks), and the folds that choose among them: a press of high dot gain
-// and noisy ramps wants stiffer curves, a clean one with sharp bends softer ones and freer
-// interactions.
+// Shares of the darkest patch's reflectance tried as the surface reflection, and the folds that
+// choose among them.
 constexpr double kFloorShares[] = { 0.0, 0.5 };
-constexpr InkModel::Stiffness kDefaultStiffness { 1.0, 1.0 };
-constexpr InkModel::Stiffness kStiffness[]
-    = { { 0.25, 0.3 }, { 1.0, 0.3 }, { 4.0, 0.3 }, { 0.25, 1.0 }, kDefaultStiffness, { 4.0, 1.0 } };
-constexpr int kStiffnessChannels = 4;
 constexpr int kFolds = 4;
 
 double distance(const Vec3& a, const Vec3& b)
@@ -130,53 +124,33 @@ int InkModel::basis(const double* device, size_t* index, double* value) const
 bool InkModel::fit(const std::vector<Patch>& patches, int channels)
 {
     layout(channels);
-    // The floor share and the stiffness by cross-validation: each fold of the patches predicted by
-    // models of the others, every share and fold on a thread of its own, all stiffness choices on
-    // one data matrix. Squared errors, so a choice that leaves a few patches far off loses. A choice
-    // that fails to fit is passed over. More inks keep the default stiffness: their normal matrices
-    // are too large to solve for every choice.
+    // The floor share by cross-validation: each fold of the patches predicted by a model of the
+    // others, every share and fold on a thread of its own. A share that fails to fit is passed over.
     constexpr size_t shares = std::size(kFloorShares);
-    const std::vector<Stiffness> stiffness = channels <= kStiffnessChannels
-        ? std::vector<Stiffness>(std::begin(kStiffness), std::end(kStiffness))
-        : std::vector<Stiffness> { kDefaultStiffness };
-    const size_t kinds = stiffness.size();
-    double chosenShare = 0;
-    Stiffness chosen = kDefaultStiffness;
+    double chosen = 0;
     if (patches.size() >= 5 * kFolds * size_t(channels)) {
-        std::vector<double> error(shares * kinds * kFolds, 0.0);
-        std::vector<char> failed(shares * kinds * kFolds, 0);
+        std::vector<double> error(shares * kFolds, 0.0);
+        std::vector<char> failed(shares * kFolds, 0);
         std::atomic<size_t> next { 0 };
         auto work = [&]() {
-            for (size_t task = next++; task < shares * kFolds; task = next++) {
-                const size_t share = task / kFolds;
+            for (size_t task = next++; task < error.size(); task = next++) {
+                const double share = kFloorShares[task / kFolds];
                 const uint32_t fold = uint32_t(task % kFolds);
                 std::vector<Patch> rest, held;
                 for (size_t i = 0; i < patches.size(); ++i)
                     (((uint32_t(i) * 2654435761u) >> 16) % uint32_t(kFolds) == fold ? held : rest)
                         .push_back(patches[i]);
                 InkModel model = *this;
-                std::vector<std::vector<Vec3>> coefficients;
-                std::vector<char> ok;
-                model.fitAll(rest, kFloorShares[share], stiffness, coefficients, ok);
-                for (size_t k = 0; k < kinds; ++k) {
-                    const size_t at = (share * kinds + k) * kFolds + fold;
-                    if (!ok[k]) {
-                        failed[at] = 1;
-                        continue;
-                    }
-                    model.m_coefficients = std::move(coefficients[k]);
-                    for (const Patch& patch : held) {
-                        const double d = distance(model.eval(patch.device.data()), patch.lab);
-                        error[at] += d * d;
-                    }
+                if (!model.fitWith(rest, share)) {
+                    failed[task] = 1;
+                    continue;
                 }
+                for (const Patch& patch : held)
+                    error[task] += distance(model.eval(patch.device.data()), patch.lab);
             }
         };
-        // Each thread holds two normal matrices; with several choices a task lasts long enough for
-        // four threads, which keeps the peak memory down.
         const unsigned hw = std::thread::hardware_concurrency();
-        const size_t threads
-            = std::min<size_t>(shares * kFolds, std::clamp(hw == 0 ? 2u : hw, 1u, kinds > 1 ? 4u : 8u));
+        const size_t threads = std::min<size_t>(error.size(), std::clamp(hw == 0 ? 2u : hw, 1u, 8u));
         std::vector<std::thread> workers;
         for (size_t t = 1; t < threads; ++t)
             workers.emplace_back(work);
@@ -184,7 +158,7 @@ bool InkModel::fit(const std::vector<Patch>& patches, int channels)
         for (std::thread& w : workers)
             w.join();
         double best = std::numeric_limits<double>::max();
-        for (size_t k = 0; k < shares * kinds; ++k) {
+        for (size_t k = 0; k < shares; ++k) {
             double sum = 0;
             bool ok = true;
             for (size_t fold = 0; fold < size_t(kFolds); ++fold) {
@@ -193,30 +167,21 @@ bool InkModel::fit(const std::vector<Patch>& patches, int channels)
             }
             if (ok && sum < best) {
                 best = sum;
-                chosenShare = kFloorShares[k / kinds];
-                chosen = stiffness[k % kinds];
+                chosen = kFloorShares[k];
             }
         }
     }
-    std::vector<std::vector<Vec3>> coefficients;
-    std::vector<char> ok;
-    fitAll(patches, chosenShare, { chosen }, coefficients, ok);
-    if (!ok[0])
-        return false;
-    m_coefficients = std::move(coefficients[0]);
-    return true;
+    return fitWith(patches, chosen);
 }
 
-void InkModel::fitAll(const std::vector<Patch>& patches, double floorShare, const std::vector<Stiffness>& stiffness,
-    std::vector<std::vector<Vec3>>& coefficients, std::vector<char>& ok)
+bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
 {
     const size_t n = m_size;
     const Vec3 white = iccD50();
     const double p = double(patches.size());
     std::vector<size_t> index(m_size);
     std::vector<double> value(m_size);
-    coefficients.assign(stiffness.size(), std::vector<Vec3>(n, Vec3 { 0, 0, 0 }));
-    ok.assign(stiffness.size(), 1);
+    m_coefficients.assign(n, Vec3 { 0, 0, 0 });
     // Every patch's basis, once for the three channels.
     std::vector<size_t> start { 0 };
     std::vector<size_t> allIndex;
@@ -234,12 +199,9 @@ void InkModel::fitAll(const std::vector<Patch>& patches, double floorShare, cons
             darkest = std::min(darkest, labToXyz(patch.lab, white)[size_t(c)] / white[size_t(c)]);
         m_floor[size_t(c)] = floorShare * std::max(darkest, 0.0);
     }
-    const Eigen::Index size = Eigen::Index(n);
-    Eigen::MatrixXd data(size, size);
-    Eigen::MatrixXd a(size, size);
     for (int c = 0; c < 3; ++c) {
         const double r0 = m_floor[size_t(c)];
-        data.setZero();
+        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(n), Eigen::Index(n));
         Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(n));
         for (size_t k = 0; k < patches.size(); ++k) {
             const Vec3 xyz = labToXyz(patches[k].lab, white);
@@ -257,64 +219,53 @@ void InkModel::fitAll(const std::vector<Patch>& patches, double floorShare, cons
                 // Into the lower triangle: a term's corners do not come in rising order.
                 for (size_t j = 0; j <= i; ++j) {
                     const Eigen::Index col = Eigen::Index(ids[j]);
-                    (col <= r ? data(r, col) : data(col, r)) += wv * vs[j];
+                    (col <= r ? a(r, col) : a(col, r)) += wv * vs[j];
                 }
             }
         }
-        // The solver reads the lower triangle only and factors in place.
-        for (size_t s = 0; s < stiffness.size(); ++s) {
-            a = data;
-            addStiffness(a, p, stiffness[s]);
-            const Eigen::LDLT<Eigen::Ref<Eigen::MatrixXd>> solver(a);
-            if (solver.info() != Eigen::Success) {
-                ok[s] = 0;
-                continue;
-            }
-            const Eigen::VectorXd x = solver.solve(rhs);
-            if (!x.allFinite()) {
-                ok[s] = 0;
-                continue;
-            }
-            for (size_t i = 0; i < n; ++i)
-                coefficients[s][i][size_t(c)] = x(Eigen::Index(i));
-        }
-    }
-}
-
-void InkModel::addStiffness(Eigen::MatrixXd& a, double p, const Stiffness& stiffness) const
-{
-    // Curvature along every axis of every term, and interactions drawn toward none.
-    auto difference = [&](size_t i0, size_t i1, size_t i2, bool first, double weight) {
-        // (first ? 0 : x[i0]) - 2 x[i1] + x[i2], the knot before the first being 0.
-        const size_t ids[3] = { i0, i1, i2 };
-        const double coef[3] = { first ? 0.0 : 1.0, -2.0, 1.0 };
-        for (int u = 0; u < 3; ++u)
-            for (int v = 0; v < 3; ++v)
-                a(Eigen::Index(ids[u]), Eigen::Index(ids[v])) += weight * coef[u] * coef[v];
-    };
-    for (const Term& t : m_terms) {
-        const size_t side = size_t(t.knots - 1);
-        size_t count = 1;
-        for (int k = 0; k < t.order; ++k)
-            count *= side;
-        const double curvature = p * (t.order == 1 ? 6e-4 * stiffness.curves : 6e-3);
-        const double ridge = p * stiffness.ridge * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
-        for (size_t at = 0; at < count; ++at) {
-            a(Eigen::Index(t.first + at), Eigen::Index(t.first + at)) += ridge;
-            size_t stride = 1;
-            for (int k = t.order - 1; k >= 0; --k) {
-                const size_t coordinate = (at / stride) % side;
-                // Centred at knot coordinate + 1 (coordinate 0 is knot 1).
-                if (coordinate + 1 < side) {
-                    const bool first = coordinate == 0;
-                    const size_t centre = t.first + at;
-                    difference(first ? centre : centre - stride, centre, centre + stride, first, curvature);
+        // Curvature along every axis of every term, and interactions drawn toward none.
+        auto difference = [&](size_t i0, size_t i1, size_t i2, bool first, double weight) {
+            // (first ? 0 : x[i0]) - 2 x[i1] + x[i2], the knot before the first being 0.
+            const size_t ids[3] = { i0, i1, i2 };
+            const double coef[3] = { first ? 0.0 : 1.0, -2.0, 1.0 };
+            for (int u = 0; u < 3; ++u)
+                for (int v = 0; v < 3; ++v)
+                    a(Eigen::Index(ids[u]), Eigen::Index(ids[v])) += weight * coef[u] * coef[v];
+        };
+        for (const Term& t : m_terms) {
+            const size_t side = size_t(t.knots - 1);
+            size_t count = 1;
+            for (int k = 0; k < t.order; ++k)
+                count *= side;
+            const double curvature = p * (t.order == 1 ? 6e-4 : 6e-3);
+            const double ridge = p * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
+            for (size_t at = 0; at < count; ++at) {
+                a(Eigen::Index(t.first + at), Eigen::Index(t.first + at)) += ridge;
+                size_t stride = 1;
+                for (int k = t.order - 1; k >= 0; --k) {
+                    const size_t coordinate = (at / stride) % side;
+                    // Centred at knot coordinate + 1 (coordinate 0 is knot 1).
+                    if (coordinate + 1 < side) {
+                        const bool first = coordinate == 0;
+                        const size_t centre = t.first + at;
+                        difference(first ? centre : centre - stride, centre, centre + stride, first, curvature);
+                    }
+                    stride *= side;
                 }
-                stride *= side;
             }
         }
+        a(0, 0) += 1e-9 * p;
+        // The solver reads the lower triangle only and factors in place: no copy per thread.
+        const Eigen::LDLT<Eigen::Ref<Eigen::MatrixXd>> solver(a);
+        if (solver.info() != Eigen::Success)
+            return false;
+        const Eigen::VectorXd x = solver.solve(rhs);
+        if (!x.allFinite())
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            m_coefficients[i][size_t(c)] = x(Eigen::Index(i));
     }
-    a(0, 0) += 1e-9 * p;
+    return true;
 }
 
 InkModel::GridSample InkModel::sampleAxes(const std::vector<std::vector<double>>& axes) const

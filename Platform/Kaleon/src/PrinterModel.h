@@ -8,8 +8,6 @@
 
 #include <vector>
 
-#include <Eigen/Core>
-
 #include "Colorimetry.h"
 
 namespace kaleon::printer {
@@ -18,14 +16,9 @@ struct Patch;
 
 class InkModel {
 public:
-    // Scales of the one-channel curves' curvature weight and of the interactions' pull toward none.
-    struct Stiffness {
-        double curves, ridge;
-    };
-
     // Least squares over media-relative patches (device 0..1, Lab with the paper at L 100),
-    // weighted toward equal Lab error; the build's smoothness acts on the grid fit over the model.
-    // The surface reflection and the stiffness are chosen by cross-validation. False when the normal
+    // weighted toward equal Lab error, with a fixed curvature weight: the build's smoothness acts on
+    // the grid fit over the model. The surface reflection is chosen by cross-validation. False when the normal
     // equations cannot be solved.
     bool fit(const std::vector<Patch>& patches, int channels);
     // Media-relative Lab of a device point.
@@ -58,11 +51,8 @@ private:
     int m_channels = 0;
     std::vector<Term> m_terms;
     size_t m_size = 0;
-    // The coefficients of one fit per stiffness choice, the surface reflection at floorShare of the
-    // darkest patch's (set in m_floor); ok[k] false where choice k cannot be solved.
-    void fitAll(const std::vector<Patch>& patches, double floorShare, const std::vector<Stiffness>& stiffness,
-        std::vector<std::vector<Vec3>>& coefficients, std::vector<char>& ok);
-    void addStiffness(Eigen::MatrixXd& a, double patches, const Stiffness& stiffness) const;
+    // The fit with the surface reflection at floorShare of the darkest patch's.
+    bool fitWith(const std::vector<Patch>& patches, double floorShare);
 
     std::vector<Vec3> m_coefficients; // density per X, Y, Z
     // Reflectance (media-relative, per X, Y, Z) no ink takes away: light the surface reflects
