@@ -223,6 +223,7 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
                 }
             }
         }
+        a = a.selfadjointView<Eigen::Lower>();
         // Curvature along every axis of every term, and interactions drawn toward none.
         auto difference = [&](size_t i0, size_t i1, size_t i2, bool first, double weight) {
             // (first ? 0 : x[i0]) - 2 x[i1] + x[i2], the knot before the first being 0.
@@ -255,8 +256,7 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
             }
         }
         a(0, 0) += 1e-9 * p;
-        // The solver reads the lower triangle only and factors in place: no copy per thread.
-        const Eigen::LDLT<Eigen::Ref<Eigen::MatrixXd>> solver(a);
+        const Eigen::LDLT<Eigen::MatrixXd> solver(a);
         if (solver.info() != Eigen::Success)
             return false;
         const Eigen::VectorXd x = solver.solve(rhs);
