@@ -300,9 +300,9 @@ TEST(NamedPictures, TheScanReadsNamesFromCodeFormsAndStyleSheets)
     } samples[] = {
         { ":/Expert open.png", "Sources/Common/ProfilePage/IccProfileView.cpp" }, // a space in the name
         { ":/scroll-button-bottom.png",
-            "Sources/Common/AssetBrowser/WorkflowAssetView.cpp" }, // in a style sheet literal
-        { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/Common/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
-        { ":/q5g2style/Divider.png", "Sources/Common/Application/stylesheet.qss" },
+            "Sources/App/AssetBrowser/WorkflowAssetView.cpp" }, // in a style sheet literal
+        { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/App/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
+        { ":/q5g2style/Divider.png", "Sources/App/Application/stylesheet.qss" },
         { ":Images/Data/ABTexture.png", "Sources/Gamut/GamutRendering.cpp" },
         { ":/%1.png", "Sources/Printer/PatchSetEditorView.cpp" },
     };
