@@ -303,7 +303,7 @@ TEST(NamedPictures, TheScanReadsNamesFromCodeFormsAndStyleSheets)
             "Sources/App/AssetBrowser/WorkflowAssetView.cpp" }, // in a style sheet literal
         { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/App/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
         { ":/q5g2style/Divider.png", "Sources/App/Application/stylesheet.qss" },
-        { ":Images/Data/ABTexture.png", "Sources/Gamut/GamutRendering.cpp" },
+        { ":Images/Data/ABTexture.png", "Sources/Common/Gamut/GamutRendering.cpp" },
         { ":/%1.png", "Sources/Printer/PatchSetEditorView.cpp" },
     };
     for (const auto& sample : samples) {
