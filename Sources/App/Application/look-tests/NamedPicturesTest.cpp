@@ -311,7 +311,7 @@ TEST(NamedPictures, TheScanReadsNamesFromCodeFormsAndStyleSheets)
         EXPECT_TRUE(scan.names.value(QString::fromUtf8(sample.name)).contains(QLatin1String(sample.file)));
     }
     EXPECT_EQ(scan.bareNames.value(QStringLiteral("USB-connect.png")),
-        QStringList { QStringLiteral("Sources/Display/DisplayMeasurementView.cpp") });
+        QStringList { QStringLiteral("Sources/Display/MeasurementStep/DisplayMeasurementView.cpp") });
 }
 
 TEST(NamedPictures, EveryPictureTheProgramNamesLoads)
