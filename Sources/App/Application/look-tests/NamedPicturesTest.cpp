@@ -304,7 +304,7 @@ TEST(NamedPictures, TheScanReadsNamesFromCodeFormsAndStyleSheets)
         { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/App/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
         { ":/q5g2style/Divider.png", "Sources/App/Application/stylesheet.qss" },
         { ":Images/Data/ABTexture.png", "Sources/Common/Gamut/GamutRendering.cpp" },
-        { ":/%1.png", "Sources/Printer/PatchSetEditorView.cpp" },
+        { ":/%1.png", "Sources/Printer/PatchSetStep/PatchSetEditorView.cpp" },
     };
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
