@@ -118,8 +118,9 @@ const std::string& scratch()
 {
     static std::string dir;
     if (dir.empty()) {
-        char pattern[] = "/tmp/printerbench-XXXXXX";
-        if (!mkdtemp(pattern)) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/printerbench-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
             std::perror("printerprofile_bench: mkdtemp");
             std::exit(1);
         }

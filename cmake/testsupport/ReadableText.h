@@ -4,16 +4,22 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QHash>
 #include <QIcon>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QRect>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTreeView>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -140,22 +146,10 @@ struct TextContrast {
     int glyphPixels = 0;
 };
 
-inline TextContrast measureText(QWidget* widget, const ShownText& shown)
+// The pixels a text changes between the two pictures, and of them the one farthest from the ground
+// it covers.
+inline TextContrast compareTexts(const QImage& withText, const QImage& without)
 {
-    const QRect visible = widget->visibleRegion().boundingRect();
-    // The icon moves when the text goes: both pictures are taken without it.
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    const QIcon icon = button ? button->icon() : QIcon();
-    // The page's models hear nothing of the exchange.
-    const QSignalBlocker quiet(widget);
-    if (button)
-        button->setIcon(QIcon());
-    const QImage withText = pictureUnder(widget, visible);
-    shown.takeOff();
-    const QImage without = pictureUnder(widget, visible);
-    shown.putBack();
-    if (button)
-        button->setIcon(icon);
     TextContrast best;
     if (withText.size() != without.size())
         return best;
@@ -177,6 +171,25 @@ inline TextContrast measureText(QWidget* widget, const ShownText& shown)
     return best;
 }
 
+inline TextContrast measureText(QWidget* widget, const ShownText& shown)
+{
+    const QRect visible = widget->visibleRegion().boundingRect();
+    // The icon moves when the text goes: both pictures are taken without it.
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    const QIcon icon = button ? button->icon() : QIcon();
+    // The page's models hear nothing of the exchange.
+    const QSignalBlocker quiet(widget);
+    if (button)
+        button->setIcon(QIcon());
+    const QImage withText = pictureUnder(widget, visible);
+    shown.takeOff();
+    const QImage without = pictureUnder(widget, visible);
+    shown.putBack();
+    if (button)
+        button->setIcon(icon);
+    return compareTexts(withText, without);
+}
+
 // A widget named by its class, its name and its named ancestors.
 inline QString describe(const QWidget* widget)
 {
@@ -187,8 +200,131 @@ inline QString describe(const QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + names.join(QLatin1Char('/'));
 }
 
-// Every visible text of a window (labels, buttons, text fields, combo boxes, check boxes) read
-// against the ground it stands on; one line per text that falls short, naming the page and widget.
+// What a text lacks, empty for one that can be read.
+inline QString shortfall(const TextContrast& contrast)
+{
+    if (contrast.glyphPixels == 0)
+        return QStringLiteral(": the text draws nothing");
+    if (contrast.ratio >= kLeastContrast)
+        return QString();
+    return QStringLiteral(": %1 on %2, %3:1")
+        .arg(QColor(contrast.ink).name(), QColor(contrast.ground).name())
+        .arg(contrast.ratio, 0, 'f', 2);
+}
+
+// One item drawn without its text: the view's own delegate paints it from a model that holds no
+// text for that item, so the page's model is left as it is.
+class BlankItemText : public QAbstractItemDelegate {
+public:
+    BlankItemText(QAbstractItemView* view, const QModelIndex& item)
+        : m_shown(view->itemDelegate(item))
+        , m_item(item)
+    {
+        m_blank.setSourceModel(const_cast<QAbstractItemModel*>(item.model()));
+        m_blank.item = item;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_shown->paint(painter, option, index == m_item ? m_blank.mapFromSource(index) : index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_shown->sizeHint(option, index);
+    }
+
+private:
+    struct Blank : QIdentityProxyModel {
+        QPersistentModelIndex item;
+        QVariant data(const QModelIndex& index, int role) const override
+        {
+            if (role == Qt::DisplayRole && mapToSource(index) == item)
+                return QString();
+            return QIdentityProxyModel::data(index, role);
+        }
+    };
+    QAbstractItemDelegate* m_shown;
+    QPersistentModelIndex m_item;
+    Blank m_blank;
+};
+
+// The items of a view wholly inside its viewport, in the model's order, at most the number given.
+inline QList<QModelIndex> visibleItems(QAbstractItemView* view, int most)
+{
+    QList<QModelIndex> items;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return items;
+    auto* tree = qobject_cast<QTreeView*>(view);
+    // Only what the viewport shows: a view cut by its scroll area shows less than its rect.
+    const QRect shown = view->viewport()->visibleRegion().boundingRect();
+    std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex item = model->index(row, column, parent);
+                const QRect rect = view->visualRect(item);
+                // Rows below the viewport's edge are not seen, nor any after them.
+                if (column == 0 && rect.isValid() && rect.top() > shown.bottom())
+                    return false;
+                if (rect.isValid() && shown.contains(rect) && !item.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                    items << item;
+                if (items.size() >= most)
+                    return false;
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree && tree->isExpanded(first) && !walk(first))
+                return false;
+        }
+        return true;
+    };
+    walk(view->rootIndex());
+    return items;
+}
+
+// The visible items' texts of a view, each drawn with and without its text; one line per text that
+// falls short.
+inline QStringList unreadableItems(QAbstractItemView* view, const QString& page, int* read = nullptr, int most = 24)
+{
+    QStringList faults;
+    for (const QModelIndex& item : visibleItems(view, most)) {
+        const QRect rect = view->visualRect(item);
+        if (read)
+            ++*read;
+        const QImage withText = pictureUnder(view->viewport(), rect);
+        TextContrast contrast;
+        {
+            // A row's delegate goes before the view's: the blank one for this picture only.
+            QAbstractItemDelegate* before = view->itemDelegateForRow(item.row());
+            BlankItemText blank(view, item);
+            view->setItemDelegateForRow(item.row(), &blank);
+            contrast = compareTexts(withText, pictureUnder(view->viewport(), rect));
+            view->setItemDelegateForRow(item.row(), before);
+        }
+        const QString what = page + QStringLiteral(": ") + describe(view) + QStringLiteral(" item \"")
+            + item.data(Qt::DisplayRole).toString().left(40) + QStringLiteral("\"")
+            + (view->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+        if (const QString fault = shortfall(contrast); !fault.isEmpty())
+            faults << what + fault;
+    }
+    return faults;
+}
+
+// A combo box's list as the user opens it: the popup's visible items, read while it is open.
+inline QStringList unreadablePopupItems(QComboBox* box, const QString& page, int* read = nullptr)
+{
+    const QSignalBlocker quiet(box);
+    box->showPopup();
+    QApplication::processEvents();
+    QStringList faults;
+    if (box->view()->isVisible())
+        faults = unreadableItems(box->view(), page + QStringLiteral(" list"), read);
+    box->hidePopup();
+    QApplication::processEvents();
+    return faults;
+}
+
+// Every visible text of a window (labels, buttons, text fields, combo boxes, check boxes, the items
+// of lists, trees and tables) read against the ground it stands on; one line per text that falls
+// short, naming the page and widget.
 inline QStringList unreadableTexts(QWidget* window, const QString& page, int* read = nullptr)
 {
     QStringList faults;
@@ -197,7 +333,13 @@ inline QStringList unreadableTexts(QWidget* window, const QString& page, int* re
     for (QWidget* widget : widgets) {
         // A text cut by its scroll area's edge may lie outside what is shown of it.
         const QRect visible = widget->visibleRegion().boundingRect();
-        if (!widget->isVisible() || visible.height() < widget->height())
+        if (!widget->isVisible())
+            continue;
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            faults << unreadableItems(view, page, read);
+            continue;
+        }
+        if (visible.height() < widget->height())
             continue;
         const ShownText shown = shownText(widget);
         if (shown.text.isEmpty())
@@ -207,13 +349,8 @@ inline QStringList unreadableTexts(QWidget* window, const QString& page, int* re
         const TextContrast contrast = measureText(widget, shown);
         const QString what = page + QStringLiteral(": ") + describe(widget) + QStringLiteral(" \"")
             + shown.text.left(40) + QStringLiteral("\"") + (widget->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
-        if (contrast.glyphPixels == 0)
-            faults << what + QStringLiteral(": the text draws nothing");
-        else if (contrast.ratio < kLeastContrast)
-            faults << what
-                    + QStringLiteral(": %1 on %2, %3:1")
-                          .arg(QColor(contrast.ink).name(), QColor(contrast.ground).name())
-                          .arg(contrast.ratio, 0, 'f', 2);
+        if (const QString fault = shortfall(contrast); !fault.isEmpty())
+            faults << what + fault;
     }
     return faults;
 }

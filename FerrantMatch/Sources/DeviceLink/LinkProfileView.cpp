@@ -325,6 +325,8 @@ void LinkProfileView::onInstallColorMode()
     }
     QDialog dialog(window());
     dialog.setObjectName(QStringLiteral("installColorModeDialog"));
+    // The program's dialogs wear the setup pages' grey, on which its light label text is read.
+    dialog.setStyleSheet(QStringLiteral("setuppage"));
     dialog.setWindowTitle(tr("Install as Printer Color Mode"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;

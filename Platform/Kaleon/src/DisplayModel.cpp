@@ -280,14 +280,26 @@ struct Patch {
     Vec3 rgb;
     Vec3 xyz;
     double count;
+    // Share (0..1) of weights for noise that grows with the patch's luminance in all three values,
+    // against weights for lightness and hue alone.
+    double luminanceNoise = 0;
 };
 
-// Weights of the three tristimulus residuals of a patch.
+// Below this share of the white's luminance an instrument's noise stops falling with the light.
+constexpr double kNoiseFloor = 0.01;
+
+// Weights of the three tristimulus residuals of a patch: as lightness and hue see errors, or as
+// fits an instrument whose noise in each value follows the patch's luminance, or between the two.
 Vec3 residualWeights(const Patch& p, const Vec3& white)
 {
+    const double noise = std::max(p.xyz[1] / white[1], kNoiseFloor) * white[1];
     Vec3 w;
-    for (size_t q = 0; q < 3; ++q)
-        w[q] = std::sqrt(p.count) * lightnessWeight(p.xyz[q] / white[q]) / white[q];
+    for (size_t q = 0; q < 3; ++q) {
+        const double seen = lightnessWeight(p.xyz[q] / white[q]) / white[q];
+        w[q] = std::sqrt(p.count) * seen;
+        if (p.luminanceNoise > 0)
+            w[q] *= std::pow(1.0 / (noise * seen), p.luminanceNoise);
+    }
     return w;
 }
 
@@ -575,10 +587,11 @@ Correction fitCorrection(const std::vector<Residual>& residuals, const Correctio
 constexpr int kRounds = 6;
 
 // Primaries and curves in turns, on the patches less what a correction gives them.
-void fitAdditive(const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], Model& model)
+void fitAdditive(
+    const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], Model& model, int rounds = kRounds)
 {
     std::vector<Patch> additive = patches;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         if (!model.correction.empty()) {
             for (size_t i = 0; i < patches.size(); ++i) {
                 const Vec3 extra = model.correction.at({ model.channel[0].at(patches[i].rgb[0]),
@@ -590,6 +603,47 @@ void fitAdditive(const std::vector<Patch>& patches, const Vec3& white, const Cur
         fitCurves(additive, white, base, model);
     }
     fitPrimaries(additive, white, model);
+}
+
+// How far the matrix model's weights lean to the instrument's noise; the choice is by folds.
+const double kWeightingShares[] = { 0.0, 0.5, 1.0 };
+constexpr int kWeightingFolds = 5;
+// Enough turns to rank the weightings, fewer than the fit itself takes.
+constexpr int kFoldRounds = 2;
+
+std::vector<Patch> weighted(const std::vector<Patch>& patches, double share)
+{
+    std::vector<Patch> out = patches;
+    for (Patch& p : out)
+        p.luminanceNoise = share;
+    return out;
+}
+
+// The weighting whose additive model, fitted without each fold in turn, predicts that fold's
+// patches best in dE00; the first on a tie.
+double weightingShare(const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], const Model& start)
+{
+    if (patches.size() < size_t(2 * kWeightingFolds))
+        return 0.0;
+    double best = HUGE_VAL, chosen = 0.0;
+    for (const double share : kWeightingShares) {
+        double error = 0;
+        for (int fold = 0; fold < kWeightingFolds; ++fold) {
+            std::vector<Patch> kept;
+            for (size_t i = 0; i < patches.size(); ++i)
+                if (int(i % kWeightingFolds) != fold)
+                    kept.push_back(patches[i]);
+            Model model = start;
+            fitAdditive(weighted(kept, share), white, base, model, kFoldRounds);
+            for (size_t i = size_t(fold); i < patches.size(); i += kWeightingFolds)
+                error += patches[i].count * deltaE(patches[i].xyz, model.predict(patches[i].rgb), white);
+        }
+        if (error < best) {
+            best = error;
+            chosen = share;
+        }
+    }
+    return chosen;
 }
 
 // The additive model from black, the full-drive primaries and offset-gamma curves of the ramps: where
@@ -673,6 +727,7 @@ KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
         if (!(white[q] > model.black[q]))
             return KL_MATH_ERROR;
     const Curve base[3] = { model.channel[0], model.channel[1], model.channel[2] };
+    const Model start = model;
     fitAdditive(patches, white, base, model);
     Mat3 inverse;
     if (!invert(model.primaries, inverse))
@@ -691,6 +746,17 @@ KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
         table->correction = fitCorrection(residualsOf(patches, white, *table), shape);
         if (!table->correction.empty() && invert(table->primaries, inverse))
             model.table = table;
+    }
+    // The matrix model alone with the weights that predict left-out patches best; the table's
+    // model keeps the weights its correction was judged by.
+    const double share = weightingShare(patches, white, base, start);
+    if (share > 0) {
+        Model matrix = start;
+        fitAdditive(weighted(patches, share), white, base, matrix);
+        if (invert(matrix.primaries, inverse)) {
+            matrix.table = model.table;
+            model = matrix;
+        }
     }
     out = model;
     return KL_SUCCESS;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Cxf3Internal.h"
+#include "Numbers.h"
 #include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLString.h"
@@ -106,6 +107,8 @@ bool parseNumber(const char* begin, const char* end, double& value)
         ++begin;
     if (begin == end)
         return false;
+    if (parseShortDecimal(std::string_view(begin, size_t(end - begin)), value))
+        return true;
     const auto result = std::from_chars(begin, end, value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }

@@ -2,6 +2,7 @@
 // entity beyond the predefined ones, no file or network access; the limits are checked first.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -38,7 +39,34 @@ const char* localName(const pugi::xml_node& node)
     return colon ? colon + 1 : name;
 }
 
-// The namespace of an element, from the xmlns declarations in scope.
+// The value of the nearest xmlns attribute of that name from node up, or null.
+const char* declaration(pugi::xml_node node, const char* attribute)
+{
+    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+        if (pugi::xml_attribute a = n.attribute(attribute))
+            return a.value();
+    return nullptr;
+}
+
+// What a prefix is bound to above the last element looked at. Most elements looked at are siblings
+// of the one before, so the walk up to the root is mostly saved. Emptied before and after each
+// document, whose nodes it points into.
+struct ScopeCache {
+    const void* parent = nullptr;
+    char prefix[64];
+    size_t length = 0;
+    const char* value = nullptr;
+    bool known = false;
+};
+thread_local ScopeCache gScope;
+
+struct ScopeCacheReset {
+    ScopeCacheReset() { gScope.known = false; }
+    ~ScopeCacheReset() { gScope.known = false; }
+    ScopeCacheReset(const ScopeCacheReset&) = delete;
+    ScopeCacheReset& operator=(const ScopeCacheReset&) = delete;
+};
+
 // Whether the element's prefix is bound to the namespace, by the nearest declaration of it. Runs for
 // every element looked at, so it copies nothing.
 bool inNamespace(const pugi::xml_node& node, const char* uri)
@@ -49,7 +77,8 @@ bool inNamespace(const pugi::xml_node& node, const char* uri)
     char shortName[64] = "xmlns";
     std::string longName; // only for a prefix longer than any in common use
     const char* attribute = shortName;
-    if (colon && prefix + 7 <= sizeof shortName) {
+    const bool cacheable = !colon || prefix + 7 <= sizeof shortName;
+    if (colon && cacheable) {
         shortName[5] = ':';
         std::memcpy(shortName + 6, name, prefix);
         shortName[6 + prefix] = '\0';
@@ -57,10 +86,27 @@ bool inNamespace(const pugi::xml_node& node, const char* uri)
         longName = "xmlns:" + std::string(name, colon);
         attribute = longName.c_str();
     }
-    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
-        if (pugi::xml_attribute a = n.attribute(attribute))
-            return std::strcmp(a.value(), uri) == 0;
-    return uri[0] == '\0';
+    const char* value = nullptr;
+    if (pugi::xml_attribute own = node.attribute(attribute)) {
+        value = own.value();
+    } else {
+        const pugi::xml_node parent = node.parent();
+        ScopeCache& scope = gScope;
+        if (cacheable && scope.known && scope.parent == parent.internal_object() && scope.length == prefix
+            && std::memcmp(scope.prefix, name, prefix) == 0) {
+            value = scope.value;
+        } else {
+            value = declaration(parent, attribute);
+            if (cacheable) {
+                scope.parent = parent.internal_object();
+                std::memcpy(scope.prefix, name, prefix);
+                scope.length = prefix;
+                scope.value = value;
+                scope.known = true;
+            }
+        }
+    }
+    return value ? std::strcmp(value, uri) == 0 : uri[0] == '\0';
 }
 
 bool isCore(const pugi::xml_node& node, const char* local)
@@ -166,6 +212,9 @@ private:
     CxfDocument& doc;
     std::map<std::string, SpecInfo, std::less<>> specs; // found by the attribute text, uncopied
     std::set<std::string> pairedGroups;
+    // Each colour with its object's id (text in the DOM), in document order; looked up by id and
+    // space only when the document has private maps, so most documents never build the index.
+    std::vector<std::pair<const char*, ZVColorRef>> colorsInOrder;
     std::map<std::string, ZVColorRef> colorsById; // object id + "/" + space
     size_t colorCount = 0;
     bool hasPrivate = false;
@@ -174,7 +223,7 @@ private:
     void readPrivate(const pugi::xml_node& kaleon);
     void readObjects(const pugi::xml_node& collection);
     void readPrivateMaps(const pugi::xml_node& kaleon);
-    void add(CxfGroup& group, const std::string& id, ZVColorRef made);
+    void add(CxfGroup& group, const char* id, ZVColorRef made);
     const SpecInfo& spec(const pugi::xml_node& node, bool required, std::string* id = nullptr);
 };
 
@@ -274,16 +323,19 @@ void Reader::readPrivate(const pugi::xml_node& kaleon)
                 doc.customAttributes.emplace_back(a.attribute("Name").value(), a.attribute("Value").value());
 }
 
-void Reader::add(CxfGroup& group, const std::string& id, ZVColorRef made)
+void Reader::add(CxfGroup& group, const char* id, ZVColorRef made)
 {
     OwnedColor color(made);
     if (++colorCount > kCxfMaxColors)
         fail(KL_OUT_OF_RANGE, "Too many colours in the document");
     CxfSpaceColors& space = group.space(made->space);
-    space.refs.reserve(space.refs.size() + 1);
+    // Room first, so the push after the colour is owned cannot fail; doubling, so a space of many
+    // colours is not copied again for each one.
+    if (space.refs.size() == space.refs.capacity())
+        space.refs.reserve(std::max<size_t>(16, 2 * space.refs.capacity()));
     space.owned.push_back(std::move(color));
     space.refs.push_back(made);
-    colorsById[id + "/" + std::to_string(made->space)] = made;
+    colorsInOrder.emplace_back(id, made);
 }
 
 ZVColorRef spectral(const std::vector<double>& values, double first, double increment, bool emissive)
@@ -305,7 +357,7 @@ void Reader::readObjects(const pugi::xml_node& collection)
         if (!isCore(o, "Object"))
             continue;
         const std::string type = o.attribute("ObjectType").value();
-        const std::string id = o.attribute("Id").value();
+        const char* const id = o.attribute("Id").value();
         const std::string name = o.attribute("Name").value();
         CxfGroup& group = doc.group(type);
         std::vector<OwnedColor> made;
@@ -392,6 +444,9 @@ void Reader::readPrivateMaps(const pugi::xml_node& kaleon)
     pugi::xml_node maps = privateChild(kaleon, "UserMaps");
     if (!maps)
         return;
+    // A later colour of the same id and space takes the place of an earlier one.
+    for (const auto& c : colorsInOrder)
+        colorsById[std::string(c.first) + "/" + std::to_string(c.second->space)] = c.second;
     for (pugi::xml_node o : maps.children()) {
         if (!isPrivate(o, "Object"))
             continue;
@@ -790,6 +845,7 @@ KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::str
 
 KLStatus parseCxf(const char* text, size_t length, CxfDocument& doc, std::string& message)
 {
+    const ScopeCacheReset scope;
     pugi::xml_document dom;
     pugi::xml_node root;
     const KLStatus status = load(dom, text, length, message, root);
@@ -808,6 +864,7 @@ KLStatus parseCxfVersion(
     const char* text, size_t length, std::string& creator, std::string& application, std::string& version, bool& found)
 {
     found = false;
+    const ScopeCacheReset scope;
     pugi::xml_document dom;
     pugi::xml_node root;
     std::string message;

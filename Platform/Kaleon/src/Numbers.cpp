@@ -83,6 +83,38 @@ std::string formatNumber(double value, char conversion, int precision, bool alte
     return text;
 }
 
+// The digits' integer over an exact power of ten: one correctly rounded division, which is what
+// from_chars gives.
+bool parseShortDecimal(std::string_view text, double& value)
+{
+    static constexpr double kTens[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+        1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    const bool minus = !text.empty() && text.front() == '-';
+    if (minus)
+        text.remove_prefix(1);
+    unsigned long long whole = 0;
+    int shown = 0, after = 0;
+    bool seenPoint = false, seenDigit = false;
+    for (const char c : text) {
+        if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            after += seenPoint ? 1 : 0;
+            shown += (whole != 0 || c != '0') ? 1 : 0;
+            whole = whole * 10 + unsigned(c - '0');
+            if (shown > 15 || after > 22)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    if (!seenDigit)
+        return false;
+    value = (minus ? -1.0 : 1.0) * (double(whole) / kTens[after]);
+    return true;
+}
+
 bool parseNumber(std::string_view text, double& value)
 {
     while (!text.empty() && isBlank(text.front()))
@@ -94,6 +126,8 @@ bool parseNumber(std::string_view text, double& value)
         text.remove_prefix(1);
     if (text.empty())
         return false;
+    if (parseShortDecimal(text, value))
+        return true;
     double parsed = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed))

@@ -16,6 +16,9 @@ std::string formatNumber(double value, char conversion = 'f', int precision = 6,
 // One finite number with a decimal point (blanks around it allowed), nothing else; false otherwise,
 // with value untouched.
 bool parseNumber(std::string_view text, double& value);
+// Digits with at most one point (after an optional minus), up to fifteen significant digits and 22
+// places, converted exactly as from_chars converts them; false for any other form, value untouched.
+bool parseShortDecimal(std::string_view text, double& value);
 bool parseNumber(std::wstring_view text, double& value);
 
 } // namespace kaleon

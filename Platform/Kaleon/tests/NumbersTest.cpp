@@ -1,7 +1,11 @@
 // The engine's one number formatter and parser, in a locale whose decimal mark is a comma.
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "EngineTestSupport.h"
@@ -95,6 +99,27 @@ TEST(NumbersTest, ParsesOnlyAWholeNumberWithADecimalPoint)
     }
     double value = -7;
     EXPECT_FALSE(kaleon::parseNumber(std::wstring_view(L"1\u00B75"), value)) << "no other script's digits or marks";
+}
+
+// Decimals of every length up to seventeen digits at many places read as from_chars reads them.
+TEST(NumbersTest, DecimalsReadAsTheGeneralConversionReadsThem)
+{
+    std::mt19937_64 bits(20261231);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t word = bits();
+        std::string digits = std::to_string(word % 100000000000000000ULL);
+        digits.resize(1 + word % digits.size());
+        const size_t point = (word >> 40) % (digits.size() + 25);
+        std::string text = point <= digits.size() ? digits.substr(0, point) + "." + digits.substr(point)
+                                                  : "0." + std::string(point - digits.size(), '0') + digits;
+        if (word >> 63)
+            text.insert(0, 1, '-');
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        double value = -7;
+        ASSERT_TRUE(kaleon::parseNumber(std::string_view(text), value)) << text;
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << " read as " << value;
+    }
 }
 
 } // namespace

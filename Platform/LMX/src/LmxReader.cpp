@@ -161,6 +161,21 @@ struct c_xml_reader::parser {
 
     int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
 
+    // The URI's pointer when the parser's dictionary holds it: such a pointer names one text for
+    // the life of the parser, so the reader may compare pointers. Null otherwise.
+    const xmlChar* lastUri = nullptr;
+    bool lastInterned = false;
+    const void* internedKey(const xmlChar* uri)
+    {
+        if (!uri)
+            return nullptr;
+        if (uri != lastUri) {
+            lastUri = uri;
+            lastInterned = ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, uri) == 1;
+        }
+        return lastInterned ? uri : nullptr;
+    }
+
     static void onStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
         const xmlChar** namespaces, int nbAttributes, int, const xmlChar** attributes)
     {
@@ -175,6 +190,7 @@ struct c_xml_reader::parser {
         setQualified(&e.qname, prefix, e.local);
         e.uri.assign(uri ? reinterpret_cast<const char*>(uri) : "");
         e.ns_id = uri ? kUnresolved : NS_ID_NONE;
+        e.uri_key = p->internedKey(uri);
         // The start tag's "/>" is still ahead of the cursor when this callback runs.
         e.empty = c->input && c->input->cur && c->input->cur[0] == '/';
         e.line = p->line();
@@ -197,6 +213,7 @@ struct c_xml_reader::parser {
             a.uri.clear();
             a.value.assign(nsUri ? reinterpret_cast<const char*>(nsUri) : "");
             a.ns_id = -1; // a declaration, not an attribute
+            a.uri_key = nullptr;
         }
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar** at = attributes + 5 * i;
@@ -207,6 +224,7 @@ struct c_xml_reader::parser {
             setQualified(&a.qname, at[1], a.local);
             a.value.assign(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
             a.ns_id = at[2] ? kUnresolved : NS_ID_NONE;
+            a.uri_key = p->internedKey(at[2]);
         }
         ++p->depth;
     }
@@ -471,6 +489,7 @@ c_xml_reader::event& c_xml_reader::queue_push()
     e.uri.clear();
     e.text.clear();
     e.ns_id = NS_ID_NONE;
+    e.uri_key = nullptr;
     e.empty = false;
     e.line = 0;
     e.code = ELMX_OK;
@@ -491,7 +510,7 @@ bool c_xml_reader::fill()
     if (m_queue_head > 0) {
         const size_t waiting = queue_size();
         for (size_t i = 0; i < waiting; ++i)
-            std::swap(m_queue[i], m_queue[m_queue_head + i]);
+            swap(m_queue[i], m_queue[m_queue_head + i]);
         m_queue_head = 0;
         m_queue_tail = waiting;
     }
@@ -509,13 +528,16 @@ bool c_xml_reader::fill()
     return true;
 }
 
-int c_xml_reader::resolve(const std::string& uri)
+int c_xml_reader::resolve(const std::string& uri, const void* key)
 {
-    if (m_resolved && m_resolved_map == m_ns_map && uri == m_resolved_uri)
+    if (m_resolved && m_resolved_map == m_ns_map && ((key && key == m_resolved_key) || uri == m_resolved_uri)) {
+        m_resolved_key = key ? key : m_resolved_key;
         return m_resolved_id;
+    }
     m_resolved = true;
     m_resolved_map = m_ns_map;
     m_resolved_uri = uri;
+    m_resolved_key = key;
     m_resolved_id = NS_ID_OTHER;
     if (uri == k_xsi_namespace)
         return m_resolved_id = NS_ID_XSI;
@@ -539,9 +561,16 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
         await_event();
         if (queue_empty()) {
             m_current = event();
+            ++m_serial;
             m_event = EXE_EOF;
             m_error_item.clear();
             return ELMX_UNEXPECTED_EOM;
+        }
+        // Blank text between tags is dropped where it waits: taking it first would change nothing
+        // the next event does not set again (an end tag's scope still closes when that comes).
+        if (queue_front().kind == EXE_TEXT && blank(queue_front().text)) {
+            ++m_queue_head;
+            continue;
         }
         take_front();
         m_next_attribute = 0;
@@ -563,11 +592,11 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
 void c_xml_reader::resolveCurrent()
 {
     if (m_current.ns_id == kUnresolved)
-        m_current.ns_id = resolve(m_current.uri);
+        m_current.ns_id = resolve(m_current.uri, m_current.uri_key);
     for (size_t i = 0; i < m_current.attribute_count; ++i) {
         attribute& a = m_current.attributes[i];
         if (a.ns_id == kUnresolved)
-            a.ns_id = resolve(a.uri);
+            a.ns_id = resolve(a.uri, a.uri_key);
     }
 }
 
@@ -578,12 +607,21 @@ bool c_xml_reader::is_element(int ns_id, const char* local) const
 
 int c_xml_reader::tokenise(const s_event_map* map, bool element, size_t first) const
 {
+    // The classes ask for the same element or attribute against the same table once per member
+    // they might be: the last answer is kept for the place the reader stands.
+    const size_t at = element ? size_t(-1) : m_next_attribute;
+    if (m_token.map == map && m_token.serial == m_serial && m_token.at == at && m_token.first == first)
+        return m_token.token;
     const std::string& local = element ? m_current.local : get_attribute_local_name();
     int ns = element ? m_current.ns_id : get_attribute_ns_id();
+    int token = TOKEN_UNKNOWN;
     for (const s_event_map* e = map + first; e->name; ++e)
-        if (e->ns_id == ns && e->length == local.size() && local == e->name)
-            return e->token;
-    return TOKEN_UNKNOWN;
+        if (e->ns_id == ns && e->length == local.size() && std::equal(e->name, e->name + e->length, local.data())) {
+            token = e->token;
+            break;
+        }
+    m_token = { map, m_serial, at, first, token };
+    return token;
 }
 
 c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string* name)
@@ -683,8 +721,9 @@ void c_xml_reader::take_front()
         m_ns_marks.pop_back();
     }
     // The slot takes the old current event's buffers for its next use.
-    std::swap(m_current, m_queue[m_queue_head]);
+    swap(m_current, m_queue[m_queue_head]);
     ++m_queue_head;
+    ++m_serial;
     m_event = m_current.kind;
     m_line = m_current.line;
     resolveCurrent();

@@ -657,45 +657,70 @@ int compare_integer(const std::string& text, const c_big_int& bound)
 
 namespace {
 
-// A decimal of at most eight places that reads back as the value, written in fixed notation.
-// When such a decimal has at most fourteen significant digits it is the value rounded to
-// fourteen digits, so "%.14g" (fixed notation from 1e-4 up to 1e14) writes exactly it. False
-// leaves the value to the general conversion.
-bool shortDecimal(double value, char* buffer, char** end)
+// "%.14g" in fixed notation, from the shortest digits that read back as the value (the fast
+// conversion): with at most fourteen of them they are the fourteen-digit rounding, and with more
+// the first fourteen rounded on the fifteenth agree with it, since the value and its shortest
+// digits lie on the same side of any midpoint shorter than they are. Only fifteen digits ending
+// in 5 are themselves such a midpoint. False for those, for exponent form and for zero, which
+// the general conversion writes.
+bool fixed14(double value, char* buffer, char** end)
 {
-    static const double kPowers[] = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8 };
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e14))
         return false;
-    for (int places = 0; places <= 8; ++places) {
-        const double scaled = std::nearbyint(magnitude * kPowers[places]);
-        if (scaled >= 1e14)
-            return false;
-        if (scaled / kPowers[places] != magnitude)
-            continue;
-        char digits[16];
-        char* last = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr;
-        const int count = static_cast<int>(last - digits);
-        char* out = buffer;
-        if (value < 0)
-            *out++ = '-';
-        if (places == 0) {
-            out = std::copy(digits, last, out);
-        } else if (count > places) {
-            out = std::copy(digits, last - places, out);
-            *out++ = '.';
-            out = std::copy(last - places, last, out);
-        } else {
-            *out++ = '0';
-            *out++ = '.';
-            for (int i = count; i < places; ++i)
-                *out++ = '0';
-            out = std::copy(digits, last, out);
+    char shortest[32];
+    const char* const stop = std::to_chars(shortest, shortest + sizeof shortest, magnitude, std::chars_format::scientific).ptr;
+    const char* e = static_cast<const char*>(std::memchr(shortest, 'e', size_t(stop - shortest)));
+    if (!e)
+        return false;
+    char digits[20];
+    int count = 0;
+    for (const char* p = shortest; p < e; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, stop, exponent);
+    if (count == 15 && digits[14] == '5')
+        return false;
+    if (count > 14) {
+        const bool up = digits[14] >= '5';
+        count = 14;
+        if (up) {
+            int i = 13;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
         }
-        *end = out;
-        return true;
     }
-    return false;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (exponent < -4 || exponent >= 14)
+        return false;
+    char* out = buffer;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        out = std::copy(digits, digits + count, out);
+    } else {
+        const int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > whole) {
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + count, out);
+        }
+    }
+    *end = out;
+    return true;
 }
 
 } // namespace
@@ -707,7 +732,7 @@ char* format_double(double value, char* buffer)
     if (std::isinf(value))
         return value > 0 ? std::copy_n("INF", 3, buffer) : std::copy_n("-INF", 4, buffer);
     char* end = nullptr;
-    if (shortDecimal(value, buffer, &end))
+    if (fixed14(value, buffer, &end))
         return end;
     return std::to_chars(buffer, buffer + k_double_chars, value, std::chars_format::general, 14).ptr;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,11 +126,11 @@ void c_xml_writer::conditionally_write_ns_attrs()
     put(declarations);
 }
 
-void c_xml_writer::start_element(const std::string& name)
+void c_xml_writer::start_element(const char* name, size_t size)
 {
     indent();
     put('<');
-    put(name);
+    put(name, size);
     conditionally_write_ns_attrs();
 }
 
@@ -142,27 +143,63 @@ void c_xml_writer::attribute(const char* name, const std::string& escaped_value)
     put('"');
 }
 
-void c_xml_writer::end_element(const std::string& name)
+void c_xml_writer::end_element(const char* name, size_t size)
 {
     --m_depth;
     indent();
     put("</", 2);
-    put(name);
+    put(name, size);
     put('>');
     put(m_line_end);
 }
 
-void c_xml_writer::simple_element(const std::string& name, const std::string& escaped_text)
+void c_xml_writer::attribute_text(const char* name, const std::wstring& value)
+{
+    for (wchar_t c : value)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>') {
+            attribute(name, escape(value));
+            return;
+        }
+    put(' ');
+    put(name, std::strlen(name));
+    put("=\"", 2);
+    char run[64];
+    size_t used = 0;
+    for (wchar_t c : value) {
+        if (used == sizeof run) {
+            put(run, used);
+            used = 0;
+        }
+        run[used++] = static_cast<char>(c);
+    }
+    put(run, used);
+    put('"');
+}
+
+void c_xml_writer::simple_element(const char* name, size_t size, const char* escaped_text, size_t text_size)
 {
     indent();
     put('<');
-    put(name);
+    put(name, size);
     put('>');
-    put(escaped_text);
+    put(escaped_text, text_size);
     put("</", 2);
-    put(name);
+    put(name, size);
     put('>');
     put(m_line_end);
+}
+
+void c_xml_writer::double_list(const std::vector<double>& values)
+{
+    char buffer[k_double_chars + 1];
+    for (size_t i = 0; i < values.size(); ++i) {
+        char* start = buffer + 1;
+        if (i) {
+            start = buffer;
+            *start = ' ';
+        }
+        put(start, static_cast<size_t>(format_double(values[i], buffer + 1) - start));
+    }
 }
 
 void c_xml_writer::capture_error(int code, const std::string& item, const char*, int)
@@ -185,6 +222,62 @@ elmx_error c_xml_writer::handle_error(elmx_error code, const std::string& item, 
 std::string c_xml_writer::get_error_message() const
 {
     return "'" + m_captured_item + "'-" + get_error_description(m_captured_code);
+}
+
+namespace {
+
+// Hands the document to the pending file in pieces of a fixed size, so it is never held whole.
+class PendingFileBuffer : public std::streambuf {
+public:
+    explicit PendingFileBuffer(filesave::PendingFile& file)
+        : m_file(file)
+    {
+        setp(m_bytes, m_bytes + sizeof m_bytes);
+    }
+    bool failed() const { return m_failed; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!flush())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return flush() ? 0 : -1; }
+
+public:
+    bool flush()
+    {
+        const size_t size = static_cast<size_t>(pptr() - pbase());
+        if (m_failed || (size && !m_file.write(pbase(), size)))
+            m_failed = true;
+        setp(m_bytes, m_bytes + sizeof m_bytes);
+        return !m_failed;
+    }
+
+private:
+    filesave::PendingFile& m_file;
+    char m_bytes[64 * 1024];
+    bool m_failed = false;
+};
+
+} // namespace
+
+bool write_stream_atomically(const std::string& file_name, const std::function<bool(std::ostream&)>& fill)
+{
+    const mode_t mode = filesave::replacementMode(file_name);
+    filesave::PendingFile file(file_name);
+    if (!file.open())
+        return false;
+    auto buffer = std::make_unique<PendingFileBuffer>(file);
+    std::ostream os(buffer.get());
+    if (!fill(os) || !os.good() || !buffer->flush())
+        return false;
+    return file.commit(mode);
 }
 
 bool write_file_atomically(const std::string& file_name, const std::string& content)

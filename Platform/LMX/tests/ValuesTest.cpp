@@ -121,6 +121,14 @@ TEST(LmxValues, ShortDecimalsAreWrittenAsTheGeneralConversionWritesThem)
             values.push_back(v);
         // And decimals of a few places over many magnitudes.
         values.push_back(double(word % 100000000) / std::pow(10.0, double(word % 13)));
+        // Measured values at full precision, and fifteen-digit decimals ending in 5 (the midpoints of
+        // the fourteen-digit rounding) with their neighbours.
+        const double unit = double(word >> 11) / 9007199254740992.0;
+        values.push_back(unit * std::pow(10.0, double(int(word % 19) - 5)));
+        const double midpoint = double((word % 10000000000000ULL) * 10 + 100000000000005ULL) / std::pow(10.0, double(word % 20));
+        values.push_back(midpoint);
+        values.push_back(std::nextafter(midpoint, 0.0));
+        values.push_back(std::nextafter(midpoint, 1e300));
     }
     for (double v : values) {
         for (double signed_ : { v, -v }) {

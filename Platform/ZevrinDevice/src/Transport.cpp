@@ -336,12 +336,12 @@ private:
                 logged = true; // the refusal said it
             }
             if (fd < 0) {
+                const bool quick = steadyMilliseconds() < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
                 if (!logged)
                     ZVLogError("[ZVDeviceCenter] - cannot connect to the device daemon on 127.0.0.1:%u; working "
-                               "in-process, trying again every 5 s",
-                        unsigned(m_port));
+                               "in-process, trying again %s",
+                        unsigned(m_port), quick ? "every 250 ms while it starts, then every 5 s" : "every 5 s");
                 logged = true;
-                const bool quick = steadyMilliseconds() < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
                 if (!wait(quick ? kQuickReconnectMilliseconds : kReconnectMilliseconds))
                     return;
                 continue;

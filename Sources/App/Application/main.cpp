@@ -22,6 +22,7 @@
 #include "DefaultDataFiles.h"
 #include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
+#include "DeviceStatusControlBase.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -153,6 +154,19 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     // when it ends.
     DaemonLauncher::ensureDaemon();
     DaemonLauncher::keepDaemonRunning();
+    // An instrument panel says why no instrument can come while the daemon is away.
+    DeviceStatusControlBase::setServiceNoteSource([] {
+        switch (DaemonLauncher::watchState()) {
+        case DaemonLauncher::WatchState::Restarting:
+        case DaemonLauncher::WatchState::PortHeldByOtherUser:
+        case DaemonLauncher::WatchState::GaveUp:
+            return DaemonLauncher::watchStateText();
+        case DaemonLauncher::WatchState::Off:
+        case DaemonLauncher::WatchState::Watching:
+            break;
+        }
+        return QString();
+    });
 
     // What the lower libraries ask of the layers above them.
     installEditionHooks();

@@ -4,8 +4,32 @@
 #include "DeviceErrorMessage.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
 #include "VelquorImages.h"
 #include "ui_DeviceStatusBaseWidget.h"
+
+namespace {
+
+std::function<QString()>& serviceNoteSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+QString serviceNote()
+{
+    const std::function<QString()>& source = serviceNoteSource();
+    return source ? source() : QString();
+}
+
+} // namespace
+
+void DeviceStatusControlBase::setServiceNoteSource(std::function<QString()> source)
+{
+    serviceNoteSource() = std::move(source);
+}
 
 QPixmap DeviceStatusControlBase::picture(const char* name)
 {
@@ -37,6 +61,11 @@ DeviceStatusControlBase::DeviceStatusControlBase(QWidget* parent)
     m_standard = picture("DSD-ZVGA-332x92.png");
     m_error = picture("DSD-Error-332x92.png");
     setStandardImage(QPixmap());
+    // The services' state changes on its own (a daemon started again, or given up): an absent
+    // instrument's line follows it.
+    m_absentRefresh = new QTimer(this);
+    m_absentRefresh->setInterval(1000);
+    connect(m_absentRefresh, &QTimer::timeout, this, [this] { showAbsentLine(); });
 }
 
 DeviceStatusControlBase::~DeviceStatusControlBase()
@@ -87,14 +116,34 @@ void DeviceStatusControlBase::setWarningImage(const QPixmap& picture)
     m_ui->lblWarning->setPixmap(picture);
 }
 
+void DeviceStatusControlBase::showAbsentHint(const QString& hint)
+{
+    m_absentHint = hint;
+    showAbsentLine();
+    m_absentRefresh->start();
+}
+
+void DeviceStatusControlBase::showAbsentLine()
+{
+    const QString note = serviceNote();
+    m_ui->lblStatusMessage->setText(note.isEmpty() ? m_absentHint : note);
+}
+
+void DeviceStatusControlBase::endAbsentLine()
+{
+    m_absentRefresh->stop();
+}
+
 void DeviceStatusControlBase::showDeviceError(int code)
 {
+    endAbsentLine();
     setWarningImage(m_error);
     m_ui->lblStatusMessage->setText(deviceErrorMessage(code));
 }
 
 void DeviceStatusControlBase::clearDeviceError()
 {
+    endAbsentLine();
     setWarningImage(QPixmap());
     m_ui->lblStatusMessage->setText(m_found);
 }
@@ -105,6 +154,7 @@ void DeviceStatusControlBase::showFoundInstrument(const QString& kind, const Zev
     m_found = serial.isEmpty()
         ? QCoreApplication::translate("DeviceStatusControlBase", "Found: %1").arg(kind)
         : QCoreApplication::translate("DeviceStatusControlBase", "Found: %1, serial number %2").arg(kind, serial);
+    endAbsentLine();
     m_ui->lblStatusMessage->setText(m_found);
 }
 
@@ -115,6 +165,7 @@ void DeviceStatusControlBase::forgetFoundInstrument()
 
 void DeviceStatusControlBase::setStatusText(const QString& text)
 {
+    endAbsentLine();
     m_ui->lblStatusMessage->setText(text);
 }
 

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class QTimer;
+
 namespace Ui {
 class DeviceStatusBaseWidget;
 }
@@ -52,6 +56,9 @@ public:
 
     // A picture of the panels' resources by file name; empty when it cannot be loaded.
     static QPixmap picture(const char* name);
+    // Why no instrument can be there at all (the device services cannot be reached), or empty; the
+    // program installs it. A panel that shows its instrument absent says this instead of its hint.
+    static void setServiceNoteSource(std::function<QString()> source);
 
 protected:
     // The calibration badge and title for a status: 1 ready, 0 not calibrated, -1 expired; others
@@ -61,6 +68,9 @@ protected:
     // with; it stays there while no error is shown.
     void showFoundInstrument(const QString& kind, const ZevrinDevice::DeviceController* controller);
     void forgetFoundInstrument();
+    // The status line of an absent instrument: the hint, or the service note while there is one; it
+    // follows the note until the line says something else.
+    void showAbsentHint(const QString& hint);
 
     QPixmap m_calibrated;
     QPixmap m_notCalibrated;
@@ -81,8 +91,13 @@ protected:
     QPixmap m_error;
 
 private:
+    void showAbsentLine();
+    void endAbsentLine();
+
     Ui::DeviceStatusBaseWidget* m_ui;
     QString m_found;
+    QString m_absentHint;
+    QTimer* m_absentRefresh = nullptr;
 };
 
 #endif

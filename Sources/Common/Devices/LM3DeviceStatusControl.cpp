@@ -37,7 +37,7 @@ void LM3DeviceStatusControl::deviceNotFound()
     forgetFoundInstrument();
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(tr("Lumivar not found"), QPixmap());
-    setStatusText(tr("please connect your measurement instrument to your computer."));
+    showAbsentHint(tr("please connect your measurement instrument to your computer."));
     setFilterImages(QPixmap(), QPixmap());
     setModeImage(QPixmap());
     setPageNumber(-1);

@@ -66,7 +66,7 @@ void RailvoDeviceStatusControl::deviceNotFound()
 {
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(tr("Railvo not found"), QPixmap());
-    setStatusText(tr("please connect your measurement instrument to your computer."));
+    showAbsentHint(tr("please connect your measurement instrument to your computer."));
     setFilterImages(QPixmap(), QPixmap());
     setModeImage(QPixmap());
     setWarningImage(QPixmap());

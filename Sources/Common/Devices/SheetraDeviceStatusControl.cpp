@@ -56,7 +56,7 @@ void SheetraDeviceStatusControl::deviceNotFound()
     }
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(tr("%1 not found").arg(model), QPixmap());
-    setStatusText(tr("please connect your measurement instrument to your computer."));
+    showAbsentHint(tr("please connect your measurement instrument to your computer."));
     setFilterImages(QPixmap(), QPixmap());
     setModeImage(QPixmap());
     setWarningImage(QPixmap());

@@ -87,7 +87,7 @@ void SpectrelDeviceStatusControl::deviceNotFound()
     forgetFoundInstrument();
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(notFoundTitle(), QPixmap());
-    setStatusText(tr("please connect your measurement instrument to your computer."));
+    showAbsentHint(tr("please connect your measurement instrument to your computer."));
     setFilterImages(QPixmap(), QPixmap());
     setModeImage(QPixmap());
     setPageNumber(-1);

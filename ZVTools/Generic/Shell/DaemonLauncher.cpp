@@ -307,18 +307,19 @@ QString watchStateText()
     case WatchState::Off:
         break;
     case WatchState::Watching:
-        return QStringLiteral("The device daemon is running.");
+        return QCoreApplication::translate("DaemonLauncher", "The device daemon is running.");
     case WatchState::Restarting:
-        return QStringLiteral("The device daemon ended; it is started again.");
+        return QCoreApplication::translate("DaemonLauncher", "The device daemon ended; it is started again.");
     case WatchState::PortHeldByOtherUser:
-        return QStringLiteral("The device daemon's port is held by another user's program; instruments are not "
-                              "available.");
+        return QCoreApplication::translate("DaemonLauncher",
+            "The device daemon's port is held by another user's program; instruments are not available.");
     case WatchState::GaveUp:
-        return QStringLiteral("%1 starts of the device daemon in a row failed or ended soon after; it is not started "
-                              "again, and instruments are not available until the program is started again.")
+        return QCoreApplication::translate("DaemonLauncher",
+            "%1 starts of the device daemon in a row failed or ended soon after; it is not started again, and "
+            "instruments are not available until the program is started again.")
             .arg(w.failed);
     }
-    return QStringLiteral("The device daemon is not watched.");
+    return QCoreApplication::translate("DaemonLauncher", "The device daemon is not watched.");
 }
 
 int failedStartsInARow()

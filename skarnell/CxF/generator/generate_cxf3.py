@@ -734,7 +734,7 @@ def source_element(c):
             read = "code = shape::read_double_list(reader, text, name, false, &m_%s);\n" % m["name"]
         else:
             read = read_value(m, "m_" + m["name"], "name")
-        body += """    std::string text;
+        body += """    std::string& text = reader.value_buffer();
     lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
     if (code != lmx::ELMX_OK)
         return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);
@@ -776,7 +776,10 @@ def source_element(c):
     attrs = [m for m in c["members"] if m["kind"] == "attr"]
     for m in attrs:
         cond = "" if m["required"] else "if (m_%s_isset)\n        " % m["name"]
-        a.append("    %swriter.attribute(\"%s\", %s);" % (cond, m["name"], fmt(m, "m_" + m["name"])))
+        if m["vtype"] == "wstring":
+            a.append("    %swriter.attribute_text(\"%s\", m_%s);" % (cond, m["name"], m["name"]))
+        else:
+            a.append("    %swriter.attribute(\"%s\", %s);" % (cond, m["name"], fmt(m, "m_" + m["name"])))
     if not attrs:
         a.append("    (void)writer;")
     a.append("}\n")
@@ -789,7 +792,7 @@ def source_element(c):
         ch.append("    writer.raw(%s);" % fmt(m, "m_" + m["name"]))
     elif content == "valuelist":
         m = [m for m in c["members"] if m["kind"] == "valuelist"][0]
-        ch.append("    writer.raw(shape::write_double_list(m_%s));" % m["name"])
+        ch.append("    writer.double_list(m_%s);" % m["name"])
     else:
         if any(m["kind"] in ("child", "childlist", "group", "grouplist") for m in c["members"]):
             ch.append("    lmx::elmx_error code = lmx::ELMX_OK;")
@@ -797,7 +800,10 @@ def source_element(c):
             k, mn = m["kind"], m["name"]
             if k == "childvalue":
                 cond = "" if m["required"] else "if (m_%s_isset)\n        " % mn
-                ch.append("    %swriter.simple_element(\"cc:%s\", %s);" % (cond, mn, fmt(m, "m_" + mn)))
+                if m["vtype"] == "double":
+                    ch.append("    %swriter.simple_double(\"cc:%s\", m_%s);" % (cond, mn, mn))
+                else:
+                    ch.append("    %swriter.simple_element(\"cc:%s\", %s);" % (cond, mn, fmt(m, "m_" + mn)))
             elif k == "childvaluelist":
                 ch.append("    if (!m_%s.empty())\n        writer.simple_element(\"cc:%s\", shape::write_double_list(m_%s));"
                           % (mn, mn, mn))
@@ -839,7 +845,7 @@ def source_body(c):
                 mode = "lmx::EXWS_PRESERVE"
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1066,7 +1072,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         if a["kind"] == "value":
             u.append("""        m_chosen = E%(a)s;
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1096,7 +1102,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
             u.append("""        m_%(a)s.reset(new std::wstring);
         m_chosen = E%(a)s;
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1642,7 +1648,7 @@ lmx::elmx_error %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& n
             return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
         return lmx::ELMX_OK;
     }
-    std::string text;
+    std::string& text = reader.value_buffer();
     lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
     if (code != lmx::ELMX_OK)
         return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);

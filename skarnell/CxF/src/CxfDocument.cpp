@@ -50,12 +50,25 @@ lmx::elmx_error CxF::loadString(const std::wstring& text)
 
 lmx::elmx_error CxF::writeFile(const std::wstring& path) const
 {
-    std::string text;
-    lmx::elmx_error code = documentText(*this, &text);
+    // Through a temporary file beside the target, in pieces as it is written: a failure leaves the
+    // old document as it was.
+    lmx::elmx_error code = lmx::ELMX_OK;
+    bool filled = false;
+    const bool saved = lmx::write_stream_atomically(lmx::convert(path), [&](std::ostream& os) {
+        filled = true;
+        lmx::c_xml_writer writer(os, 1, "\t", "\n");
+        code = marshal(writer, "cc:CxF");
+        return code == lmx::ELMX_OK;
+    });
     if (code != lmx::ELMX_OK)
         return code;
-    // Through a temporary file beside the target: a failure leaves the old document as it was.
-    return lmx::write_file_atomically(lmx::convert(path), text) ? lmx::ELMX_OK : lmx::ELMX_UNABLE_TO_OPEN_FILE;
+    if (!saved && !filled) {
+        // The file could not be made: a document that cannot be written still says why.
+        std::string text;
+        code = documentText(*this, &text);
+        return code != lmx::ELMX_OK ? code : lmx::ELMX_UNABLE_TO_OPEN_FILE;
+    }
+    return saved ? lmx::ELMX_OK : lmx::ELMX_UNABLE_TO_OPEN_FILE;
 }
 
 std::wstring CxF::writeString() const

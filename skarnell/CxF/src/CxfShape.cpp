@@ -1,6 +1,7 @@
 #include "CxF/CxfShape.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace cc {
@@ -145,6 +146,45 @@ lmx::elmx_error read_max_length(
 
 namespace {
 
+constexpr double kExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+// Digits with at most one point, at most fifteen of them after leading zeros and at most 22 after
+// the point: the integer of all the digits and the power of ten are exact doubles, so their one
+// division is the correctly rounded value, as from_chars gives it. False for any other form.
+bool shortDecimal(const char* p, const char* last, bool negative, double* out)
+{
+    uint64_t digits = 0;
+    int significant = 0;
+    int places = 0;
+    bool point = false;
+    bool any = false;
+    for (; p < last; ++p) {
+        if (*p == '.') {
+            if (point)
+                return false;
+            point = true;
+            continue;
+        }
+        const unsigned d = unsigned(*p - '0');
+        if (d > 9)
+            return false;
+        any = true;
+        if (point)
+            ++places;
+        if (digits || d)
+            ++significant;
+        digits = digits * 10 + d;
+        if (significant > 15 || places > 22)
+            return false;
+    }
+    if (!any)
+        return false;
+    const double value = double(digits) / kExactPowers[places];
+    *out = negative ? -value : value;
+    return true;
+}
+
 // A plain decimal number without a plus sign (the form the writer gives) converted in place; false
 // sends the word to the runtime's own checks and conversion.
 bool plainNumber(const char* first, const char* last, double* out)
@@ -156,6 +196,8 @@ bool plainNumber(const char* first, const char* last, double* out)
         ++p;
     if (p == last || !((*p >= '0' && *p <= '9') || *p == '.'))
         return false;
+    if (shortDecimal(p, last, p != first, out))
+        return true;
     double value = 0.0;
     auto r = std::from_chars(first, last, value, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != last)
@@ -176,12 +218,14 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    // One allocation for the whole list: a value per run of non-blanks.
-    size_t words = 0;
-    for (const char* q = p; q < end; ++q)
-        if (!isListSpace(*q) && (q == p || isListSpace(q[-1])))
-            ++words;
-    out->reserve(out->size() + words);
+    // The values gather in a run of their own and join the list a run at a time: a spectrum takes
+    // one allocation of its size, with no count of the words first.
+    double run[64];
+    size_t inRun = 0;
+    auto flush = [&] {
+        out->insert(out->end(), run, run + inRun);
+        inRun = 0;
+    };
     while (p < end) {
         while (p < end && isListSpace(*p))
             ++p;
@@ -191,22 +235,26 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
         if (p == word)
             break;
         double value = 0.0;
-        lmx::elmx_error code = lmx::ELMX_OK;
         bool valid = true;
-        if (plainNumber(word, p, &value)) {
-            out->push_back(value);
-        } else {
+        if (!plainNumber(word, p, &value)) {
             std::string w(word, p);
-            out->push_back(lmx::to_double(w));
+            value = lmx::to_double(w);
             valid = lmx::is_valid_double(w);
         }
+        if (inRun == sizeof run / sizeof run[0])
+            flush();
+        run[inRun++] = value;
+        lmx::elmx_error code = lmx::ELMX_OK;
         if (!valid)
             code = reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
-        else if (positive && !(out->back() > 0.0))
+        else if (positive && !(value > 0.0))
             code = reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
-        if (code != lmx::ELMX_OK)
+        if (code != lmx::ELMX_OK) {
+            flush();
             return code;
+        }
     }
+    flush();
     return lmx::ELMX_OK;
 }
 

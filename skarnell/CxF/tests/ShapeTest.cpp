@@ -1,7 +1,10 @@
 // The uniform shape of the classes, one test per rule.
 #include "ModelTestSupport.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <functional>
 #include <numeric>
 #include <type_traits>
@@ -344,6 +347,41 @@ TEST(CxfShape, NumbersReadAsTheRuntimeConvertsAndChecksThem)
         EXPECT_EQ(spectrum.get_ReflectanceSpectrum(0), 0.25);
         EXPECT_TRUE(same(spectrum.get_ReflectanceSpectrum(1), value)) << spectrum.get_ReflectanceSpectrum(1);
         EXPECT_EQ(spectrum.get_ReflectanceSpectrum(2), 0.5);
+    }
+}
+
+// Decimals of every length up to seventeen digits, at many places, in one list longer than the
+// reader's run of values: each is read as from_chars reads it.
+TEST(CxfShape, ListValuesReadAsTheGeneralConversionReadsThem)
+{
+    std::mt19937_64 bits(20261231);
+    std::vector<std::string> words = { "0", "-0", "0.0", "1", "9007199254740993", "0.000000000000000000001",
+        "0.0000000000000000000001", "123456789012345", "1234567890123456", "0.99999999999999999", "5.", ".5" };
+    for (int i = 0; i < 3000; ++i) {
+        const uint64_t word = bits();
+        std::string digits = std::to_string(word % 100000000000000000ULL);
+        digits.resize(1 + word % digits.size());
+        const size_t point = (word >> 40) % (digits.size() + 3);
+        std::string text = point <= digits.size() ? digits.substr(0, point) + "." + digits.substr(point)
+                                                  : "0." + std::string(point - digits.size(), '0') + digits;
+        words.push_back((word >> 63) ? "-" + text : text);
+    }
+    std::string content;
+    for (const std::string& w : words)
+        content += w + " ";
+    // The memory reader reads the text in place.
+    const std::string document
+        = "<cc:ReflectanceSpectrum" CXF_NS " ColorSpecification=\"c\">" + content + "</cc:ReflectanceSpectrum>";
+    TolerantReader list(document);
+    cc::ReflectanceSpectrum spectrum;
+    EXPECT_EQ(spectrum.unmarshal(list), 0);
+    EXPECT_TRUE(list.codes.empty());
+    ASSERT_EQ(spectrum.size_ReflectanceSpectrum(), words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        double expected = 0;
+        std::from_chars(words[i].data(), words[i].data() + words[i].size(), expected);
+        const double got = spectrum.get_ReflectanceSpectrum(i);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << words[i] << " read as " << got;
     }
 }
 

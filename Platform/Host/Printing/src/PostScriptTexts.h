@@ -48,6 +48,7 @@ constexpr const char* kSgiLogOnly = "Can not handle %s data with compression oth
 constexpr const char* kPhotometric = "Can not handle image with PhotometricInterpretation=%d";
 constexpr const char* kBitsPerSample = "Can not handle %d-bit/sample image";
 constexpr const char* kIgnoringExtraSamples = "Ignoring extra samples";
+constexpr const char* kNoCodec = "Compression scheme %u of the image is not supported";
 constexpr const char* kPageTooLarge = "Image of %lu x %lu pixels is larger than the %llu pixels a page may have";
 
 // The image at language level 3.

@@ -371,6 +371,11 @@ private:
 
     bool checkImage(TIFF* tif, Directory& d)
     {
+        // Nothing could decode its strips: refused before a buffer for them is made.
+        if (!TIFFIsCODECConfigured(d.compression)) {
+            error(ps::kNoCodec, unsigned(d.compression));
+            return false;
+        }
         if (d.photometric == PHOTOMETRIC_YCBCR) {
             if ((d.compression == COMPRESSION_OJPEG || d.compression == COMPRESSION_JPEG)
                 && d.planar == PLANARCONFIG_CONTIG) {

@@ -123,6 +123,35 @@ TEST(TiffToPostScriptBounds, PagesDeclaringTooManyPixelsAreRefusedBeforeAnything
     }
 }
 
+// A page of the most pixels allowed whose compression nothing here decodes: refused with its
+// scheme's number before the gigabyte its one strip would take is made.
+TEST(TiffToPostScriptBounds, ACompressionNothingDecodesIsRefusedBeforeItsBuffer)
+{
+    const VelquorTest::TestFolder folder("tiff-codec");
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("page.tif");
+    ASSERT_TRUE(VelquorTest::writeDeclaredTiff(path, 16384, 16384, 65535, std::string(64, '\0')));
+    const QString tiffPath = QString::fromStdString(path);
+    const QString out = QString::fromStdString(folder.filePath("page.ps"));
+    const ChildPeakMemory run = runInChild([&] {
+        QStringList messages;
+        tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, false, QString(), &messages);
+        tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, true, QString(), &messages);
+        return 0;
+    });
+    ASSERT_TRUE(run.finished);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+    }
+    QStringList messages;
+    tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, false, QString(), &messages);
+    EXPECT_TRUE(messages.contains(QStringLiteral("error : Compression scheme 65535 of the image is not supported")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains("%%Page:"));
+}
+
 struct Placement {
     const char* name;
     uint32_t width;

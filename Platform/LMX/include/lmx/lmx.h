@@ -5,8 +5,10 @@
 #define LMX_LMX_H
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -286,6 +288,9 @@ public:
     {
         return get_element_value(value, mode);
     }
+    // A text the reader keeps for element values: read into it, they change buffers with the events
+    // and allocate nothing. What it holds lasts until the next value is read into it.
+    std::string& value_buffer() { return m_value_buffer; }
 
     // The complete XML text of the current element (used for foreign content); leaves the reader
     // on its end tag. The start tag also declares every prefix the element or its descendants use
@@ -332,17 +337,36 @@ public:
     struct attribute {
         std::string qname, prefix, local, uri, value;
         int ns_id = NS_ID_NONE;
+        // The parser's interned copy of uri, or null: equal keys are equal URIs.
+        const void* uri_key = nullptr;
     };
     struct event {
         elmx_event kind = EXE_EOF;
         std::string qname, local, uri, text;
         int ns_id = NS_ID_NONE;
+        const void* uri_key = nullptr;
         bool empty = false;
         int line = 0;
         elmx_error code = ELMX_OK;
         // The first attribute_count entries are this event's; the others are spare slots.
         std::vector<attribute> attributes;
         size_t attribute_count = 0;
+        // Member by member: an event changes places with a slot of the pool for every element read.
+        friend void swap(event& a, event& b) noexcept
+        {
+            std::swap(a.kind, b.kind);
+            a.qname.swap(b.qname);
+            a.local.swap(b.local);
+            a.uri.swap(b.uri);
+            a.text.swap(b.text);
+            std::swap(a.ns_id, b.ns_id);
+            std::swap(a.uri_key, b.uri_key);
+            std::swap(a.empty, b.empty);
+            std::swap(a.line, b.line);
+            std::swap(a.code, b.code);
+            a.attributes.swap(b.attributes);
+            std::swap(a.attribute_count, b.attribute_count);
+        }
     };
 
 protected:
@@ -360,9 +384,10 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
-    int resolve(const std::string& uri);
+    int resolve(const std::string& uri, const void* key);
     // The last URI resolved against the last map (most elements share one namespace).
     std::string m_resolved_uri;
+    const void* m_resolved_key = nullptr;
     const s_ns_map* m_resolved_map = nullptr;
     int m_resolved_id = NS_ID_OTHER;
     bool m_resolved = false;
@@ -394,6 +419,17 @@ private:
     int m_line = 0;
     std::vector<std::string> m_names;
     size_t m_name_depth = 0;
+    std::string m_value_buffer;
+    // Counts the events taken, so that what tokenise knows of one is not taken for the next.
+    size_t m_serial = 0;
+    struct token_memo {
+        const s_event_map* map = nullptr;
+        size_t serial = 0;
+        size_t at = 0;
+        size_t first = 0;
+        int token = TOKEN_UNKNOWN;
+    };
+    mutable token_memo m_token;
     std::string m_error_item;
     int m_captured_code = 0;
     std::string m_captured_item;
@@ -441,8 +477,11 @@ public:
             m_ns_map = map;
     }
     // "<" and the name after the indent, then the declarations when this is the first element.
-    void start_element(const std::string& name);
+    void start_element(const std::string& name) { start_element(name.data(), name.size()); }
+    void start_element(const char* name) { start_element(name, std::strlen(name)); }
     void attribute(const char* name, const std::string& escaped_value);
+    // The text escaped as escape() does, without making a string when it is plain ASCII.
+    void attribute_text(const char* name, const std::wstring& value);
     void end_start_tag()
     {
         put('>');
@@ -455,16 +494,27 @@ public:
         put("/>", 2);
         put(m_line_end);
     }
-    void end_element(const std::string& name);
-    void end_element_simple(const std::string& name)
-    {
-        put("</", 2);
-        put(name);
-        put('>');
-        put(m_line_end);
-    }
+    void end_element(const std::string& name) { end_element(name.data(), name.size()); }
+    void end_element(const char* name) { end_element(name, std::strlen(name)); }
+    void end_element_simple(const std::string& name) { end_element_simple(name.data(), name.size()); }
+    void end_element_simple(const char* name) { end_element_simple(name, std::strlen(name)); }
     // One line: indent, start tag, escaped text, end tag.
-    void simple_element(const std::string& name, const std::string& escaped_text);
+    void simple_element(const std::string& name, const std::string& escaped_text)
+    {
+        simple_element(name.data(), name.size(), escaped_text.data(), escaped_text.size());
+    }
+    void simple_element(const char* name, const std::string& escaped_text)
+    {
+        simple_element(name, std::strlen(name), escaped_text.data(), escaped_text.size());
+    }
+    // The values in the runtime's double form, a space between, straight into the stream.
+    void double_list(const std::vector<double>& values);
+    // One line of a value in the runtime's double form.
+    void simple_double(const char* name, double value)
+    {
+        char buffer[k_double_chars];
+        simple_element(name, std::strlen(name), buffer, static_cast<size_t>(format_double(value, buffer) - buffer));
+    }
     void raw(const std::string& text) { put(text); }
     void indent();
     void line_end() { put(m_line_end); }
@@ -479,6 +529,18 @@ public:
     std::string get_error_message() const;
 
 private:
+    // The names are the generated classes' literals: no string is made for them.
+    void start_element(const char* name, size_t size);
+    void end_element(const char* name, size_t size);
+    void end_element_simple(const char* name, size_t size)
+    {
+        put("</", 2);
+        put(name, size);
+        put('>');
+        put(m_line_end);
+    }
+    void simple_element(const char* name, size_t size, const char* escaped_text, size_t text_size);
+
     // Straight into the stream's buffer: the many short pieces of a document skip the stream's
     // formatting layer. As with the stream's own output, nothing goes to a stream that has failed,
     // and a short write sets its badbit.
@@ -514,6 +576,9 @@ private:
 // Writes text into the file through a unique temporary file beside it, renamed over the target
 // only when everything was written; on failure the old file stays and no temporary remains.
 bool write_file_atomically(const std::string& file_name, const std::string& content);
+// The same for what fill writes into the stream, handed on in pieces: true when fill gave true and
+// everything reached the file.
+bool write_stream_atomically(const std::string& file_name, const std::function<bool(std::ostream&)>& fill);
 
 // ---------------------------------------------------------------------------------------------
 // Whole documents

@@ -1,24 +1,44 @@
 // Every text a new user sees can be read: the real program (program_main) on a fresh home, the
 // landing page, the display road's steps up to the Measurement step with its instrument panel absent,
-// ready and measuring, the full-screen run's pages, and the monitor pages Load Calibration and Advanced
-// Calibration Editor; each page enabled and disabled, each visible text against its ground at 4.5:1.
+// ready and measuring, the full-screen run's pages, the monitor pages Load Calibration and Advanced
+// Calibration Editor, and the program's boxes and dialogs, each shown as its page shows it; each
+// enabled and disabled, each visible text (the items of lists, trees and tables too) against its
+// ground at 4.5:1.
 // One row per edition; the program's singletons live for the process, so each row is a test of its own.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
+#include <QTest>
 
 #include <functional>
 #include <ostream>
 
+#include <lcms2.h>
+
+#include "CGATSOptionsDialog.h"
+#include "ConfirmationMessage.h"
+#include "CustomWhitePointDialog.h"
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
 #include "DragIntroWidget.h"
+#include "Exception.h"
 #include "HeadsUpHelpWidget.h"
+#include "IDEAllianceOptionsDialog.h"
+#include "IlluminationModeList.h"
+#include "LandingsView.h"
+#include "LinkProfileModel.h"
+#include "LinkProfileView.h"
+#include "LutsErrorView.h"
 #include "DisplayMeasurementView.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -30,7 +50,13 @@
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ReadableText.h"
+#include "ResolveMismatchDialog.h"
+#include "ScopedEnv.h"
+#include "SelectMeasurementConditionDialog.h"
 #include "SlidingStackedWidget.h"
+#include "TabDelimitedFileDialog.h"
+#include "TabDelimitedInfo.h"
+#include "TestChartInfo.h"
 #include "WorkflowSettings.h"
 #include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
@@ -69,6 +95,14 @@ public:
         QApplication::processEvents();
         save(window, page);
         m_faults << ReadableText::unreadableTexts(window, page, &m_read);
+        // Each list once, the first time its box is seen open to the user.
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            const QString name = ReadableText::describe(box);
+            if (box->isVisible() && box->isEnabled() && box->count() > 0 && !m_openedLists.contains(name)) {
+                m_openedLists.insert(name);
+                m_faults << ReadableText::unreadablePopupItems(box, page + QLatin1Char(' ') + name, &m_read);
+            }
+        }
         if (!disabledPart)
             return;
         disabledPart->setEnabled(false);
@@ -99,6 +133,16 @@ public:
             overlay->show();
     }
 
+    // A box or dialog the program runs, shown as it would be shown but not modally, read and closed.
+    void dialog(QDialog& dialog)
+    {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QString name = QLatin1String(dialog.metaObject()->className()) + QLatin1Char(' ') + dialog.windowTitle();
+        window(&dialog, QStringLiteral("dialog ") + name.simplified(), &dialog);
+        dialog.hide();
+    }
+
     const QStringList& faults() const { return m_faults; }
     int read() const { return m_read; }
 
@@ -106,14 +150,41 @@ private:
     void save(QWidget* window, const QString& page)
     {
         QString name = page;
-        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        for (QChar& c : name)
+            if (!c.isLetterOrNumber())
+                c = QLatin1Char('-');
         ProgramRun::savePicture(*window,
             ProgramRun::artifactPath(QStringLiteral("readable-texts/") + m_edition, name.toLower() + QStringLiteral(".png")));
     }
 
     QString m_edition;
+    QSet<QString> m_openedLists;
     QStringList m_faults;
     int m_read = 0;
+};
+
+// Boxes written down as the recording service does, and each box and dialog the program runs read
+// on the way: the boxes as the program's own prompt service makes them.
+class ReadingPrompts : public RecordingPrompts {
+public:
+    explicit ReadingPrompts(Reading& reading)
+        : m_reading(reading)
+    {
+    }
+    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
+    {
+        MessageBoxPromptService::prompt(parent, icon, title, text, buttons, defaultButton);
+        return RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
+    }
+    int exec(QDialog& dialog) override
+    {
+        m_reading.dialog(dialog);
+        return RecordingPrompts::exec(dialog);
+    }
+
+private:
+    Reading& m_reading;
 };
 
 DisplayMeasurementView* measurementPage(MainFrame& window)
@@ -279,6 +350,121 @@ void readTheMonitorPages(MainFrame& window, Reading& reading)
         reading.mainWindow(window, QStringLiteral("advanced calibration editor"));
 }
 
+// The program's dialogs, each made and run as the page that asks opens it; the menu bar's by its
+// menu.
+const struct {
+    const char* name;
+    std::function<void(MainFrame&)> open;
+} kDialogs[] = {
+    { "about", [](MainFrame& window) { window.menuAction(QStringLiteral("actionAbout"))->trigger(); } },
+    { "preferences", [](MainFrame& window) { window.menuAction(QStringLiteral("actionPreferences"))->trigger(); } },
+    { "measurement condition", [](MainFrame&) { askMeasurementConditionInDialog(); } },
+    { "calibration standard",
+        [](MainFrame&) {
+            // What the program recommends for imported spectral data of no known standard.
+            int target = 6, source = 0;
+            try {
+                CxfWrapper::getInstance()->askCalibrationStandard(target, source, true, false, 0);
+            } catch (const Exception&) {
+            }
+        } },
+    { "declared standard",
+        [](MainFrame&) {
+            int target = 0, source = 0;
+            try {
+                CxfWrapper::getInstance()->askDeclaredStandard(
+                    QStringLiteral("The measurement file does not name its calibration standard."), target, source);
+            } catch (const Exception&) {
+            }
+        } },
+    { "measurement group",
+        [](MainFrame&) {
+            QString chosen;
+            CxfWrapper::getInstance()->askMeasurementType(
+                { QStringLiteral("M0_Measurement"), QStringLiteral("M1_Measurement") }, chosen);
+        } },
+    { "training video",
+        [](MainFrame& window) {
+            if (auto* landing = window.findChild<LandingsView*>())
+                landing->pickVideo({ QStringLiteral("Display Profiling"), QStringLiteral("Printer Profiling") });
+        } },
+    { "export options",
+        [](MainFrame&) {
+            TestChartInfo chart;
+            CGATSOptionsDialog dialog(&chart, CGATSOptionsInfo(), QApplication::activeWindow());
+            PromptService::run(dialog);
+        } },
+    { "tab delimited file",
+        [](MainFrame&) {
+            TestChartInfo chart;
+            TabDelimitedFileDialog dialog(&chart, TabDelimitedInfo(), QApplication::activeWindow());
+            PromptService::run(dialog);
+        } },
+    { "job information",
+        [](MainFrame&) {
+            IDEAllianceOptionsDialog dialog(IDEAllianceOptionsInfo(), QApplication::activeWindow());
+            PromptService::run(dialog);
+        } },
+    { "measurement condition mismatch",
+        [](MainFrame&) {
+            ResolveMismatchDialog dialog(QApplication::activeWindow());
+            dialog.setMessage(QObject::tr("Measurement Condition Mismatch.\n\nThis can increase color deviations on "
+                                          "papers that contain Optical Brightening Agents.\n"));
+            ZVCT::IlluminationModeList conditions;
+            conditions << eIlluminationM0 << eIlluminationM1 << eIlluminationM2;
+            for (int choice : { 1, 2 }) {
+                dialog.setLabel(choice, choice == 1 ? QObject::tr("Reference") : QObject::tr("Sample"));
+                dialog.loadChoices(choice, conditions.toStringList(eIllumStringLong));
+                dialog.setCurrentChoice(choice, choice - 1);
+            }
+            dialog.setAdvice(QObject::tr("\nFor best results, select a pair of measurement conditions that match."));
+            PromptService::run(dialog);
+        } },
+    { "install as printer color mode",
+        [](MainFrame&) {
+            // The driver list asks a print service: one nobody runs, never the machine's.
+            const ScopedEnv cups("CUPS_SERVER", QFile::encodeName(QDir::home().filePath(QStringLiteral("nobody.sock"))));
+            const QString link = QDir::home().filePath(QStringLiteral("Built Link.icc"));
+            cmsHPROFILE profile = cmsCreate_sRGBProfile();
+            ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(link).constData()));
+            cmsCloseProfile(profile);
+            LinkProfileModel model;
+            LinkProfileView page(&model);
+            model.setCurrentProfilePath(link);
+            page.onInstallColorMode();
+        } },
+    { "custom white point",
+        [](MainFrame&) {
+            CustomWhitePointDialog dialog(QApplication::activeWindow());
+            PromptService::run(dialog);
+        } },
+    { "profile install error",
+        [](MainFrame&) {
+            LutsErrorView view(QApplication::activeWindow(), QStringLiteral("The profile could not be installed."));
+            PromptService::run(view);
+        } },
+    { "saved measurements note",
+        [](MainFrame&) {
+            ConfirmationMessage message(QMessageBox::Information, Customization::getInstance()->applicationName(),
+                QObject::tr("Please note: It is not recommended to use saved measurements to create display profiles."),
+                QObject::tr("Do not remind me again"), QMessageBox::Ok, QApplication::activeWindow());
+            PromptService::run(message);
+        } },
+};
+
+void readTheDialogs(MainFrame& window, RecordingPrompts& prompts)
+{
+    goHome(window);
+    window.activateWindow();
+    EXPECT_TRUE(waitFor([&window] { return QApplication::activeWindow() == &window; }));
+    for (const auto& dialog : kDialogs) {
+        prompts.boxes.clear();
+        dialog.open(window);
+        EXPECT_FALSE(prompts.boxes.isEmpty()) << dialog.name << " did not open";
+    }
+    prompts.boxes.clear();
+}
+
 class ReadableTexts : public ::testing::TestWithParam<Edition> { };
 
 TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
@@ -286,9 +472,9 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
     FreshHome home;
     ASSERT_TRUE(home.isValid());
     Customization::setInstanceForTests(GetParam().make());
-    RecordingPrompts prompts;
-    PromptService::setInstance(&prompts);
     Reading reading(GetParam().name);
+    ReadingPrompts prompts(reading);
+    PromptService::setInstance(&prompts);
 
     bool shown = false;
     ProgramHooks hooks;
@@ -298,6 +484,7 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
         walkTheDisplayRoad(window, prompts, reading);
         readTheMonitorPages(window, reading);
         readTheOtherRoads(window, prompts, reading);
+        readTheDialogs(window, prompts);
         QApplication::quit();
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include "LM3DeviceStatusControl.h"
 #include "LogFileWatch.h"
@@ -298,6 +299,31 @@ TEST_F(DeviceStatusPanelTest, LM3AndRailvoPanelStates)
     EXPECT_EQ(text(panel, "lblPageNumber"), "0");
     EXPECT_TRUE(label(panel, "lblPageIcon")->isVisibleTo(&panel));
     saveArtifact(panel, QStringLiteral("railvo-page-0"));
+}
+
+// While the device services are away (the daemon started again, given up, or its port another
+// user's), a panel without its instrument says so in place of "connect your instrument", and follows
+// the services' state until it has something else to say.
+TEST_F(DeviceStatusPanelTest, AnAbsentInstrumentsLineSaysWhyTheServicesCannotBringOne)
+{
+    const std::string hint = "please connect your measurement instrument to your computer.";
+    QString note = QStringLiteral("The device daemon ended; it is started again.");
+    DeviceStatusControlBase::setServiceNoteSource([&note] { return note; });
+    LM3DeviceStatusControl colorimeter;
+    EXPECT_EQ(text(colorimeter, "lblStatusMessage"), note.toStdString());
+    note.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(colorimeter, "lblStatusMessage") == hint; }, 10000));
+    note = QStringLiteral("5 starts of the device daemon in a row failed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(colorimeter, "lblStatusMessage") == note.toStdString(); }, 10000));
+
+    pluggedIn("lm3", "/sim/panel-lm3-services");
+    colorimeter.deviceAttached(&lm3());
+    const std::string found = text(colorimeter, "lblStatusMessage");
+    EXPECT_EQ(found.rfind("Found: Lumivar", 0), 0u) << found;
+    // Past a refresh or two, the found instrument's line stays.
+    QTest::qWait(2500);
+    EXPECT_EQ(text(colorimeter, "lblStatusMessage"), found);
+    DeviceStatusControlBase::setServiceNoteSource(nullptr);
 }
 
 TEST_F(DeviceStatusPanelTest, SheetraPanelStates)
