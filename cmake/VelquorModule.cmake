@@ -19,6 +19,19 @@ function(velquor_discover_tests target)
     PROPERTIES FIXTURES_REQUIRED VelquorShortFolder ${ARG_PROPERTIES})
 endfunction()
 
+# One stage of a road as a folder: a static library of the folder's sources and forms (moc, uic and
+# rcc on), with the folder and its forms' generated headers public, linked to the libraries given.
+#
+# velquor_folder_library(<target> <libraries>...)
+function(velquor_folder_library target)
+  file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  add_library(${target} STATIC ${folder_sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
+  target_link_libraries(${target} PUBLIC ${ARGN})
+endfunction()
+
 # One module folder = one target plus the GoogleTest files in its tests/ folder.
 #
 # velquor_module_tests(<target> [NAME <test executable>] [DIR <tests folder>] [LIBS <extra libraries>] [ENV <VAR=value>...])

@@ -81,7 +81,7 @@ std::vector<std::string> engineFixtures()
 {
     std::vector<std::string> out;
     const std::string folders[] = { std::string(VELQUOR_SOURCE_DIR) + "/Platform/Kaleon/tests/data/cxf3",
-        std::string(VELQUOR_SOURCE_DIR) + "/Sources/Common/CxfFile/tests/data" };
+        std::string(VELQUOR_SOURCE_DIR) + "/Sources/App/CxfFile/tests/data" };
     for (const std::string& folder : folders) {
         DIR* dir = opendir(folder.c_str());
         for (dirent* e = dir ? readdir(dir) : nullptr; e; e = readdir(dir)) {

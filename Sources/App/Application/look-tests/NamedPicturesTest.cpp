@@ -300,18 +300,18 @@ TEST(NamedPictures, TheScanReadsNamesFromCodeFormsAndStyleSheets)
     } samples[] = {
         { ":/Expert open.png", "Sources/Common/ProfilePage/IccProfileView.cpp" }, // a space in the name
         { ":/scroll-button-bottom.png",
-            "Sources/Common/AssetBrowser/WorkflowAssetView.cpp" }, // in a style sheet literal
-        { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/Common/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
-        { ":/q5g2style/Divider.png", "Sources/Common/Application/stylesheet.qss" },
-        { ":Images/Data/ABTexture.png", "Sources/Gamut/GamutRendering.cpp" },
-        { ":/%1.png", "Sources/Printer/PatchSetEditorView.cpp" },
+            "Sources/App/AssetBrowser/WorkflowAssetView.cpp" }, // in a style sheet literal
+        { ":/Ordvane/Save&Load_C_75x75png.png", "Sources/App/WorkflowView/WorkflowViewForm.ui" }, // "&amp;"
+        { ":/q5g2style/Divider.png", "Sources/App/Application/stylesheet.qss" },
+        { ":Images/Data/ABTexture.png", "Sources/Common/Gamut/GamutRendering.cpp" },
+        { ":/%1.png", "Sources/Printer/PatchSetStep/PatchSetEditorView.cpp" },
     };
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
         EXPECT_TRUE(scan.names.value(QString::fromUtf8(sample.name)).contains(QLatin1String(sample.file)));
     }
     EXPECT_EQ(scan.bareNames.value(QStringLiteral("USB-connect.png")),
-        QStringList { QStringLiteral("Sources/Display/DisplayMeasurementView.cpp") });
+        QStringList { QStringLiteral("Sources/Display/MeasurementStep/DisplayMeasurementView.cpp") });
 }
 
 TEST(NamedPictures, EveryPictureTheProgramNamesLoads)

@@ -1,0 +1,3 @@
+#include "Page.h"
+#include "Sheet.h"
+#include "Charts/Chart.h"

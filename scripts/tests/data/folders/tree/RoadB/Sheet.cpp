@@ -1,0 +1,2 @@
+#include "Sheet.h"
+#include "Top/Window.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "Page.h"
+#include "Sheet.h"
+#include "Util.h"
