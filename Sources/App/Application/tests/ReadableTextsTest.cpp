@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -117,9 +118,11 @@ public:
 
     void mainWindow(MainFrame& frame, const QString& page)
     {
-        // The side panel is read once it stands still.
+        // The side panel is read once it stands still, the step bar's mark once it is on its step.
         SlidingStackedWidget* panel = frame.ui.leftAssetStackWidget;
         EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+        QParallelAnimationGroup* mark = frame.ui._workflowFrame->indicatorAnimation();
+        EXPECT_TRUE(waitFor([mark] { return !mark || mark->state() != QAbstractAnimation::Running; }));
         // A help overlay is read by itself; the page's texts once it has gone, as the user reads them.
         QList<QWidget*> overlays;
         for (QWidget* overlay : frame.findChildren<QWidget*>())
