@@ -156,7 +156,7 @@ const struct {
     { "Sources/Display/MonitorPages/MultipleDisplaySelectorForm.ui", build<Ui::MultipleDisplaySelectorForm, QWidget> },
     { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Common/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
-    { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
+    { "Sources/Common/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
     { "Sources/Printer/Workflows/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },
     { "Sources/Printer/MeasurementViews/MeasurementForm.ui", build<Ui::MeasurementForm, QWidget> },
     { "Sources/Printer/MeasurementViews/MeasurementWidgetForm.ui", build<Ui::MeasurementWidgetForm, QWidget> },

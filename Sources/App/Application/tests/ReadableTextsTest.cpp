@@ -1,9 +1,9 @@
 // Every text a new user sees can be read: the real program (program_main) on a fresh home, the
 // landing page, the display road's steps up to the Measurement step with its instrument panel absent,
-// ready and measuring, the full-screen run's pages, the monitor pages Load Calibration and Advanced
-// Calibration Editor, and the program's boxes and dialogs, each shown as its page shows it; each
-// enabled and disabled, each visible text (the items of lists, trees and tables too) against its
-// ground at 4.5:1.
+// ready and measuring, the full-screen run's pages, every step of every road, the profile pages'
+// profile list, the monitor pages Load Calibration and Advanced Calibration Editor, and the
+// program's boxes and dialogs, each shown as its page shows it; each enabled and disabled, each
+// visible text (the items of lists, trees and tables too) against its ground at 4.5:1.
 // One row per edition; the program's singletons live for the process, so each row is a test of its own.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -54,9 +55,11 @@
 #include "ScopedEnv.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "SlidingStackedWidget.h"
+#include "StepPages.h"
 #include "TabDelimitedFileDialog.h"
 #include "TabDelimitedInfo.h"
 #include "TestChartInfo.h"
+#include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
@@ -115,9 +118,11 @@ public:
 
     void mainWindow(MainFrame& frame, const QString& page)
     {
-        // The side panel is read once it stands still.
+        // The side panel is read once it stands still, the step bar's mark once it is on its step.
         SlidingStackedWidget* panel = frame.ui.leftAssetStackWidget;
         EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+        QParallelAnimationGroup* mark = frame.ui._workflowFrame->indicatorAnimation();
+        EXPECT_TRUE(waitFor([mark] { return !mark || mark->state() != QAbstractAnimation::Running; }));
         // A help overlay is read by itself; the page's texts once it has gone, as the user reads them.
         QList<QWidget*> overlays;
         for (QWidget* overlay : frame.findChildren<QWidget*>())
@@ -201,7 +206,7 @@ QString instrumentTitle(QWidget* page)
     return QString();
 }
 
-void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& reading)
+void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& reading, QSet<int>& read)
 {
     ASSERT_EQ(window.currentStep(), eStepLandingsPage);
     // Large enough for each page to show most of its texts unscrolled.
@@ -220,6 +225,7 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     ASSERT_NE(window.currentStep(), eStepLandingsPage) << "the display workflow did not open";
     for (int steps = 0; steps < 6 && !measurementPage(window); ++steps) {
         const eWorkflowStep before = window.currentStep();
+        read << before;
         reading.mainWindow(window, QStringLiteral("display step %1").arg(int(before)));
         click(window.ui._nextButton);
         ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
@@ -227,6 +233,7 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     }
     DisplayMeasurementView* page = measurementPage(window);
     ASSERT_NE(page, nullptr);
+    read << window.currentStep();
 
     // The instrument panel in each of its states: ready, absent, ready again.
     EXPECT_TRUE(waitFor([page] { return instrumentTitle(page) == QStringLiteral("Device ready"); }))
@@ -283,13 +290,77 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     reading.mainWindow(window, QStringLiteral("measurement measured"));
     if (ended && window.ui._nextButton->isEnabled()) {
         click(window.ui._nextButton);
+        read << window.currentStep();
         reading.mainWindow(window, QStringLiteral("display step %1").arg(int(window.currentStep())));
     }
     prompts.boxes.clear();
 }
 
-// The other roads of the landing page and the selector, each read through its first steps as far as
-// Next goes on without a box.
+// The profile page's list of profiles to compare, opened as its compare button opens it, where the page
+// has one; once per page.
+void readTheProfileList(QWidget* page, Reading& reading, QSet<QString>& opened)
+{
+    QWidget* profile = page->inherits("IccProfileView") ? page : nullptr;
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (!profile && child->inherits("IccProfileView"))
+            profile = child;
+    const QString name = profile ? QLatin1String(profile->metaObject()->className()) : QString();
+    if (!profile || opened.contains(name))
+        return;
+    opened << name;
+    ASSERT_TRUE(QMetaObject::invokeMethod(profile, "on_compareProfileButton_clicked"));
+    QDialog* list = nullptr;
+    for (QDialog* dialog : profile->findChildren<QDialog*>())
+        if (dialog->inherits("EditProfileList"))
+            list = dialog;
+    if (!list || !list->isVisible())
+        return;
+    reading.window(list, QStringLiteral("profile list ") + name, list);
+    list->hide();
+}
+
+// Every step of the open road the step bar lists, shown as its step button shows it; a step the bar
+// does not take yet (it waits for data) by the window's own step switch, and a page the window does
+// not show then, as laid out in its centre for the reading only.
+void readEveryStep(MainFrame& window, RecordingPrompts& prompts, Reading& reading, const QString& road,
+    QSet<int> read, QSet<QString>& profileLists)
+{
+    const QList<WorkflowButton*> steps = window.ui._workflowFrame->stepList();
+    EXPECT_FALSE(steps.isEmpty()) << road.toStdString();
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    for (WorkflowButton* button : steps) {
+        const eWorkflowStep step = button->workflowStep;
+        if (read.contains(step))
+            continue;
+        read << step;
+        if (window.currentStep() != step && button->isVisible() && button->isEnabled())
+            click(button);
+        if (window.currentStep() != step)
+            window.onWorkflowButtonPressed(step);
+        prompts.boxes.clear();
+        const QString name = QStringLiteral("%1 step %2").arg(road).arg(int(step));
+        QScrollArea* centre = window.ui._scrollArea;
+        QWidget* page = window.stepPage(stepPageRow(step, type, false).page);
+        const bool lent = window.currentStep() != step && page && centre->widget() != page;
+        QWidget* shown = lent ? centre->takeWidget() : nullptr;
+        if (lent) {
+            centre->setWidget(page);
+            page->show();
+        }
+        EXPECT_NE(centre->widget(), nullptr) << name.toStdString() << " shows no page";
+        if (centre->widget()) {
+            reading.mainWindow(window, name);
+            readTheProfileList(centre->widget(), reading, profileLists);
+        }
+        if (lent) {
+            centre->takeWidget();
+            if (shown)
+                centre->setWidget(shown);
+        }
+    }
+}
+
+// The other roads of the landing page and the selector, each read through every step.
 const struct {
     const char* name;
     void (MainFrame::*start)();
@@ -315,7 +386,7 @@ void goHome(MainFrame& window)
     ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eStepLandingsPage; }));
 }
 
-void readTheOtherRoads(MainFrame& window, RecordingPrompts& prompts, Reading& reading)
+void readTheOtherRoads(MainFrame& window, RecordingPrompts& prompts, Reading& reading, QSet<QString>& profileLists)
 {
     for (const auto& road : kRoads) {
         goHome(window);
@@ -323,17 +394,9 @@ void readTheOtherRoads(MainFrame& window, RecordingPrompts& prompts, Reading& re
             return;
         prompts.boxes.clear();
         (window.*road.start)();
-        for (int steps = 0; steps < 4 && prompts.boxes.isEmpty() && window.currentStep() != eStepLandingsPage;
-             ++steps) {
-            const eWorkflowStep step = window.currentStep();
-            reading.mainWindow(window, QStringLiteral("%1 step %2").arg(QLatin1String(road.name)).arg(int(step)));
-            QPushButton* next = window.ui._nextButton;
-            if (!next->isVisible() || !next->isEnabled() || next->styleSheet() != QLatin1String("wizard_btn_next"))
-                break;
-            click(next);
-            if (window.currentStep() == step)
-                break;
-        }
+        EXPECT_NE(window.currentStep(), eStepLandingsPage) << road.name << " did not open";
+        if (window.currentStep() != eStepLandingsPage)
+            readEveryStep(window, prompts, reading, QLatin1String(road.name), {}, profileLists);
         prompts.boxes.clear();
     }
 }
@@ -481,9 +544,13 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [&](MainFrame& window) {
         shown = true;
-        walkTheDisplayRoad(window, prompts, reading);
+        QSet<int> displaySteps;
+        QSet<QString> profileLists;
+        walkTheDisplayRoad(window, prompts, reading, displaySteps);
+        if (!::testing::Test::HasFatalFailure())
+            readEveryStep(window, prompts, reading, QStringLiteral("display"), displaySteps, profileLists);
         readTheMonitorPages(window, reading);
-        readTheOtherRoads(window, prompts, reading);
+        readTheOtherRoads(window, prompts, reading, profileLists);
         readTheDialogs(window, prompts);
         QApplication::quit();
     };

@@ -28,7 +28,7 @@ protected:
 QMap<QString, QList<QVector<double>>> builtInWedges()
 {
     QMap<QString, QList<QVector<double>>> wedges;
-    QFile file(QStringLiteral(VELQUOR_SOURCE_DIR "/Sources/Printer/WedgeResources/ControlWedgeTargets.txt"));
+    QFile file(QStringLiteral(VELQUOR_SOURCE_DIR "/Sources/Common/WedgeResources/ControlWedgeTargets.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return wedges;
     QString name;
