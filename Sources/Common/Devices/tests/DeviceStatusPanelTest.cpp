@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "LM3DeviceStatusControl.h"
 #include "LogFileWatch.h"
@@ -316,13 +317,19 @@ TEST_F(DeviceStatusPanelTest, AnAbsentInstrumentsLineSaysWhyTheServicesCannotBri
     note = QStringLiteral("5 starts of the device daemon in a row failed");
     EXPECT_TRUE(QTest::qWaitFor([&] { return text(colorimeter, "lblStatusMessage") == note.toStdString(); }, 10000));
 
+    // The line follows the note through the panel's refresh, which ends once the instrument is found.
+    const auto following = [&colorimeter] {
+        for (const QTimer* timer : colorimeter.findChildren<QTimer*>())
+            if (timer->isActive())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(following());
     pluggedIn("lm3", "/sim/panel-lm3-services");
     colorimeter.deviceAttached(&lm3());
     const std::string found = text(colorimeter, "lblStatusMessage");
     EXPECT_EQ(found.rfind("Found: Lumivar", 0), 0u) << found;
-    // Past a refresh or two, the found instrument's line stays.
-    QTest::qWait(2500);
-    EXPECT_EQ(text(colorimeter, "lblStatusMessage"), found);
+    EXPECT_FALSE(following());
     DeviceStatusControlBase::setServiceNoteSource(nullptr);
 }
 
