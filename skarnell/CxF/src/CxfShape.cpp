@@ -230,16 +230,46 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
         while (p < end && isListSpace(*p))
             ++p;
         const char* word = p;
-        while (p < end && !isListSpace(*p))
-            ++p;
-        if (p == word)
+        if (p == end)
             break;
         double value = 0.0;
         bool valid = true;
-        if (!plainNumber(word, p, &value)) {
-            std::string w(word, p);
-            value = lmx::to_double(w);
-            valid = lmx::is_valid_double(w);
+        // The writer's form in the same pass that finds the word's end: the digits of a short
+        // decimal, as shortDecimal takes them; any other word goes the whole way below.
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        uint64_t digits = 0;
+        size_t significant = 0;
+        size_t places = 0;
+        bool point = false;
+        bool any = false;
+        for (; p < end; ++p) {
+            const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+            if (d <= 9) {
+                any = true;
+                places += point ? 1 : 0;
+                significant += (digits | d) != 0 ? 1 : 0;
+                digits = digits * 10 + d;
+                continue;
+            }
+            if (*p == '.' && !point) {
+                point = true;
+                continue;
+            }
+            break;
+        }
+        if (any && significant <= 15 && places <= 22 && (p == end || isListSpace(*p))) {
+            const double magnitude = double(digits) / kExactPowers[places];
+            value = negative ? -magnitude : magnitude;
+        } else {
+            while (p < end && !isListSpace(*p))
+                ++p;
+            if (!plainNumber(word, p, &value)) {
+                std::string w(word, p);
+                value = lmx::to_double(w);
+                valid = lmx::is_valid_double(w);
+            }
         }
         if (inRun == sizeof run / sizeof run[0])
             flush();
