@@ -240,25 +240,27 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
         if (negative)
             ++p;
         uint64_t digits = 0;
-        size_t significant = 0;
+        const char* const whole = p;
+        while (p < end && unsigned(*p - '0') <= 9)
+            digits = digits * 10 + unsigned(*p++ - '0');
+        const size_t wholeDigits = size_t(p - whole);
         size_t places = 0;
-        bool point = false;
-        bool any = false;
-        for (; p < end; ++p) {
-            const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
-            if (d <= 9) {
-                any = true;
-                places += point ? 1 : 0;
-                significant += (digits | d) != 0 ? 1 : 0;
-                digits = digits * 10 + d;
-                continue;
-            }
-            if (*p == '.' && !point) {
-                point = true;
-                continue;
-            }
-            break;
+        const char* fraction = p;
+        if (p < end && *p == '.') {
+            fraction = ++p;
+            while (p < end && unsigned(*p - '0') <= 9)
+                digits = digits * 10 + unsigned(*p++ - '0');
+            places = size_t(p - fraction);
         }
+        const bool any = wholeDigits + places > 0;
+        // The zeros before the first other digit, across the point, are not significant.
+        size_t zeros = 0;
+        while (zeros < wholeDigits && whole[zeros] == '0')
+            ++zeros;
+        if (zeros == wholeDigits)
+            for (size_t i = 0; i < places && fraction[i] == '0'; ++i)
+                ++zeros;
+        const size_t significant = wholeDigits + places - zeros;
         if (any && significant <= 15 && places <= 22 && (p == end || isListSpace(*p))) {
             const double magnitude = double(digits) / kExactPowers[places];
             value = negative ? -magnitude : magnitude;
