@@ -165,8 +165,11 @@ struct c_xml_reader::parser {
 
     // The reader's one copy of each distinct name and URI: an event points at it instead of
     // copying the text. The parser's dictionary gives one pointer per text for the life of the
-    // parser, so those pointers find the copy directly; any other pointer goes by its text. Both
-    // grow only with the distinct names the document has.
+    // parser, so those pointers find the copy directly; any other pointer goes by its text. The
+    // copies are bounded: past the bound an event copies the text into a slot of its own (as for
+    // every event before), and only the names the classes ask for are kept beyond it.
+    static constexpr size_t kMaxNames = 4096;
+    static constexpr size_t kMaxUris = 256;
     struct PointerPair {
         size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& key) const
         {
@@ -179,71 +182,131 @@ struct c_xml_reader::parser {
     std::unordered_map<std::string, const name_entry*> namesByText;
     std::unordered_map<const xmlChar*, const std::string*> urisByPointer;
     std::unordered_map<std::string, const std::string*> urisByText;
-    // The last name looked up: an end tag mostly follows its own start tag.
-    std::pair<const xmlChar*, const xmlChar*> lastNameKey { nullptr, nullptr };
-    const name_entry* lastName = nullptr;
+    // The names met lately, by their pointers, ahead of the map: a document uses few names, over
+    // and over.
+    struct RecentName {
+        std::pair<const xmlChar*, const xmlChar*> key { nullptr, nullptr };
+        const name_entry* entry = nullptr;
+    };
+    static constexpr size_t kRecentNames = 64;
+    RecentName recentNames[kRecentNames];
 
     bool owned(const xmlChar* text) const { return !text || (ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, text) == 1); }
 
-    const name_entry* nameByText(const xmlChar* local, const xmlChar* prefix)
+    static void fillName(name_entry* entry, const xmlChar* local, const xmlChar* prefix)
     {
-        const char* l = reinterpret_cast<const char*>(local);
-        // Prefixed and unprefixed names, and the declarations' names, never share a key.
-        std::string key = prefix ? 'P' + std::string(reinterpret_cast<const char*>(prefix)) + '\0' + l : 'N' + std::string(l);
+        entry->local.assign(reinterpret_cast<const char*>(local));
+        if (prefix) {
+            entry->prefix.assign(reinterpret_cast<const char*>(prefix));
+            entry->qname.assign(entry->prefix);
+            entry->qname += ':';
+            entry->qname += entry->local;
+        } else {
+            entry->prefix.clear();
+            entry->qname.assign(entry->local);
+        }
+    }
+
+    // Prefixed and unprefixed names, and the declarations' names, never share a key.
+    static std::string textKey(const name_entry& entry, bool declaration)
+    {
+        if (declaration)
+            return 'D' + entry.qname;
+        if (entry.qname.size() == entry.local.size())
+            return 'N' + entry.local;
+        return 'P' + entry.prefix + '\0' + entry.local;
+    }
+
+    // The kept copy of a name, made now when there is none: null past the bound unless forced.
+    const name_entry* keep(const name_entry& name, bool declaration, bool force)
+    {
+        std::string key = textKey(name, declaration);
         auto found = namesByText.find(key);
         if (found != namesByText.end())
             return found->second;
-        nameStore.emplace_back();
-        name_entry& entry = nameStore.back();
-        entry.local.assign(l);
-        if (prefix) {
-            entry.prefix.assign(reinterpret_cast<const char*>(prefix));
-            entry.qname = entry.prefix + ':' + entry.local;
-        } else {
-            entry.qname = entry.local;
+        if (!force && nameStore.size() >= kMaxNames)
+            return nullptr;
+        nameStore.push_back(name);
+        namesByText.emplace(std::move(key), &nameStore.back());
+        return &nameStore.back();
+    }
+
+    const name_entry* nameByText(const xmlChar* local, const xmlChar* prefix)
+    {
+        fillName(&scratch, local, prefix);
+        return keep(scratch, false, false);
+    }
+    name_entry scratch;
+
+    // Where the slot's name is: the kept copy, or the slot's own past the bound.
+    template <typename Slot> void setName(Slot& slot, const xmlChar* local, const xmlChar* prefix)
+    {
+        if (const name_entry* kept = nameOf(local, prefix)) {
+            slot.name = kept;
+            return;
         }
-        namesByText.emplace(std::move(key), &entry);
-        return &entry;
+        if (!slot.own_name)
+            slot.own_name = std::make_unique<name_entry>();
+        fillName(slot.own_name.get(), local, prefix);
+        slot.name = slot.own_name.get();
+    }
+
+    template <typename Slot> void setUri(Slot& slot, const xmlChar* uri)
+    {
+        if (const std::string* kept = uriOf(uri)) {
+            slot.uri = kept;
+            slot.uri_key = uri ? kept : nullptr;
+            return;
+        }
+        if (!slot.own_uri)
+            slot.own_uri = std::make_unique<std::string>();
+        slot.own_uri->assign(reinterpret_cast<const char*>(uri));
+        slot.uri = slot.own_uri.get();
+        slot.uri_key = nullptr;
     }
 
     const name_entry* nameOf(const xmlChar* local, const xmlChar* prefix)
     {
         const std::pair<const xmlChar*, const xmlChar*> key(local, prefix);
-        if (lastName && key == lastNameKey)
-            return lastName;
+        RecentName& recent = recentNames[(PointerPair()(key) >> 4) % kRecentNames];
+        if (recent.entry && recent.key == key)
+            return recent.entry;
         auto found = namesByPointer.find(key);
         const name_entry* entry = nullptr;
         if (found != namesByPointer.end()) {
             entry = found->second;
         } else {
             entry = nameByText(local, prefix);
-            if (!owned(local) || !owned(prefix))
+            if (!entry || !owned(local) || !owned(prefix))
                 return entry;
             namesByPointer.emplace(key, entry);
         }
-        lastNameKey = key;
-        lastName = entry;
+        recent.key = key;
+        recent.entry = entry;
         return entry;
     }
 
     // A declaration's name as the reader reports it: "xmlns" or "xmlns:prefix", untaken apart.
-    const name_entry* declarationName(const xmlChar* nsPrefix)
+    void setDeclarationName(attribute& a, const xmlChar* nsPrefix)
     {
-        std::string qname("xmlns");
+        scratch.prefix.clear();
+        scratch.local.clear();
+        scratch.qname.assign("xmlns");
         if (nsPrefix) {
-            qname += ':';
-            qname += reinterpret_cast<const char*>(nsPrefix);
+            scratch.qname += ':';
+            scratch.qname += reinterpret_cast<const char*>(nsPrefix);
         }
-        std::string key = 'D' + qname;
-        auto found = namesByText.find(key);
-        if (found != namesByText.end())
-            return found->second;
-        nameStore.emplace_back();
-        nameStore.back().qname = std::move(qname);
-        namesByText.emplace(std::move(key), &nameStore.back());
-        return &nameStore.back();
+        if (const name_entry* kept = keep(scratch, true, false)) {
+            a.name = kept;
+            return;
+        }
+        if (!a.own_name)
+            a.own_name = std::make_unique<name_entry>();
+        *a.own_name = scratch;
+        a.name = a.own_name.get();
     }
 
+    // The kept copy of a URI, or null past the bound.
     const std::string* uriOf(const xmlChar* uri)
     {
         if (!uri)
@@ -257,6 +320,8 @@ struct c_xml_reader::parser {
         if (known != urisByText.end()) {
             entry = known->second;
         } else {
+            if (uriStore.size() >= kMaxUris)
+                return nullptr;
             uriStore.push_back(text);
             entry = &uriStore.back();
             urisByText.emplace(std::move(text), entry);
@@ -276,10 +341,9 @@ struct c_xml_reader::parser {
         // Filled in place: the slot's strings keep their buffers from earlier events.
         event& e = p->owner->queue_push();
         e.kind = EXE_START;
-        e.name = p->nameOf(local, prefix);
-        e.uri = p->uriOf(uri);
+        p->setName(e, local, prefix);
+        p->setUri(e, uri);
         e.ns_id = uri ? kUnresolved : NS_ID_NONE;
-        e.uri_key = uri ? e.uri : nullptr;
         // The start tag's "/>" is still ahead of the cursor when this callback runs.
         e.empty = c->input && c->input->cur && c->input->cur[0] == '/';
         e.line = p->line();
@@ -291,7 +355,7 @@ struct c_xml_reader::parser {
         for (int i = 0; i < nbNamespaces; ++i) {
             const xmlChar* nsUri = namespaces[2 * i + 1];
             attribute& a = e.attributes[k++];
-            a.name = p->declarationName(namespaces[2 * i]);
+            p->setDeclarationName(a, namespaces[2 * i]);
             a.uri = &k_no_text;
             a.value.assign(nsUri ? reinterpret_cast<const char*>(nsUri) : "");
             a.ns_id = -1; // a declaration, not an attribute
@@ -300,11 +364,10 @@ struct c_xml_reader::parser {
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar** at = attributes + 5 * i;
             attribute& a = e.attributes[k++];
-            a.name = p->nameOf(at[0], at[1]);
-            a.uri = p->uriOf(at[2]);
+            p->setName(a, at[0], at[1]);
+            p->setUri(a, at[2]);
             a.value.assign(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
             a.ns_id = at[2] ? kUnresolved : NS_ID_NONE;
-            a.uri_key = at[2] ? a.uri : nullptr;
         }
         ++p->depth;
     }
@@ -316,7 +379,7 @@ struct c_xml_reader::parser {
             return;
         event& e = p->owner->queue_push();
         e.kind = EXE_END;
-        e.name = p->nameOf(local, prefix);
+        p->setName(e, local, prefix);
         e.line = p->line();
         if (--p->depth == 0) {
             // Whatever follows the root is never parsed.
@@ -491,6 +554,13 @@ c_cracked_name::c_cracked_name(const std::string& qname, int ns_id)
 
 const c_xml_reader::name_entry c_xml_reader::k_no_name {};
 const std::string c_xml_reader::k_no_text;
+
+const c_xml_reader::name_entry& c_xml_reader::kept_name() const
+{
+    // A start tag's own name is always a name, never a declaration's.
+    m_current.name = m_parser->keep(*m_current.own_name, false, true);
+    return *m_current.name;
+}
 
 c_xml_reader::c_xml_reader() = default;
 

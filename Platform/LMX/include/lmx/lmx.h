@@ -255,9 +255,12 @@ public:
     // and processing instructions are passed over. A malformed document gives its code.
     elmx_error get_element_event(std::string* name = nullptr);
     elmx_event get_current_event() const { return m_event; }
-    // The current start or end tag. The names are the reader's own copies, one per distinct name:
-    // they last as long as the reader, whatever it reads next.
-    const std::string& get_name() const { return m_current.name->qname; }
+    // The current start or end tag. The name given here is the reader's one copy of it: it lasts as
+    // long as the reader, whatever the reader reads next.
+    const std::string& get_name() const
+    {
+        return (m_current.own_name && m_current.name == m_current.own_name.get() ? kept_name() : *m_current.name).qname;
+    }
     const std::string& get_local_name() const { return m_current.name->local; }
     int get_element_ns_id() const { return m_current.ns_id; }
     c_cracked_name get_cracked_name() const { return c_cracked_name(m_current.name->qname, m_current.ns_id); }
@@ -336,7 +339,9 @@ public:
     // The parser's own low-level codes to the runtime's codes (exposed for the table's test).
     static elmx_error map_parser_error(int parser_code);
 
-    // A name as written and taken apart, kept once per distinct name for the life of the reader.
+    // A name as written and taken apart, kept once per distinct name for the life of the reader, up
+    // to a bound; past it an event holds a copy of its own (own_name, own_uri: buffers kept for
+    // the slot's next use).
     struct name_entry {
         std::string qname, prefix, local;
     };
@@ -345,6 +350,8 @@ public:
     struct attribute {
         const name_entry* name = &k_no_name;
         const std::string* uri = &k_no_text;
+        std::unique_ptr<name_entry> own_name;
+        std::unique_ptr<std::string> own_uri;
         std::string value;
         int ns_id = NS_ID_NONE;
         // The reader's one copy of uri, or null: equal keys are equal URIs.
@@ -352,8 +359,11 @@ public:
     };
     struct event {
         elmx_event kind = EXE_EOF;
-        const name_entry* name = &k_no_name;
+        // Set to the kept copy when get_name is asked for a name of the event's own.
+        mutable const name_entry* name = &k_no_name;
         const std::string* uri = &k_no_text;
+        std::unique_ptr<name_entry> own_name;
+        std::unique_ptr<std::string> own_uri;
         std::string text;
         int ns_id = NS_ID_NONE;
         const void* uri_key = nullptr;
@@ -369,6 +379,8 @@ public:
             std::swap(a.kind, b.kind);
             std::swap(a.name, b.name);
             std::swap(a.uri, b.uri);
+            a.own_name.swap(b.own_name);
+            a.own_uri.swap(b.own_uri);
             a.text.swap(b.text);
             std::swap(a.ns_id, b.ns_id);
             std::swap(a.uri_key, b.uri_key);
@@ -395,6 +407,8 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
+    // The current event's own name, kept by the reader from now on.
+    const name_entry& kept_name() const;
     int resolve(const std::string& uri, const void* key);
     // The last URI resolved against the last map (most elements share one namespace).
     std::string m_resolved_uri;
