@@ -82,8 +82,7 @@ lmx::elmx_error read_bool(lmx::c_xml_reader& reader, const std::string& text, co
 lmx::elmx_error read_datetime(
     lmx::c_xml_reader& reader, const std::string& text, const std::string& item, lmx::c_datetime* out)
 {
-    *out = lmx::c_datetime(text);
-    if (!lmx::c_datetime::is_valid(text))
+    if (!lmx::c_datetime::parse(text, out))
         return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
     return lmx::ELMX_OK;
 }

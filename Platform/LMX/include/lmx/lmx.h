@@ -107,6 +107,8 @@ public:
     // Parses as far as the text goes; is_valid() tells whether all of it was a date-time.
     explicit c_datetime(const std::string& text);
     static bool is_valid(const std::string& text);
+    // What the text constructor makes of the text, and what is_valid says of it, in one reading.
+    static bool parse(const std::string& text, c_datetime* out);
     std::string as_string() const;
     bool operator==(const c_datetime& other) const;
     bool operator!=(const c_datetime& other) const { return !(*this == other); }
