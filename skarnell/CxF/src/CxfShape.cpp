@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 
 namespace cc {
 
@@ -205,6 +206,31 @@ bool plainNumber(const char* first, const char* last, double* out)
     return true;
 }
 
+// A run of decimal digits from p, appended to digits (modulo 2^64 past nineteen of them); returns
+// where the run ends. Eight at a time while eight bytes are digits.
+const char* digitRun(const char* p, const char* end, uint64_t* digits)
+{
+    uint64_t value = *digits;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (end - p >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        if (((eight & 0xF0F0F0F0F0F0F0F0ULL) | (((eight + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))
+            != 0x3333333333333333ULL)
+            break;
+        eight = (eight & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+        eight = (eight & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+        eight = (eight & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32;
+        value = value * 100000000ULL + (eight & 0xFFFFFFFFULL);
+        p += 8;
+    }
+#endif
+    while (p < end && unsigned(*p - '0') <= 9)
+        value = value * 10 + unsigned(*p++ - '0');
+    *digits = value;
+    return p;
+}
+
 bool isListSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -240,15 +266,13 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
             ++p;
         uint64_t digits = 0;
         const char* const whole = p;
-        while (p < end && unsigned(*p - '0') <= 9)
-            digits = digits * 10 + unsigned(*p++ - '0');
+        p = digitRun(p, end, &digits);
         const size_t wholeDigits = size_t(p - whole);
         size_t places = 0;
         const char* fraction = p;
         if (p < end && *p == '.') {
             fraction = ++p;
-            while (p < end && unsigned(*p - '0') <= 9)
-                digits = digits * 10 + unsigned(*p++ - '0');
+            p = digitRun(p, end, &digits);
             places = size_t(p - fraction);
         }
         const bool any = wholeDigits + places > 0;
