@@ -557,7 +557,7 @@ const std::string c_xml_reader::k_no_text;
 
 const c_xml_reader::name_entry& c_xml_reader::kept_name() const
 {
-    // A start tag's own name is always a name, never a declaration's.
+    // An element's own name is never a declaration's, so it is kept under a name's key.
     m_current.name = m_parser->keep(*m_current.own_name, false, true);
     return *m_current.name;
 }
