@@ -24,6 +24,10 @@ namespace lmx {
 namespace {
 
 constexpr size_t kChunkSize = 16 * 1024;
+// How many distinct names and namespace URIs of a document the reader keeps one copy of; past
+// these an event carries copies of its own.
+constexpr size_t kMaxKeptNames = 4096;
+constexpr size_t kMaxKeptUris = 256;
 // Namespace ids are looked up when an event is taken, so that the map may come after the parser
 // has read ahead.
 constexpr int kUnresolved = -2;
@@ -168,8 +172,6 @@ struct c_xml_reader::parser {
     // parser, so those pointers find the copy directly; any other pointer goes by its text. The
     // copies are bounded: past the bound an event copies the text into a slot of its own (as for
     // every event before), and only the names the classes ask for are kept beyond it.
-    static constexpr size_t kMaxNames = 4096;
-    static constexpr size_t kMaxUris = 256;
     struct PointerPair {
         size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& key) const
         {
@@ -224,7 +226,7 @@ struct c_xml_reader::parser {
         auto found = namesByText.find(key);
         if (found != namesByText.end())
             return found->second;
-        if (!force && nameStore.size() >= kMaxNames)
+        if (!force && nameStore.size() >= kMaxKeptNames)
             return nullptr;
         nameStore.push_back(name);
         namesByText.emplace(std::move(key), &nameStore.back());
@@ -320,7 +322,7 @@ struct c_xml_reader::parser {
         if (known != urisByText.end()) {
             entry = known->second;
         } else {
-            if (uriStore.size() >= kMaxUris)
+            if (uriStore.size() >= kMaxKeptUris)
                 return nullptr;
             uriStore.push_back(text);
             entry = &uriStore.back();
