@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace lmx {
@@ -22,6 +24,10 @@ namespace lmx {
 namespace {
 
 constexpr size_t kChunkSize = 16 * 1024;
+// How many distinct names and namespace URIs of a document the reader keeps one copy of; past
+// these an event carries copies of its own.
+constexpr size_t kMaxKeptNames = 4096;
+constexpr size_t kMaxKeptUris = 256;
 // Namespace ids are looked up when an event is taken, so that the map may come after the parser
 // has read ahead.
 constexpr int kUnresolved = -2;
@@ -161,19 +167,170 @@ struct c_xml_reader::parser {
 
     int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
 
-    // The URI's pointer when the parser's dictionary holds it: such a pointer names one text for
-    // the life of the parser, so the reader may compare pointers. Null otherwise.
-    const xmlChar* lastUri = nullptr;
-    bool lastInterned = false;
-    const void* internedKey(const xmlChar* uri)
+    // The reader's one copy of each distinct name and URI: an event points at it instead of
+    // copying the text. The parser's dictionary gives one pointer per text for the life of the
+    // parser, so those pointers find the copy directly; any other pointer goes by its text. The
+    // copies are bounded: past the bound an event copies the text into a slot of its own (as for
+    // every event before), and only the names the classes ask for are kept beyond it.
+    struct PointerPair {
+        size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& key) const
+        {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    std::deque<name_entry> nameStore;
+    std::deque<std::string> uriStore;
+    std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, const name_entry*, PointerPair> namesByPointer;
+    std::unordered_map<std::string, const name_entry*> namesByText;
+    std::unordered_map<const xmlChar*, const std::string*> urisByPointer;
+    std::unordered_map<std::string, const std::string*> urisByText;
+    // The names met lately, by their pointers, ahead of the map: a document uses few names, over
+    // and over.
+    struct RecentName {
+        std::pair<const xmlChar*, const xmlChar*> key { nullptr, nullptr };
+        const name_entry* entry = nullptr;
+    };
+    static constexpr size_t kRecentNames = 64;
+    RecentName recentNames[kRecentNames];
+
+    bool owned(const xmlChar* text) const { return !text || (ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, text) == 1); }
+
+    static void fillName(name_entry* entry, const xmlChar* local, const xmlChar* prefix)
+    {
+        entry->local.assign(reinterpret_cast<const char*>(local));
+        if (prefix) {
+            entry->prefix.assign(reinterpret_cast<const char*>(prefix));
+            entry->qname.assign(entry->prefix);
+            entry->qname += ':';
+            entry->qname += entry->local;
+        } else {
+            entry->prefix.clear();
+            entry->qname.assign(entry->local);
+        }
+    }
+
+    // Prefixed and unprefixed names, and the declarations' names, never share a key.
+    static std::string textKey(const name_entry& entry, bool declaration)
+    {
+        if (declaration)
+            return 'D' + entry.qname;
+        if (entry.qname.size() == entry.local.size())
+            return 'N' + entry.local;
+        return 'P' + entry.prefix + '\0' + entry.local;
+    }
+
+    // The kept copy of a name, made now when there is none: null past the bound unless forced.
+    const name_entry* keep(const name_entry& name, bool declaration, bool force)
+    {
+        std::string key = textKey(name, declaration);
+        auto found = namesByText.find(key);
+        if (found != namesByText.end())
+            return found->second;
+        if (!force && nameStore.size() >= kMaxKeptNames)
+            return nullptr;
+        nameStore.push_back(name);
+        namesByText.emplace(std::move(key), &nameStore.back());
+        return &nameStore.back();
+    }
+
+    const name_entry* nameByText(const xmlChar* local, const xmlChar* prefix)
+    {
+        fillName(&scratch, local, prefix);
+        return keep(scratch, false, false);
+    }
+    name_entry scratch;
+
+    // Where the slot's name is: the kept copy, or the slot's own past the bound.
+    template <typename Slot> void setName(Slot& slot, const xmlChar* local, const xmlChar* prefix)
+    {
+        if (const name_entry* kept = nameOf(local, prefix)) {
+            slot.name = kept;
+            return;
+        }
+        if (!slot.own_name)
+            slot.own_name = std::make_unique<name_entry>();
+        fillName(slot.own_name.get(), local, prefix);
+        slot.name = slot.own_name.get();
+    }
+
+    template <typename Slot> void setUri(Slot& slot, const xmlChar* uri)
+    {
+        if (const std::string* kept = uriOf(uri)) {
+            slot.uri = kept;
+            slot.uri_key = uri ? kept : nullptr;
+            return;
+        }
+        if (!slot.own_uri)
+            slot.own_uri = std::make_unique<std::string>();
+        slot.own_uri->assign(reinterpret_cast<const char*>(uri));
+        slot.uri = slot.own_uri.get();
+        slot.uri_key = nullptr;
+    }
+
+    const name_entry* nameOf(const xmlChar* local, const xmlChar* prefix)
+    {
+        const std::pair<const xmlChar*, const xmlChar*> key(local, prefix);
+        RecentName& recent = recentNames[(PointerPair()(key) >> 4) % kRecentNames];
+        if (recent.entry && recent.key == key)
+            return recent.entry;
+        auto found = namesByPointer.find(key);
+        const name_entry* entry = nullptr;
+        if (found != namesByPointer.end()) {
+            entry = found->second;
+        } else {
+            entry = nameByText(local, prefix);
+            if (!entry || !owned(local) || !owned(prefix))
+                return entry;
+            namesByPointer.emplace(key, entry);
+        }
+        recent.key = key;
+        recent.entry = entry;
+        return entry;
+    }
+
+    // A declaration's name as the reader reports it: "xmlns" or "xmlns:prefix", untaken apart.
+    void setDeclarationName(attribute& a, const xmlChar* nsPrefix)
+    {
+        scratch.prefix.clear();
+        scratch.local.clear();
+        scratch.qname.assign("xmlns");
+        if (nsPrefix) {
+            scratch.qname += ':';
+            scratch.qname += reinterpret_cast<const char*>(nsPrefix);
+        }
+        if (const name_entry* kept = keep(scratch, true, false)) {
+            a.name = kept;
+            return;
+        }
+        if (!a.own_name)
+            a.own_name = std::make_unique<name_entry>();
+        *a.own_name = scratch;
+        a.name = a.own_name.get();
+    }
+
+    // The kept copy of a URI, or null past the bound.
+    const std::string* uriOf(const xmlChar* uri)
     {
         if (!uri)
-            return nullptr;
-        if (uri != lastUri) {
-            lastUri = uri;
-            lastInterned = ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, uri) == 1;
+            return &k_no_text;
+        auto found = urisByPointer.find(uri);
+        if (found != urisByPointer.end())
+            return found->second;
+        std::string text(reinterpret_cast<const char*>(uri));
+        auto known = urisByText.find(text);
+        const std::string* entry = nullptr;
+        if (known != urisByText.end()) {
+            entry = known->second;
+        } else {
+            if (uriStore.size() >= kMaxKeptUris)
+                return nullptr;
+            uriStore.push_back(text);
+            entry = &uriStore.back();
+            urisByText.emplace(std::move(text), entry);
         }
-        return lastInterned ? uri : nullptr;
+        if (owned(uri))
+            urisByPointer.emplace(uri, entry);
+        return entry;
     }
 
     static void onStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
@@ -186,11 +343,9 @@ struct c_xml_reader::parser {
         // Filled in place: the slot's strings keep their buffers from earlier events.
         event& e = p->owner->queue_push();
         e.kind = EXE_START;
-        e.local.assign(reinterpret_cast<const char*>(local));
-        setQualified(&e.qname, prefix, e.local);
-        e.uri.assign(uri ? reinterpret_cast<const char*>(uri) : "");
+        p->setName(e, local, prefix);
+        p->setUri(e, uri);
         e.ns_id = uri ? kUnresolved : NS_ID_NONE;
-        e.uri_key = p->internedKey(uri);
         // The start tag's "/>" is still ahead of the cursor when this callback runs.
         e.empty = c->input && c->input->cur && c->input->cur[0] == '/';
         e.line = p->line();
@@ -200,17 +355,10 @@ struct c_xml_reader::parser {
         e.attribute_count = count;
         size_t k = 0;
         for (int i = 0; i < nbNamespaces; ++i) {
-            const xmlChar* nsPrefix = namespaces[2 * i];
             const xmlChar* nsUri = namespaces[2 * i + 1];
             attribute& a = e.attributes[k++];
-            a.qname.assign("xmlns");
-            if (nsPrefix) {
-                a.qname += ':';
-                a.qname += reinterpret_cast<const char*>(nsPrefix);
-            }
-            a.prefix.clear();
-            a.local.clear();
-            a.uri.clear();
+            p->setDeclarationName(a, namespaces[2 * i]);
+            a.uri = &k_no_text;
             a.value.assign(nsUri ? reinterpret_cast<const char*>(nsUri) : "");
             a.ns_id = -1; // a declaration, not an attribute
             a.uri_key = nullptr;
@@ -218,26 +366,12 @@ struct c_xml_reader::parser {
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar** at = attributes + 5 * i;
             attribute& a = e.attributes[k++];
-            a.local.assign(reinterpret_cast<const char*>(at[0]));
-            a.prefix.assign(at[1] ? reinterpret_cast<const char*>(at[1]) : "");
-            a.uri.assign(at[2] ? reinterpret_cast<const char*>(at[2]) : "");
-            setQualified(&a.qname, at[1], a.local);
+            p->setName(a, at[0], at[1]);
+            p->setUri(a, at[2]);
             a.value.assign(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
             a.ns_id = at[2] ? kUnresolved : NS_ID_NONE;
-            a.uri_key = p->internedKey(at[2]);
         }
         ++p->depth;
-    }
-
-    static void setQualified(std::string* qname, const xmlChar* prefix, const std::string& local)
-    {
-        if (prefix) {
-            qname->assign(reinterpret_cast<const char*>(prefix));
-            *qname += ':';
-            *qname += local;
-        } else {
-            qname->assign(local);
-        }
     }
 
     static void onEnd(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar*)
@@ -247,8 +381,7 @@ struct c_xml_reader::parser {
             return;
         event& e = p->owner->queue_push();
         e.kind = EXE_END;
-        e.local.assign(reinterpret_cast<const char*>(local));
-        setQualified(&e.qname, prefix, e.local);
+        p->setName(e, local, prefix);
         e.line = p->line();
         if (--p->depth == 0) {
             // Whatever follows the root is never parsed.
@@ -421,6 +554,16 @@ c_cracked_name::c_cracked_name(const std::string& qname, int ns_id)
     }
 }
 
+const c_xml_reader::name_entry c_xml_reader::k_no_name {};
+const std::string c_xml_reader::k_no_text;
+
+const c_xml_reader::name_entry& c_xml_reader::kept_name() const
+{
+    // An element's own name is never a declaration's, so it is kept under a name's key.
+    m_current.name = m_parser->keep(*m_current.own_name, false, true);
+    return *m_current.name;
+}
+
 c_xml_reader::c_xml_reader() = default;
 
 c_xml_reader::~c_xml_reader()
@@ -484,9 +627,8 @@ c_xml_reader::event& c_xml_reader::queue_push()
         m_queue.emplace_back();
     event& e = m_queue[m_queue_tail++];
     e.kind = EXE_EOF;
-    e.qname.clear();
-    e.local.clear();
-    e.uri.clear();
+    e.name = &k_no_name;
+    e.uri = &k_no_text;
     e.text.clear();
     e.ns_id = NS_ID_NONE;
     e.uri_key = nullptr;
@@ -584,7 +726,7 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
             return m_current.code;
         }
         if (name)
-            *name = m_current.qname;
+            *name = m_current.name->qname;
         return ELMX_OK;
     }
 }
@@ -592,17 +734,17 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
 void c_xml_reader::resolveCurrent()
 {
     if (m_current.ns_id == kUnresolved)
-        m_current.ns_id = resolve(m_current.uri, m_current.uri_key);
+        m_current.ns_id = resolve(*m_current.uri, m_current.uri_key);
     for (size_t i = 0; i < m_current.attribute_count; ++i) {
         attribute& a = m_current.attributes[i];
         if (a.ns_id == kUnresolved)
-            a.ns_id = resolve(a.uri, a.uri_key);
+            a.ns_id = resolve(*a.uri, a.uri_key);
     }
 }
 
 bool c_xml_reader::is_element(int ns_id, const char* local) const
 {
-    return m_current.ns_id == ns_id && m_current.local == local;
+    return m_current.ns_id == ns_id && m_current.name->local == local;
 }
 
 int c_xml_reader::tokenise(const s_event_map* map, bool element, size_t first) const
@@ -612,7 +754,7 @@ int c_xml_reader::tokenise(const s_event_map* map, bool element, size_t first) c
     const size_t at = element ? size_t(-1) : m_next_attribute;
     if (m_token.map == map && m_token.serial == m_serial && m_token.at == at && m_token.first == first)
         return m_token.token;
-    const std::string& local = element ? m_current.local : get_attribute_local_name();
+    const std::string& local = element ? m_current.name->local : get_attribute_local_name();
     int ns = element ? m_current.ns_id : get_attribute_ns_id();
     int token = TOKEN_UNKNOWN;
     for (const s_event_map* e = map + first; e->name; ++e)
@@ -631,7 +773,7 @@ c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string
     if (m_next_attribute >= m_current.attribute_count)
         return m_current.empty ? EXAE_EMPTY_TAG : EXAE_END_OF_START_TAG;
     if (name)
-        *name = m_current.attributes[m_next_attribute].qname;
+        *name = m_current.attributes[m_next_attribute].name->qname;
     ++m_next_attribute;
     return EXAE_ATTRIBUTE;
 }
@@ -641,7 +783,7 @@ const std::string& c_xml_reader::get_attribute_local_name() const
     static const std::string kNone;
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
-    return m_current.attributes[m_next_attribute - 1].local;
+    return m_current.attributes[m_next_attribute - 1].name->local;
 }
 
 const std::string& c_xml_reader::get_attribute_name() const
@@ -649,14 +791,14 @@ const std::string& c_xml_reader::get_attribute_name() const
     static const std::string kNone;
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
-    return m_current.attributes[m_next_attribute - 1].qname;
+    return m_current.attributes[m_next_attribute - 1].name->qname;
 }
 
 bool c_xml_reader::attribute_has_prefix() const
 {
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return false;
-    return !m_current.attributes[m_next_attribute - 1].prefix.empty();
+    return !m_current.attributes[m_next_attribute - 1].name->prefix.empty();
 }
 
 int c_xml_reader::get_attribute_ns_id() const
@@ -698,7 +840,7 @@ elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace m
         // A child element inside is reported with this element's name.
         const bool child = e.kind == EXE_START;
         if (child)
-            m_error_item = m_current.qname;
+            m_error_item = m_current.name->qname;
         take_front();
         m_next_attribute = m_current.attribute_count;
         if (m_event == EXE_ERROR) {
@@ -732,7 +874,7 @@ void c_xml_reader::take_front()
         for (size_t i = 0; i < m_current.attribute_count; ++i) {
             const attribute& a = m_current.attributes[i];
             if (a.ns_id < 0)
-                m_ns_scope.emplace_back(a.qname.size() > 6 ? a.qname.substr(6) : std::string(), a.value);
+                m_ns_scope.emplace_back(a.name->qname.size() > 6 ? a.name->qname.substr(6) : std::string(), a.value);
         }
     }
 }
@@ -753,7 +895,7 @@ const std::string& c_xml_reader::get_attribute_namespace() const
     static const std::string kNone;
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
-    return m_current.attributes[m_next_attribute - 1].uri;
+    return *m_current.attributes[m_next_attribute - 1].uri;
 }
 
 const std::string& c_xml_reader::get_attribute_prefix() const
@@ -761,7 +903,7 @@ const std::string& c_xml_reader::get_attribute_prefix() const
     static const std::string kNone;
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
-    return m_current.attributes[m_next_attribute - 1].prefix;
+    return m_current.attributes[m_next_attribute - 1].name->prefix;
 }
 
 namespace {
@@ -803,24 +945,24 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
     // One loop over the events, however deep the element: no recursion per level.
     for (;;) {
         if (m_event == EXE_START) {
-            *text += "<" + m_current.qname;
+            *text += "<" + m_current.name->qname;
             // Declarations come before the attributes, as the parser reports them when the text
             // is read again.
             if (depth == 0)
                 declarationsAt = text->size();
             for (size_t i = 0; i < m_current.attribute_count; ++i) {
                 const attribute& a = m_current.attributes[i];
-                *text += " " + a.qname + "=\"" + escape(a.value) + "\"";
-                if (a.ns_id >= 0 && !a.prefix.empty())
-                    use(a.prefix);
+                *text += " " + a.name->qname + "=\"" + escape(a.value) + "\"";
+                if (a.ns_id >= 0 && !a.name->prefix.empty())
+                    use(a.name->prefix);
             }
-            std::string prefix = prefixOf(m_current.qname);
-            if (!prefix.empty() || !m_current.uri.empty())
+            std::string prefix = prefixOf(m_current.name->qname);
+            if (!prefix.empty() || !m_current.uri->empty())
                 use(prefix);
             *text += ">";
             ++depth;
         } else if (m_event == EXE_END) {
-            *text += "</" + m_current.qname + ">";
+            *text += "</" + m_current.name->qname + ">";
             if (--depth == 0)
                 break;
         }

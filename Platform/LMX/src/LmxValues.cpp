@@ -175,6 +175,12 @@ c_datetime::c_datetime(const std::string& text)
     parseDateTime(text, this);
 }
 
+bool c_datetime::parse(const std::string& text, c_datetime* out)
+{
+    *out = c_datetime();
+    return parseDateTime(text, out);
+}
+
 bool c_datetime::is_valid(const std::string& text)
 {
     c_datetime scratch;
@@ -410,9 +416,15 @@ std::wstring inittowstring(const char* ascii)
 
 std::wstring convert(const std::string& s)
 {
+    // The ASCII run at the start (most often all of the text) widens as it is.
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    if (i == s.size())
+        return std::wstring(s.begin(), s.end());
     std::wstring out;
     out.reserve(s.size());
-    size_t i = 0;
+    out.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i));
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp;

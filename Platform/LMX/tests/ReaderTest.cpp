@@ -247,6 +247,55 @@ TEST(LmxReader, OuterXmlDeclaresThePrefixesItUses)
     EXPECT_FALSE(reader.lookup_namespace("g", &uri));
 }
 
+// Thousands of distinct names and namespaces, more than the reader keeps copies of: every name,
+// attribute and namespace still reads as written, a name once given stays as it was, and an
+// element past the kept names is captured whole.
+TEST(LmxReader, ManyDistinctNamesReadAsWritten)
+{
+    const int count = 6000;
+    std::string doc = "<r xmlns:f=\"urn:f\">";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        doc += "<f:e" + n + " a" + n + "=\"v" + n + "\" xmlns:g" + n + "=\"urn:g" + n + "\" g" + n + ":b=\"w\"/>";
+    }
+    doc += "<f:last xmlns:h=\"urn:h\"><h:x k=\"1\">t</h:x></f:last></r>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    ASSERT_EQ(reader.get_element_event(), 0);
+    const std::string* previous = nullptr;
+    std::string previousText;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(reader.get_element_event(), 0);
+        ASSERT_EQ(reader.get_current_event(), lmx::c_xml_reader::EXE_START);
+        const std::string& name = reader.get_name();
+        ASSERT_EQ(name, "f:e" + n);
+        EXPECT_EQ(reader.get_local_name(), "e" + n);
+        EXPECT_EQ(reader.get_namespace(), "urn:f");
+        std::string attribute, value;
+        ASSERT_EQ(reader.get_attribute_event(&attribute), lmx::c_xml_reader::EXAE_ATTRIBUTE);
+        EXPECT_EQ(attribute, "a" + n);
+        EXPECT_TRUE(reader.get_attribute_value(&value, lmx::EXWS_PRESERVE));
+        EXPECT_EQ(value, "v" + n);
+        ASSERT_EQ(reader.get_attribute_event(&attribute), lmx::c_xml_reader::EXAE_ATTRIBUTE);
+        EXPECT_EQ(attribute, "g" + n + ":b");
+        EXPECT_EQ(reader.get_attribute_prefix(), "g" + n);
+        EXPECT_EQ(reader.get_attribute_namespace(), "urn:g" + n);
+        EXPECT_EQ(reader.get_attribute_event(&attribute), lmx::c_xml_reader::EXAE_EMPTY_TAG);
+        if (previous)
+            ASSERT_EQ(*previous, previousText);
+        previous = &name;
+        previousText = name;
+        ASSERT_EQ(reader.get_element_event(), 0);
+        ASSERT_EQ(reader.get_current_event(), lmx::c_xml_reader::EXE_END);
+        EXPECT_EQ(reader.get_name(), "f:e" + n);
+    }
+    ASSERT_EQ(reader.get_element_event(), 0);
+    std::string outer;
+    ASSERT_EQ(reader.get_outer_xml(&outer), 0);
+    EXPECT_EQ(outer, "<f:last xmlns:f=\"urn:f\" xmlns:h=\"urn:h\"><h:x k=\"1\">t</h:x></f:last>");
+    EXPECT_EQ(*previous, previousText);
+}
+
 TEST(LmxReader, ReadsAFileInPieces)
 {
     const VelquorTest::TestFolder made("lmx-reader");

@@ -844,7 +844,7 @@ def source_body(c):
                     "true" if m["positive"] else "false", mn)
                 mode = "lmx::EXWS_PRESERVE"
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
-        std::string child = reader.get_name();
+        const std::string& child = reader.get_name();
         std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
@@ -864,7 +864,7 @@ def source_body(c):
                            flag=set_flag(m, "m_%s_isset" % mn, 12)))
         elif k == "child":
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
-        lmx::elmx_error code = m_%(m)s.unmarshal(reader, std::string(reader.get_name()));
+        lmx::elmx_error code = m_%(m)s.unmarshal(reader, reader.get_name());
         if (code != lmx::ELMX_OK) {
             *error = code;
             return false;
@@ -883,7 +883,7 @@ def source_body(c):
     }""" % (mn, first))
             s.append("""    while (reader.is_start(k_core_ns_id, "%(m)s")) {
         append_%(m)s();
-        lmx::elmx_error code = m_%(m)s.back()->unmarshal(reader, std::string(reader.get_name()));
+        lmx::elmx_error code = m_%(m)s.back()->unmarshal(reader, reader.get_name());
         if (code != lmx::ELMX_OK) {
             *error = code;
             return false;
@@ -940,7 +940,7 @@ bool %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::e
     }
     while (reader.is_start(k_core_ns_id, "%(e)s")) {
         append_%(e)s();
-        lmx::elmx_error code = m_%(e)s.back()->unmarshal(reader, std::string(reader.get_name()));
+        lmx::elmx_error code = m_%(e)s.back()->unmarshal(reader, reader.get_name());
         if (code != lmx::ELMX_OK) {
             *error = code;
             return false;
@@ -1071,7 +1071,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         u.append("    %s (reader.is_start(k_core_ns_id, \"%s\")) {\n        release_choice();" % (kw, an))
         if a["kind"] == "value":
             u.append("""        m_chosen = E%(a)s;
-        std::string child = reader.get_name();
+        const std::string& child = reader.get_name();
         std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
         if (code != lmx::ELMX_OK) {
@@ -1087,7 +1087,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         elif a["kind"] == "class":
             u.append("""        m_%(a)s.reset(new %(c)s);
         m_chosen = E%(a)s;
-        lmx::elmx_error code = m_%(a)s->unmarshal(reader, std::string(reader.get_name()));
+        lmx::elmx_error code = m_%(a)s->unmarshal(reader, reader.get_name());
         if (code != lmx::ELMX_OK) {
             *error = code;
             return false;
@@ -1101,7 +1101,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
                 check = "code = shape::read_min_length(reader, *m_%s, child, %d);" % (an, a["min_length"])
             u.append("""        m_%(a)s.reset(new std::wstring);
         m_chosen = E%(a)s;
-        std::string child = reader.get_name();
+        const std::string& child = reader.get_name();
         std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
@@ -1464,7 +1464,7 @@ void %(n)s::clear_%(a)s()
         if a["kind"] == "single":
             cases.append("""    case %(i)d: {
         get_%(a)s();
-        std::string child = reader.get_name();
+        const std::string& child = reader.get_name();
         lmx::elmx_error code = u.m_%(a)s->unmarshal(reader, child);
         if (code != lmx::ELMX_OK) {
             *error = code;
@@ -1476,7 +1476,7 @@ void %(n)s::clear_%(a)s()
             cases.append("""    case %(i)d:
         while (shape::is_child(reader, elem_event_map, %(i)d)) {
             append_%(a)s();
-            std::string child = reader.get_name();
+            const std::string& child = reader.get_name();
             lmx::elmx_error code = u.m_%(a)s->back()->unmarshal(reader, child);
             if (code != lmx::ELMX_OK) {
                 *error = code;

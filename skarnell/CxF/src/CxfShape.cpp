@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 
 namespace cc {
 
@@ -82,8 +83,7 @@ lmx::elmx_error read_bool(lmx::c_xml_reader& reader, const std::string& text, co
 lmx::elmx_error read_datetime(
     lmx::c_xml_reader& reader, const std::string& text, const std::string& item, lmx::c_datetime* out)
 {
-    *out = lmx::c_datetime(text);
-    if (!lmx::c_datetime::is_valid(text))
+    if (!lmx::c_datetime::parse(text, out))
         return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
     return lmx::ELMX_OK;
 }
@@ -206,6 +206,31 @@ bool plainNumber(const char* first, const char* last, double* out)
     return true;
 }
 
+// A run of decimal digits from p, appended to digits (modulo 2^64 past nineteen of them); returns
+// where the run ends. Eight at a time while eight bytes are digits.
+const char* digitRun(const char* p, const char* end, uint64_t* digits)
+{
+    uint64_t value = *digits;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (end - p >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        if (((eight & 0xF0F0F0F0F0F0F0F0ULL) | (((eight + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))
+            != 0x3333333333333333ULL)
+            break;
+        eight = (eight & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+        eight = (eight & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+        eight = (eight & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32;
+        value = value * 100000000ULL + (eight & 0xFFFFFFFFULL);
+        p += 8;
+    }
+#endif
+    while (p < end && unsigned(*p - '0') <= 9)
+        value = value * 10 + unsigned(*p++ - '0');
+    *digits = value;
+    return p;
+}
+
 bool isListSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -230,16 +255,46 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
         while (p < end && isListSpace(*p))
             ++p;
         const char* word = p;
-        while (p < end && !isListSpace(*p))
-            ++p;
-        if (p == word)
+        if (p == end)
             break;
         double value = 0.0;
         bool valid = true;
-        if (!plainNumber(word, p, &value)) {
-            std::string w(word, p);
-            value = lmx::to_double(w);
-            valid = lmx::is_valid_double(w);
+        // The writer's form in the same pass that finds the word's end: the digits of a short
+        // decimal, as shortDecimal takes them; any other word goes the whole way below.
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        uint64_t digits = 0;
+        const char* const whole = p;
+        p = digitRun(p, end, &digits);
+        const size_t wholeDigits = size_t(p - whole);
+        size_t places = 0;
+        const char* fraction = p;
+        if (p < end && *p == '.') {
+            fraction = ++p;
+            p = digitRun(p, end, &digits);
+            places = size_t(p - fraction);
+        }
+        const bool any = wholeDigits + places > 0;
+        // The zeros before the first other digit, across the point, are not significant.
+        size_t zeros = 0;
+        while (zeros < wholeDigits && whole[zeros] == '0')
+            ++zeros;
+        if (zeros == wholeDigits)
+            for (size_t i = 0; i < places && fraction[i] == '0'; ++i)
+                ++zeros;
+        const size_t significant = wholeDigits + places - zeros;
+        if (any && significant <= 15 && places <= 22 && (p == end || isListSpace(*p))) {
+            const double magnitude = double(digits) / kExactPowers[places];
+            value = negative ? -magnitude : magnitude;
+        } else {
+            while (p < end && !isListSpace(*p))
+                ++p;
+            if (!plainNumber(word, p, &value)) {
+                std::string w(word, p);
+                value = lmx::to_double(w);
+                valid = lmx::is_valid_double(w);
+            }
         }
         if (inRun == sizeof run / sizeof run[0])
             flush();

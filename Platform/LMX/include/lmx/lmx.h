@@ -107,6 +107,8 @@ public:
     // Parses as far as the text goes; is_valid() tells whether all of it was a date-time.
     explicit c_datetime(const std::string& text);
     static bool is_valid(const std::string& text);
+    // What the text constructor makes of the text, and what is_valid says of it, in one reading.
+    static bool parse(const std::string& text, c_datetime* out);
     std::string as_string() const;
     bool operator==(const c_datetime& other) const;
     bool operator!=(const c_datetime& other) const { return !(*this == other); }
@@ -255,11 +257,15 @@ public:
     // and processing instructions are passed over. A malformed document gives its code.
     elmx_error get_element_event(std::string* name = nullptr);
     elmx_event get_current_event() const { return m_event; }
-    // The current start or end tag.
-    const std::string& get_name() const { return m_current.qname; }
-    const std::string& get_local_name() const { return m_current.local; }
+    // The current start or end tag. The name given here is the reader's one copy of it: it lasts as
+    // long as the reader, whatever the reader reads next.
+    const std::string& get_name() const
+    {
+        return (m_current.own_name && m_current.name == m_current.own_name.get() ? kept_name() : *m_current.name).qname;
+    }
+    const std::string& get_local_name() const { return m_current.name->local; }
     int get_element_ns_id() const { return m_current.ns_id; }
-    c_cracked_name get_cracked_name() const { return c_cracked_name(m_current.qname, m_current.ns_id); }
+    c_cracked_name get_cracked_name() const { return c_cracked_name(m_current.name->qname, m_current.ns_id); }
     bool is_element(int ns_id, const char* local) const;
     bool is_start(int ns_id, const char* local) const { return m_event == EXE_START && is_element(ns_id, local); }
     bool is_empty_element() const { return m_current.empty; }
@@ -267,7 +273,7 @@ public:
     // The token of the current element (or attribute) in a table, TOKEN_UNKNOWN when absent.
     int tokenise(const s_event_map* map, bool element, size_t first = 0) const;
     // The namespace URI of the current element.
-    const std::string& get_namespace() const { return m_current.uri; }
+    const std::string& get_namespace() const { return *m_current.uri; }
 
     // Attributes of the current start tag, in document order.
     elmx_attribute_event get_attribute_event(std::string* name);
@@ -303,14 +309,15 @@ public:
     const std::string& get_attribute_namespace() const;
     const std::string& get_attribute_prefix() const;
 
-    // The name stack of the elements being read.
+    // The name stack of the elements being read; each name must outlast its entry (the guard of
+    // the element that reads it).
     void push_name(const std::string& name)
     {
-        // The entries keep their buffers when popped, so the next name at that depth reuses them.
+        // The entries stay when popped, so the stack allocates only when it grows deeper.
         if (m_name_depth < m_names.size())
-            m_names[m_name_depth].assign(name);
+            m_names[m_name_depth] = &name;
         else
-            m_names.push_back(name);
+            m_names.push_back(&name);
         ++m_name_depth;
     }
     void pop_name()
@@ -334,15 +341,32 @@ public:
     // The parser's own low-level codes to the runtime's codes (exposed for the table's test).
     static elmx_error map_parser_error(int parser_code);
 
+    // A name as written and taken apart, kept once per distinct name for the life of the reader, up
+    // to a bound; past it an event holds a copy of its own (own_name, own_uri: buffers kept for
+    // the slot's next use).
+    struct name_entry {
+        std::string qname, prefix, local;
+    };
+    static const name_entry k_no_name;
+    static const std::string k_no_text;
     struct attribute {
-        std::string qname, prefix, local, uri, value;
+        const name_entry* name = &k_no_name;
+        const std::string* uri = &k_no_text;
+        std::unique_ptr<name_entry> own_name;
+        std::unique_ptr<std::string> own_uri;
+        std::string value;
         int ns_id = NS_ID_NONE;
-        // The parser's interned copy of uri, or null: equal keys are equal URIs.
+        // The reader's one copy of uri, or null: equal keys are equal URIs.
         const void* uri_key = nullptr;
     };
     struct event {
         elmx_event kind = EXE_EOF;
-        std::string qname, local, uri, text;
+        // Set to the kept copy when get_name is asked for a name of the event's own.
+        mutable const name_entry* name = &k_no_name;
+        const std::string* uri = &k_no_text;
+        std::unique_ptr<name_entry> own_name;
+        std::unique_ptr<std::string> own_uri;
+        std::string text;
         int ns_id = NS_ID_NONE;
         const void* uri_key = nullptr;
         bool empty = false;
@@ -355,9 +379,10 @@ public:
         friend void swap(event& a, event& b) noexcept
         {
             std::swap(a.kind, b.kind);
-            a.qname.swap(b.qname);
-            a.local.swap(b.local);
-            a.uri.swap(b.uri);
+            std::swap(a.name, b.name);
+            std::swap(a.uri, b.uri);
+            a.own_name.swap(b.own_name);
+            a.own_uri.swap(b.own_uri);
             a.text.swap(b.text);
             std::swap(a.ns_id, b.ns_id);
             std::swap(a.uri_key, b.uri_key);
@@ -384,6 +409,8 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
+    // The current event's own name, kept by the reader from now on.
+    const name_entry& kept_name() const;
     int resolve(const std::string& uri, const void* key);
     // The last URI resolved against the last map (most elements share one namespace).
     std::string m_resolved_uri;
@@ -417,7 +444,7 @@ private:
     elmx_event m_event = EXE_EOF;
     size_t m_next_attribute = 0;
     int m_line = 0;
-    std::vector<std::string> m_names;
+    std::vector<const std::string*> m_names;
     size_t m_name_depth = 0;
     std::string m_value_buffer;
     // Counts the events taken, so that what tokenise knows of one is not taken for the next.
