@@ -2,9 +2,9 @@
 // (LittleCMS, absolute colorimetric, device -> Lab D50, dE00), wall time and peak memory, each build
 // in a child process of its own. The sets: the engine's chart through Ghostscript's CMYK profile;
 // two published characterisations; and two virtual presses, an uncoated and a newsprint one, made
-// by fakeread looking the engine's chart up, with seeded noise, in a version 2 profile the engine
-// builds from a published characterisation of that paper. Then the 5- to 8-ink builds, which
-// colprof cannot make.
+// by fakeread looking the engine's chart up, with seeded noise, in a profile colprof (-qh) builds
+// from a published characterisation of that paper. Then the 5- to 8-ink builds, which colprof
+// cannot make.
 #include <benchmark/benchmark.h>
 
 #include <lcms2.h>
@@ -65,11 +65,10 @@ void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
 
 // Our build of patches (device on the engine scale) into out; exit status 0 on success.
 int buildOurs(const std::vector<LabPatch>& patches, ZVColorSpace space, int size, int inkLimit, int extras,
-    const std::string& out, int bToASize = 2, int version = 0)
+    const std::string& out, int bToASize = 2)
 {
     KLStatus st = 0;
     ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&st);
-    ZVProfilePrinterParamsSetProfileVersion(params, version, &st);
     ZVProfilePrinterParamsSetColorSpace(params, space, &st);
     ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, size, space, &st);
     ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, bToASize, &st);
@@ -187,17 +186,21 @@ struct Press {
     std::vector<LabPatch> truth; // the same patches without it
 };
 
-// A virtual press: the engine's version 2 profile of a characterisation set, the engine's chart
-// looked up in it by fakeread with seeded noise (average deviation in per cent of the Lab values)
-// and without. Empty when something is missing or fails.
+// A virtual press: colprof's profile of a characterisation set, the engine's chart looked up in it
+// by fakeread with seeded noise (average deviation in per cent of the Lab values) and without. The
+// press comes from neither build under test, so a change to the engine's fit leaves its data as
+// they are; colprof's high quality forward table, its inverse tables kept cheap (fakeread reads
+// only the forward one). Empty when something is missing or fails.
 Press virtualPress(const std::string& name, const std::string& characterisation, double noise, unsigned seed)
 {
     const std::string fakeread = findProgram("fakeread");
-    const std::vector<LabPatch> source = readCharacterisation(characterisation);
-    if (fakeread.empty() || source.empty())
+    const std::string colprof = findProgram("colprof");
+    if (fakeread.empty() || colprof.empty() || readCharacterisation(characterisation).empty())
         return {};
     const std::string base = scratch() + "/" + name + "-press";
-    if (buildOurs(source, kZVColorSpaceCMYK, 2, 400, 0, base + ".icc", 2, 2) != 0)
+    std::filesystem::copy_file(
+        characterisation, base + "-source.ti3", std::filesystem::copy_options::overwrite_existing);
+    if (!runQuiet({ colprof, "-qh", "-bl", "-O", base + ".icc", base + "-source" }).ok)
         return {};
     const std::vector<std::vector<double>> devices = chartDevices();
     {
@@ -274,6 +277,15 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
             state.counters["truth_max_ratio"] = at.max >= 0 && bt.max > 0 ? at.max / bt.max : -1;
             state.counters["ours_truth_mean"] = at.mean;
             state.counters["ours_truth_max"] = at.max;
+            // The readings' own noise: what a perfect model still misses against them.
+            Errors noise { 0, 0 };
+            for (size_t i = 0; i < test.size(); ++i) {
+                const double d = cmsCIE2000DeltaE(&test[i].lab, &truthTest[i].lab, 1, 1, 1);
+                noise.mean += d / double(test.size());
+                noise.max = std::max(noise.max, d);
+            }
+            state.counters["noise_mean"] = noise.mean;
+            state.counters["noise_max"] = noise.max;
         }
         const Errors ra = ours.ok ? roundTrip(base + "-ours.icc", test) : Errors { -1, -1 };
         const Errors rb = theirs.ok ? roundTrip(base + "-colprof.icc", test) : Errors { -1, -1 };

@@ -27,6 +27,10 @@ constexpr double kLargestDensity = 4.0;
 // choose among them.
 constexpr double kFloorShares[] = { 0.0, 0.5 };
 constexpr int kFolds = 4;
+// Patches' worth of the mean weight every coefficient's local weight starts from (see fitWith),
+// and the most inks whose penalties follow the local weight.
+constexpr double kLocalPrior = 4.0;
+constexpr int kLocalChannels = 4;
 
 double distance(const Vec3& a, const Vec3& b)
 {
@@ -203,6 +207,9 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
         const double r0 = m_floor[size_t(c)];
         Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(n), Eigen::Index(n));
         Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(n));
+        // The basis values reaching each coefficient, the same weighted, and the patches' mean weight.
+        std::vector<double> reach(n, 0.0), weighted(n, 0.0);
+        double meanWeight = 0;
         for (size_t k = 0; k < patches.size(); ++k) {
             const Vec3 xyz = labToXyz(patches[k].lab, white);
             const double f = std::max(xyz[size_t(c)] / white[size_t(c)], r0 + std::pow(10.0, -kLargestDensity));
@@ -212,7 +219,10 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
             const size_t* ids = allIndex.data() + start[k];
             const double* vs = allValue.data() + start[k];
             const size_t count = start[k + 1] - start[k];
+            meanWeight += w / p;
             for (size_t i = 0; i < count; ++i) {
+                reach[ids[i]] += vs[i];
+                weighted[ids[i]] += w * vs[i];
                 const Eigen::Index r = Eigen::Index(ids[i]);
                 const double wv = w * vs[i];
                 rhs(r) += wv * density;
@@ -224,7 +234,20 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
             }
         }
         a = a.selfadjointView<Eigen::Lower>();
-        // Curvature along every axis of every term, and interactions drawn toward none.
+        // Curvature along every axis of every term, and interactions drawn toward none, both
+        // weighed as the data are where they act: in dark tones a density step moves Lab little, so
+        // a penalty in density alone holds the overprints there near the sum of their inks whatever
+        // the patches say. Only relaxed, never stiffened, and only as far as patches reach a
+        // coefficient to take the penalty's place: one few patches reach keeps nearly the plain
+        // weight. With more inks the dark overprints are shared among many interactions, each
+        // reached by few patches, and keep the plain weights.
+        const bool local = m_channels <= kLocalChannels && meanWeight > 0;
+        auto relax = [&](size_t i) {
+            if (!local)
+                return 1.0;
+            const double mean = (weighted[i] + kLocalPrior * meanWeight) / (reach[i] + kLocalPrior);
+            return std::clamp(mean / meanWeight, 1e-2, 1.0);
+        };
         auto difference = [&](size_t i0, size_t i1, size_t i2, bool first, double weight) {
             // (first ? 0 : x[i0]) - 2 x[i1] + x[i2], the knot before the first being 0.
             const size_t ids[3] = { i0, i1, i2 };
@@ -241,15 +264,16 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
             const double curvature = p * (t.order == 1 ? 6e-4 : 6e-3);
             const double ridge = p * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
             for (size_t at = 0; at < count; ++at) {
-                a(Eigen::Index(t.first + at), Eigen::Index(t.first + at)) += ridge;
+                const size_t centre = t.first + at;
+                a(Eigen::Index(centre), Eigen::Index(centre)) += ridge * relax(centre);
                 size_t stride = 1;
                 for (int k = t.order - 1; k >= 0; --k) {
                     const size_t coordinate = (at / stride) % side;
                     // Centred at knot coordinate + 1 (coordinate 0 is knot 1).
                     if (coordinate + 1 < side) {
                         const bool first = coordinate == 0;
-                        const size_t centre = t.first + at;
-                        difference(first ? centre : centre - stride, centre, centre + stride, first, curvature);
+                        difference(
+                            first ? centre : centre - stride, centre, centre + stride, first, curvature * relax(centre));
                     }
                     stride *= side;
                 }

@@ -17,9 +17,9 @@ struct Patch;
 class InkModel {
 public:
     // Least squares over media-relative patches (device 0..1, Lab with the paper at L 100),
-    // weighted toward equal Lab error, with a fixed curvature weight: the build's smoothness acts on
-    // the grid fit over the model. The surface reflection is chosen by cross-validation. False when the normal
-    // equations cannot be solved.
+    // weighted toward equal Lab error, its curvature and interaction penalties weighed alike where
+    // patches reach them; the build's smoothness acts on the grid fit over the model. The surface
+    // reflection is chosen by cross-validation. False when the normal equations cannot be solved.
     bool fit(const std::vector<Patch>& patches, int channels);
     // Media-relative Lab of a device point.
     Vec3 eval(const double* device) const;
