@@ -149,63 +149,6 @@ namespace {
 constexpr double kExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
 
-// Digits with at most one point, at most fifteen of them after leading zeros and at most 22 after
-// the point: the integer of all the digits and the power of ten are exact doubles, so their one
-// division is the correctly rounded value, as from_chars gives it. False for any other form.
-bool shortDecimal(const char* p, const char* last, bool negative, double* out)
-{
-    uint64_t digits = 0;
-    int significant = 0;
-    int places = 0;
-    bool point = false;
-    bool any = false;
-    for (; p < last; ++p) {
-        if (*p == '.') {
-            if (point)
-                return false;
-            point = true;
-            continue;
-        }
-        const unsigned d = unsigned(*p - '0');
-        if (d > 9)
-            return false;
-        any = true;
-        if (point)
-            ++places;
-        if (digits || d)
-            ++significant;
-        digits = digits * 10 + d;
-        if (significant > 15 || places > 22)
-            return false;
-    }
-    if (!any)
-        return false;
-    const double value = double(digits) / kExactPowers[places];
-    *out = negative ? -value : value;
-    return true;
-}
-
-// A plain decimal number without a plus sign (the form the writer gives) converted in place; false
-// sends the word to the runtime's own checks and conversion.
-bool plainNumber(const char* first, const char* last, double* out)
-{
-    // Beginning with a digit or a point (after a minus), the text from_chars takes whole is
-    // exactly a decimal of the lexical form; its words for infinity and NaN begin otherwise.
-    const char* p = first;
-    if (p < last && *p == '-')
-        ++p;
-    if (p == last || !((*p >= '0' && *p <= '9') || *p == '.'))
-        return false;
-    if (shortDecimal(p, last, p != first, out))
-        return true;
-    double value = 0.0;
-    auto r = std::from_chars(first, last, value, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != last)
-        return false;
-    *out = value;
-    return true;
-}
-
 // A run of decimal digits from p, appended to digits (modulo 2^64 past nineteen of them); returns
 // where the run ends. Eight at a time while eight bytes are digits.
 const char* digitRun(const char* p, const char* end, uint64_t* digits)
@@ -229,6 +172,67 @@ const char* digitRun(const char* p, const char* end, uint64_t* digits)
         value = value * 10 + unsigned(*p++ - '0');
     *digits = value;
     return p;
+}
+
+// Digits with at most one point from p, at most fifteen of them after leading zeros and at most 22
+// after the point: the integer of all the digits and the power of ten are exact doubles, so their
+// one division is the correctly rounded value, as from_chars gives it. Returns where the digits
+// end, or null when what stands at p is no such decimal (the value is then left as it was).
+const char* shortDecimalPrefix(const char* p, const char* end, double* out)
+{
+    uint64_t digits = 0;
+    const char* const whole = p;
+    p = digitRun(p, end, &digits);
+    const size_t wholeDigits = size_t(p - whole);
+    size_t places = 0;
+    const char* fraction = p;
+    if (p < end && *p == '.') {
+        fraction = ++p;
+        p = digitRun(p, end, &digits);
+        places = size_t(p - fraction);
+    }
+    // The zeros before the first other digit, across the point, are not significant.
+    size_t zeros = 0;
+    while (zeros < wholeDigits && whole[zeros] == '0')
+        ++zeros;
+    if (zeros == wholeDigits)
+        for (size_t i = 0; i < places && fraction[i] == '0'; ++i)
+            ++zeros;
+    if (wholeDigits + places == 0 || wholeDigits + places - zeros > 15 || places > 22)
+        return nullptr;
+    *out = double(digits) / kExactPowers[places];
+    return p;
+}
+
+// The whole of [p, last) as such a decimal; false for any other form.
+bool shortDecimal(const char* p, const char* last, bool negative, double* out)
+{
+    double value = 0.0;
+    if (shortDecimalPrefix(p, last, &value) != last)
+        return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
+// A plain decimal number without a plus sign (the form the writer gives) converted in place; false
+// sends the word to the runtime's own checks and conversion.
+bool plainNumber(const char* first, const char* last, double* out)
+{
+    // Beginning with a digit or a point (after a minus), the text from_chars takes whole is
+    // exactly a decimal of the lexical form; its words for infinity and NaN begin otherwise.
+    const char* p = first;
+    if (p < last && *p == '-')
+        ++p;
+    if (p == last || !((*p >= '0' && *p <= '9') || *p == '.'))
+        return false;
+    if (shortDecimal(p, last, p != first, out))
+        return true;
+    double value = 0.0;
+    auto r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last)
+        return false;
+    *out = value;
+    return true;
 }
 
 bool isListSpace(char c)
@@ -259,34 +263,13 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
             break;
         double value = 0.0;
         bool valid = true;
-        // The writer's form in the same pass that finds the word's end: the digits of a short
-        // decimal, as shortDecimal takes them; any other word goes the whole way below.
+        // The writer's form in the same pass that finds the word's end; any other word goes the
+        // whole way below.
         const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        uint64_t digits = 0;
-        const char* const whole = p;
-        p = digitRun(p, end, &digits);
-        const size_t wholeDigits = size_t(p - whole);
-        size_t places = 0;
-        const char* fraction = p;
-        if (p < end && *p == '.') {
-            fraction = ++p;
-            p = digitRun(p, end, &digits);
-            places = size_t(p - fraction);
-        }
-        const bool any = wholeDigits + places > 0;
-        // The zeros before the first other digit, across the point, are not significant.
-        size_t zeros = 0;
-        while (zeros < wholeDigits && whole[zeros] == '0')
-            ++zeros;
-        if (zeros == wholeDigits)
-            for (size_t i = 0; i < places && fraction[i] == '0'; ++i)
-                ++zeros;
-        const size_t significant = wholeDigits + places - zeros;
-        if (any && significant <= 15 && places <= 22 && (p == end || isListSpace(*p))) {
-            const double magnitude = double(digits) / kExactPowers[places];
-            value = negative ? -magnitude : magnitude;
+        const char* stop = shortDecimalPrefix(negative ? p + 1 : p, end, &value);
+        if (stop && (stop == end || isListSpace(*stop))) {
+            value = negative ? -value : value;
+            p = stop;
         } else {
             while (p < end && !isListSpace(*p))
                 ++p;
