@@ -26,6 +26,10 @@ constexpr int kMaxWeights = 128; // 2^(8-3) * 4
 // Least items per thread: grid nodes of a fit's operator, table nodes sampled from a model.
 constexpr size_t kFitSlice = 8192;
 constexpr size_t kSampleSlice = 1024;
+// A ramp's step across a gap (wider than so many of its usual spacings) counts as at least this
+// share of the ramp's mean pace for its input curve.
+constexpr double kGapSpacings = 2.5;
+constexpr double kSlowestPace = 0.8;
 
 double clamp01(double v)
 {
@@ -234,14 +238,29 @@ std::vector<std::vector<double>> rampShapers(const std::vector<Patch>& patches, 
         }
         if (steps.size() < 4 || steps.front().first > 1e-6 || steps.back().first < 1.0 - 1e-6)
             continue;
-        std::vector<double> amount { 0.0 }, length { 0.0 };
+        std::vector<double> amount { 0.0 }, moved;
         for (size_t i = 1; i < steps.size(); ++i) {
             const Vec3& a = steps[i - 1].second;
             const Vec3& b = steps[i].second;
             const double d = std::sqrt(
                 (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
             amount.push_back(steps[i].first);
-            length.push_back(length.back() + std::max(d, 1e-3));
+            moved.push_back(std::max(d, 1e-3));
+        }
+        // A step across a gap in the ramp (several of its usual spacings) hides how the ramp bends
+        // there, while the overprints around it still change: such a step counts as at least a
+        // share of the ramp's mean pace (the amounts span 0..1), so a slow stretch near solid that
+        // few patches sample keeps nodes rather than giving them to the fast light tones.
+        std::vector<double> spacing;
+        for (size_t i = 1; i < amount.size(); ++i)
+            spacing.push_back(amount[i] - amount[i - 1]);
+        std::nth_element(spacing.begin(), spacing.begin() + spacing.size() / 2, spacing.end());
+        const double gap = kGapSpacings * spacing[spacing.size() / 2];
+        const double pace = kSlowestPace * std::accumulate(moved.begin(), moved.end(), 0.0);
+        std::vector<double> length { 0.0 };
+        for (size_t i = 1; i < amount.size(); ++i) {
+            const double width = amount[i] - amount[i - 1];
+            length.push_back(length.back() + std::max(moved[i - 1], width > gap ? pace * width : 0.0));
         }
         const double total = length.back();
         for (int i = 0; i < kShaperSamples; ++i) {

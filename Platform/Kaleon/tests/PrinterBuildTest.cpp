@@ -303,6 +303,43 @@ const CmykSet& foreignSet()
     return set;
 }
 
+TEST_F(PrinterBuildTest, ARampSampledSparselyNearSolidKeepsItsNodesThere)
+{
+    // Each ink's ramp measured up to 70 % and at solid only, its overprints everywhere: the input
+    // curves must not give the unsampled stretch near solid, where the ramp slows down, so few
+    // nodes that the table misses the near-solid tints between them.
+    const TestInkPrinter inks = TestInkPrinter::withExtras(0);
+    // A soft paper: the inks' tone rises steeply and comes to rest well before solid.
+    auto lab = [&](std::vector<double> d) {
+        for (double& v : d)
+            v = 100.0 * (1.0 - std::pow(1.0 - v / 100.0, 2.0));
+        return inks.lab(d);
+    };
+    std::vector<LabPatch> train, nearSolid;
+    for (const std::vector<double>& d : chartDevices(12, kZVColorSpaceCMYK, 400)) {
+        const int inked = int(std::count_if(d.begin(), d.end(), [](double v) { return v > 0; }));
+        const double most = *std::max_element(d.begin(), d.end());
+        if (inked == 1 && most > 70 && most < 100)
+            continue;
+        train.push_back({ d, lab(d) });
+    }
+    for (int ink = 0; ink < 4; ++ink)
+        for (double v : { 75.0, 80.0, 85.0, 90.0, 95.0 }) {
+            std::vector<double> d(4, 0.0);
+            d[size_t(ink)] = v;
+            nearSolid.push_back({ d, lab(d) });
+        }
+    Params params = makeParams(kZVColorSpaceCMYK, 4, 2, 400);
+    const std::string out = path("gap.icc");
+    const BuildResult r = build(enginePatches(train, kZVColorSpaceCMYK), out, params.get());
+    ASSERT_EQ(r.status, KL_SUCCESS);
+    const Errors e = heldOutError(out, nearSolid);
+    std::printf("near-solid tints of ramps sampled to 70 %%: mean %.3f max %.3f dE00\n", e.mean, e.max);
+    // Curves that follow the ramp's own pace across the gap miss them by 0.25 / 0.60.
+    EXPECT_LE(e.mean, 0.18);
+    EXPECT_LE(e.max, 0.5);
+}
+
 TEST_F(PrinterBuildTest, ProfilesOfEverySpaceAndFormatAreValid)
 {
     const char* cmyk = foreignCmykProfile();
