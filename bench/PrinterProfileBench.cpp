@@ -33,18 +33,6 @@
 
 namespace {
 
-// One patch in five held out by a hash of its index; device-space corners always train.
-void split(const std::vector<LabPatch>& all, std::vector<LabPatch>& train, std::vector<LabPatch>& test)
-{
-    for (size_t i = 0; i < all.size(); ++i) {
-        bool corner = true;
-        for (double v : all[i].device)
-            corner = corner && (v <= 0.0 || v >= 100.0);
-        const bool held = ((uint32_t(i) * 2654435761u) >> 16) % 5 == 0;
-        (held && !corner ? test : train).push_back(all[i]);
-    }
-}
-
 // A CMYK training file both builders read.
 void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
 {

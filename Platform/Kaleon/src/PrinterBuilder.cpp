@@ -694,6 +694,27 @@ KLStatus fitResidual(const std::vector<Patch>& patches, int dims, int n, double 
         patches, dims, n, smoothness, progress, from + (to - from) * 0.75, to, out, kResidualIterations, iterations);
 }
 
+bool blankPaper(const std::vector<Patch>& patches, bool rgb, Vec3& paperLab)
+{
+    Vec3 sum { 0, 0, 0 };
+    int papers = 0;
+    for (const Patch& p : patches) {
+        bool blank = true;
+        for (double v : p.device)
+            blank = blank && (rgb ? v >= 1.0 - 1e-9 : v <= 1e-9);
+        if (blank) {
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += p.lab[size_t(c)];
+            ++papers;
+        }
+    }
+    if (papers == 0)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        paperLab[size_t(c)] = sum[size_t(c)] / papers;
+    return true;
+}
+
 void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& paperXYZ)
 {
     const Vec3 d50 = iccD50();
@@ -1308,32 +1329,20 @@ KLStatus fitPrinter(const BuildSpec& spec, std::vector<Patch> patches, const Pri
 {
     const int m = spec.channels;
     const bool rgb = spec.space == kZVColorSpaceRGB;
-    // The paper: patches without ink.
     Vec3 paper { 0, 0, 0 };
-    int papers = 0;
-    for (const Patch& p : patches) {
-        bool blank = true;
-        for (double v : p.device)
-            blank = blank && (rgb ? v >= 1.0 - 1e-9 : v <= 1e-9);
-        if (blank) {
-            for (int c = 0; c < 3; ++c)
-                paper[size_t(c)] += p.lab[size_t(c)];
-            ++papers;
-        }
-    }
     const int n = prior ? prior->model.n : aToBNodes(m, spec.aToBSize);
-    if (papers > 0) {
-        for (double& v : paper)
-            v /= papers;
-    } else if (prior) {
-        paper = prior->paperLab;
-    } else {
-        GridModel rough;
-        const KLStatus fitted = fitGrid(patches, m, std::min(n, 9), spec.smoothness, progress, 0, 5, rough);
-        if (fitted != KL_SUCCESS)
-            return fitted;
-        std::vector<double> blank(size_t(m), rgb ? 1.0 : 0.0);
-        paper = rough.eval(blank.data());
+    // The paper: patches without ink, else the prior's, else a rough fit's value there.
+    if (!blankPaper(patches, rgb, paper)) {
+        if (prior) {
+            paper = prior->paperLab;
+        } else {
+            GridModel rough;
+            const KLStatus fitted = fitGrid(patches, m, std::min(n, 9), spec.smoothness, progress, 0, 5, rough);
+            if (fitted != KL_SUCCESS)
+                return fitted;
+            std::vector<double> blank(size_t(m), rgb ? 1.0 : 0.0);
+            paper = rough.eval(blank.data());
+        }
     }
     makeRelative(patches, paper, paperXYZ);
     GridModel model;

@@ -100,6 +100,10 @@ KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoo
 KLStatus fitResidual(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress,
     double from, double to, GridModel& out, int* chosen = nullptr);
 
+// The mean Lab of the patches without ink (RGB: all channels full); false, paperLab untouched,
+// when there are none.
+bool blankPaper(const std::vector<Patch>& patches, bool rgb, Vec3& paperLab);
+
 // The paper's Lab: the mean of the patches without ink (RGB all full), else the fit's value there.
 // Turns every patch's Lab media-relative (the paper becomes L 100, a = b = 0); paperXYZ gets the
 // paper, Y = 1.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -132,6 +133,23 @@ inline std::vector<LabPatch> readCharacterisation(const std::string& path)
 struct Errors {
     double mean = 0, max = 0;
 };
+
+// One patch in five held out, picked by a multiplicative hash of its index (charts list their ramps
+// interleaved, so every fifth patch would hold out a whole ramp); corners of device space (every
+// channel none or full) always train, since no fit can know them from the others.
+inline bool heldOut(size_t i)
+{
+    return ((uint32_t(i) * 2654435761u) >> 16) % 5 == 0;
+}
+
+inline void split(const std::vector<LabPatch>& all, std::vector<LabPatch>& train, std::vector<LabPatch>& test)
+{
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool corner
+            = std::all_of(all[i].device.begin(), all[i].device.end(), [](double v) { return v <= 0.0 || v >= 100.0; });
+        (heldOut(i) && !corner ? test : train).push_back(all[i]);
+    }
+}
 
 // Held-out error of a profile: absolute colorimetric device -> Lab through LittleCMS, dE00.
 inline Errors heldOutError(const std::string& profile, const std::vector<LabPatch>& patches)

@@ -5,7 +5,6 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
 #include "PrinterBuildSupport.h"
@@ -34,20 +33,12 @@ DarkErrors darkOverprints(const std::vector<LabPatch>& set)
         patches.push_back(q);
     }
     kaleon::Vec3 paper { 0, 0, 0 };
-    int papers = 0;
-    for (const Patch& p : patches)
-        if (std::all_of(p.device.begin(), p.device.end(), [](double v) { return v <= 0; })) {
-            for (int c = 0; c < 3; ++c)
-                paper[size_t(c)] += p.lab[size_t(c)];
-            ++papers;
-        }
-    for (double& v : paper)
-        v /= std::max(papers, 1);
+    kaleon::printer::blankPaper(patches, false, paper);
     cmsCIEXYZ paperXyz;
     kaleon::printer::makeRelative(patches, paper, paperXyz);
     std::vector<Patch> train, held;
     for (size_t i = 0; i < patches.size(); ++i)
-        (((uint32_t(i) * 2654435761u) >> 16) % 5 == 0 ? held : train).push_back(patches[i]);
+        (heldOut(i) ? held : train).push_back(patches[i]);
     InkModel model;
     if (!model.fit(train, 4))
         return { 1e9, 1e9 };
