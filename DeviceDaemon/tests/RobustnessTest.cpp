@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -96,13 +102,65 @@ struct Seen {
     }
 };
 
+// The bus and the environment as the other tests have them, whatever way the test ends.
+struct ClientSideEnd {
+    std::string oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    ~ClientSideEnd()
+    {
+        ZVTestSelectTransport(kZVTestTransportHub);
+        ZVTestResetDistributedCenter();
+        unsetenv("ZV_DEVICE_TEST_PORT");
+        if (oldRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+};
+
+// A thread that is stopped and joined when the test leaves, also on a failed assertion: a joinable
+// thread left to its destructor would end the process before the daemon and its plug-ins are ended.
+struct StoppedThread {
+    std::atomic<bool>& stop;
+    std::thread& thread;
+    ~StoppedThread()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+// The round trip at which the test is made to fail on purpose (its check below), -1 for none.
+int failingRoundTrip()
+{
+    const char* value = getenv("VELQUOR_ROBUSTNESS_FAIL_AT");
+    return value && *value ? std::atoi(value) : -1;
+}
+
+// The processes whose environment holds the entry.
+std::vector<pid_t> processesWith(const std::string& entry)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& folder : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = folder.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || pid_t(std::stoi(name)) == getpid())
+            continue;
+        std::string environment = daemontest::readFile(folder.path().string() + "/environ");
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        if (("\n" + environment).find("\n" + entry + "\n") != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
 {
     DaemonProcess daemon;
     ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1" }));
-    const std::string oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    const ClientSideEnd end;
     setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
     setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
     ZVTestSelectTransport(kZVTestTransportTCP);
@@ -159,6 +217,8 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
                 close(fd);
         }
     });
+    const StoppedThread stopBad { stop, bad };
+    const int failAt = failingRoundTrip();
     std::vector<std::string> expected;
     for (int i = 0; i < kRoundTrips; ++i) {
         // A client may send 51 commands per time-stamp second: the good one keeps below that.
@@ -169,7 +229,7 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
         ZVReceiptRef receipt = ZVDeviceSendMeasureCommand(seen.device);
         ASSERT_TRUE(receipt);
         expected.push_back(text(ZVReceiptGetTicket(receipt)));
-        ASSERT_TRUE(pump([&] { return seen.tickets.size() == size_t(i) + 2; }, 10000)) << i;
+        ASSERT_TRUE(i != failAt && pump([&] { return seen.tickets.size() == size_t(i) + 2; }, 10000)) << i;
     }
     stop = true;
     bad.join();
@@ -185,11 +245,31 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
 #endif
 
     ZVDeviceCenterUnregisterObserver(center, &seen);
-    ZVTestSelectTransport(kZVTestTransportHub);
-    ZVTestResetDistributedCenter();
-    unsetenv("ZV_DEVICE_TEST_PORT");
-    if (oldRuntime.empty())
-        unsetenv("XDG_RUNTIME_DIR");
-    else
-        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+}
+
+// The test above made to fail in its loop, in a process of its own: the failure is reported as one,
+// and the daemon, its plug-in and the bad clients' thread end with it.
+TEST(DaemonRobustness, AFailedWaitIsReportedAndLeavesNoProcess)
+{
+    const std::string mark = "VELQUOR_ROBUSTNESS_MARK=" + std::to_string(getpid());
+    const std::string command = "env VELQUOR_ROBUSTNESS_FAIL_AT=3 " + mark + " '"
+        + std::filesystem::read_symlink("/proc/self/exe").string()
+        + "' --gtest_filter=DaemonRobustness.BadClientsInWavesDoNotDisturbAGoodOne 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        status = pclose(pipe);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("[  FAILED  ] DaemonRobustness.BadClientsInWavesDoNotDisturbAGoodOne"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processesWith(mark).empty(); }, 15000));
+    for (const pid_t pid : processesWith(mark))
+        kill(pid, SIGKILL);
 }

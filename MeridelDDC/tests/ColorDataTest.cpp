@@ -151,7 +151,7 @@ TEST(ColorMath, IccFixedPointIsRelativeToTheMediaWhite)
     setMediaWhite(d50);
 }
 
-TEST(ColorMath, ThePartsSmallEdges)
+TEST(ColorMath, DarkWhitesClippedChannelsWarmKelvinsAndByteOrders)
 {
     const double colour[3] = { 10, 0.3, 0.3 };
     const double darkWhite[3] = { 0, 0.3127, 0.329 };

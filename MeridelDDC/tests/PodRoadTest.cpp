@@ -213,8 +213,9 @@ TEST_P(PodRoadRefusals, EndWithTheirCode)
             };
         const size_t painted = road.painter.patches.size();
         EXPECT_EQ(MeridelDoPrecalibration(10, 10, c.luminance, c.x, c.y), c.expected);
-        if (c.paintsNothing)
+        if (c.paintsNothing) {
             EXPECT_EQ(road.painter.patches.size(), painted);
+        }
     });
 }
 

@@ -1,8 +1,9 @@
 // The first and the last test of a run. "start" notes when the run began. "clean" removes what tests
-// left in the build's short folder in /tmp (a test killed on its timeout cannot remove its own) and
+// left in the run's short folder in /tmp (a test killed on its timeout cannot remove its own) and
 // the folder with it, reporting every name and failing, since a test that ends on its own leaves
-// nothing there; and the locks and sockets of X servers started since the run began whose server
-// is gone (ctest's kill on a timeout ends an Xvfb before it can remove them).
+// nothing there; another run's folder beside it, in the same build's short folder, is not touched.
+// It also removes the locks and sockets of X servers started since the run began whose server is
+// gone (ctest's kill on a timeout ends an Xvfb before it can remove them).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "TestRun.h"
 
 namespace {
 
@@ -55,9 +58,8 @@ void removeStaleXServers(const struct stat& start)
     }
 }
 
-int cleanShortRoot()
+int cleanFolder(const char* root)
 {
-    const char* root = VELQUOR_TEST_SHORT_ROOT;
     struct stat status {};
     if (::lstat(root, &status) != 0) {
         if (errno == ENOENT)
@@ -84,6 +86,15 @@ int cleanShortRoot()
         return 1;
     }
     return left.empty() ? 0 : 1;
+}
+
+int cleanShortRoot()
+{
+    const std::string run = VelquorTest::testRunShortRoot(VELQUOR_TEST_SHORT_ROOT);
+    const int failed = cleanFolder(run.c_str());
+    // The build's short folder goes with its last run.
+    ::rmdir(VELQUOR_TEST_SHORT_ROOT);
+    return failed;
 }
 
 } // namespace

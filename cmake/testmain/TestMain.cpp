@@ -4,6 +4,7 @@
 // (a QTemporaryDir that outlives the process, one made in a child that _exits) goes with it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +16,16 @@
 
 #include <sys/stat.h>
 
+#include "TestRun.h"
+
 namespace {
 
 // What this process made for itself, removed at its exit.
 pid_t s_owner = 0;
 std::filesystem::path s_home;
 std::filesystem::path s_temporary;
+// This run's short folder, under the build's.
+std::string s_runShortRoot;
 
 void removeProcessFolders()
 {
@@ -33,7 +38,8 @@ void removeProcessFolders()
             std::filesystem::remove_all(*folder, ignored);
         folder->clear();
     }
-    // The build's short folder goes with the last process that used it, when it is empty.
+    // The run's short folder, and the build's, go with the last process that used them, when empty.
+    ::rmdir(s_runShortRoot.c_str());
     ::rmdir(VELQUOR_TEST_SHORT_ROOT);
 }
 
@@ -60,33 +66,55 @@ void loadEnvironmentFile()
     }
 }
 
+// A fresh <base>/<prefix>-XXXXXX, or empty. In the short folder, which a process that ends removes
+// once it is empty, its levels are made again until the folder stands.
+std::string freshFolder(const std::string& base, const char* prefix, bool shortLevels)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (shortLevels)
+            for (const char* level : { VELQUOR_TEST_SHORT_ROOT, s_runShortRoot.c_str() })
+                if (::mkdir(level, 0711) == 0)
+                    ::chmod(level, 0711); // whatever the umask took away
+        std::string pattern = base + "/" + prefix + "-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            return pattern;
+        if (errno != ENOENT)
+            break;
+    }
+    return std::string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     loadEnvironmentFile();
+    s_runShortRoot = VelquorTest::testRunShortRoot(VELQUOR_TEST_SHORT_ROOT);
 
-    // Never the real home: the build's test folder, else a fresh folder under /tmp.
+    // Never the real home: the build's test folder, else a fresh folder under /tmp. Homes asked for
+    // in the build's short folder go to the run's.
     const char* base = std::getenv("VELQUOR_TEST_HOME_BASE");
-    const std::string folder = std::string(base && *base ? base : "/tmp");
-    std::string pattern = folder + "/process-XXXXXX";
-    std::string temporaryPattern = folder + "/tmp-XXXXXX";
+    std::string folder = std::string(base && *base ? base : "/tmp");
+    const bool inShortFolder = folder == VELQUOR_TEST_SHORT_ROOT;
+    if (inShortFolder)
+        folder = s_runShortRoot;
     s_owner = ::getpid();
     // Registered before anything a test makes, so it runs after the static objects are gone, also
     // when a test ends the process with exit().
     std::atexit(removeProcessFolders);
-    if (char* made = ::mkdtemp(pattern.data())) {
-        s_home = made;
-        const std::filesystem::path home = s_home;
+    const std::string home = freshFolder(folder, "process", inShortFolder);
+    const std::string temporary = freshFolder(folder, "tmp", inShortFolder);
+    if (!home.empty()) {
+        s_home = home;
         setFolder("HOME", home);
-        setFolder("XDG_CONFIG_HOME", home / ".config");
-        setFolder("XDG_DATA_HOME", home / ".local/share");
-        setFolder("XDG_STATE_HOME", home / ".local/state");
-        setFolder("XDG_CACHE_HOME", home / ".cache");
-        setFolder("XDG_RUNTIME_DIR", home / "run");
-        ::chmod((home / "run").c_str(), 0700);
-        const std::filesystem::path systemData = home / "system-data";
+        setFolder("XDG_CONFIG_HOME", s_home / ".config");
+        setFolder("XDG_DATA_HOME", s_home / ".local/share");
+        setFolder("XDG_STATE_HOME", s_home / ".local/state");
+        setFolder("XDG_CACHE_HOME", s_home / ".cache");
+        setFolder("XDG_RUNTIME_DIR", s_home / "run");
+        ::chmod((s_home / "run").c_str(), 0700);
+        const std::filesystem::path systemData = s_home / "system-data";
         std::error_code ignored;
         std::filesystem::create_directories(systemData, ignored);
         ::setenv("XDG_DATA_DIRS", (systemData.string() + ":/usr/local/share:/usr/share").c_str(), 1);
@@ -94,13 +122,13 @@ int main(int argc, char** argv)
         ::unsetenv("VELQUOR_SUPPORT_ROOT");
     }
     // QTemporaryDir, QDir::tempPath, mkstemp callers and the programs the tests start read it.
-    if (char* made = ::mkdtemp(temporaryPattern.data())) {
-        s_temporary = made;
-        ::setenv("TMPDIR", made, 1);
+    if (!temporary.empty()) {
+        s_temporary = temporary;
+        ::setenv("TMPDIR", temporary.c_str(), 1);
     }
     // Sockets and folders of other users go here (TestFolder's short place); the run's last test
     // removes what killed tests left.
-    ::setenv("VELQUOR_TEST_SHORT_ROOT", VELQUOR_TEST_SHORT_ROOT, 1);
+    ::setenv("VELQUOR_TEST_SHORT_ROOT", s_runShortRoot.c_str(), 1);
     // A device daemon the program under test starts ends with that program, instead of outliving it
     // as it does for users.
     ::setenv("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1", 1);

@@ -6,7 +6,8 @@
 //  - Short: under the build's short folder in /tmp, for what the private place cannot hold: Unix
 //    sockets (108 bytes for the whole path) and folders other users (lp, nobody) must pass, which
 //    the 0700 test home keeps out. What a killed test leaves there, the run's last test removes
-//    (TestFolders.ShortFolderIsEmpty).
+//    (TestFolders.ShortFolderIsEmpty); each run has a short folder of its own, so a run that ends
+//    touches no folder of another run of the same build.
 #ifndef VELQUOR_TESTFOLDER_H
 #define VELQUOR_TESTFOLDER_H
 
@@ -28,21 +29,28 @@ inline std::string temporaryRoot()
     return folder && *folder ? folder : "/tmp";
 }
 
-// The build's short folder (VELQUOR_TEST_SHORT_ROOT, set by the test main), made on first use: others
-// may pass it, not list it. Empty when unset, or when what is there is not a folder of this user's
-// that only this user may change (another user may have put something at the name first).
+// The run's short folder (VELQUOR_TEST_SHORT_ROOT, set by the test main: one of the build's short
+// folder per test run), made on first use with the build's: others may pass them, not list them.
+// Empty when unset, or when what is there is not a folder of this user's that only this user may
+// change (another user may have put something at the name first).
 inline std::string shortRoot()
 {
     const char* root = std::getenv("VELQUOR_TEST_SHORT_ROOT");
     if (!root || !*root)
         return std::string();
-    if (::mkdir(root, 0711) == 0)
-        ::chmod(root, 0711); // whatever the umask took away
-    struct stat status {};
-    if (::lstat(root, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-        || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return std::string();
-    return root;
+    const std::string run = root;
+    const size_t slash = run.rfind('/');
+    for (const std::string& level : { run.substr(0, slash == std::string::npos ? 0 : slash), run }) {
+        if (level.empty())
+            continue;
+        if (::mkdir(level.c_str(), 0711) == 0)
+            ::chmod(level.c_str(), 0711); // whatever the umask took away
+        struct stat status {};
+        if (::lstat(level.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
+            || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return std::string();
+    }
+    return run;
 }
 
 class TestFolder {

@@ -310,7 +310,7 @@ TEST(OrdvaneEncodings, FixedPointAndLutScales)
         EXPECT_TRUE(controller.encode(c.encoding, c.value, out));
         EXPECT_EQ(out, c.expected) << int(c.encoding) << " " << c.value;
     }
-    // The Part's product form gives the same LUT values for every input.
+    // Written as one product, the encoding gives the same LUT values for every input.
     for (unsigned v = 0; v <= 65535; ++v) {
         unsigned short pre = 0, post = 0;
         controller.encodePreLUT((unsigned short)v, pre);

@@ -432,8 +432,9 @@ TEST_P(ScriptedAttachTest, ConnectAnswersDecideAttachmentAndTheRetry)
         if (line.begin)
             begins.push_back(line);
     ASSERT_EQ(begins.size(), c.tries) << pluginLog();
-    if (c.tries == 2)
+    if (c.tries == 2) {
         EXPECT_GE(begins[1].at - begins[0].at, 5000000000LL);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedAttachTest,

@@ -56,8 +56,9 @@ TEST(HostBacklightParseTest, OnlyADecimalValueReads)
     for (const Case& c : cases) {
         long value = -1;
         EXPECT_EQ(Host::parseBacklightValue(c.text, value), c.ok) << c.text.constData();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value);
+        }
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(HostBacklightTest, AWriteIsRoundedAndClampedIntoTheDevicesRange)
         double brightness;
         QByteArray written;
     };
-    for (const Case c : { Case { 0.5, "600\n" }, Case { 0.3333, "400\n" }, Case { 1.7, "1200\n" },
+    for (const Case& c : { Case { 0.5, "600\n" }, Case { 0.3333, "400\n" }, Case { 1.7, "1200\n" },
              Case { -0.2, "0\n" } }) {
         int error = -1;
         ASSERT_TRUE(Host::setBacklightBrightness(QStringLiteral("test0"), c.brightness, error)) << c.brightness;

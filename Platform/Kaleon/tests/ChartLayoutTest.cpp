@@ -110,8 +110,9 @@ TEST_F(ChartLayoutTest, AgreesWithThePageFormulasOfTheChartModel)
                     // Columns that run on over the pages leave the last column short on each page;
                     // the other types fill every page before the last.
                     const bool acrossPages = type == 3 || type == 4 || type == 6 || type == 7;
-                    if (!acrossPages)
+                    if (!acrossPages) {
                         EXPECT_EQ(onLastPage, n - (l.pages - 1) * r * k);
+                    }
                     const long remaining = n - (l.pages - 1) * r * k;
                     const bool columnsPerPage = l.fillsColumns || type == 9 || type == 10 || type == 13;
                     if (columnsPerPage)

@@ -281,8 +281,9 @@ TEST(LmxReader, ManyDistinctNamesReadAsWritten)
         EXPECT_EQ(reader.get_attribute_prefix(), "g" + n);
         EXPECT_EQ(reader.get_attribute_namespace(), "urn:g" + n);
         EXPECT_EQ(reader.get_attribute_event(&attribute), lmx::c_xml_reader::EXAE_EMPTY_TAG);
-        if (previous)
+        if (previous) {
             ASSERT_EQ(*previous, previousText);
+        }
         previous = &name;
         previousText = name;
         ASSERT_EQ(reader.get_element_event(), 0);

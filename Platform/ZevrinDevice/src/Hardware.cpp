@@ -444,19 +444,39 @@ void makeRuntimeOwnedFolder(const std::string& path, const struct stat& owner)
 
 } // namespace
 
+namespace {
+
+// The runtime folder's Velquor folder and its sub, made as ZVHardwareRuntimeFolder says; "" without a
+// runtime folder.
+std::string runtimeOwnedPath(const char* sub)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/')
+        return std::string();
+    const std::string base = std::string(runtime) + "/Velquor";
+    const std::string path = base + sub;
+    struct stat owner { };
+    if (stat(runtime, &owner) != 0)
+        return path;
+    makeRuntimeOwnedFolder(base, owner);
+    if (*sub)
+        makeRuntimeOwnedFolder(path, owner);
+    return path;
+}
+
+} // namespace
+
+const char* ZVHardwareRuntimeFolder(void)
+{
+    static thread_local std::string folder;
+    folder = runtimeOwnedPath("");
+    return folder.c_str();
+}
+
 const char* ZVHardwareSimulatedFolder(void)
 {
     static thread_local std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || runtime[0] != '/')
-        return "";
-    const std::string base = std::string(runtime) + "/Velquor";
-    folder = base + "/Hardware";
-    struct stat owner { };
-    if (stat(runtime, &owner) != 0)
-        return folder.c_str();
-    makeRuntimeOwnedFolder(base, owner);
-    makeRuntimeOwnedFolder(folder, owner);
+    folder = runtimeOwnedPath("/Hardware");
     return folder.c_str();
 }
 

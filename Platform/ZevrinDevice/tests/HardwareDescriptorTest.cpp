@@ -170,8 +170,9 @@ TEST(HardwareDescriptor, FolderStaysReadableToTheRuntimeFoldersOwner)
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         ASSERT_EQ(chown(runtime.c_str(), nobody, nobody), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        if (c.daemonFirst)
+        if (c.daemonFirst) {
             ASSERT_EQ(asUser(nobody, [] { return *ZVHardwareSimulatedFolder() != 0; }), 0) << c.what;
+        }
         ZVHardwareDescriptor d {};
         d.vendor = 0x9E10;
         d.product = 0x2030;

@@ -105,6 +105,11 @@ bool IccProfileModel::copyToFolder(const QString& folder, QString& destination) 
     if (QFileInfo(destination).absolutePath() != root)
         return false;
 
+    return writeCopy(destination);
+}
+
+bool IccProfileModel::writeCopy(const QString& destination) const
+{
     QFile source(m_tempProfilePath);
     if (!QFileInfo(m_tempProfilePath).isFile() || !source.open(QIODevice::ReadOnly))
         return false;
@@ -123,6 +128,24 @@ bool IccProfileModel::copyToFolder(const QString& folder, QString& destination) 
         return false;
     }
     return out.commit();
+}
+
+QString IccProfileModel::keepUnsavedProfile() const
+{
+    // The program's temporary folder goes at quit: the workspace keeps it.
+    const QString folder = WorkspaceUtilities::getWorkspaceRoot() + QStringLiteral("Unsaved Profiles");
+    if (!QFileInfo(m_tempProfilePath).isFile() || !QDir().mkpath(folder))
+        return QString();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // An earlier kept profile of the same name stays.
+    const QFileInfo name(m_profileFileName);
+    QString path = QDir(folder).filePath(m_profileFileName);
+    for (int n = 2; QFileInfo::exists(path) && n <= 999; ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.%3").arg(name.completeBaseName()).arg(n).arg(name.suffix()));
+    if (QFileInfo::exists(path) || !writeCopy(path))
+        return QString();
+    QFile::remove(m_tempProfilePath);
+    return path;
 }
 
 void IccProfileModel::onProfilingThreadFinished(bool result, int status)
@@ -152,12 +175,11 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
     for (const Destination& d : destinations) {
         if (!d.used)
             continue;
-        // A hot folder that went away since it was chosen is no destination any more.
-        if (d.hotFolder && !QFileInfo(d.folder).isDir()) {
-            mainLog()->info(tr("The hot folder %1 is missing; the profile is not copied there.").arg(d.folder));
-            continue;
-        }
         QString destination = QDir::cleanPath(d.folder + QLatin1Char('/') + m_profileFileName);
+        // A hot folder that went away since it was chosen (an unmounted share) is a failed copy:
+        // nothing makes it again.
+        if (d.hotFolder && !QFileInfo(d.folder).isDir())
+            mainLog()->error(VELQUOR_LOCATION, tr("The hot folder %1 is missing; the profile is not copied there.").arg(d.folder));
         if (copyToFolder(d.folder, destination)) {
             anyCopy = true;
             m_currentProfilePath = destination;
@@ -168,24 +190,32 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
                 status = 1;
         }
     }
-    if (anyCopy || !anyFailure) {
+    QString keptText;
+    if (anyCopy) {
         QFile::remove(m_tempProfilePath);
     } else {
-        // Every copy failed: keep the only one.
-        mainLog()->error(VELQUOR_LOCATION, tr("The built profile was kept at %1.").arg(m_tempProfilePath));
+        // A profile that reached no destination is a failed build; the built profile is kept.
+        const QString kept = keepUnsavedProfile();
+        const QString where = kept.isEmpty() ? m_tempProfilePath : kept;
+        if (QFileInfo(where).isFile()) {
+            mainLog()->error(VELQUOR_LOCATION, tr("The built profile was kept at %1.").arg(where));
+            keptText = tr("\nThe built profile was kept in the folder %1.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(where).absolutePath()));
+        }
+        if (errorText.isEmpty())
+            errorText = tr("(no folder to save it to is chosen)\n");
     }
 
     // A calibration belongs to a saved profile; with nothing copied there is none to store.
-    const bool saved = !anyFailure || anyCopy;
-    if (saved && (!anyCopy || saveCalibrationData())) {
+    if (anyCopy && saveCalibrationData()) {
         playAlert(1);
     } else {
         if (anyCopy)
             status = 53;
         playAlert(3);
     }
-    if (!errorText.isEmpty()) {
-        WorkFlow::showCriticalMessage(tr("Error saving the profile to:\n%1").arg(errorText));
+    if (anyFailure || !anyCopy) {
+        WorkFlow::showCriticalMessage(tr("Error saving the profile to:\n%1").arg(errorText) + keptText);
         status = 1;
     }
     emit sgProfileCreationFinish(result, lastError, status);

@@ -129,6 +129,11 @@ protected:
 private:
     // Copies the built profile into folder through a temporary name renamed over the old file.
     bool copyToFolder(const QString& folder, QString& destination) const;
+    // The built profile written to destination whole, or not at all.
+    bool writeCopy(const QString& destination) const;
+    // A built profile that reached none of its destinations, moved into the workspace's "Unsaved
+    // Profiles" folder under a name of its own; its path, or empty when it could not be kept there.
+    QString keepUnsavedProfile() const;
 };
 
 #endif

@@ -1,14 +1,23 @@
 #include "LoadCalibrationWorkflow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+
+#include <lcms2.h>
+
+#include <algorithm>
 
 #include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
 #include "Logger.h"
 #include "Exception.h"
 #include "MainLog.h"
+#include "PromptService.h"
+#include "WorkspaceUtilities.h"
 
 LoadCalibrationWorkflow::LoadCalibrationWorkflow(eWorkflowType type)
     : WorkFlow(type)
@@ -44,7 +53,47 @@ BaseDisplayController* editionController()
     return controller;
 }
 
+// A display profile in the workspace or a profile folder of this machine.
+bool isInstallableProfile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    QStringList roots = { WorkspaceUtilities::getWorkspaceRoot(), QDir::home().filePath(QStringLiteral(".local/share/icc")),
+        QDir::home().filePath(QStringLiteral(".color/icc")), QStringLiteral("/usr/share/color/icc"),
+        QStringLiteral("/usr/local/share/color/icc"), QStringLiteral("/var/lib/colord/icc") };
+    const bool inside = std::any_of(roots.cbegin(), roots.cend(), [&canonical](const QString& root) {
+        const QString folder = QFileInfo(root).canonicalFilePath();
+        return !folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
+    });
+    if (!inside)
+        return false;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(canonical).constData(), "r");
+    if (!profile)
+        return false;
+    const bool display = cmsGetDeviceClass(profile) == cmsSigDisplayClass;
+    cmsCloseProfile(profile);
+    return display;
+}
+
 } // namespace
+
+void LoadCalibrationWorkflow::onLoadCalibrationFinished(bool success)
+{
+    if (!success || !m_associatedProfileExists)
+        return;
+    const QString path = m_associatedProfilePath;
+    if (!isInstallableProfile(path)) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The associated profile is not an installable display profile: %1").arg(path));
+        return;
+    }
+    QString error;
+    if (!m_selectedDisplay || !DisplayProfileUtil::installProfile(path, m_selectedDisplay->displayId, error))
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
+            Customization::getInstance()->applicationName(),
+            tr("Could not apply the associated profile.\n\n%1.\n").arg(error), QMessageBox::Ok, QMessageBox::NoButton);
+}
 
 void LoadCalibrationWorkflow::onSelectPreset(int preset)
 {

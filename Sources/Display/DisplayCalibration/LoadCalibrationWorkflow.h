@@ -34,6 +34,9 @@ public slots:
     void onSelectPreset(int preset);
     // Loads the stored calibration of that file for the selected display.
     void onSelectFile(QString path);
+    // A sending that succeeded installs and activates the calibration's associated profile for the
+    // selected display; a box says when that fails.
+    void onLoadCalibrationFinished(bool success);
 
 protected:
     LoadCalibrationWorkflow* asLoadCalibrationWorkflow() override { return this; }

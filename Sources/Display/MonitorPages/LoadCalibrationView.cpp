@@ -13,17 +13,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <lcms2.h>
-
 #include "BaseDisplayController.h"
 #include "Customization.h"
-#include "DisplayProfileUtil.h"
 #include "Exception.h"
 #include "LoadCalibrationWorkflow.h"
 #include "Logger.h"
 #include "MonitorConnectionPanel.h"
 #include "MultipleDisplaySelectorWidget.h"
-#include "PromptService.h"
 #include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
 #include "YxyColorValue.h"
@@ -71,28 +67,6 @@ void appendMissingProfileWarning(QString& summary, const QString& path)
 
 // A path the calibration file names is installed only from the workspace or the ICC profile
 // folders, and only when it is a display profile.
-bool isInstallableProfile(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
-    QStringList roots = { WorkspaceUtilities::getWorkspaceRoot(), QDir::home().filePath(QStringLiteral(".local/share/icc")),
-        QDir::home().filePath(QStringLiteral(".color/icc")), QStringLiteral("/usr/share/color/icc"),
-        QStringLiteral("/usr/local/share/color/icc"), QStringLiteral("/var/lib/colord/icc") };
-    const bool inside = std::any_of(roots.cbegin(), roots.cend(), [&canonical](const QString& root) {
-        const QString folder = QFileInfo(root).canonicalFilePath();
-        return !folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
-    });
-    if (!inside)
-        return false;
-    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(canonical).constData(), "r");
-    if (!profile)
-        return false;
-    const bool display = cmsGetDeviceClass(profile) == cmsSigDisplayClass;
-    cmsCloseProfile(profile);
-    return display;
-}
-
 } // namespace
 
 LoadCalibrationView::LoadCalibrationView(QWidget* parent)
@@ -131,6 +105,8 @@ void LoadCalibrationView::connectToWorkflow()
         return;
     m_toWorkflow << connect(this, &LoadCalibrationView::sgSelectPreset, workflow, &LoadCalibrationWorkflow::onSelectPreset);
     m_toWorkflow << connect(this, &LoadCalibrationView::sgSelectFile, workflow, &LoadCalibrationWorkflow::onSelectFile);
+    m_toWorkflow << connect(
+        this, &LoadCalibrationView::sgLoadCalibrationFinished, workflow, &LoadCalibrationWorkflow::onLoadCalibrationFinished);
     m_workflowConnected = true;
     m_panel->connectToWorkflow();
 }
@@ -402,27 +378,7 @@ void LoadCalibrationView::onLoadCalibrationFinished(bool success, QString messag
     m_loading = false;
     setChoicesEnabled(true);
     setLoadButtonText(true);
+    // The workflow installs the associated profile.
     emit sgLoadCalibrationFinished(success);
-    if (success)
-        installAssociatedProfile();
 }
 
-// The workflow's part of the end: the profile util lives above the workflows.
-void LoadCalibrationView::installAssociatedProfile()
-{
-    LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
-    if (!workflow || !workflow->associatedProfileExists())
-        return;
-    const QString path = workflow->associatedProfilePath();
-    QString error;
-    if (!isInstallableProfile(path)) {
-        displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The associated profile is not an installable display profile: %1").arg(path));
-        return;
-    }
-    const DisplayEntry* display = workflow->selectedDisplay();
-    if (!display || !DisplayProfileUtil::installProfile(path, display->displayId, error))
-        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
-            Customization::getInstance()->applicationName(),
-            tr("Could not apply the associated profile.\n\n%1.\n").arg(error), QMessageBox::Ok, QMessageBox::NoButton);
-}

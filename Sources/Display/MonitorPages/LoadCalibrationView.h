@@ -71,7 +71,6 @@ private:
     void cancelLoad();
     void setLoadButtonText(bool load);
     void setChoicesEnabled(bool enabled);
-    void installAssociatedProfile();
 
     std::unique_ptr<Ui::LoadCalibrationForm> m_ui;
     MonitorConnectionPanel* m_panel = nullptr;

@@ -102,8 +102,12 @@ TEST(EizoMonitorRun, SavingTheProfilePutsBackTheSettingsTheRunEndedWith)
     EXPECT_TRUE(prompts.shown.isEmpty());
 
     DisplayProfileOptionsInfo::resetInstance();
-    // The interface goes with the monitor (deleted as what it is: it has no virtual destructor).
+    // The interface goes with the monitor (deleted as what it is, which it always is here: it has no
+    // virtual destructor).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
     delete Kplx_EizoIF_mac::m_instance;
+#pragma GCC diagnostic pop
     Kplx_EizoIF_mac::m_instance = nullptr;
     EXPECT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
         auto& controls = scene.displayForUpdate(0).controls;

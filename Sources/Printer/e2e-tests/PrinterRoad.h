@@ -208,7 +208,7 @@ struct RoadRun {
 };
 
 // The window as the user sees it, numbered in the order of the road.
-void picture(RoadRun& run, const QString& step)
+inline void picture(RoadRun& run, const QString& step)
 {
     SlidingStackedWidget* panel = run.window->ui.leftAssetStackWidget;
     EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
@@ -251,7 +251,7 @@ template <typename Page> Page* nextUntil(RoadRun& run, int most = 6)
     return shown<Page>(run);
 }
 
-void startPrinterProfiling(RoadRun& run)
+inline void startPrinterProfiling(RoadRun& run)
 {
     MainFrame& window = *run.window;
     ASSERT_EQ(window.currentStep(), eStepLandingsPage);
@@ -273,7 +273,7 @@ void startPrinterProfiling(RoadRun& run)
     ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
 }
 
-void choosePatchSet(RoadRun& run)
+inline void choosePatchSet(RoadRun& run)
 {
     PatchSetView* page = nextUntil<PatchSetView>(run);
     ASSERT_NE(page, nullptr) << "no patch-set page";
@@ -300,7 +300,7 @@ struct PageGeometry {
     double centreY(int row) const { return top + (row + 0.5) * patchHeight; }
 };
 
-PageGeometry pageGeometry(TestChartWrapper& wrapper)
+inline PageGeometry pageGeometry(TestChartWrapper& wrapper)
 {
     PageGeometry g;
     g.left = wrapper.getLeftMargin();
@@ -312,7 +312,7 @@ PageGeometry pageGeometry(TestChartWrapper& wrapper)
 
 // The printed chart as it lies in the scene: under the chart's title, its patches the chart's
 // device values in the chart's order.
-void expectTheChartInTheScene(const QString& title, TestChartInfo& chart, Instruments::Scene& scene)
+inline void expectTheChartInTheScene(const QString& title, TestChartInfo& chart, Instruments::Scene& scene)
 {
     std::string error;
     ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
@@ -341,7 +341,7 @@ void expectTheChartInTheScene(const QString& title, TestChartInfo& chart, Instru
 // rendering in Ghostscript at the chart's paper size with the scene's device values at every patch
 // centre, which the page files the print converted hold too; the printed chart in the scene under
 // the chart's title. title: that title.
-void printTheChart(RoadRun& run, QString& title)
+inline void printTheChart(RoadRun& run, QString& title)
 {
     TestChartView* page = shown<TestChartView>(run);
     ASSERT_NE(page, nullptr);
@@ -433,7 +433,7 @@ void printTheChart(RoadRun& run, QString& title)
 // The chart on the test chart page printed through the print scheduler of the test's own or,
 // without one, saved as page images; either places it in the virtual scene. title: the scene
 // chart's name.
-void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
+inline void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
 {
     if (run.cups) {
         printTheChart(run, title);
@@ -460,7 +460,7 @@ void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
 // The scanning table's chart on A4, printed through the print scheduler of the test's own (or,
 // without one, saved as page images): either places it in the virtual scene. title: the scene
 // chart's name.
-void layOutAndPrintTheChart(RoadRun& run, ChartFiles& files, QString& title)
+inline void layOutAndPrintTheChart(RoadRun& run, ChartFiles& files, QString& title)
 {
     TestChartView* page = nextUntil<TestChartView>(run);
     ASSERT_NE(page, nullptr) << "no test-chart page";
@@ -478,7 +478,7 @@ void layOutAndPrintTheChart(RoadRun& run, ChartFiles& files, QString& title)
     printOrSaveTheChart(run, files, title);
 }
 
-std::string debugTable(Instruments::SimulatedInstrument& table)
+inline std::string debugTable(Instruments::SimulatedInstrument& table)
 {
     std::string out = "\ncommands:";
     const auto& received = table.receivedCommands();
@@ -493,7 +493,7 @@ std::string debugTable(Instruments::SimulatedInstrument& table)
 }
 
 // The table's controller has no command waiting, over a few passes of the event loop.
-bool waitUntilIdle()
+inline bool waitUntilIdle()
 {
     auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
     if (!controller)
@@ -505,7 +505,7 @@ bool waitUntilIdle()
     });
 }
 
-void measureWithTheTable(RoadRun& run, const QString& title)
+inline void measureWithTheTable(RoadRun& run, const QString& title)
 {
     MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
     ASSERT_NE(step, nullptr) << "no Measurement step";
@@ -541,10 +541,11 @@ void measureWithTheTable(RoadRun& run, const QString& title)
         onPage.chart = title.toStdString();
         table->placeSensor(onPage);
         // A turned page waits for the next sheet: the user lays it down and presses Measure at once.
-        if (number > 1)
+        if (number > 1) {
             EXPECT_EQ(message->text(),
                 QStringLiteral("Please place page %1 on the Railvo table and press \"Measure\" to continue...")
                     .arg(number));
+        }
         ASSERT_TRUE(waitFor([measure] { return measure->isEnabled(); })) << message->text().toStdString();
         click(measure);
         ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Set position 1")); }))
@@ -584,7 +585,7 @@ void measureWithTheTable(RoadRun& run, const QString& title)
 }
 
 // The program's simulated hand-held has no command waiting, over a few passes of the event loop.
-bool waitUntilTheHandHeldIsIdle()
+inline bool waitUntilTheHandHeldIsIdle()
 {
     auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
     if (!controller)
@@ -599,7 +600,7 @@ bool waitUntilTheHandHeldIsIdle()
 // The Measurement step with the program's simulated second-generation hand-held: calibrated on its
 // white tile, in single scan, it scans the chart of that title in the scene row by row as the page
 // asks, to the completion line and the step turning green.
-void measureWithTheHandHeld(RoadRun& run, const QString& title)
+inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
 {
     MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
     ASSERT_NE(step, nullptr) << "no Measurement step";
@@ -700,7 +701,7 @@ std::vector<cmsCIELab> measuredLab()
 
 // The measurement page's Save writes the measurements as a measurement file, which its Load reads
 // back to the same colours, and as CGATS.
-void saveTheMeasurements(RoadRun& run, ChartFiles& files)
+inline void saveTheMeasurements(RoadRun& run, ChartFiles& files)
 {
     ASSERT_NE(shown<MeasurementWidgetForm>(run), nullptr) << "not on the Measurement step";
     const std::vector<cmsCIELab> before = measuredLab();
@@ -743,7 +744,7 @@ void saveTheMeasurements(RoadRun& run, ChartFiles& files)
 }
 
 // Every patch's M2 Lab is the virtual printer's Lab of its device values.
-void expectTheVirtualPrintersColours()
+inline void expectTheVirtualPrintersColours()
 {
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const QByteArray profile = QByteArray(VELQUOR_PROGRAM_FOLDER) + "/Profiles/CMYK-Profile.icc";
@@ -779,7 +780,7 @@ void expectTheVirtualPrintersColours()
     EXPECT_LE(worst, 0.05) << "worst dE00 against the virtual printer";
 }
 
-void lightingAndSettings(RoadRun& run)
+inline void lightingAndSettings(RoadRun& run)
 {
     LightingParametersView* lighting = nextUntil<LightingParametersView>(run);
     ASSERT_NE(lighting, nullptr) << "no lighting page";
@@ -805,7 +806,7 @@ struct Conversions {
 };
 
 // A2B1 on device values and B2A1 on their Lab values, through LittleCMS.
-Conversions convert(const QString& path, const std::vector<std::array<double, 4>>& devices)
+inline Conversions convert(const QString& path, const std::vector<std::array<double, 4>>& devices)
 {
     Conversions out;
     cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
@@ -850,7 +851,7 @@ std::vector<std::array<double, 4>> deviceValues()
     return values;
 }
 
-void createTheProfile(RoadRun& run, QString& written, const QString& profileName = QStringLiteral("E2E CMYK"))
+inline void createTheProfile(RoadRun& run, QString& written, const QString& profileName = QStringLiteral("E2E CMYK"))
 {
     PrinterIccProfileView* page = nextUntil<PrinterIccProfileView>(run);
     ASSERT_NE(page, nullptr) << "no ICC Profile page";
@@ -881,7 +882,7 @@ void createTheProfile(RoadRun& run, QString& written, const QString& profileName
     picture(run, QStringLiteral("icc-profile-done"));
 }
 
-void expectTheEnginesProfile(const QString& written)
+inline void expectTheEnginesProfile(const QString& written)
 {
     cmsHPROFILE icc = cmsOpenProfileFromFile(QFile::encodeName(written).constData(), "r");
     ASSERT_TRUE(icc);
@@ -920,7 +921,7 @@ struct ToolRun {
     QString output;
 };
 
-ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = QString())
+inline ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = QString())
 {
     ToolRun run;
     QProcess process;
@@ -935,7 +936,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments, const QStr
 }
 
 // The measured patches as the Argyll tools read them: device values and M2 Lab.
-bool writeTi3(const QString& path)
+inline bool writeTi3(const QString& path)
 {
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     QStringList rows;
@@ -998,7 +999,7 @@ struct Spread {
     double mean = 0, p95 = 0, max = 0;
 };
 
-Spread spreadOf(std::vector<double> errors)
+inline Spread spreadOf(std::vector<double> errors)
 {
     Spread s;
     if (errors.empty())
@@ -1014,7 +1015,7 @@ Spread spreadOf(std::vector<double> errors)
 
 // The written profile read by the Argyll tools, and colprof's profile of the same training
 // measurements built into folder (theirs: its path; empty when the tools are missing).
-void checkWithOutsideTools(const QString& written, const QString& folder, QString& theirs)
+inline void checkWithOutsideTools(const QString& written, const QString& folder, QString& theirs)
 {
     theirs.clear();
     const QString iccdump = QStandardPaths::findExecutable(QStringLiteral("iccdump"));
@@ -1061,7 +1062,7 @@ struct MeasuredChart {
     std::vector<cmsCIELab> lab;
 };
 
-MeasuredChart measuredChart()
+inline MeasuredChart measuredChart()
 {
     MeasuredChart out;
     for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches()) {
@@ -1075,7 +1076,7 @@ MeasuredChart measuredChart()
 // The held-out chart: 400 random device values, the same each run, as a CGATS patch set the user
 // brings along.
 // values: the device values written.
-bool writeHeldOutPatchSet(const QString& path, std::vector<QVector<double>>& values)
+inline bool writeHeldOutPatchSet(const QString& path, std::vector<QVector<double>>& values)
 {
     QStringList rows;
     values.clear();
@@ -1106,7 +1107,7 @@ bool writeHeldOutPatchSet(const QString& path, std::vector<QVector<double>>& val
 // The held-out chart through the pages: "Load" of the patch-set page opens the 400 values, the
 // test chart page lays them out for the scanning table on A4, the chart is printed (or saved) into
 // the scene and the table measures it. held: its device values and M2 Lab.
-void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held)
+inline void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held)
 {
     auto* patchSet = run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton"));
     ASSERT_NE(patchSet, nullptr);
@@ -1167,7 +1168,7 @@ void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held
 
 // Both profiles on the measured held-out patches (device to Lab D50, absolute colorimetric): the
 // program's mean and 95th percentile ΔE00 no worse than colprof's.
-void heldOutAgainstColprof(const QString& written, const QString& theirs, const MeasuredChart& held)
+inline void heldOutAgainstColprof(const QString& written, const QString& theirs, const MeasuredChart& held)
 {
     if (theirs.isEmpty())
         return;
@@ -1196,7 +1197,7 @@ void heldOutAgainstColprof(const QString& written, const QString& theirs, const 
 }
 
 // The status bar's button of that caption.
-iPhotoButton* barButton(RoadRun& run, const QString& caption)
+inline iPhotoButton* barButton(RoadRun& run, const QString& caption)
 {
     for (iPhotoButton* button : run.window->findChildren<iPhotoButton*>())
         if (button->captionLabel() && button->captionLabel()->text() == caption)
@@ -1204,7 +1205,7 @@ iPhotoButton* barButton(RoadRun& run, const QString& caption)
     return nullptr;
 }
 
-void pressBarButton(RoadRun& run, const QString& caption)
+inline void pressBarButton(RoadRun& run, const QString& caption)
 {
     iPhotoButton* button = barButton(run, caption);
     ASSERT_NE(button, nullptr) << caption.toStdString();
@@ -1214,7 +1215,7 @@ void pressBarButton(RoadRun& run, const QString& caption)
 
 // "Save Workflow" with the file dialog answered: the workflow file holds the chart, its
 // measurements and the settings.
-void saveTheWorkflow(RoadRun& run, ChartFiles& files)
+inline void saveTheWorkflow(RoadRun& run, ChartFiles& files)
 {
     ASSERT_FALSE(files.workflow.isEmpty());
     QFile::remove(files.workflow);
@@ -1232,7 +1233,7 @@ void saveTheWorkflow(RoadRun& run, ChartFiles& files)
 }
 
 // "Load Workflow" with the file dialog answered; the steps the file restores turn green.
-void loadTheWorkflow(RoadRun& run, ChartFiles& files)
+inline void loadTheWorkflow(RoadRun& run, ChartFiles& files)
 {
     WorkflowModel* workflow = run.window->workflowModel();
     ASSERT_NE(workflow, nullptr);
@@ -1262,7 +1263,7 @@ void loadTheWorkflow(RoadRun& run, ChartFiles& files)
 // A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
 // out for the second-generation hand-held, printed (or saved) again and measured row by row in
 // single scan; every patch comes within ΔE00 0.05 of the table's reading.
-void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
+inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
 {
     ASSERT_FALSE(table.lab.empty());
     ASSERT_EQ(table.lab.size(), table.devices.size());
@@ -1297,7 +1298,7 @@ void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const Measured
 }
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.
-double worstDifference(const QString& a, const QString& b)
+inline double worstDifference(const QString& a, const QString& b)
 {
     const std::vector<std::array<double, 4>> devices = deviceValues();
     const Conversions first = convert(a, devices);

@@ -172,6 +172,17 @@ TEST(UpdateInstallCommandTest, TheSystemsPackageToolWithFixedArgumentsOrTheGiven
         (QStringList { "/opt/t/install", package }));
 }
 
+// What a user who is not root, or root, installs through is on the machine (scripts/setup brings it).
+TEST(UpdateInstallCommandTest, TheProgramsTheInstallRunsAreInstalled)
+{
+    for (const bool asRoot : { false, true }) {
+        const QStringList command = updateInstallCommand(QString(), QStringLiteral("/x/update.deb"), asRoot);
+        ASSERT_FALSE(command.isEmpty());
+        const QFileInfo program(command.first());
+        EXPECT_TRUE(program.isFile() && program.isExecutable()) << command.first().toStdString();
+    }
+}
+
 TEST_F(SoftwareUpdateTest, ASignedUpdatesPackageGoesToTheInstaller)
 {
     serveRelease("9026", signature(m_folder.path() + "/key.pem"));

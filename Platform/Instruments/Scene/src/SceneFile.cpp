@@ -3,6 +3,7 @@
 #include "SceneFiles.h"
 
 #include "FileSave/FileSave.h"
+#include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVLog.h"
 
 #include <algorithm>
@@ -681,15 +682,20 @@ std::string sceneFolder()
         ZVLogError("[Scene] no runtime folder (XDG_RUNTIME_DIR) for the virtual scene");
         return {};
     }
-    const std::string folder = std::string(runtime) + "/Velquor";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    // Made as the hardware folder's parent is, so the daemon's side and the program agree on its
+    // owner whichever of them comes first.
+    const std::string folder = ZVHardwareRuntimeFolder();
+    struct stat info { };
+    if (::lstat(folder.c_str(), &info) != 0) {
         ZVLogError("[Scene] cannot make %s: %s", folder.c_str(), std::strerror(errno));
         return {};
     }
-    struct stat info { };
-    // A folder someone else owns or can enter is not ours to write the scene into.
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 0077) != 0) {
+    // A folder someone else owns or can enter is not ours to write the scene into; root writes
+    // into a runtime folder of the seat's user, whose the folder then is.
+    struct stat runtimeInfo { };
+    const bool runtimeOwners = ::geteuid() == 0 && ::stat(runtime, &runtimeInfo) == 0
+        && info.st_uid == runtimeInfo.st_uid;
+    if (!S_ISDIR(info.st_mode) || (info.st_uid != ::getuid() && !runtimeOwners) || (info.st_mode & 0077) != 0) {
         ZVLogError("[Scene] %s is not a private folder of this user", folder.c_str());
         return {};
     }

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolder.h"
+#include "ZevrinDevice/ZVHardware.h"
+
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -274,6 +281,74 @@ TEST(SceneFile, LivesInAPrivateRuntimeFolderAndIsReplacedWhole)
     ::chmod(folder.c_str(), 0700);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("is not a private folder"), std::string::npos);
+}
+
+// The daemon's side (root's daemon, or a plug-in process of the runtime folder's user) and the
+// program make the runtime folder's Velquor folder in either order; whoever comes first, it has one
+// owner, the program writes its scene there and the plug-ins' user its hardware files.
+TEST(SceneFile, TheSimulationFolderHasOneOwnerWhicheverSideMakesItFirst)
+{
+    SimulationOn on;
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    // In a child of the runtime folder's user, as a plug-in process: what it does, answered by its exit.
+    const auto asPlugin = [&](const std::function<bool()>& work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (root && (::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(2);
+            ::_exit(work() ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const auto daemonByRoot = [] { return ZVHardwareSimulatedFolder()[0] != 0; };
+    const auto pluginMakes = [&] { return asPlugin([] { return ZVHardwareSimulatedFolder()[0] != 0; }); };
+    const auto programMakes = [] { return !sceneFolder().empty(); };
+    const struct {
+        const char* order;
+        std::vector<std::function<bool()>> steps;
+    } orders[] = {
+        { "a plug-in first", { pluginMakes, programMakes } },
+        { "the daemon first", { daemonByRoot, programMakes, pluginMakes } },
+        { "the program first", { programMakes, daemonByRoot, pluginMakes } },
+        { "the program, then a plug-in", { programMakes, pluginMakes } },
+    };
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = before ? before : "";
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        const VelquorTest::TestFolder place("scene-owner", VelquorTest::TestFolder::Place::Short);
+        ASSERT_TRUE(place.isValid() && place.letOthersPass());
+        const std::string runtime = place.filePath("run");
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        if (root) {
+            ASSERT_EQ(::chown(runtime.c_str(), user, user), 0);
+        }
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        for (const auto& step : order.steps)
+            EXPECT_TRUE(step());
+
+        SceneLogCapture log;
+        EXPECT_EQ(sceneFolder(), runtime + "/Velquor");
+        EXPECT_TRUE(writeSceneFile(sceneFilePath(), sampleScene()));
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        for (const std::string& folder : { runtime + "/Velquor", runtime + "/Velquor/Hardware" }) {
+            struct stat info { };
+            ASSERT_EQ(::lstat(folder.c_str(), &info), 0) << folder;
+            EXPECT_EQ(info.st_uid, user) << folder;
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+        }
+        EXPECT_TRUE(asPlugin([] {
+            const std::string file = std::string(ZVHardwareSimulatedFolder()) + "/probe";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0 && ::close(fd) == 0 && ::unlink(file.c_str()) == 0;
+        })) << "the plug-ins' user writes its hardware files";
+    }
+    if (oldRuntime.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
 
 TEST(SceneFile, NothingIsWrittenWhileSimulationIsOff)

@@ -42,7 +42,11 @@ ZV_API bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwar
 // Writes the descriptor as file name in the folder (temp file + rename); false on failure.
 ZV_API bool ZVHardwareDescriptorWrite(const ZVHardwareDescriptor* descriptor, const char* fileName);
 ZV_API bool ZVHardwareDescriptorRemove(const char* fileName);
-// "$XDG_RUNTIME_DIR/Velquor/Hardware" (made private to the runtime folder's owner when missing); empty when
+// "$XDG_RUNTIME_DIR/Velquor", the simulation's folder (its hardware, the virtual scene), made private to
+// the runtime folder's owner when missing, whichever process makes it first (a folder root made is handed
+// to that owner); empty when XDG_RUNTIME_DIR is unset.
+ZV_API const char* ZVHardwareRuntimeFolder(void);
+// "$XDG_RUNTIME_DIR/Velquor/Hardware", made as the runtime folder's Velquor folder; empty when
 // XDG_RUNTIME_DIR is unset.
 ZV_API const char* ZVHardwareSimulatedFolder(void);
 

@@ -104,9 +104,10 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
         ASSERT_EQ(mkdir((base + sub).c_str(), 0700), 0);
     // The runtime folder is the plug-ins' user's, as the seat's user's is: the scene lives there.
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(
             chown((base + "/run").c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody), 0);
+    }
     const ScopedEnv runtime("XDG_RUNTIME_DIR", (base + "/run").c_str());
     const ScopedEnv state("XDG_STATE_HOME", (base + "/state").c_str());
     const ScopedEnv temporary("TMPDIR", (base + "/tmp").c_str());

@@ -251,7 +251,7 @@ TEST_F(Cxf3PatchSetFileTest, UnreadableFilesAreShownAndThrown)
     ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
 }
 
-TEST_F(Cxf3PatchSetFileTest, PlaceholderTargetsAndTheUnbuiltParts)
+TEST_F(Cxf3PatchSetFileTest, PlaceholderTargetsAndTheCallsThatAnswerFalse)
 {
     const QString file = path(QStringLiteral("empty.cxf"));
     {

@@ -386,7 +386,7 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
 
 // The printer maker's selector: its own workflows are not in this edition, so their buttons say so
 // and leave the running workflow.
-TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyAreNotBuilt)
+TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyComeWithThatEditionOnly)
 {
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;

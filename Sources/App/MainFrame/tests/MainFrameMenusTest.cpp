@@ -18,6 +18,7 @@
 #include "FileChoiceService.h"
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
+#include "MeasurementModel.h"
 #include "iPhotoButton.h"
 
 namespace {

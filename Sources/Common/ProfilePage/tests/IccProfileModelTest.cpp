@@ -149,11 +149,14 @@ TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
     QDir(model.getTempProfilePath()).removeRecursively();
 }
 
-// A hot folder removed after it was chosen is skipped without a box, alone or beside the user's
-// folder; the build reports success and leaves no temporary copy behind.
-TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsSkipped)
+// A hot folder removed after it was chosen (an unmounted share) is a destination the profile did not
+// reach. Alone, the build fails and the built profile is kept in the workspace, the box naming the
+// folder; beside the user's folder the profile lands there and the box names the hot folder's copy.
+TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsAFailedDestination)
 {
+    const QString keptFolder = WorkspaceUtilities::getWorkspaceRoot() + QStringLiteral("Unsaved Profiles");
     for (const bool userFolder : { false, true }) {
+        SCOPED_TRACE(userFolder ? "beside the user's folder" : "the only destination");
         RecordingPrompts prompts;
         WorkflowSettings::instance()->setSaveToSystemFolder(false);
         WorkflowSettings::instance()->setSaveToUserFolder(userFolder);
@@ -162,24 +165,52 @@ TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsSkipped)
         model.hotFolder = chosen.path();
         ASSERT_TRUE(chosen.remove());
         model.prepareBuild();
+        const QString missing = QDir(chosen.path()).filePath(model.getProfileFileName());
         const QString temporary = model.getTempProfilePath();
         const QByteArray built = bytes(temporary);
+        ASSERT_FALSE(built.isEmpty());
         QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
         QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
         model.onProfilingThreadFinished(true, 0);
-        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
+
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_TRUE(prompts.texts.at(0).startsWith(QStringLiteral("Error saving the profile to:\n%1\n").arg(missing)))
+            << prompts.texts.at(0).toStdString();
         ASSERT_EQ(finished.count(), 1);
-        EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
-        EXPECT_EQ(loaded.count(), 1);
-        EXPECT_EQ(model.sounds, 1);
+        EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
+        EXPECT_EQ(loaded.count(), 0);
+        EXPECT_EQ(model.sounds, userFolder ? 1 : 3);
         EXPECT_FALSE(QFileInfo::exists(temporary));
         EXPECT_FALSE(QFileInfo::exists(chosen.path())) << "nothing makes the removed folder again";
+        const QString kept = QDir(keptFolder).filePath(model.getProfileFileName());
         if (userFolder) {
             EXPECT_EQ(bytes(destinations().at(2)), built);
             EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
+            EXPECT_FALSE(QFileInfo::exists(kept));
+        } else {
+            EXPECT_EQ(bytes(kept), built);
+            EXPECT_TRUE(opensAsProfile(kept));
+            EXPECT_TRUE(prompts.texts.at(0).endsWith(
+                QStringLiteral("The built profile was kept in the folder %1.").arg(QDir::toNativeSeparators(keptFolder))))
+                << prompts.texts.at(0).toStdString();
+            EXPECT_EQ(int(QFileInfo(keptFolder).permissions()) & 0x0077, 0) << "only the user enters it";
         }
         model.sounds = 0;
+        QDir(keptFolder).removeRecursively();
     }
+
+    // A second profile kept under the same name keeps the first.
+    RecordingPrompts prompts;
+    WorkflowSettings::instance()->setSaveToUserFolder(false);
+    for (int build = 0; build < 2; ++build) {
+        model.prepareBuild();
+        model.onProfilingThreadFinished(true, 0);
+    }
+    const QFileInfo name(model.getProfileFileName());
+    EXPECT_TRUE(QFileInfo::exists(QDir(keptFolder).filePath(model.getProfileFileName())));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(keptFolder).filePath(name.completeBaseName() + QStringLiteral(" 2.") + name.suffix())));
+    QDir(keptFolder).removeRecursively();
 }
 
 TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)

@@ -82,10 +82,13 @@ protected:
         Kplx_EizoIF_mac::m_instance = new Kplx_EizoIF_mac;
         EXPECT_EQ(Kplx_EizoIF_mac::m_instance->EizoIF_Init(), eizo);
     }
-    // Deleted as what it is (the interface has no virtual destructor).
+    // Deleted as what it is, which it always is here (the interface has no virtual destructor).
     static void resetInterface()
     {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
         delete Kplx_EizoIF_mac::m_instance;
+#pragma GCC diagnostic pop
         Kplx_EizoIF_mac::m_instance = nullptr;
     }
     // Puts the monitor into a colour mode, with a brightness and LUTs of the given top value.

@@ -104,7 +104,8 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
         emit box->activated(index);
-        emit box->activated(box->itemText(index));
+        // The page listens to the text form, which Qt keeps for such pages only.
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->itemText(index)));
     }
     static void save(QWidget& page, const char* name)
     {
@@ -614,8 +615,9 @@ TEST_F(ProfileSettingsPageTest, ASavedMeasurementGivesItsPaperWhite)
         EXPECT_EQ(model.whitePointIlluminationMode, c.mode);
         auto* condition = child<IlluminationConditionWidget>(*page, "_illuminationWidget");
         EXPECT_FALSE(hidden(condition));
-        if (c.workflow == eWorkflowPrinterProfileOBC)
+        if (c.workflow == eWorkflowPrinterProfileOBC) {
             EXPECT_EQ(condition->measurementConditions(), ZVCT::IlluminationModeList({ eIlluminationM2 }));
+        }
         const ZVCT::LabColorValue& white = settings.profileWhitePoint();
         EXPECT_GT(white.L(), 90);
         EXPECT_LE(white.L(), 100);

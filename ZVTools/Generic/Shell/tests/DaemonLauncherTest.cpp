@@ -286,10 +286,11 @@ TEST_F(DaemonLauncherTest, InTestRunsTheDaemonEndsWithTheThreadThatStartedIt)
     DaemonLauncher::Outcome outcome = DaemonLauncher::Outcome::Failed;
     // The starter ends only once the stand-in runs (it writes its line after exec, so after the
     // child asked for the signal): a thread gone before that would leave nothing to signal.
+    bool standInRan = false;
     std::thread starter([&] {
         outcome = DaemonLauncher::ensureDaemon(folder.path(), logs);
         QFile output(logs + QStringLiteral("/zvdd-server.log"));
-        QTest::qWaitFor(
+        standInRan = QTest::qWaitFor(
             [&] {
                 const bool written = output.open(QIODevice::ReadOnly) && output.readAll().contains("process");
                 output.close();
@@ -299,6 +300,7 @@ TEST_F(DaemonLauncherTest, InTestRunsTheDaemonEndsWithTheThreadThatStartedIt)
     });
     starter.join();
     ASSERT_EQ(outcome, DaemonLauncher::Outcome::Launched);
+    EXPECT_TRUE(standInRan);
     const pid_t pid = DaemonLauncher::launchedProcess();
     ASSERT_GT(pid, 0);
     int status = 0;

@@ -325,9 +325,10 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
     for (const Case& c : cases) {
         Read read(c.text);
         EXPECT_EQ(read.code, c.code) << c.what << ": " << read.root->error_message();
-        if (c.item)
+        if (c.item) {
             EXPECT_NE(read.root->error_message().find(c.item), std::string::npos)
                 << c.what << ": " << read.root->error_message();
+        }
         // The partly read tree is walked and destroyed without fault.
         read.root->get_Pages().get_Page(0).get_Sample(0);
         read.root->get_Supplements().get_CustomColorNotes().get_Notes(0).get_Color(0).get_inner_Color(0).get_Note(0);

@@ -1,0 +1,91 @@
+// Two test runs of one build side by side: the run that ends first removes what its own tests
+// left in the short folder, and the other run's folders stay.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestFolder.h"
+#include "TestRun.h"
+
+namespace {
+
+std::string output(const std::string& command, int& status)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        status = ::pclose(pipe);
+    }
+    return text;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+// Run by the second run below: a short folder left as a test killed on its timeout leaves it.
+TEST(TestFolders, DISABLED_LeavesAShortFolder)
+{
+    const std::string root = VelquorTest::shortRoot();
+    ASSERT_FALSE(root.empty());
+    std::string pattern = root + "/left-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    // Where it is, for the test that started this run.
+    const char* note = std::getenv("VELQUOR_LEFT_NOTE");
+    ASSERT_NE(note, nullptr);
+    std::ofstream(note) << pattern << '\n';
+}
+
+TEST(TestFolders, ASecondRunInTheSameBuildLeavesTheFirstRunsFoldersAlone)
+{
+    const VelquorTest::TestFolder mine("first-run", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(mine.isValid());
+    ASSERT_EQ(::mkdir(mine.filePath("socket-folder").c_str(), 0700), 0);
+
+    // A second run: its first test, one that leaves a short folder behind, and its last test.
+    const VelquorTest::TestFolder second("second-run");
+    ASSERT_TRUE(second.isValid());
+    const std::string self = std::string(VELQUOR_TEST_EXECUTABLE);
+    const std::string stamp = second.filePath("run-start");
+    std::ofstream(second.filePath("CTestTestfile.cmake"))
+        << "add_test(Start \"" VELQUOR_CLEANUP "\" start \"" << stamp << "\")\n"
+        << "set_tests_properties(Start PROPERTIES FIXTURES_SETUP Short)\n"
+        << "add_test(Leaves \"" << self
+        << "\" --gtest_filter=TestFolders.DISABLED_LeavesAShortFolder --gtest_also_run_disabled_tests)\n"
+        << "set_tests_properties(Leaves PROPERTIES FIXTURES_REQUIRED Short)\n"
+        << "add_test(Clean \"" VELQUOR_CLEANUP "\" clean \"" << stamp << "\")\n"
+        << "set_tests_properties(Clean PROPERTIES FIXTURES_CLEANUP Short)\n";
+    int status = -1;
+    const std::string text = output(
+        "VELQUOR_LEFT_NOTE='" + second.filePath("left") + "' \"" VELQUOR_CTEST "\" --test-dir '" + second.path()
+            + "' --output-on-failure 2>&1",
+        status);
+
+    // The second run's last test found what its own test left, removed it and failed.
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_NE(WEXITSTATUS(status), 0) << text;
+    std::string left;
+    std::ifstream note(second.filePath("left"));
+    ASSERT_TRUE(std::getline(note, left)) << text;
+    EXPECT_NE(text.find("left behind by a test, now removed: " + left), std::string::npos) << text;
+    EXPECT_FALSE(left.empty() || exists(left)) << left;
+    EXPECT_EQ(text.find(mine.path()), std::string::npos) << text;
+
+    // This run's folder is as it was.
+    EXPECT_TRUE(exists(mine.filePath("socket-folder")));
+    EXPECT_EQ(VelquorTest::shortRoot(), mine.path().substr(0, mine.path().rfind('/')));
+}
