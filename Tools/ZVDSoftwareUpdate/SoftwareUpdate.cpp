@@ -204,6 +204,10 @@ bool ZVD_Software_UpdateAppDelegate::pointFrameworkAtFeed()
 
 void ZVD_Software_UpdateAppDelegate::applicationDidFinishLaunching()
 {
+    // A run killed while its installer ran left its download and package behind.
+    const int stale = DuskwellRemoveStaleUpdates();
+    if (stale > 0)
+        m_log(QStringLiteral("Removed %1 update folder(s) an earlier run left.").arg(stale));
     QSettings defaults(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(ZVD_UPDATE_DEFAULTS_DOMAIN));
     defaults.clear();
     defaults.sync();
