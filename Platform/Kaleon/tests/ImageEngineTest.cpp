@@ -4,9 +4,11 @@
 #include <tiffio.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -624,6 +626,50 @@ TEST_F(ImageEngineTest, ViewingEnvironmentOwnsItsIlluminant)
     EXPECT_EQ(st, KL_SUCCESS);
     ZVIlluminantRelease(copy);
     ZVViewingEnvironmentRelease(environment);
+}
+
+// A picture Qt reads is converted into the engine's samples a band of rows at a time: every row of
+// every band, whatever the decoded format, holds what Qt's own conversion of the whole gives.
+TEST_F(ImageEngineTest, PicturesReadThroughQtKeepEverySampleAcrossTheBands)
+{
+    QTemporaryDir dir;
+    QImage rgb(37, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            rgb.setPixel(x, y, qRgba((x * 7 + y) & 0xff, (y * 3) & 0xff, (x * y) & 0xff, (x + 3 * y) & 0xff));
+    const struct {
+        const char* name;
+        QImage image;
+        int samples;
+    } cases[] = {
+        { "RGB", rgb.convertToFormat(QImage::Format_RGB32), 3 },
+        { "RGBA", rgb, 3 },
+        { "palette", rgb.convertToFormat(QImage::Format_Indexed8), 3 },
+        { "grey", rgb.convertToFormat(QImage::Format_Grayscale8), 1 },
+        { "one bit", rgb.convertToFormat(QImage::Format_Mono), 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("picture.png"));
+        ASSERT_TRUE(c.image.save(file, "PNG"));
+        const QImage decoded(file);
+        const QImage expected = decoded.convertToFormat(
+            decoded.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(file.toUtf8().constData()));
+        Image image;
+        image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(ZVKaleonImageGetWidth(image.handle), 37);
+        ASSERT_EQ(ZVKaleonImageGetHeight(image.handle), 150);
+        ASSERT_EQ(ZVKaleonImageGetSamplesPerPixel(image.handle), c.samples);
+        int differing = 0;
+        for (int y = 0; y < 150; ++y)
+            differing += std::memcmp(ZVKaleonImageGetRowPointer(image.handle, y), expected.constScanLine(y),
+                             std::size_t(37 * c.samples))
+                != 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ImageEngineTest, ImageColoursAreTheImagesClusters)
