@@ -37,6 +37,12 @@ bool sizeAllowed(QImageReader& reader, const QString& path, QString* why)
     return true;
 }
 
+bool sixteenBit(QImage::Format format)
+{
+    return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64
+        || format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
+}
+
 QImage decode(QImageReader& reader, const QString& path, QString* why)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -83,8 +89,18 @@ QImage readAtHeight(const QString& path, int height, QString* why)
     QImageReader reader(path);
     if (!sizeAllowed(reader, path, why))
         return QImage();
-    reader.setScaledSize(sizeAtHeight(reader.size(), height));
-    return decode(reader, path, why);
+    const QSize size = sizeAtHeight(reader.size(), height);
+    if (!sixteenBit(reader.imageFormat())) {
+        reader.setScaledSize(size);
+        return decode(reader, path, why);
+    }
+    // Qt scales a 16-bit picture only once decoded whole, and through a premultiplied copy as large:
+    // here the decoded picture goes to 8 bits in place before it is scaled.
+    QImage image = decode(reader, path, why);
+    if (image.isNull())
+        return image;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace OutsidePicture

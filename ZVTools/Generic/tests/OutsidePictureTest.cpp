@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -58,6 +59,38 @@ TEST(OutsidePictureTest, ALargePictureIsDecodedAtItsThumbnailSize)
     EXPECT_EQ(run.result, 1);
     if (kPeakMemoryMeaningful) {
         EXPECT_LT(run.peakGrowthKiB, 20 * 1024);
+    }
+}
+
+// Sixteen bits are brought to eight before the picture is scaled; the thumbnail is the same.
+TEST(OutsidePictureTest, ASixteenBitPictureGivesTheSameThumbnail)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QImage::Format format;
+    } cases[] = {
+        { "RGBA", QImage::Format_RGBA64 },
+        { "RGB", QImage::Format_RGBX64 },
+        { "grey", QImage::Format_Grayscale16 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(480, 360, c.format);
+        picture.fill(Qt::white);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < 240; ++x)
+                picture.setPixelColor(x, y, Qt::black);
+        const QString file = dir.filePath(QStringLiteral("deep.png"));
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        ASSERT_EQ(QImageReader(file).imageFormat(), c.format);
+        QString why;
+        const QImage thumbnail = OutsidePicture::readAtHeight(file, 80, &why);
+        EXPECT_EQ(thumbnail.size(), QSize(107, 80));
+        EXPECT_EQ(qGray(thumbnail.pixel(2, 40)), 0);
+        EXPECT_EQ(qGray(thumbnail.pixel(104, 40)), 255);
+        EXPECT_TRUE(why.isEmpty());
     }
 }
 
