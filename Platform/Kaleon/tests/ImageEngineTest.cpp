@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -290,6 +291,44 @@ TEST_F(ImageEngineTest, ImageTransformMatchesLittleCms)
         EXPECT_TRUE(std::equal(line.begin(), line.begin() + w * 4, expected.begin() + y * w * 4)) << "row " << y;
     }
     TIFFClose(t);
+}
+
+// Written through Qt straight from the engine's rows, whose length need not be a multiple of four.
+TEST_F(ImageEngineTest, ATransformWrittenAsPngHoldsLittleCmsPixelsAndTheProfile)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.png"));
+    QImage picture(13, 5, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37) & 0xff, (y * 61) & 0xff, (x * y * 11) & 0xff));
+    picture.setColorSpace(QColorSpace::SRgb);
+    ASSERT_TRUE(picture.save(in, "PNG"));
+    const std::string target = generated("sRGB-Profile.icc");
+    KLStatus st = -1;
+    String source(ZVUniStringCreate(in.toUtf8().constData())), profile(ZVUniStringCreate(target.c_str())),
+        output(ZVUniStringCreate(out.toUtf8().constData()));
+    ZVImageTransform(source.get(), profile.get(), output.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+
+    const QImage read(in);
+    const QByteArray icc = read.colorSpace().iccProfile();
+    const QImage sourcePixels = read.convertToFormat(QImage::Format_RGB888);
+    cmsHPROFILE from = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE to = cmsOpenProfileFromFile(target.c_str(), "r");
+    cmsHTRANSFORM xform = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(xform);
+    const QImage written = QImage(out).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(written.size(), picture.size());
+    for (int y = 0; y < picture.height(); ++y) {
+        unsigned char expected[13 * 3];
+        cmsDoTransform(xform, sourcePixels.constScanLine(y), expected, 13);
+        EXPECT_EQ(std::memcmp(written.constScanLine(y), expected, sizeof expected), 0) << "row " << y;
+    }
+    cmsDeleteTransform(xform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    EXPECT_FALSE(QImage(out).colorSpace().iccProfile().isEmpty());
 }
 
 TEST_F(ImageEngineTest, ImageTransformRefusals)
