@@ -426,6 +426,30 @@ TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRef
     }
 }
 
+TEST(LmxReaderSafety, DocumentThatNeedsMoreMemoryThanThereIsFailsWithoutEndingTheProcess)
+{
+    if (!kAddressLimitMeaningful)
+        GTEST_SKIP() << "the address space is no limit under AddressSanitizer";
+    // One text of 64 MB, gathered into one value while the parser calls back.
+    const std::string doc = "<a>" + std::string(64 * 1024 * 1024, 'x') + "</a>";
+    const auto read = [&doc] {
+        lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+        std::string value;
+        int code = reader.get_element_event();
+        if (code == 0)
+            code = reader.get_element_value(&value, lmx::EXWS_PRESERVE);
+        if (code == 0 && value.size() != 64u * 1024 * 1024)
+            code = -1;
+        return code;
+    };
+    const ChildPeakMemory enough = runInChild(read);
+    ASSERT_TRUE(enough.finished);
+    EXPECT_EQ(enough.result, 0);
+    const ChildPeakMemory tight = runInChildUnderAddressLimit(read, 32ul * 1024 * 1024);
+    ASSERT_TRUE(tight.finished) << "the reader ended its process";
+    EXPECT_EQ(tight.result, int(lmx::ELMX_UNDEFINED_ERROR));
+}
+
 TEST(LmxReaderSafety, OneLargeEntityUsedThousandsOfTimesCostsLittle)
 {
     std::string doc = "<!DOCTYPE a [<!ENTITY big \"" + std::string(100 * 1024, 'x') + "\">]><a>";
