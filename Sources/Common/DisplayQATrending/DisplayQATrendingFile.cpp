@@ -8,8 +8,11 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <exception>
+
 #include "PathUtilities.h"
 #include "WorkspaceUtilities.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -71,12 +74,22 @@ QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
 
 bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
+    // A file that needs more memory than there is reads as no trend document.
+    try {
+        return parseTrendContent(content, document, root);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool DisplayQATrendingFile::parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root)
+{
     // A document type could declare entities; trend files never carry one. It can only stand
     // before the root element, so the prolog is all there is to look at.
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
+        if (xmlsafety::refuseDeclarations(reader))
             return false;
         if (token == QXmlStreamReader::StartElement)
             break;
@@ -169,6 +182,15 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwareId)
 {
+    try {
+        return readTrendEntries(hardwareId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& hardwareId)
+{
     QFile in(trendFilePath(hardwareId));
     if (!in.exists() || !in.open(QIODevice::ReadOnly))
         return {};
@@ -181,9 +203,10 @@ QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwa
     int depth = 0;
     bool rooted = false;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (xmlsafety::refuseDeclarations(reader))
             return {};
+        switch (token) {
         case QXmlStreamReader::StartElement:
             ++depth;
             if (depth == 1) {

@@ -49,6 +49,8 @@ public:
     // Parses a trend document; false for malformed text, a document type or a root other than
     // "Trending".
     static bool parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root);
+    static bool parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root);
+    static QMap<QString, double> readTrendEntries(const QString& hardwareId);
 };
 
 #endif
