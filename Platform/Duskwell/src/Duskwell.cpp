@@ -10,7 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -243,7 +243,7 @@ private:
     {
         m_updateFolder = privateUpdateFolder();
         const QString archivePath = m_updateFolder + QStringLiteral("/update.tar");
-        QSaveFile file(archivePath);
+        filesave::SaveFile file(archivePath);
         if (m_updateFolder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size()
             || !file.commit()) {
             file.cancelWriting();
