@@ -140,7 +140,7 @@ TEST(SaveFile, ACancelledDroppedOrRefusedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_FALSE(file.open(QIODevice::ReadWrite));
     EXPECT_FALSE(file.open(QIODevice::WriteOnly | QIODevice::Append));
     EXPECT_FALSE(filesave::SaveFile().open(QIODevice::WriteOnly));
-    // Not the user's to write: refused as QSaveFile refuses it, though the folder would allow it.
+    // Not the user's to write: refused as Qt's own save file refuses it, though the folder would allow it.
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
     if (::access(target.c_str(), W_OK) != 0) {
         EXPECT_FALSE(file.open(QIODevice::WriteOnly));

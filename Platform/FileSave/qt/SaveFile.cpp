@@ -32,7 +32,7 @@ const PermissionBit kPermissionBits[] = {
     { QFileDevice::ExeOther, S_IXOTH },
 };
 
-// The file a link names, as QSaveFile saves it: a link the user made stays a link.
+// The file a link names, as Qt's own save file saves it: a link the user made stays a link.
 QString resolvedTarget(const QString& name)
 {
     QFileInfo file(name);

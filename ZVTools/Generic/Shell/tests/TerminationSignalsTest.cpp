@@ -33,9 +33,9 @@ protected:
     }
 
     // The folder the probe says it made, once it says so.
-    QString startedFolder()
+    QString startedFolder(const QStringList& arguments = {})
     {
-        probe.start(QStringLiteral(SHELL_TERMINATION_PROBE), QStringList());
+        probe.start(QStringLiteral(SHELL_TERMINATION_PROBE), arguments);
         while (!probe.canReadLine()) {
             if (!probe.waitForReadyRead(20000))
                 return QString();
@@ -64,6 +64,16 @@ TEST_F(TerminationSignalsTest, ASignalToEndTheProgramEndsItAsQuitDoesAndTheTempo
         EXPECT_EQ(probe.exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(folder));
     }
+}
+
+TEST_F(TerminationSignalsTest, ASignalBeforeTheEventLoopRunsEndsTheStartTheSameWay)
+{
+    const QString folder = startedFolder({ QStringLiteral("--signal-at-start") });
+    ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 } // namespace

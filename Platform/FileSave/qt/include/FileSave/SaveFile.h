@@ -1,5 +1,5 @@
 // A save for the Qt writers (text streams, image, PDF and XML writers): a device over a
-// PendingFile, so that nothing but a whole file ever takes the target's place, as with QSaveFile,
+// PendingFile, so that nothing but a whole file ever takes the target's place, as with Qt's own,
 // while a save killed on the way leaves no visible copy and the next save clears what it left.
 #ifndef FILESAVE_SAVEFILE_H
 #define FILESAVE_SAVEFILE_H
