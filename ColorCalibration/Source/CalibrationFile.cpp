@@ -1,7 +1,7 @@
 #include "CalibrationFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <array>
 #include <exception>
@@ -280,7 +280,7 @@ bool CalibrationWriter::write(const QString& path)
         writeDocument(writer);
         xmlFormat(text);
         // The old file stays until the new one is complete.
-        QSaveFile file(path);
+        filesave::SaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
         QByteArray bytes = text.toUtf8();

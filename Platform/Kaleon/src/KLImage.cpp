@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QString>
 
 #include <sys/stat.h>
@@ -278,7 +278,7 @@ KLStatus writeQtImage(const std::string& path, const _ZVKaleonImage& image)
         out.setColorSpace(QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(image.icc.data()), int(image.icc.size()))));
     const QString file = QString::fromStdString(path);
-    QSaveFile save(file);
+    filesave::SaveFile save(file);
     if (!save.open(QIODevice::WriteOnly))
         return KL_FILE_CREATE_ERROR;
     QImageWriter writer(&save, QFileInfo(file).suffix().toLatin1());

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -108,7 +108,7 @@ bool DisplayQATrendingFile::parseTrendContent(const QByteArray& content, QDomDoc
 }
 
 bool DisplayQATrendingFile::openTrendFile(
-    const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root)
+    const QString& hardwareId, bool create, filesave::SaveFile& file, QDomDocument& document, QDomElement& root)
 {
     const QString path = trendFilePath(hardwareId);
     const bool exists = QFileInfo::exists(path);
@@ -150,12 +150,12 @@ bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& docu
         document.save(stream, 4, QDomNode::EncodingFromDocument);
         stream.flush();
         if (stream.status() != QTextStream::Ok) {
-            if (auto* save = qobject_cast<QSaveFile*>(device))
+            if (auto* save = dynamic_cast<filesave::SaveFile*>(device))
                 save->cancelWriting();
             return false;
         }
     }
-    if (auto* save = qobject_cast<QSaveFile*>(device))
+    if (auto* save = dynamic_cast<filesave::SaveFile*>(device))
         return save->commit();
     device->close();
     return true;
@@ -168,7 +168,7 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when)
 {
-    QSaveFile file;
+    filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;
     if (!openTrendFile(hardwareId, true, file, document, root))
@@ -232,7 +232,7 @@ QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& har
 
 bool DisplayQATrendingFile::removeMeasurements(const QString& hardwareId, const QString& prefix)
 {
-    QSaveFile file;
+    filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;
     if (!openTrendFile(hardwareId, false, file, document, root))

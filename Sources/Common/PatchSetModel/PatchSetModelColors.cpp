@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
@@ -143,7 +143,7 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
     }
     bool saved = false;
     {
-        QSaveFile file(target);
+        filesave::SaveFile file(target);
         QImageWriter writer(&file, "png");
         if (!writer.canWrite()) {
             QString formats;

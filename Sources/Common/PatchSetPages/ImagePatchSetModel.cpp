@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
@@ -93,7 +93,7 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
     const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
     bool saved = false;
     if (!target.isEmpty()) {
-        QSaveFile file(target);
+        filesave::SaveFile file(target);
         saved = file.open(QIODevice::WriteOnly) && thumbnail.save(&file, "PNG") && file.commit();
     }
     if (!saved) {
