@@ -37,4 +37,14 @@ bool refuseDeclarations(QXmlStreamReader& reader)
     return true;
 }
 
+bool documentDeclares(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        if (refuseDeclarations(reader))
+            return true;
+    }
+    return false;
+}
+
 } // namespace xmlsafety

@@ -25,6 +25,10 @@ bool refuseDeclarations(QXmlStreamReader& reader);
 // internal subset: a '[' outside the quoted identifiers.
 bool hasInternalSubset(QStringView doctype);
 
+// Whether the document's type, read up to its first element, has declarations: for a reader that
+// failed without saying why, so that the user hears the reason.
+bool documentDeclares(const QString& text);
+
 } // namespace xmlsafety
 
 #endif

@@ -695,7 +695,7 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
         }
     }
 
-    // A document type is skipped, never read: its entities name no file that gets in.
+    // A document type with declarations is refused, and the user hears why.
     QFile entity(path("entity.cxf"));
     ASSERT_TRUE(entity.open(QIODevice::WriteOnly));
     const int root = bytes.indexOf("<cc:CxF");
@@ -703,12 +703,11 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
     entity.write(
         "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n" + bytes.mid(root));
     entity.close();
+    prompts.texts.clear();
     int version = 0;
-    auto reader = openFile(path("entity.cxf"), version);
-    ASSERT_TRUE(reader);
-    TestChartInfo into;
-    EXPECT_TRUE(reader->load(into, eWorkflowPrinterProfileEasy));
-    EXPECT_EQ(into.patches().size(), 20);
+    EXPECT_THROW(openFile(path("entity.cxf"), version), Exception);
+    EXPECT_TRUE(prompts.texts.join("\n").contains(QStringLiteral("declares entities, attributes or elements")))
+        << prompts.texts.join("\n").toStdString();
 }
 
 } // namespace
