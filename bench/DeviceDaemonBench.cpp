@@ -1,16 +1,20 @@
 // "Measure" round trips over TCP: through the loopback relay beside a bare loopback ping-pong, and
 // through the real device daemon and its simulated instruments' plug-in process, with the ratio of
-// the daemon to the relay.
+// the daemon to the relay. And what connections cost the daemon: its CPU time for 3,000 that connect
+// and close at once, served (this user) and refused (another user, when run as root).
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +23,7 @@
 
 #include "DaemonProcess.h"
 #include "DeviceBusBenchSupport.h"
+#include "RawPeer.h"
 #include "ZevrinDevice/ZVHardware.h"
 
 namespace {
@@ -210,6 +215,86 @@ void BM_DaemonMeasureRoundTrips(benchmark::State& state)
     state.SetLabel("budget: median below 1 ms, at most 2 x the relay");
 }
 BENCHMARK(BM_DaemonMeasureRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The user and system time of process pid so far, in seconds.
+double cpuSeconds(pid_t pid)
+{
+    const std::string stat = daemontest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // After the name: state, then fields 4..13, then utime and stime.
+    for (int i = 0; i < 11 && fields >> field; ++i) {
+    }
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+void connectAndClose(uint16_t port, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int fd = daemontest::connectTo(port);
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+// 3,000 connections that connect and close at once: the daemon's CPU time until it has taken them
+// all (a registered client behind them is heard), served as this user's or refused as another's.
+void BM_DaemonConnectionCost(benchmark::State& state)
+{
+    const bool refused = state.range(0) != 0;
+    if (refused && geteuid() != 0) {
+        state.SkipWithError("connections of another user need the benchmark to run as root");
+        return;
+    }
+    daemontest::DaemonProcess daemon;
+    if (!daemon.startServer({ "ZV_LOG_LEVEL=2" })) {
+        state.SkipWithError("the device daemon did not start");
+        return;
+    }
+    const uint16_t port = daemon.port();
+    double seconds = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds(daemon.pid());
+        if (refused) {
+            const pid_t child = fork();
+            if (child == 0) {
+                if (setgroups(0, nullptr) != 0 || setgid(65533) != 0 || setuid(65533) != 0)
+                    _exit(125);
+                connectAndClose(port, 3000);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+        } else {
+            connectAndClose(port, 3000);
+        }
+        // Connections are taken in order: once a later one is served, all have been handled. At the
+        // daemon's own log level the registrations leave no line: the relay says it.
+        daemontest::Peer speaker(port);
+        daemontest::Peer hearer(port);
+        speaker.introduce();
+        hearer.introduce();
+        hearer.send(daemontest::packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage));
+        bool heard = false;
+        for (int attempt = 0; attempt < 100 && !heard; ++attempt) {
+            speaker.send(daemontest::packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "x"));
+            heard = hearer.receive(100) != nullptr;
+        }
+        seconds = cpuSeconds(daemon.pid()) - before;
+        if (!heard) {
+            state.SkipWithError("the daemon did not serve a client after the connections");
+            return;
+        }
+    }
+    state.counters["daemon_cpu_s"] = seconds;
+    state.SetLabel(std::string(refused ? "refused" : "served") + "; budget: under 1 s of the daemon's CPU");
+}
+BENCHMARK(BM_DaemonConnectionCost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,14 +1,16 @@
 #include "CalibrationFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <array>
+#include <exception>
 #include <mutex>
 
 #include "CalException.h"
 #include "Logger.h"
 #include "OrdvaneCalibrationFile.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace ColorCalibration {
 
@@ -104,8 +106,8 @@ CalibrationReader::~CalibrationReader() = default;
 
 void CalibrationReader::refuseDtd(QXmlStreamReader& reader)
 {
-    if (reader.tokenType() == QXmlStreamReader::DTD)
-        throw CalException(QStringLiteral("Error parsing calibration file."));
+    if (xmlsafety::refuseDeclarations(reader))
+        throw CalException(reader.errorString());
 }
 
 QString CalibrationReader::getAttributeData(const QString& name, const QXmlStreamReader& reader)
@@ -151,6 +153,11 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
         return true;
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
+        logMessage(QStringLiteral("Error reading calibration header."));
+        return false;
+    } catch (const std::exception& e) {
+        // A file that needs more memory than there is, among others: a file not read.
+        logError(CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
         logMessage(QStringLiteral("Error reading calibration header."));
         return false;
     }
@@ -202,6 +209,11 @@ bool CalibrationReader::read(CalibrationState* state)
         return true;
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
+        logMessage(QStringLiteral("Calibration not loaded."));
+        _state = nullptr;
+        return false;
+    } catch (const std::exception& e) {
+        logError(CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
         logMessage(QStringLiteral("Calibration not loaded."));
         _state = nullptr;
         return false;
@@ -268,7 +280,7 @@ bool CalibrationWriter::write(const QString& path)
         writeDocument(writer);
         xmlFormat(text);
         // The old file stays until the new one is complete.
-        QSaveFile file(path);
+        filesave::SaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
         QByteArray bytes = text.toUtf8();

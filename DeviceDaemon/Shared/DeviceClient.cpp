@@ -230,6 +230,13 @@ void DeviceClient::handleProtocol(const Protocol& packet)
         break;
     }
     case Protocol::kProtocolTypeData:
+        // Only a peer that has said who it is, and been checked, reaches the bus.
+        if (!mAcknowledged) {
+            mServer->logRefusal("data before ack",
+                "[DeviceClient::handleProtocol] <%p> - ignoring a Data packet of a peer of user %u that sent no Ack",
+                static_cast<void*>(this), unsigned(mPeerUser));
+            break;
+        }
         mServer->handleReceivedProtocolFromClient(this, &packet);
         break;
     default:
@@ -242,8 +249,11 @@ void DeviceClient::handleAck(const Protocol& packet)
     const uint32_t length = packet.GetDataLength();
     AckFields ack;
     if (!parseAck(packet.payload(), length, ack)) {
-        ZVLogError("[DeviceClient::handleProtocol] <%p> - ignoring a malformed Ack of %u bytes",
-            static_cast<void*>(this), unsigned(length));
+        // Paced: a peer sending these without end must not rotate the daemon's history away.
+        if (mServer)
+            mServer->logRefusal("malformed ack",
+                "[DeviceClient::handleProtocol] <%p> - ignoring a malformed Ack of %u bytes",
+                static_cast<void*>(this), unsigned(length));
         return;
     }
     if (!ackMatchesKernel(ack)) {
@@ -267,8 +277,13 @@ void DeviceClient::handleAck(const Protocol& packet)
     if (kind != kPluginClientKind)
         return;
     if (!mServer->mayRegisterAsPlugin(this, mName.c_str())) {
-        ZVLogWarning("[DeviceClient::handleProtocol] <%p> - an Ack as plug-in process for %s from a process the "
-                     "daemon did not launch; not taken",
+        if (mServer->endUnwantedPlugin(this)) {
+            forceDisconnect();
+            return;
+        }
+        mServer->logRefusal("plug-in ack",
+            "[DeviceClient::handleProtocol] <%p> - an Ack as plug-in process for %s from a process the daemon did "
+            "not launch; not taken",
             static_cast<void*>(this), mName.c_str());
         return;
     }
@@ -286,6 +301,14 @@ bool DeviceClient::ackMatchesKernel(const AckFields& ack)
                 "[DeviceClient::handleAck] <%p> - refusing the Ack of a peer of user %u: process %u does not hold "
                 "its connection",
                 static_cast<void*>(this), unsigned(mPeerUser), unsigned(ack.processId));
+        return false;
+    }
+    if (mServer && mServer->connectionsOfProcess(this, ack.processId) + 1 > DeviceServer::kMaxClientsPerProcess) {
+        mServer->logRefusal("connections per process",
+            "[DeviceClient::handleAck] <%p> - refusing the Ack of process %u of user %u: it holds %u connections "
+            "already",
+            static_cast<void*>(this), unsigned(ack.processId), unsigned(mPeerUser),
+            unsigned(DeviceServer::kMaxClientsPerProcess));
         return false;
     }
     if (mServer && ack.uid != mUid && mServer->identifierHeldByAnother(this, ack.uid)) {
@@ -329,8 +352,10 @@ bool DeviceClient::rateLimit(uint64_t timestamp)
 
 void DeviceClient::startRateLimiting(const Protocol& packet)
 {
-    ZVLogError("[DeviceClient::handleProtocol] <%p> - Dropping packet from %s with PID %d due to rate limiting\n",
-        static_cast<void*>(this), mName.c_str(), int(packet.processId()));
+    if (mServer)
+        mServer->logRefusal("rate limit",
+            "[DeviceClient::handleProtocol] <%p> - Dropping packet from %s with PID %d due to rate limiting",
+            static_cast<void*>(this), mName.c_str(), int(packet.processId()));
     Protocol::WriteToSocket(this, nullptr, 0, 3, Protocol::kProtocolTypeRateLimitStart,
         Protocol::kProtocolNotificationStatus, uint32_t(getpid()));
     sendPiecesNow();

@@ -314,6 +314,14 @@ void DevicePluginInstance::hardwareWasDetached()
 {
     ZVLogDebug("[DevicePluginInstance::hardwareWasDetached] {%p} - posting close for device %s\n",
         static_cast<void*>(this), mHardwarePath.c_str());
+    // Its process serves hardware that is gone: left running, it would reconnect to a daemon that
+    // no longer knows it, for good.
+    // Only a child still running: the number of one already reaped may be another's now.
+    if (mProcessIdentifier != 0 && mManager->childRunning(mProcessIdentifier)) {
+        const pid_t pid = mProcessIdentifier;
+        kill(pid, SIGUSR1);
+        mManager->endChild(pid, kShutdownSeconds);
+    }
     setProcessIdentifier(0);
     postDeviceClose();
 }
@@ -373,6 +381,7 @@ bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
     }
     sigset_t none;
     sigemptyset(&none);
+    const pid_t daemonPid = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         ZVLogError("[DevicePluginInstance] {%p} - fork failed\n", static_cast<void*>(this));
@@ -380,8 +389,6 @@ bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
         return false;
     }
     if (pid == 0) {
-        // A plug-in never outlives the daemon.
-        prctl(PR_SET_PDEATHSIG, SIGUSR1);
         signal(SIGPIPE, SIG_DFL);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (runAs.refuse)
@@ -389,6 +396,11 @@ bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
         if (runAs.drop
             && (setgroups(runAs.groups.size(), runAs.groups.data()) != 0 || setgid(runAs.gid) != 0
                 || setuid(runAs.uid) != 0))
+            _exit(kLaunchErrorNoProcess & 0xff);
+        // A plug-in never outlives the daemon. Set after the drop, which clears it, and a daemon
+        // gone meanwhile is seen at once.
+        prctl(PR_SET_PDEATHSIG, SIGUSR1);
+        if (getppid() != daemonPid)
             _exit(kLaunchErrorNoProcess & 0xff);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(kLaunchErrorNoProcess & 0xff);

@@ -1,8 +1,11 @@
 #include "DeviceServer.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -161,7 +164,7 @@ void DeviceServer::socketAccepted()
         char text[INET6_ADDRSTRLEN] = "?";
         if (peer.sin_family == AF_INET)
             inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        ZVLogError("[DeviceServer::socketAccepted] - refusing a connection from %s", text);
+        logRefusal("not loopback", "[DeviceServer::socketAccepted] - refusing a connection from %s", text);
         close(fd);
         return;
     }
@@ -178,6 +181,15 @@ void DeviceServer::socketAccepted()
         logRefusal("unnamed peer",
             "[DeviceServer::socketAccepted] - refusing a connection from port %u: the kernel's socket table names "
             "no user for it",
+            unsigned(ntohs(peer.sin_port)));
+        close(fd);
+        return;
+    }
+    // A socket no process holds any more (its owner closed it before the accept) shows as root's in
+    // the table: whose it was cannot be told, so it is not served.
+    if (entry.inode == 0) {
+        logRefusal("ownerless peer",
+            "[DeviceServer::socketAccepted] - refusing the peer on port %u: no process holds its socket",
             unsigned(ntohs(peer.sin_port)));
         close(fd);
         return;
@@ -243,6 +255,14 @@ void DeviceServer::logRefusal(const std::string& reason, const char* format, ...
     refusals.held = 0;
 }
 
+size_t DeviceServer::connectionsOfProcess(const DeviceClient* client, uint32_t pid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    return size_t(std::count_if(mClients.begin(), mClients.end(), [client, pid](const DeviceClient* other) {
+        return other != client && other->connected() && other->acknowledged() && other->peerProcessId() == pid;
+    }));
+}
+
 bool DeviceServer::identifierHeldByAnother(const DeviceClient* client, const std::string& identifier) const
 {
     std::lock_guard<std::recursive_mutex> lock(mClientsLock);
@@ -277,6 +297,19 @@ bool DeviceServer::mayRegisterAsPlugin(const DeviceClient* client, const char* p
     if (launched <= 0 || uint32_t(launched) != client->peerProcessId())
         return false;
     return PeerProcess::processHoldsSocket(launched, PeerProcess::peerSocketInode(client->fd()));
+}
+
+bool DeviceServer::endUnwantedPlugin(const DeviceClient* client)
+{
+    const pid_t pid = pid_t(client->peerProcessId());
+    if (!mServiceManager || pid <= 0 || mServiceManager->launchedAnywhere(pid) || !mServiceManager->childRunning(pid))
+        return false;
+    logRefusal("unwanted plug-in",
+        "[DeviceServer] - ending plug-in process %d for %s: its hardware is no longer served", int(pid),
+        client->name().c_str());
+    kill(pid, SIGUSR1);
+    mServiceManager->endChild(pid, DevicePluginInstance::kShutdownSeconds);
+    return true;
 }
 
 void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)

@@ -23,6 +23,9 @@ class DeviceServiceManager;
 class DeviceServer : public ILegacyZVDHandler {
 public:
     static constexpr size_t kMaxClients = 256;
+    // What one process may hold of them once it has said who it is, so that no process holding
+    // acknowledged connections locks the others out.
+    static constexpr size_t kMaxClientsPerProcess = 64;
     // What all clients together may hold for their peers: the unfinished packets of three peers at
     // their cap, and the output of two peers at theirs. Past a cap the clients holding the most are
     // closed, so that the reading ones keep their connections.
@@ -46,12 +49,17 @@ public:
     void handleReceivedProtocolFromClient(DeviceClient* client, const Protocol* packet);
     // Whether an Ack of kind 2 naming path may come from the peer process of client.
     bool mayRegisterAsPlugin(const DeviceClient* client, const char* path) const;
+    // Ends the peer process of client when it is a plug-in process of this daemon that no instance
+    // wants any more (its hardware went while it ran); true when it was one.
+    bool endUnwantedPlugin(const DeviceClient* client);
     // Whether the programs of the user (as the kernel names a peer's) are served: this daemon's own
     // user's, root's, and a root daemon's plug-in user's.
     bool servesUser(uid_t uid) const;
     // Whether another connection's Ack named the identifier: the daemon ends a client's registrations
     // by it when that connection goes.
     bool identifierHeldByAnother(const DeviceClient* client, const std::string& identifier) const;
+    // The acknowledged connections other than client whose Ack named process pid.
+    size_t connectionsOfProcess(const DeviceClient* client, uint32_t pid) const;
     // An error line for a refused peer, at most one a second per reason (the count of those held back
     // comes with the next).
     void logRefusal(const std::string& reason, const char* format, ...) ZV_PRINTF(3, 4);

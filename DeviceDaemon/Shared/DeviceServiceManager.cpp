@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,8 @@ bool DeviceServiceManager::endChild(pid_t pid, double seconds)
 
 void DeviceServiceManager::pluginLaunched(const std::string& path, pid_t pid)
 {
+    // The number of a child reaped long ago may come again.
+    mChildStatus.erase(pid);
     mLaunched[path] = pid;
     __ZVDeviceSetRunningZVDDName(path.c_str(), true);
 }
@@ -190,6 +193,11 @@ void DeviceServiceManager::pluginForgotten(const std::string& path, pid_t pid)
         mLaunched.erase(it);
         mServer->dropPendingForwards(path);
     }
+}
+
+bool DeviceServiceManager::launchedAnywhere(pid_t pid) const
+{
+    return std::any_of(mLaunched.begin(), mLaunched.end(), [pid](const auto& entry) { return entry.second == pid; });
 }
 
 pid_t DeviceServiceManager::launchedProcessForPath(const char* path) const

@@ -46,6 +46,8 @@ public:
     void pluginLaunched(const std::string& path, pid_t pid);
     void pluginForgotten(const std::string& path, pid_t pid);
     pid_t launchedProcessForPath(const char* path) const;
+    // Whether pid is a plug-in process an instance still counts, for any path.
+    bool launchedAnywhere(pid_t pid) const;
     bool childRunning(pid_t pid);
     // Waits up to seconds for the child to end, then kills it; true when it had ended by itself.
     bool endChild(pid_t pid, double seconds);

@@ -1,6 +1,8 @@
 // The roles of zvdd-server by its command line, run as the real executable.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include "DaemonProcess.h"
 #include "Shared/PluginHost.h"
 
@@ -137,10 +139,15 @@ TEST(DaemonCommandLine, ServerLogMovesAsideAtItsSizeCap)
     constexpr size_t kCap = 8192;
     DaemonProcess process;
     ASSERT_TRUE(process.startServer({ "ZV_LOG_MAX_BYTES=" + std::to_string(kCap) }));
+    // Each is refused and closed by the daemon; held open until then, as a peer gone before the
+    // daemon takes its connection is refused unread.
     auto sendAndClose = [&](const std::vector<uint8_t>& bytes) {
         const int fd = daemontest::connectTo(process.port());
         ASSERT_GE(fd, 0);
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        pollfd p { fd, POLLIN, 0 };
+        char c;
+        EXPECT_TRUE(poll(&p, 1, 10000) == 1 && recv(fd, &c, 1, 0) == 0);
         close(fd);
     };
     const std::vector<uint8_t> text = { 'G', 'E', 'T', ' ', '/', '\r', '\n' };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DaemonProcess.h"
+#include "Shared/DeviceServer.h"
 #include "RawPeer.h"
 #include "ZevrinDevice/Protocol.h"
 
@@ -204,9 +205,11 @@ TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
     halfBig.resize(halfBig.size() / 2);
     const std::vector<std::vector<uint8_t>> bad
         = { { text.begin(), text.end() }, halfHeader, tooLong, shortAck, ackWithoutNul, badType, halfBig };
+    // Held open until the end: a peer gone before the daemon takes its connection is refused unread.
+    std::vector<std::unique_ptr<Peer>> peers;
     for (const auto& bytes : bad) {
-        Peer peer(m_daemon.port());
-        peer.send(bytes);
+        peers.push_back(std::make_unique<Peer>(m_daemon.port()));
+        peers.back()->send(bytes);
     }
     // A plug-in Ack from a process the daemon did not launch changes nothing.
     {
@@ -221,8 +224,8 @@ TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
         pretender.send(packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, ack));
         EXPECT_TRUE(m_daemon.waitForLog("did not launch; not taken"));
     }
-    EXPECT_TRUE(m_daemon.waitForLog("ignoring a malformed Ack of 12 bytes"));
-    EXPECT_TRUE(m_daemon.waitForLog("ignoring a malformed Ack of 2000 bytes"));
+    // Both malformed Acks make one paced line.
+    EXPECT_TRUE(m_daemon.waitForLog("ignoring a malformed Ack of "));
     good.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "fine"));
     auto p = good.receive();
     ASSERT_TRUE(p);
@@ -270,6 +273,7 @@ TEST_F(DeviceServerTest, RepeatedRegistrationsOfOneClientMakeOneDevicePoll)
     registerPeer(good, 3);
     Peer repeater(m_daemon.port());
     ASSERT_TRUE(repeater.connected());
+    repeater.introduce();
     const std::vector<uint8_t> close
         = packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationDeviceClose);
     const std::vector<uint8_t> leave
@@ -514,4 +518,163 @@ TEST(DaemonPeers, AConnectionWithoutAnAckIsClosedAndTheGoodClientGoesOn)
     auto p = good.receive();
     ASSERT_TRUE(p);
     EXPECT_EQ(payloadOf(*p), "still here");
+}
+
+namespace {
+
+constexpr uid_t kStranger = 65533; // a user of no daemon here
+
+// count connections from this process, each sending bytes and closing at once, without waiting.
+int connectSendClose(uint16_t port, const std::vector<uint8_t>& bytes, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int fd = daemontest::connectTo(port);
+        if (fd < 0)
+            continue;
+        (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        close(fd);
+    }
+    return 0;
+}
+
+} // namespace
+
+// A socket whose owner has closed it before the daemon accepts it shows as root's in the kernel's
+// table: another user's command sent that way must reach no client, in a row or from several
+// processes at once, whatever user the daemon runs as.
+TEST(DaemonPeers, AnotherUsersConnectSendCloseBurstsReachNoClient)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a client of a second user needs the test to run as root";
+    for (const bool rootDaemon : { false, true }) {
+        SCOPED_TRACE(rootDaemon ? "a root daemon" : "a daemon of its own user");
+        DaemonProcess daemon;
+        if (rootDaemon) {
+            ASSERT_TRUE(daemon.runAsRootWithPluginsAsNobody());
+        }
+        ASSERT_TRUE(daemon.startServer());
+        Peer sender(daemon.port());
+        Peer listener(daemon.port());
+        registerPeer(daemon, sender, 3);
+        registerPeer(daemon, listener, 3);
+        const uint16_t port = daemon.port();
+        const std::vector<uint8_t> command
+            = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, "stranger's");
+        {
+            ChildClient inARow(kStranger, [&](int) { return connectSendClose(port, command, 200); });
+            EXPECT_EQ(inARow.goAndWait(), 0);
+        }
+        std::vector<std::unique_ptr<ChildClient>> together;
+        for (int k = 0; k < 4; ++k)
+            together.push_back(
+                std::make_unique<ChildClient>(kStranger, [&](int) { return connectSendClose(port, command, 100); }));
+        for (auto& child : together)
+            EXPECT_EQ(child->goAndWait(), 0);
+        // Connections are taken in order: once a later one is served, every burst has been handled.
+        Peer last(daemon.port());
+        registerPeer(daemon, last, 3);
+        sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "after"));
+        std::vector<std::string> heard;
+        while (auto p = listener.receive(heard.empty() || heard.back() != "after" ? 5000 : 200))
+            heard.push_back(payloadOf(*p));
+        EXPECT_EQ(heard, std::vector<std::string> { "after" });
+        // The owner is still served.
+        sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "still"));
+        auto p = listener.receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(payloadOf(*p), "still");
+    }
+}
+
+// A served peer that sends malformed Acks without end costs the log a line a second: the line of a
+// refused user, written before, is still there after 20,000 of them under a small log cap.
+TEST(DaemonPeers, ARefusedUsersLineOutlivesAFloodOfMalformedAcks)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a client of a second user needs the test to run as root";
+    DaemonProcess daemon;
+    ASSERT_TRUE(daemon.startServer({ "ZV_LOG_MAX_BYTES=65536" }));
+    const uint16_t port = daemon.port();
+    {
+        ChildClient stranger(kStranger, [port](int control) { return probe(port, control, getpid(), "x"); });
+        ASSERT_TRUE(stranger.waitReady());
+        ASSERT_TRUE(daemon.waitForLog("refusing a connection of user " + std::to_string(kStranger)));
+    }
+    const std::vector<uint8_t> malformed
+        = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(10, '\2'));
+    std::vector<uint8_t> many;
+    for (int i = 0; i < 2000; ++i)
+        many.insert(many.end(), malformed.begin(), malformed.end());
+    for (int round = 0; round < 10; ++round) {
+        Peer flood(port);
+        flood.send(many);
+        // Its Acks read before it goes: the daemon answers an empty registration of the same peer.
+        flood.send(packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
+    }
+    Peer last(port);
+    registerPeer(daemon, last, 3);
+    EXPECT_TRUE(daemon.waitForLog("ignoring a malformed Ack"));
+    EXPECT_NE(daemon.log().find("refusing a connection of user " + std::to_string(kStranger)), std::string::npos);
+    EXPECT_LE(daemon.countInLog("ignoring a malformed Ack"), 20u);
+}
+
+// One process holding acknowledged connections must not lock the others out: of 256 it keeps its
+// share, and a client of another process is served while it holds them.
+TEST(DaemonPeers, OneProcessesAcknowledgedConnectionsLeaveRoomForAnother)
+{
+    DaemonProcess daemon;
+    ASSERT_TRUE(daemon.startServer());
+    const uint16_t port = daemon.port();
+    ChildClient hoarder(geteuid(), [port](int control) {
+        std::vector<int> fds;
+        for (int i = 0; i < 256; ++i) {
+            const int fd = daemontest::connectTo(port);
+            if (fd < 0)
+                return 2;
+            std::vector<uint8_t> hello = ackOf(uint32_t(getpid()), "hoard-" + std::to_string(i));
+            for (const auto& more : { packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage),
+                     packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage,
+                         "hoarded " + std::to_string(i) + ";") })
+                hello.insert(hello.end(), more.begin(), more.end());
+            (void)!send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+            fds.push_back(fd);
+        }
+        // Served, its own message comes back (the hub relays to the sender too); refused, it is closed
+        // (what it heard of the others' before its Ack was read does not count).
+        int served = 0;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            const std::string own = "hoarded " + std::to_string(i) + ";";
+            std::string heard;
+            for (;;) {
+                pollfd p { fds[i], POLLIN, 0 };
+                char buffer[4096];
+                if (poll(&p, 1, 20000) != 1)
+                    return 3;
+                const ssize_t n = recv(fds[i], buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                heard.append(buffer, size_t(n));
+                if (heard.find(own) != std::string::npos) {
+                    ++served;
+                    break;
+                }
+            }
+        }
+        char c = 'r';
+        if (send(control, &c, 1, MSG_NOSIGNAL) != 1 || recv(control, &c, 1, 0) != 1)
+            return 4;
+        return served;
+    });
+    ASSERT_TRUE(hoarder.waitReady());
+    Peer other(port);
+    registerPeer(daemon, other, 3);
+    other.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "mine"));
+    std::vector<std::string> heard;
+    while (auto p = other.receive(heard.empty() || heard.back() != "mine" ? 5000 : 0))
+        heard.push_back(payloadOf(*p));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "mine");
+    EXPECT_EQ(hoarder.goAndWait(), int(DeviceServer::kMaxClientsPerProcess));
+    EXPECT_TRUE(daemon.waitForLog("connections already"));
+    EXPECT_LE(daemon.countInLog("connections already"), 5u);
 }

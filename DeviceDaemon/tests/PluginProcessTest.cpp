@@ -175,6 +175,34 @@ TEST_F(PluginProcessTest, RemovingTheDescriptorPostsTheClose)
     EXPECT_TRUE(m_daemon.waitForLog("instanceWasSomehowRemovedSoDeleteIt {/sim/lm3/1}"));
 }
 
+// What the program does at its quit: its simulated instruments' descriptors go while their plug-in
+// processes run. Each process is ended, none is left retrying against a daemon that forgot it, and
+// the next start's are ended the same.
+TEST_F(PluginProcessTest, RemovingTheDescriptorOfARunningPluginEndsItsProcessEachTime)
+{
+    const ZVHardwareDescriptor d = lm3();
+    pid_t previous = 0;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const size_t before = m_seen.responses.size();
+        ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+        ASSERT_TRUE(pumpUntil([&] {
+            return lastRecord() != nullptr && m_seen.devices.back().second != kZVDeviceNotificationDisappeared;
+        })) << m_daemon.log();
+        ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+        ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() > before; }, 30000)) << m_daemon.log();
+        const pid_t plugin = launchedPid(m_daemon);
+        ASSERT_GT(plugin, 0);
+        ASSERT_NE(plugin, previous);
+        previous = plugin;
+        ASSERT_TRUE(ZVHardwareDescriptorRemove("lm3-1"));
+        EXPECT_TRUE(pumpUntil([&] { return processGone(plugin); })) << m_daemon.log();
+    }
+    EXPECT_EQ(m_daemon.countInLog("not taken"), 0u);
+    EXPECT_EQ(m_daemon.countInLog("did not end; killing it"), 0u);
+    EXPECT_TRUE(m_daemon.running());
+}
+
 namespace {
 
 // The failing plug-in of the tests, in the way its mode says.

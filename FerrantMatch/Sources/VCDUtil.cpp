@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <cmath>
 #include <memory>
@@ -76,7 +76,7 @@ bool VCDUtil::createColorModeJob(const QString& linkPath, const QString& outputP
     QString text = QString::fromUtf8(bytes);
     if (!fillTemplate(text, outputPath, reader.get(), password))
         return false;
-    QSaveFile out(outputPath);
+    filesave::SaveFile out(outputPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
         logError(VELQUOR_LOCATION, tr("PS file open failed: %1").arg(outputPath));
         return false;

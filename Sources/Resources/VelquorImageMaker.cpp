@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QStringList>
 #include <QTextStream>
 #include <QtMath>
@@ -748,7 +748,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QString fileName = QStringLiteral("png/%1.png").arg(++count, 4, 10, QLatin1Char('0'));
-        QSaveFile png(output.filePath(fileName));
+        filesave::SaveFile png(output.filePath(fileName));
         if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") || !png.commit()) {
             std::fprintf(stderr, "VelquorImageMaker: cannot write %s\n", qPrintable(png.fileName()));
             return 1;
@@ -758,7 +758,7 @@ int main(int argc, char** argv)
     xml << "</qresource>\n</RCC>\n";
     xml.flush();
 
-    QSaveFile qrc(output.filePath(collectionName));
+    filesave::SaveFile qrc(output.filePath(collectionName));
     if (!qrc.open(QIODevice::WriteOnly) || qrc.write(collection.toUtf8()) < 0 || !qrc.commit()) {
         std::fprintf(stderr, "VelquorImageMaker: cannot write %s\n", qPrintable(qrc.fileName()));
         return 1;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <vector>
 
@@ -89,7 +89,7 @@ void installBuiltInReference(const QString& path, int kind)
     if (!source.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = source.readAll();
-    QSaveFile out(path);
+    filesave::SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(out) || out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return;

@@ -11,7 +11,10 @@
 
 #include <unistd.h>
 
+#include <exception>
+
 #include "Duskwell/Duskwell.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ QString debianPackageIn(const QString& folder, QString& why)
 }
 
 // The top-level string and integer entries of an XML property list's dictionary.
-QMap<QString, QString> readInfo(const QString& path)
+QMap<QString, QString> readInfoEntries(const QString& path)
 {
     QMap<QString, QString> info;
     QFile file(path);
@@ -55,8 +58,10 @@ QMap<QString, QString> readInfo(const QString& path)
     QString key;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
+        if (xmlsafety::refuseDeclarations(reader)) {
+            qWarning().noquote() << path << reader.errorString();
             return {};
+        }
         if (token == QXmlStreamReader::EndElement) {
             --depth;
             continue;
@@ -81,6 +86,16 @@ QMap<QString, QString> readInfo(const QString& path)
         }
     }
     return reader.hasError() ? QMap<QString, QString>() : info;
+}
+
+QMap<QString, QString> readInfo(const QString& path)
+{
+    try {
+        return readInfoEntries(path);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << path << "not read:" << e.what();
+        return {};
+    }
 }
 
 QString firstExisting(const QStringList& candidates)
@@ -204,6 +219,10 @@ bool ZVD_Software_UpdateAppDelegate::pointFrameworkAtFeed()
 
 void ZVD_Software_UpdateAppDelegate::applicationDidFinishLaunching()
 {
+    // A run killed while its installer ran left its download and package behind.
+    const int stale = DuskwellRemoveStaleUpdates();
+    if (stale > 0)
+        m_log(QStringLiteral("Removed %1 update folder(s) an earlier run left.").arg(stale));
     QSettings defaults(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(ZVD_UPDATE_DEFAULTS_DOMAIN));
     defaults.clear();
     defaults.sync();

@@ -52,6 +52,7 @@ public:
 
     // "ZVSoftwareUpdateFeedURL", else the feed the updater was built with; invalid when neither.
     static QUrl feedURL();
+    // Removes what earlier runs of the updater left in the cache, then checks the feed.
     void applicationDidFinishLaunching();
     void checkForUpdates();
     // The installation step: the one Debian package beside the downloaded update goes to the

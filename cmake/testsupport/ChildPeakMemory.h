@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 // Under AddressSanitizer the shadow memory and the quarantine of freed blocks say nothing about
@@ -71,4 +72,35 @@ inline ChildPeakMemory runInChild(const std::function<int()>& call, unsigned tim
     run.result = int(in[0]);
     run.peakGrowthKiB = in[1];
     return run;
+}
+
+// Under AddressSanitizer the address space is mostly shadow memory: a limit on it says nothing
+// about a reader, and the sanitizer cannot run under one.
+constexpr bool kAddressLimitMeaningful = kPeakMemoryMeaningful;
+
+// The call in a child whose address space may grow by at most moreBytes past what it has when
+// the call starts: an allocation beyond that fails there, as it would on a machine without the
+// memory. A result of -1000 says the limit could not be set.
+inline ChildPeakMemory runInChildUnderAddressLimit(
+    const std::function<int()>& call, unsigned long moreBytes, unsigned timeoutSeconds = 60)
+{
+    return runInChild(
+        [&call, moreBytes] {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const long pageSize = sysconf(_SC_PAGESIZE);
+            if (pages <= 0 || pageSize <= 0)
+                return -1000;
+            rlimit limit {};
+            limit.rlim_cur = rlim_t(pages) * rlim_t(pageSize) + rlim_t(moreBytes);
+            limit.rlim_max = limit.rlim_cur;
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                return -1000;
+            return call();
+        },
+        timeoutSeconds);
 }

@@ -1,6 +1,6 @@
-// Document types that declare entities, and the references that would multiply them a thousand
-// times over, for the tests of the XML readers: the declaration goes before a reader's own root,
-// the references where its document holds text.
+// Document types that declare entities or attribute defaults, and the references that would
+// multiply them a thousand times over, for the tests of the XML readers: the declaration goes
+// before a reader's own root, the references where its document holds text.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ struct EntityBomb {
     const char* what;
     std::string doctype;
     std::string references;
-    // What the refusal names: the first declaration.
+    // What the refusal names: a document type with declarations, refused where they begin.
     const char* item;
 };
 
@@ -29,13 +29,19 @@ inline std::vector<EntityBomb> entityBombs(const std::string& root)
             body += "&e" + std::to_string(level - 1) + ";";
         nested += "<!ENTITY e" + std::to_string(level) + " \"" + body + "\">";
     }
+    // Namespace defaults the parser would add to every start tag of the root's name.
+    std::string defaults;
+    for (int i = 0; i < 100; ++i)
+        defaults += "<!ATTLIST " + root + " xmlns:p" + std::to_string(i) + " CDATA \"urn:p" + std::to_string(i) + "\">";
+    const char* const refused = "<!DOCTYPE with declarations";
     return {
         { "one 100 KB entity used 2,000 times", "<!DOCTYPE " + root + " [<!ENTITY big \"" + big + "\">]>\n", many,
-            "<!ENTITY big" },
-        { "nine levels of ten references each", "<!DOCTYPE " + root + " [" + nested + "]>\n", "&e9;&e9;",
-            "<!ENTITY e0" },
+            refused },
+        { "nine levels of ten references each", "<!DOCTYPE " + root + " [" + nested + "]>\n", "&e9;&e9;", refused },
         { "an entity declared through a parameter entity",
-            "<!DOCTYPE " + root + " [<!ENTITY % p \"<!ENTITY big '" + big + "'>\"> %p;]>\n", many, "<!ENTITY % p" },
+            "<!DOCTYPE " + root + " [<!ENTITY % p \"<!ENTITY big '" + big + "'>\"> %p;]>\n", many, refused },
+        { "100 namespace defaults of the root", "<!DOCTYPE " + root + " [" + defaults + "]>\n", std::string(), refused },
+        { "an element declaration", "<!DOCTYPE " + root + " [<!ELEMENT " + root + " ANY>]>\n", std::string(), refused },
     };
 }
 

@@ -10,21 +10,25 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
 
 #include "Feed.h"
+#include "TarMembers.h"
 
 extern "C" const char* const kDuskwellUnsignedUpdate
     = "The update is not signed by the device services' key; nothing was installed.";
@@ -35,11 +39,33 @@ constexpr qint64 kLongestArchive = 512LL * 1024 * 1024;
 constexpr qint64 kLongestSignature = 4096;
 constexpr int kEd25519SignatureBytes = 64;
 constexpr int kUnpackMilliseconds = 120000;
+// What of a download is in memory at once; the rest goes to the update's folder as it comes.
+constexpr qint64 kDownloadChunk = 256 * 1024;
 
-// True only when signature is data's Ed25519 signature under the PEM public key in keyFile.
-bool signatureVerifies(const QByteArray& data, const QByteArray& signature, const QString& keyFile)
+// When this run began, on the clock file times are stamped with: an update folder made before it
+// belongs to an earlier run.
+timespec coarseNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+const timespec kRunStarted = coarseNow();
+
+// True only when signature is the Ed25519 signature of the file at path under the PEM public key
+// in keyFile. The file is mapped, not read: Ed25519 signs the whole message in one pass, and
+// mapped pages of the file cost no memory of the process's own.
+bool signatureVerifies(const QString& path, const QByteArray& signature, const QString& keyFile)
 {
     if (keyFile.isEmpty() || signature.size() != kEd25519SignatureBytes)
+        return false;
+    QFile archive(path);
+    if (!archive.open(QIODevice::ReadOnly))
+        return false;
+    static const uchar kNothing = 0;
+    const qint64 size = archive.size();
+    const uchar* data = size > 0 ? archive.map(0, size) : &kNothing;
+    if (!data)
         return false;
     QFile file(keyFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -53,8 +79,7 @@ bool signatureVerifies(const QByteArray& data, const QByteArray& signature, cons
         EVP_MD_CTX* context = EVP_MD_CTX_new();
         verified = context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1
             && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                   size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-                   size_t(data.size()))
+                   size_t(signature.size()), data, size_t(size))
                 == 1;
         EVP_MD_CTX_free(context);
     }
@@ -62,20 +87,84 @@ bool signatureVerifies(const QByteArray& data, const QByteArray& signature, cons
     return verified;
 }
 
-// A new folder only this user may enter, under the user's cache; empty when none can be made.
-QString privateUpdateFolder()
+QString updateFoldersBase()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    base += QStringLiteral("/Duskwell");
+    return base + QStringLiteral("/Duskwell");
+}
+
+// A new folder only this user may enter, under the user's cache, locked (flock on the folder
+// itself, so no member of an archive can take the lock's place) for as long as lock stays open;
+// empty when none can be made.
+QString privateUpdateFolder(int* lock)
+{
+    *lock = -1;
+    const QString base = updateFoldersBase();
     if (!QDir().mkpath(base))
         return QString();
     QByteArray pattern = QFile::encodeName(base + QStringLiteral("/update-XXXXXX"));
     if (!mkdtemp(pattern.data()))
         return QString();
     chmod(pattern.constData(), 0700);
+    const int fd = open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            close(fd);
+        rmdir(pattern.constData());
+        return QString();
+    }
+    *lock = fd;
     return QFile::decodeName(pattern);
+}
+
+// With what tar made of the archive, half an unpacked tree and its links too (never followed);
+// folders the archive made read-only are opened to their owner first.
+void removeUpdateTree(const QString& folder)
+{
+    chmod(QFile::encodeName(folder).constData(), 0700);
+    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QString inner = folders.next();
+        if (!folders.fileInfo().isSymLink())
+            chmod(QFile::encodeName(inner).constData(), 0700);
+    }
+    QDir(folder).removeRecursively();
+}
+
+bool madeBeforeThisRun(const struct stat& status)
+{
+    return status.st_mtim.tv_sec < kRunStarted.tv_sec
+        || (status.st_mtim.tv_sec == kRunStarted.tv_sec && status.st_mtim.tv_nsec < kRunStarted.tv_nsec);
+}
+
+// The update folders of this user's that a run which ended before its folder was removed (killed
+// while its installer ran) left in the cache: made before this run began and locked by no run.
+int removeStaleUpdateFolders()
+{
+    const QString base = updateFoldersBase();
+    const QStringList names = QDir(base).entryList({ QStringLiteral("update-*") },
+        QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString& name : names) {
+        const QString folder = base + QLatin1Char('/') + name;
+        const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
+            && madeBeforeThisRun(status) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            removeUpdateTree(folder);
+            if (!QFileInfo::exists(folder))
+                ++removed;
+            else
+                qWarning().noquote() << "Duskwell: the stale update folder" << folder << "could not be removed.";
+        }
+        close(fd);
+    }
+    return removed;
 }
 
 // A feed server that stops sending gives up the check after this long without data.
@@ -107,6 +196,7 @@ public:
     }
 
     void setHostVersion(const QString& version) { m_hostVersion = version; }
+    void setLongestArchive(qint64 bytes) { m_longestArchive = bytes > 0 ? bytes : kLongestArchive; }
     void setKeyFile(const QString& path) { m_keyFile = path; }
     void setInstallHandler(DuskwellInstallHandler handler, void* context)
     {
@@ -220,41 +310,53 @@ private:
             finished();
     }
 
-    // The archive, then its signature; nothing is kept unless the signature verifies.
+    // The archive, streamed into a private folder, then its signature; nothing is kept unless the
+    // signature verifies.
     void download(const Duskwell::Release& release)
     {
-        fetch(QUrl(release.packageAddress), kLongestArchive, [this, release](const QByteArray& archive, const QString& why) {
-            if (!why.isEmpty()) {
-                reportAndFinish(kDuskwellCheckFailed, release, why);
-                return;
-            }
-            fetch(QUrl(release.signatureAddress), kLongestSignature,
-                [this, release, archive](const QByteArray& signature, const QString& why) {
-                    if (!why.isEmpty() || !signatureVerifies(archive, signature, m_keyFile)) {
-                        reportAndFinish(kDuskwellCheckFailed, release, QString::fromUtf8(kDuskwellUnsignedUpdate));
-                        return;
-                    }
-                    unpack(release, archive);
-                });
-        });
-    }
-
-    void unpack(const Duskwell::Release& release, const QByteArray& archive)
-    {
-        m_updateFolder = privateUpdateFolder();
-        const QString archivePath = m_updateFolder + QStringLiteral("/update.tar");
-        QSaveFile file(archivePath);
-        if (m_updateFolder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size()
-            || !file.commit()) {
-            file.cancelWriting();
-            removeUpdateFolder();
+        m_updateFolder = privateUpdateFolder(&m_updateFolderLock);
+        if (m_updateFolder.isEmpty()) {
             reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be stored."));
             return;
         }
+        const QString archivePath = m_updateFolder + QStringLiteral("/update.tar");
+        fetch(QUrl(release.packageAddress), m_longestArchive, archivePath,
+            [this, release, archivePath](const QByteArray&, const QString& why) {
+                if (!why.isEmpty()) {
+                    removeUpdateFolder();
+                    reportAndFinish(kDuskwellCheckFailed, release, why);
+                    return;
+                }
+                fetch(QUrl(release.signatureAddress), kLongestSignature, QString(),
+                    [this, release, archivePath](const QByteArray& signature, const QString& why) {
+                        if (!why.isEmpty() || !signatureVerifies(archivePath, signature, m_keyFile)) {
+                            removeUpdateFolder();
+                            reportAndFinish(kDuskwellCheckFailed, release, QString::fromUtf8(kDuskwellUnsignedUpdate));
+                            return;
+                        }
+                        unpack(release, archivePath);
+                    });
+            });
+    }
+
+    void unpack(const Duskwell::Release& release, const QString& archivePath)
+    {
+        // Only plain files and folders inside the update's folder: the headers are read before tar
+        // makes anything, and tar takes neither the archive's owners nor its permission bits.
+        QFile archive(archivePath);
+        QString why;
+        if (!archive.open(QIODevice::ReadOnly) || !Duskwell::archiveHoldsOnlyPlainMembers(archive, &why)) {
+            removeUpdateFolder();
+            reportAndFinish(kDuskwellCheckFailed, release,
+                QStringLiteral("The update could not be unpacked: %1")
+                    .arg(why.isEmpty() ? QStringLiteral("its archive cannot be read.") : why));
+            return;
+        }
+        archive.close();
         auto* tar = new QProcess(this);
         tar->setProgram(QStringLiteral("tar"));
         tar->setArguments({ QStringLiteral("-x"), QStringLiteral("-f"), archivePath, QStringLiteral("-C"),
-            m_updateFolder, QStringLiteral("--no-same-owner") });
+            m_updateFolder, QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions") });
         connect(tar, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, tar, release, archivePath](int code, QProcess::ExitStatus status) {
                 tar->deleteLater();
@@ -281,60 +383,102 @@ private:
         QTimer::singleShot(kUnpackMilliseconds, tar, [tar] { tar->kill(); });
     }
 
-    // With what tar made of the archive, half an unpacked tree and its links too (never followed);
-    // folders the archive made read-only are opened to their owner first.
     void removeUpdateFolder()
     {
         if (m_updateFolder.isEmpty())
             return;
-        chmod(QFile::encodeName(m_updateFolder).constData(), 0700);
-        QDirIterator folders(m_updateFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-            QDirIterator::Subdirectories);
-        while (folders.hasNext()) {
-            const QString folder = folders.next();
-            if (!folders.fileInfo().isSymLink())
-                chmod(QFile::encodeName(folder).constData(), 0700);
-        }
-        QDir(m_updateFolder).removeRecursively();
+        removeUpdateTree(m_updateFolder);
         m_updateFolder.clear();
+        if (m_updateFolderLock >= 0)
+            close(m_updateFolderLock);
+        m_updateFolderLock = -1;
     }
 
-    // One download, https all the way, at most limit bytes.
-    void fetch(const QUrl& url, qint64 limit, std::function<void(const QByteArray&, const QString&)> done)
+    // What a download has taken so far: in memory, or in its file when it has one.
+    struct Transfer {
+        QByteArray body;
+        std::unique_ptr<QFile> file;
+        qint64 received = 0;
+        QString failure;
+    };
+
+    // Takes what the reply holds, a chunk at a time; false once the download is over its limit or
+    // its file cannot take more.
+    static bool takeAvailable(QNetworkReply* reply, Transfer& transfer, qint64 limit)
     {
+        char chunk[16 * 1024];
+        while (transfer.failure.isEmpty() && reply->bytesAvailable() > 0) {
+            const qint64 wanted = qMin<qint64>(qint64(sizeof chunk), limit + 1 - transfer.received);
+            const qint64 got = reply->read(chunk, wanted);
+            if (got <= 0)
+                break;
+            transfer.received += got;
+            if (transfer.received > limit)
+                transfer.failure = QStringLiteral("The update is longer than %1 bytes.").arg(limit);
+            else if (!transfer.file)
+                transfer.body.append(chunk, int(got));
+            else if (transfer.file->write(chunk, got) != got)
+                transfer.failure = QStringLiteral("The update could not be stored.");
+        }
+        return transfer.failure.isEmpty();
+    }
+
+    // One download, https all the way, at most limit bytes: into memory, or into a new file at
+    // path when one is given, never holding more than a chunk of it.
+    void fetch(const QUrl& url, qint64 limit, const QString& path,
+        std::function<void(const QByteArray&, const QString&)> done)
+    {
+        auto transfer = std::make_shared<Transfer>();
+        if (!path.isEmpty()) {
+            transfer->file = std::make_unique<QFile>(path);
+            if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly)
+                || !transfer->file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                done(QByteArray(), QStringLiteral("The update could not be stored."));
+                return;
+            }
+        }
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMostRedirects);
         request.setTransferTimeout(kTransferTimeoutMilliseconds);
         request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Duskwell/1.0"));
         QNetworkReply* reply = m_manager.get(request);
-        auto body = std::make_shared<QByteArray>();
-        auto failure = std::make_shared<QString>();
-        connect(reply, &QNetworkReply::redirected, reply, [reply, failure, url](const QUrl& target) {
+        // Without a bound Qt keeps reading from the server into the reply whatever this side takes.
+        reply->setReadBufferSize(kDownloadChunk);
+        connect(reply, &QNetworkReply::redirected, reply, [reply, transfer, url](const QUrl& target) {
             if (target.scheme() != QLatin1String("https")) {
-                *failure = insecureRedirect(target, QStringLiteral("The update at %1").arg(url.toDisplayString()));
+                transfer->failure
+                    = insecureRedirect(target, QStringLiteral("The update at %1").arg(url.toDisplayString()));
                 reply->abort();
             }
         });
-        connect(reply, &QNetworkReply::readyRead, reply, [reply, body, failure, limit] {
-            *body += reply->read(limit + 1 - body->size());
-            if (body->size() > limit) {
-                *failure = QStringLiteral("The update is longer than %1 bytes.").arg(limit);
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, limit] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit && transfer->failure.isEmpty()) {
+                transfer->failure = QStringLiteral("The update is longer than %1 bytes.").arg(limit);
                 reply->abort();
             }
         });
-        connect(reply, &QNetworkReply::finished, this, [reply, body, failure, done, url] {
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, limit] {
+            if (transfer->failure.isEmpty() && !takeAvailable(reply, *transfer, limit))
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [reply, transfer, done, url, limit] {
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (failure->isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError)
-                *failure = insecureRedirect(
+            QString& failure = transfer->failure;
+            if (failure.isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError)
+                failure = insecureRedirect(
                     refusedRedirectTarget(reply), QStringLiteral("The update at %1").arg(url.toDisplayString()));
-            if (failure->isEmpty() && (reply->error() != QNetworkReply::NoError || status != 200))
-                *failure = QStringLiteral("The update could not be downloaded from %1.")
-                               .arg(reply->url().toDisplayString());
-            if (failure->isEmpty())
-                *body += reply->readAll();
-            done(failure->isEmpty() ? *body : QByteArray(), *failure);
+            if (failure.isEmpty() && (reply->error() != QNetworkReply::NoError || status != 200))
+                failure = QStringLiteral("The update could not be downloaded from %1.").arg(reply->url().toDisplayString());
+            if (failure.isEmpty())
+                takeAvailable(reply, *transfer, limit);
+            if (transfer->file && !transfer->file->flush() && failure.isEmpty())
+                failure = QStringLiteral("The update could not be stored.");
+            if (transfer->file)
+                transfer->file->close();
+            done(failure.isEmpty() ? transfer->body : QByteArray(), failure);
         });
     }
 
@@ -371,8 +515,11 @@ private:
     }
 
     QNetworkAccessManager m_manager;
-    // The private folder of the update being unpacked; empty between updates.
+    // The private folder of the update being fetched or unpacked, empty between updates, and the
+    // descriptor that holds its lock.
     QString m_updateFolder;
+    int m_updateFolderLock = -1;
+    qint64 m_longestArchive = kLongestArchive;
     QString m_hostVersion;
     QString m_keyFile;
     DuskwellInstallHandler m_installHandler = nullptr;
@@ -474,6 +621,17 @@ void DuskwellSetInstallHandler(DuskwellInstallHandler handler, void* context)
 {
     if (Checker* c = checker())
         c->setInstallHandler(handler, context);
+}
+
+void DuskwellSetLongestUpdate(int64_t bytes)
+{
+    if (Checker* c = checker())
+        c->setLongestArchive(bytes);
+}
+
+int DuskwellRemoveStaleUpdates(void)
+{
+    return removeStaleUpdateFolders();
 }
 
 void DuskwellSetFinishedHandler(DuskwellFinishedHandler handler, void* context)

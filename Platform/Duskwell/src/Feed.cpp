@@ -4,6 +4,10 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <exception>
+
+#include "XmlSafety/XmlSafety.h"
+
 namespace Duskwell {
 
 namespace {
@@ -20,9 +24,23 @@ bool isHttpsAddress(const QString& text)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+bool readFeed(const QByteArray& document, Release* newest, QString* failure);
+
 } // namespace
 
 bool readNewestRelease(const QByteArray& document, Release* newest, QString* failure)
+{
+    // A feed within the limits that still asks for more memory than there is is a feed not read.
+    try {
+        return readFeed(document, newest, failure);
+    } catch (const std::exception& e) {
+        return fail(failure, QStringLiteral("The feed could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+namespace {
+
+bool readFeed(const QByteArray& document, Release* newest, QString* failure)
 {
     if (document.trimmed().isEmpty())
         return fail(failure, QStringLiteral("The feed is empty."));
@@ -36,9 +54,8 @@ bool readNewestRelease(const QByteArray& document, Release* newest, QString* fai
     bool inFeed = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        // Entities are not for us to expand: a feed has no business declaring any.
-        if (token == QXmlStreamReader::DTD)
-            return fail(failure, QStringLiteral("The feed has a document type declaration."));
+        if (xmlsafety::refuseDeclarations(reader))
+            return fail(failure, reader.errorString());
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (!inFeed) {
@@ -91,5 +108,7 @@ bool readNewestRelease(const QByteArray& document, Release* newest, QString* fai
         return fail(failure, QStringLiteral("The feed lists no release."));
     return true;
 }
+
+} // namespace
 
 } // namespace Duskwell

@@ -57,7 +57,10 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
             R"(  <release version="2.0.1" package="http://updates.example/u.tar" signature="https://updates.example/u.sig"/>)",
             "Release 2.0.1 has a package or signature that is not an https address." },
         { "a document type with an entity", 0, R"(<?xml version="1.0"?><!DOCTYPE feed [<!ENTITY a "aaaaaaaa">]>)",
-            "The feed has a document type declaration." },
+            "The XML document type declares entities, attributes or elements: such a file is not read." },
+        { "a document type with attribute defaults", 0,
+            R"(<?xml version="1.0"?><!DOCTYPE feed [<!ATTLIST release notes CDATA "http://x/">]>)",
+            "The XML document type declares entities, attributes or elements: such a file is not read." },
     };
     for (const Case& c : cases) {
         Duskwell::Release newest;

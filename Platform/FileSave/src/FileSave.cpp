@@ -23,6 +23,7 @@ constexpr size_t kRandomLength = 6;
 constexpr int kNameAttempts = 100;
 
 void (*s_beforePlace)(const char*) = nullptr;
+void (*s_beforeRename)(const char*) = nullptr;
 
 std::string folderOf(const std::string& path)
 {
@@ -186,6 +187,25 @@ bool PendingFile::write(const void* data, size_t size)
     return true;
 }
 
+bool PendingFile::writeAt(const void* data, size_t size, off_t offset)
+{
+    if (m_fd < 0)
+        return fail(EBADF);
+    if (offset < 0)
+        return fail(EINVAL);
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_fd, bytes + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : EIO);
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool PendingFile::commit(mode_t mode, Existing existing)
 {
     if (m_fd < 0)
@@ -228,6 +248,8 @@ bool PendingFile::placeUnnamed(Existing existing)
 
 bool PendingFile::placeNamed(Existing existing)
 {
+    if (s_beforeRename)
+        s_beforeRename(m_target.c_str());
     if (existing == Existing::Replace) {
         if (::rename(m_named.c_str(), m_target.c_str()) != 0)
             return fail(errno);
@@ -267,6 +289,11 @@ bool saveWhole(const std::string& target, const void* data, size_t size, mode_t 
 void setBeforePlaceHookForTests(void (*hook)(const char* target))
 {
     s_beforePlace = hook;
+}
+
+void setBeforeRenameHookForTests(void (*hook)(const char* target))
+{
+    s_beforeRename = hook;
 }
 
 bool makePrivateFolders(const std::string& path)

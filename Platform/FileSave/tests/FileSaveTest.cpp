@@ -177,4 +177,52 @@ TEST(FileSave, AFolderOrAMissingFolderIsRefusedAndTheModeOfAnOldFileIsKept)
     EXPECT_EQ(filesave::replacementMode(folder.filePath("new.icc")), 0666u & ~mask);
 }
 
+TEST(FileSave, ASaveKilledBetweenItsTwoNamesLeavesOnlyAHiddenNameThatTheNextSaveRemoves)
+{
+    VelquorTest::TestFolder folder("filesave");
+    ASSERT_TRUE(folder.isValid());
+    const std::string target = folder.filePath("trend.xml");
+    writePlain(target, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        filesave::setBeforeRenameHookForTests(&killSelf);
+        filesave::saveWhole(target, "new and longer", 14, 0644);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the hook was not reached";
+    const std::vector<std::string> left = entries(folder.path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".trend.xml.", 0), 0u) << left[0];
+    EXPECT_EQ(left[0].substr(left[0].size() - 5), ".part");
+    EXPECT_EQ(contents(target), "old");
+
+    EXPECT_TRUE(filesave::saveWhole(target, "next", 4, 0600));
+    EXPECT_EQ(contents(target), "next");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string> { "trend.xml" });
+}
+
+TEST(FileSave, AWriteAtAnOffsetFillsInWhatWasWrittenAndLeavesThePositionAsItWas)
+{
+    VelquorTest::TestFolder folder("filesave");
+    ASSERT_TRUE(folder.isValid());
+    const std::string target = folder.filePath("chart.pdf");
+    filesave::PendingFile file(target);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("0123456789", 10));
+    ASSERT_TRUE(file.writeAt("ab", 2, 3));
+    ASSERT_TRUE(file.write("!", 1));
+    ASSERT_TRUE(file.writeAt("zz", 2, 12));
+    ASSERT_TRUE(file.commit(0600));
+    EXPECT_EQ(contents(target), std::string("012ab56789!\0zz", 14));
+
+    filesave::PendingFile other(folder.filePath("other.pdf"));
+    ASSERT_TRUE(other.open());
+    EXPECT_FALSE(other.writeAt("x", 1, -1));
+    EXPECT_EQ(other.error(), EINVAL);
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string> { "chart.pdf" });
+}
+
 } // namespace

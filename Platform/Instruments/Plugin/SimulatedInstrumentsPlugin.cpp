@@ -1,6 +1,6 @@
 // The plug-in of the simulated instruments: run in a plug-in process of the daemon for one hardware
 // path "/sim/<family>/<n>", it serves that family's simulated instrument on the bus until SIGUSR1
-// or until its parent goes.
+// or until its parent goes, or the daemon does not take it back within its budget.
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
@@ -8,9 +8,11 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Instruments/InstrumentClient.h"
@@ -85,6 +87,8 @@ extern "C" __attribute__((visibility("default"))) int32_t DevicePluginEntry(int3
     lock.unlock();
     ZVLogInfo("[SimulatedInstruments] - serving %s for %s", family.c_str(), path.c_str());
     const int wake = ZVDeviceCenterGetWakeUpFileDescriptor(center);
+    // Since when the bus is lost: past the budget the daemon does not want this process back.
+    std::optional<std::chrono::steady_clock::time_point> lostSince;
     for (;;) {
         pollfd p[2] = { { wake, POLLIN, 0 }, { signals, POLLIN, 0 } };
         poll(p, 2, kPassMilliseconds);
@@ -94,6 +98,16 @@ extern "C" __attribute__((visibility("default"))) int32_t DevicePluginEntry(int3
         }
         if (getppid() != parent) {
             ZVLogInfo("[SimulatedInstruments] - the daemon is gone; leaving %s", path.c_str());
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (ZVDeviceCenterIsConnected(client->center()))
+            lostSince.reset();
+        else if (!lostSince)
+            lostSince = now;
+        if (lostSince && now - *lostSince > std::chrono::milliseconds(kConnectMilliseconds)) {
+            ZVLogInfo("[SimulatedInstruments] - the device daemon did not take this process back; leaving %s",
+                path.c_str());
             break;
         }
         ZVDeviceCenterRunLoopOnce(center);

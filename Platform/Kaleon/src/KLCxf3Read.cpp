@@ -19,8 +19,26 @@
 namespace kaleon {
 namespace {
 
-// Character references and the five predefined entities only; a DOCTYPE is skipped, not read.
-constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+// Character references and the five predefined entities only. A DOCTYPE is kept as text so that one
+// declaring entities, attributes or elements is refused, as every reader of the suite refuses it.
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype;
+
+// Whether a DOCTYPE's text ("CxF SYSTEM \"x\" [ ... ]") has an internal subset: a '[' outside its
+// quoted identifiers.
+bool hasInternalSubset(const char* doctype)
+{
+    char quote = 0;
+    for (const char* c = doctype; *c; ++c) {
+        if (quote) {
+            quote = *c == quote ? 0 : quote;
+        } else if (*c == '"' || *c == '\'') {
+            quote = *c;
+        } else if (*c == '[') {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct Failure {
     KLStatus status;
@@ -819,6 +837,12 @@ KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::str
     if (!result) {
         message = std::string("XML error: ") + result.description() + " at offset " + std::to_string(result.offset);
         return KL_BAD_VALUE;
+    }
+    for (pugi::xml_node node = dom.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_doctype && hasInternalSubset(node.value())) {
+            message = "The XML document type declares entities, attributes or elements: such a file is not read.";
+            return KL_BAD_VALUE;
+        }
     }
     struct Depth : pugi::xml_tree_walker {
         bool tooDeep = false;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QString>
 
 #include <sys/stat.h>
@@ -182,37 +182,63 @@ KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
     return KL_SUCCESS;
 }
 
-KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
+bool sixteenBit(QImage::Format format)
 {
-    QImageReader reader(QString::fromStdString(path));
-    // The size the file declares is checked before the reader allocates for it.
-    const QSize declared = reader.size();
-    if (declared.isValid() && !sizeAllowed(std::uint64_t(declared.width()), std::uint64_t(declared.height())))
-        return KL_ERROR_READING_IMAGE;
-    const QImage image = reader.read();
-    if (image.isNull())
-        return KL_ERROR_READING_IMAGE;
-    switch (image.format()) {
+    switch (format) {
     case QImage::Format_RGBX64:
     case QImage::Format_RGBA64:
     case QImage::Format_RGBA64_Premultiplied:
     case QImage::Format_Grayscale16:
-        return KL_BAD_VALUE;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+// Rows converted at a time into the engine's buffer: a band of the largest picture is a few MB.
+constexpr int kBandRows = 64;
+
+KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
+{
+    QImageReader reader(QString::fromStdString(path));
+    // Bounded before anything is decoded: a picture whose reader cannot tell its size is not read,
+    // and 16 bits are refused here when the reader tells the format from the header.
+    const QSize declared = reader.size();
+    if (!declared.isValid() || !sizeAllowed(std::uint64_t(declared.width()), std::uint64_t(declared.height())))
+        return KL_ERROR_READING_IMAGE;
+    if (sixteenBit(reader.imageFormat()))
+        return KL_BAD_VALUE;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    reader.setAllocationLimit(int(kMaxPixels * 8 / (1024 * 1024)));
+#endif
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return KL_ERROR_READING_IMAGE;
+    if (sixteenBit(image.format()))
+        return KL_BAD_VALUE;
     if (!sizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
         return KL_ERROR_READING_IMAGE;
     const bool grey = image.format() == QImage::Format_Grayscale8;
-    const QImage converted = image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    out.width = converted.width();
-    out.height = converted.height();
+    const QImage::Format wanted = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    out.width = image.width();
+    out.height = image.height();
     out.samples = grey ? 1 : 3;
     out.space = grey ? 6 : kZVColorSpaceRGB;
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * std::size_t(out.samples));
     const std::size_t rowBytes = std::size_t(out.width) * std::size_t(out.samples);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.row(y), converted.constScanLine(y), rowBytes);
+    // The decoded picture and the engine's buffer are the only whole copies: the conversion goes a
+    // band at a time, straight from the decoded rows.
+    for (int y0 = 0; y0 < out.height; y0 += kBandRows) {
+        const int rows = std::min(kBandRows, out.height - y0);
+        QImage band(image.constScanLine(y0), out.width, rows, int(image.bytesPerLine()), image.format());
+        if (!image.colorTable().isEmpty())
+            band.setColorTable(image.colorTable()); // an indexed band is copied, being read-only
+        const QImage converted = image.format() == wanted ? band : band.convertToFormat(wanted);
+        if (converted.isNull())
+            return KL_MEM_ALLOC_ERROR;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(out.row(y0 + y), converted.constScanLine(y), rowBytes);
+    }
     const QByteArray icc = image.colorSpace().iccProfile();
     out.icc.assign(icc.constBegin(), icc.constEnd());
     return KL_SUCCESS;
@@ -242,17 +268,17 @@ KLStatus writeQtImage(const std::string& path, const _ZVKaleonImage& image)
 {
     if (image.samples != 3 && image.samples != 1)
         return KL_COLORSPACE_NOTSUPPORTED;
-    QImage out(image.width, image.height, image.samples == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    // The engine's rows as they are, not a copy: the writer only reads them.
+    const std::size_t rowBytes = std::size_t(image.width) * std::size_t(image.samples);
+    QImage out(image.pixels.data(), image.width, image.height, int(rowBytes),
+        image.samples == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     if (out.isNull())
         return KL_MEM_ALLOC_ERROR;
-    const std::size_t rowBytes = std::size_t(image.width) * std::size_t(image.samples);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(out.scanLine(y), image.row(y), rowBytes);
     if (!image.icc.empty())
         out.setColorSpace(QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(image.icc.data()), int(image.icc.size()))));
     const QString file = QString::fromStdString(path);
-    QSaveFile save(file);
+    filesave::SaveFile save(file);
     if (!save.open(QIODevice::WriteOnly))
         return KL_FILE_CREATE_ERROR;
     QImageWriter writer(&save, QFileInfo(file).suffix().toLatin1());
@@ -673,6 +699,7 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
         for (int y = 0; y < image.height; ++y)
             cmsDoTransform(transform, image.row(y), result.row(y), cmsUInt32Number(image.width));
         cmsDeleteTransform(transform);
+        std::vector<std::uint8_t>().swap(image.pixels); // not held while the result is written
         cmsUInt32Number size = 0;
         if (cmsSaveProfileToMem(out.handle, nullptr, &size) && size > 0) {
             result.icc.resize(size);

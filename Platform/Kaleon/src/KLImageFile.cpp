@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -49,15 +48,16 @@ void silentTiffHandler(const char*, const char*, va_list) { }
 class Output {
 public:
     explicit Output(const std::string& path)
-        : m_file(QString::fromStdString(path))
+        : m_path(path)
+        , m_file(path)
     {
     }
-    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    bool open() { return m_file.open(); }
     size_t size() const { return m_size; }
     void put(const char* data, size_t size)
     {
         if (m_ok)
-            m_ok = m_file.write(data, qint64(size)) == qint64(size);
+            m_ok = m_file.write(data, size);
         m_size += size;
     }
     void put(const std::string& text) { put(text.data(), text.size()); }
@@ -65,13 +65,16 @@ public:
     void patch(size_t at, const std::string& text)
     {
         if (m_ok)
-            m_ok = m_file.seek(qint64(at)) && m_file.write(text.data(), qint64(text.size())) == qint64(text.size())
-                && m_file.seek(qint64(m_size));
+            m_ok = m_file.writeAt(text.data(), text.size(), off_t(at));
     }
-    KLStatus commit() { return m_ok && m_file.commit() ? KL_SUCCESS : KL_FILE_WRITE_ERROR; }
+    KLStatus commit()
+    {
+        return m_ok && m_file.commit(filesave::replacementMode(m_path)) ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
+    }
 
 private:
-    QSaveFile m_file;
+    std::string m_path;
+    filesave::PendingFile m_file;
     size_t m_size = 0;
     bool m_ok = true;
 };

@@ -758,7 +758,7 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
     struct Case {
         const char* name;
         std::string text;
-        KLStatus status; // KL_SUCCESS: read, with the references left as text
+        KLStatus status; // KL_SUCCESS: read
     };
     const Case cases[] = {
         { "unclosed element", replaced(valid, "</Object>", ""), KL_BAD_VALUE },
@@ -766,6 +766,12 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
         { "external entity",
             replaced(replaced(valid, decl, decl + "<!DOCTYPE CxF [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"),
                 "Name=\"Paper\"", "Name=\"&xxe;\""),
+            KL_BAD_VALUE },
+        { "attribute defaults",
+            replaced(valid, decl,
+                decl + "<!DOCTYPE CxF [<!ATTLIST cc:Object xmlns:a CDATA \"urn:a\" xmlns:b CDATA \"urn:b\">]>\n"),
+            KL_BAD_VALUE },
+        { "a bare document type", replaced(valid, decl, decl + "<!DOCTYPE CxF SYSTEM \"cxf[3].dtd\">\n"),
             KL_SUCCESS },
         { "nested entities",
             replaced(replaced(valid, decl,
@@ -777,7 +783,7 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
         { "nested entities in a name",
             replaced(replaced(valid, decl, decl + "<!DOCTYPE CxF [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]>\n"),
                 "Name=\"Paper\"", "Name=\"&b;\""),
-            KL_SUCCESS },
+            KL_BAD_VALUE },
         { "huge spectrum", replaced(valid, "0.1 0.2 0.3 0.4", huge), KL_OUT_OF_RANGE },
         { "non-numeric", replaced(valid, "<L>95.5</L>", "<L>ninety</L>"), KL_BAD_VALUE },
         { "NaN", replaced(valid, "<L>95.5</L>", "<L>nan</L>"), KL_BAD_VALUE },
@@ -811,7 +817,6 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
         const std::string out = written(s);
         EXPECT_EQ(out.find("root:"), std::string::npos);
         EXPECT_EQ(out.find("aaaa"), std::string::npos);
-        EXPECT_TRUE(out.find("&amp;xxe;") != std::string::npos || out.find("&amp;b;") != std::string::npos);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChildPeakMemory.h"
+#include "DeclaredPng.h"
 #include "EngineTestSupport.h"
 
 namespace {
@@ -128,6 +129,48 @@ TEST_F(ImageBoundsTest, SmallTiffsDeclaringHugeImagesAreRefusedInLittleMemory)
         EXPECT_EQ(run.result, 1);
         if (kPeakMemoryMeaningful) {
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
+    }
+}
+
+// The other formats go through Qt's readers: the size and depth their header declares are checked
+// before the reader allocates for the picture.
+TEST_F(ImageBoundsTest, SmallPngsDeclaringHugeOrSixteenBitImagesAreRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string data("\x78\x9c\x63\x60\xa0\x0c\x00\x00\x00\x40\x00\x01", 12); // 64 zero bytes
+    const struct {
+        const char* name;
+        std::uint32_t width, height;
+        std::uint8_t depth, colourType;
+        KLStatus expected;
+    } cases[] = {
+        { "RGB 30000 x 30000", 30000, 30000, 8, 2, KL_ERROR_READING_IMAGE },
+        { "grey 30000 x 30000", 30000, 30000, 8, 0, KL_ERROR_READING_IMAGE },
+        { "one row more than the cap holds", 8192, 4097, 8, 2, KL_ERROR_READING_IMAGE },
+        { "16-bit RGBA at the cap", 8192, 4096, 16, 6, KL_BAD_VALUE },
+        { "16-bit grey 4096 x 4096", 4096, 4096, 16, 0, KL_BAD_VALUE },
+    };
+    static_assert(std::uint64_t(8192) * 4096 == kZVKaleonImageMaximumPixels, "the cases sit on the cap");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.filePath(QStringLiteral("huge.png")).toStdString();
+        ASSERT_TRUE(VelquorTest::writeDeclaredPng(file, c.width, c.height, data, c.depth, c.colourType));
+        ASSERT_LT(VelquorTest::declaredPngBytes(c.width, c.height, data).size(), 100u);
+        const KLStatus expected = c.expected;
+        const ChildPeakMemory run = runInChild([&file, expected] {
+            KLStatus st = KL_SUCCESS;
+            String path(ZVUniStringCreate(file.c_str()));
+            ZVKaleonImageRef image = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+            const bool refused = image == nullptr && st == expected;
+            ZVKaleonImageRelease(image);
+            return refused ? 1 : 0;
+        });
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result, 1);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 20 * 1024);
         }
     }
 }

@@ -4,9 +4,12 @@
 #include <tiffio.h>
 
 #include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -288,6 +291,44 @@ TEST_F(ImageEngineTest, ImageTransformMatchesLittleCms)
         EXPECT_TRUE(std::equal(line.begin(), line.begin() + w * 4, expected.begin() + y * w * 4)) << "row " << y;
     }
     TIFFClose(t);
+}
+
+// Written through Qt straight from the engine's rows, whose length need not be a multiple of four.
+TEST_F(ImageEngineTest, ATransformWrittenAsPngHoldsLittleCmsPixelsAndTheProfile)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.png"));
+    QImage picture(13, 5, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37) & 0xff, (y * 61) & 0xff, (x * y * 11) & 0xff));
+    picture.setColorSpace(QColorSpace::SRgb);
+    ASSERT_TRUE(picture.save(in, "PNG"));
+    const std::string target = generated("sRGB-Profile.icc");
+    KLStatus st = -1;
+    String source(ZVUniStringCreate(in.toUtf8().constData())), profile(ZVUniStringCreate(target.c_str())),
+        output(ZVUniStringCreate(out.toUtf8().constData()));
+    ZVImageTransform(source.get(), profile.get(), output.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+
+    const QImage read(in);
+    const QByteArray icc = read.colorSpace().iccProfile();
+    const QImage sourcePixels = read.convertToFormat(QImage::Format_RGB888);
+    cmsHPROFILE from = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE to = cmsOpenProfileFromFile(target.c_str(), "r");
+    cmsHTRANSFORM xform = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(xform);
+    const QImage written = QImage(out).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(written.size(), picture.size());
+    for (int y = 0; y < picture.height(); ++y) {
+        unsigned char expected[13 * 3];
+        cmsDoTransform(xform, sourcePixels.constScanLine(y), expected, 13);
+        EXPECT_EQ(std::memcmp(written.constScanLine(y), expected, sizeof expected), 0) << "row " << y;
+    }
+    cmsDeleteTransform(xform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    EXPECT_FALSE(QImage(out).colorSpace().iccProfile().isEmpty());
 }
 
 TEST_F(ImageEngineTest, ImageTransformRefusals)
@@ -624,6 +665,50 @@ TEST_F(ImageEngineTest, ViewingEnvironmentOwnsItsIlluminant)
     EXPECT_EQ(st, KL_SUCCESS);
     ZVIlluminantRelease(copy);
     ZVViewingEnvironmentRelease(environment);
+}
+
+// A picture Qt reads is converted into the engine's samples a band of rows at a time: every row of
+// every band, whatever the decoded format, holds what Qt's own conversion of the whole gives.
+TEST_F(ImageEngineTest, PicturesReadThroughQtKeepEverySampleAcrossTheBands)
+{
+    QTemporaryDir dir;
+    QImage rgb(37, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            rgb.setPixel(x, y, qRgba((x * 7 + y) & 0xff, (y * 3) & 0xff, (x * y) & 0xff, (x + 3 * y) & 0xff));
+    const struct {
+        const char* name;
+        QImage image;
+        int samples;
+    } cases[] = {
+        { "RGB", rgb.convertToFormat(QImage::Format_RGB32), 3 },
+        { "RGBA", rgb, 3 },
+        { "palette", rgb.convertToFormat(QImage::Format_Indexed8), 3 },
+        { "grey", rgb.convertToFormat(QImage::Format_Grayscale8), 1 },
+        { "one bit", rgb.convertToFormat(QImage::Format_Mono), 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("picture.png"));
+        ASSERT_TRUE(c.image.save(file, "PNG"));
+        const QImage decoded(file);
+        const QImage expected = decoded.convertToFormat(
+            decoded.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(file.toUtf8().constData()));
+        Image image;
+        image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(ZVKaleonImageGetWidth(image.handle), 37);
+        ASSERT_EQ(ZVKaleonImageGetHeight(image.handle), 150);
+        ASSERT_EQ(ZVKaleonImageGetSamplesPerPixel(image.handle), c.samples);
+        int differing = 0;
+        for (int y = 0; y < 150; ++y)
+            differing += std::memcmp(ZVKaleonImageGetRowPointer(image.handle, y), expected.constScanLine(y),
+                             std::size_t(37 * c.samples))
+                != 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ImageEngineTest, ImageColoursAreTheImagesClusters)

@@ -2,8 +2,10 @@
 // the queue runs dry, so an error arrives after every element before it. The parser never loads
 // anything from outside: no network, no external DTD subset, and external entities are refused
 // (code 23) by our entity callbacks and by the process's entity loader. Only the five predefined
-// entities and character references are read: a document type that declares an entity is refused
-// (code 23) as soon as the declaration is read, before any reference could multiply it.
+// entities and character references are read: a document type with an internal subset is refused
+// (code 23) where the subset begins, before any declaration in it is read, so that neither an
+// entity nor an attribute default (libxml2 applies namespace defaults whatever the options) can be
+// multiplied by its uses. A bare document type is read on; its external subset is never loaded.
 #include "lmx/lmx.h"
 
 #include <libxml/SAX2.h>
@@ -31,6 +33,10 @@ constexpr size_t kMaxKeptUris = 256;
 // Namespace ids are looked up when an event is taken, so that the map may come after the parser
 // has read ahead.
 constexpr int kUnresolved = -2;
+
+// The item of the one error a document type with declarations gets.
+const char kDeclarationsRefused[] = "<!DOCTYPE with declarations";
+const char kOutOfMemory[] = "not enough memory";
 
 // Marks the parser contexts this reader made; the entity loader refuses to load for them.
 const char kOwnedContext[] = "lmx";
@@ -142,6 +148,9 @@ struct c_xml_reader::parser {
     bool fedAll = false;
     bool rootDone = false;
     elmx_error pending = ELMX_OK; // found before parsing (encoding)
+    // A callback could not allocate: no exception may cross the parser's C frames, so it stops
+    // the parser and the error is queued once the parser has returned.
+    bool exhausted = false;
 
     ~parser()
     {
@@ -166,6 +175,16 @@ struct c_xml_reader::parser {
     }
 
     int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
+
+    // Out of the parser's frames again: the error of a callback that could not allocate.
+    void reportExhaustion()
+    {
+        if (!exhausted)
+            return;
+        exhausted = false;
+        finished = false;
+        queueError(ELMX_UNDEFINED_ERROR, kOutOfMemory, line());
+    }
 
     // The reader's one copy of each distinct name and URI: an event points at it instead of
     // copying the text. The parser's dictionary gives one pointer per text for the life of the
@@ -428,6 +447,34 @@ struct c_xml_reader::parser {
         p->queueError(code, item, error->line > 0 ? error->line : p->line());
     }
 
+    // The parser stands after the name and external identifier: on '[' the internal subset begins.
+    static void onInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+    {
+        parser* p = ownerOf(ctx);
+        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+        if (p && c->input && c->input->cur && c->input->cur[0] == '[') {
+            guarded(ctx, [&] { p->queueError(ELMX_NOT_WELL_FORMED, kDeclarationsRefused, p->line()); });
+            xmlStopParser(c);
+            return;
+        }
+        xmlSAX2InternalSubset(ctx, name, externalId, systemId);
+    }
+
+    // Runs a callback's work; an exception stops the parser instead of unwinding through it.
+    template <typename Work> static void guarded(void* ctx, Work&& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            if (parser* p = ownerOf(ctx)) {
+                p->exhausted = true;
+                p->finished = true;
+                if (p->ctxt)
+                    xmlStopParser(p->ctxt);
+            }
+        }
+    }
+
     // Any entity declaration, general or parameter, internal or external: the document is refused.
     static void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
     {
@@ -501,7 +548,7 @@ xmlParserInputPtr refusingLoader(const char* url, const char* id, xmlParserCtxtP
     if (!ctxt || !ctxt->_private || !isOurSlot(ctxt->_private))
         return gPreviousLoader ? gPreviousLoader(url, id, ctxt) : nullptr;
     if (c_xml_reader::parser* p = ownerOf(ctxt)) {
-        p->queueError(ELMX_NOT_WELL_FORMED, url ? url : "", p->line());
+        c_xml_reader::parser::guarded(ctxt, [&] { p->queueError(ELMX_NOT_WELL_FORMED, url ? url : "", p->line()); });
         if (p->ctxt)
             xmlStopParser(p->ctxt);
         return nullptr;
@@ -589,20 +636,49 @@ void c_xml_reader::open(const char* data, size_t size)
     xmlSAXHandler sax;
     memset(&sax, 0, sizeof sax);
     xmlSAXVersion(&sax, 2);
-    sax.startElementNs = &parser::onStart;
-    sax.endElementNs = &parser::onEnd;
-    sax.characters = &parser::onText;
-    sax.ignorableWhitespace = &parser::onText;
-    sax.cdataBlock = &parser::onText;
+    sax.startElementNs = [](void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri,
+                             int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                             const xmlChar** attributes) {
+        parser::guarded(ctx, [&] {
+            parser::onStart(ctx, local, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+        });
+    };
+    sax.endElementNs = [](void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
+        parser::guarded(ctx, [&] { parser::onEnd(ctx, local, prefix, uri); });
+    };
+    sax.characters = [](void* ctx, const xmlChar* text, int length) {
+        parser::guarded(ctx, [&] { parser::onText(ctx, text, length); });
+    };
+    sax.ignorableWhitespace = sax.characters;
+    sax.cdataBlock = sax.characters;
     sax.comment = &parser::onIgnored;
     sax.processingInstruction = &parser::onPi;
     sax.reference = nullptr;
-    sax.getEntity = &parser::onGetEntity;
-    sax.getParameterEntity = &parser::onGetParameterEntity;
-    sax.entityDecl = &parser::onEntityDecl;
-    sax.unparsedEntityDecl = &parser::onUnparsedEntityDecl;
-    sax.resolveEntity = &parser::onResolveEntity;
-    sax.serror = &parser::onError;
+    sax.getEntity = [](void* ctx, const xmlChar* name) {
+        xmlEntityPtr entity = nullptr;
+        parser::guarded(ctx, [&] { entity = parser::onGetEntity(ctx, name); });
+        return entity;
+    };
+    sax.getParameterEntity = [](void* ctx, const xmlChar* name) {
+        xmlEntityPtr entity = nullptr;
+        parser::guarded(ctx, [&] { entity = parser::onGetParameterEntity(ctx, name); });
+        return entity;
+    };
+    sax.internalSubset = &parser::onInternalSubset;
+    sax.entityDecl = [](void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                         xmlChar* content) {
+        parser::guarded(ctx, [&] { parser::onEntityDecl(ctx, name, type, publicId, systemId, content); });
+    };
+    sax.unparsedEntityDecl = [](void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId,
+                                 const xmlChar* notation) {
+        parser::guarded(ctx, [&] { parser::onUnparsedEntityDecl(ctx, name, publicId, systemId, notation); });
+    };
+    sax.resolveEntity = [](void* ctx, const xmlChar* publicId, const xmlChar* systemId) {
+        xmlParserInputPtr input = nullptr;
+        parser::guarded(ctx, [&] { input = parser::onResolveEntity(ctx, publicId, systemId); });
+        return input;
+    };
+    sax.serror = [](void* ctx, xmlErrorPtr error) { parser::guarded(ctx, [&] { parser::onError(ctx, error); }); };
     sax.warning = nullptr;
     sax.error = nullptr;
     sax.fatalError = nullptr;
@@ -617,8 +693,10 @@ void c_xml_reader::open(const char* data, size_t size)
     // Substitution stays on: no entity can be declared, and without it the parser hands out the
     // characters of "&amp;" and "&#38;" in attribute values as "&#38;".
     xmlCtxtUseOptions(m_parser->ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING);
-    if (size > first)
+    if (size > first) {
         xmlParseChunk(m_parser->ctxt, data + first, static_cast<int>(size - first), 0);
+        m_parser->reportExhaustion();
+    }
 }
 
 c_xml_reader::event& c_xml_reader::queue_push()
@@ -667,6 +745,7 @@ bool c_xml_reader::fill()
     if (got == 0)
         m_parser->fedAll = true;
     xmlParseChunk(m_parser->ctxt, buffer, static_cast<int>(got), got == 0 ? 1 : 0);
+    m_parser->reportExhaustion();
     return true;
 }
 
@@ -1015,6 +1094,16 @@ elmx_error c_xml_reader::handle_error(elmx_error code, const std::string& item, 
 {
     capture_error(code, item, file, line);
     return user_handle_error(code, item, file, line);
+}
+
+elmx_error c_xml_reader::handle_exception() noexcept
+{
+    try {
+        return handle_error(ELMX_UNDEFINED_ERROR, kOutOfMemory);
+    } catch (...) {
+        m_captured_code = ELMX_UNDEFINED_ERROR;
+        return ELMX_UNDEFINED_ERROR;
+    }
 }
 
 elmx_error c_xml_reader::handle_reader_error(elmx_error code, const std::string& item)

@@ -372,34 +372,82 @@ TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
         close(fd);
 }
 
-TEST(LmxReaderSafety, DeclaredEntitiesAndTheirReferencesAreRefused)
+TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRefused)
 {
+    std::string manyUses = "<!DOCTYPE a [<!ENTITY big \"" + std::string(4000, 'x') + "\">]><a>";
+    for (int i = 0; i < 200; ++i)
+        manyUses += "<b>&big;</b>";
+    manyUses += "</a>";
+    std::string defaults = "<?xml version=\"1.0\"?>\n<!DOCTYPE cc:CxF [\n";
+    for (int i = 0; i < 100; ++i)
+        defaults += "<!ATTLIST cc:Tag xmlns:p" + std::to_string(i) + " CDATA \"urn:p" + std::to_string(i) + "\">\n";
+    defaults += "]>\n<cc:CxF xmlns:cc=\"urn:cc\">";
+    for (int i = 0; i < 1000; ++i)
+        defaults += "<cc:Tag/>";
+    defaults += "</cc:CxF>";
+    const std::string refused = "'<!DOCTYPE with declarations'-Not well formed";
     struct Case {
         std::string doc;
         std::string message;
     } cases[] = {
-        { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "line:1-'<!ENTITY e'-Not well formed" },
-        { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", "line:1-'<!ENTITY e'-Not well formed" },
+        { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "line:1-" + refused },
+        { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", "line:1-" + refused },
         // Declared and never used is refused all the same.
-        { "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY e \"x\">\n]>\n<a/>",
-            "line:4-'<!ENTITY e'-Not well formed" },
-        { "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>", "line:1-'<!ENTITY % p'-Not well formed" },
-        { "<!DOCTYPE a [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><a/>",
-            "line:1-'<!ENTITY u'-Not well formed" },
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY e \"x\">\n]>\n<a/>", "line:2-" + refused },
+        { "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>", "line:1-" + refused },
+        { "<!DOCTYPE a [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><a/>", "line:1-" + refused },
+        { "<!DOCTYPE a [%p;]><a/>", "line:1-" + refused },
+        // Attribute lists and elements: libxml2 applies namespace defaults whatever the options.
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a v CDATA #IMPLIED>]><a v=\"&lt;&#65;\"><b/></a>", "line:1-" + refused },
+        { "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA \"urn:p\">]><a/>", "line:1-" + refused },
+        { "<!DOCTYPE a SYSTEM \"a.dtd\" [ ]><a/>", "line:1-" + refused },
+        { "<!DOCTYPE a\n[]><a/>", "line:2-" + refused },
+        { manyUses, "line:1-" + refused },
+        { defaults, "line:2-" + refused },
         // With an external subset (never read) the parser would let an undeclared entity pass.
         { "<!DOCTYPE a SYSTEM \"a.dtd\"><a>x&e;y</a>", "line:1-'&e;'-Not well formed" },
         { "<!DOCTYPE a SYSTEM \"a.dtd\"><a\nv=\"&e;\"/>", "line:2-'&e;'-Not well formed" },
-        { "<!DOCTYPE a [%p;]><a/>", "line:1-'%p;'-Not well formed" },
     };
     for (const Case& c : cases) {
         Walk w = walk(c.doc);
-        EXPECT_EQ(w.code, 23) << c.doc;
-        EXPECT_EQ(w.message, c.message) << c.doc;
+        EXPECT_EQ(w.code, 23) << c.doc.substr(0, 200);
+        EXPECT_EQ(w.message, c.message) << c.doc.substr(0, 200);
+        // A document type is refused before its root is reported.
+        if (c.message.find("DOCTYPE") != std::string::npos) {
+            EXPECT_TRUE(w.starts.empty()) << c.doc.substr(0, 200);
+        }
     }
-    // A document type that declares no entity is still read.
-    Walk plain = walk("<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a v CDATA #IMPLIED>]><a v=\"&lt;&#65;\"><b/></a>");
-    EXPECT_EQ(plain.code, 0) << plain.message;
-    EXPECT_EQ(plain.starts, (std::vector<std::string> { "a", "b" }));
+    // A document type without an internal subset is still read.
+    for (const std::string doc : { "<!DOCTYPE a><a><b/></a>", "<!DOCTYPE a SYSTEM \"x[1].dtd\"><a><b/></a>",
+             "<!DOCTYPE a PUBLIC \"-//p//EN\" \"a.dtd\"><a><b/></a>" }) {
+        Walk plain = walk(doc);
+        EXPECT_EQ(plain.code, 0) << plain.message;
+        EXPECT_EQ(plain.starts, (std::vector<std::string> { "a", "b" })) << doc;
+    }
+}
+
+TEST(LmxReaderSafety, DocumentThatNeedsMoreMemoryThanThereIsFailsWithoutEndingTheProcess)
+{
+    if (!kAddressLimitMeaningful)
+        GTEST_SKIP() << "the address space is no limit under AddressSanitizer";
+    // One text of 64 MB, gathered into one value while the parser calls back.
+    const std::string doc = "<a>" + std::string(64 * 1024 * 1024, 'x') + "</a>";
+    const auto read = [&doc] {
+        lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+        std::string value;
+        int code = reader.get_element_event();
+        if (code == 0)
+            code = reader.get_element_value(&value, lmx::EXWS_PRESERVE);
+        if (code == 0 && value.size() != 64u * 1024 * 1024)
+            code = -1;
+        return code;
+    };
+    const ChildPeakMemory enough = runInChild(read);
+    ASSERT_TRUE(enough.finished);
+    EXPECT_EQ(enough.result, 0);
+    const ChildPeakMemory tight = runInChildUnderAddressLimit(read, 32ul * 1024 * 1024);
+    ASSERT_TRUE(tight.finished) << "the reader ended its process";
+    EXPECT_EQ(tight.result, int(lmx::ELMX_UNDEFINED_ERROR));
 }
 
 TEST(LmxReaderSafety, OneLargeEntityUsedThousandsOfTimesCostsLittle)

@@ -2,6 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +61,74 @@ std::string portHex(uint16_t port)
 bool findIn(const char* path, const std::string& local, const std::string& remote, Entry& out)
 {
     return find(readTable(path), local, remote, out);
+}
+
+enum class Diag { Found, NotFound, Unavailable };
+
+// One socket asked of the kernel's socket diagnostics by its two ends: the cost of a lookup, not of
+// reading every socket of the machine, which a flood of closed connections fills.
+Diag diagnose(int family, const sockaddr_in& local, const sockaddr_in& remote, Entry& out)
+{
+    const int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return Diag::Unavailable;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message {};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.header.nlmsg_seq = 1;
+    message.request.sdiag_family = uint8_t(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    inet_diag_sockid& id = message.request.id;
+    id.idiag_sport = local.sin_port;
+    id.idiag_dport = remote.sin_port;
+    auto place = [family](const sockaddr_in& address, __be32* words) {
+        if (family == AF_INET) {
+            words[0] = address.sin_addr.s_addr;
+            return;
+        }
+        words[2] = htonl(0xFFFF);
+        words[3] = address.sin_addr.s_addr;
+    };
+    place(local, id.idiag_src);
+    place(remote, id.idiag_dst);
+    id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    Diag result = Diag::Unavailable;
+    if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel)
+        == ssize_t(sizeof message)) {
+        alignas(nlmsghdr) char reply[8192];
+        pollfd p { fd, POLLIN, 0 };
+        const ssize_t n = poll(&p, 1, 1000) == 1 ? recv(fd, reply, sizeof reply, 0) : -1;
+        const auto* answer = reinterpret_cast<const nlmsghdr*>(reply);
+        if (n >= ssize_t(sizeof(nlmsghdr)) && NLMSG_OK(answer, size_t(n))) {
+            if (answer->nlmsg_type == NLMSG_ERROR && answer->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+                const int error = -static_cast<const nlmsgerr*>(NLMSG_DATA(answer))->error;
+                // The socket is not there; another error says the lookup itself cannot be made here.
+                result = error == ENOENT ? Diag::NotFound : Diag::Unavailable;
+            } else if (answer->nlmsg_type == SOCK_DIAG_BY_FAMILY
+                && answer->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(answer));
+                // As in the table, a socket in TIME_WAIT names no user (0, which would read as root).
+                if (found->idiag_state == kStateTimeWait) {
+                    result = Diag::NotFound;
+                } else {
+                    out.uid = uid_t(found->idiag_uid);
+                    out.inode = found->idiag_inode;
+                    out.state = found->idiag_state;
+                    result = Diag::Found;
+                }
+            }
+        }
+    }
+    close(fd);
+    return result;
 }
 
 } // namespace
@@ -118,8 +191,19 @@ bool peerOf(int fd, Entry& out)
         || peer.sin_family != AF_INET)
         return false;
     // The other socket has our ends swapped; an IPv6 socket keeps an IPv4 connection in tcp6.
-    return findIn("/proc/net/tcp", endpointHex(peer), endpointHex(self), out)
-        || findIn("/proc/net/tcp6", endpointHex(peer, true), endpointHex(self, true), out);
+    for (const int family : { AF_INET, AF_INET6 }) {
+        switch (diagnose(family, peer, self, out)) {
+        case Diag::Found:
+            return true;
+        case Diag::NotFound:
+            continue;
+        case Diag::Unavailable:
+            // A kernel without the diagnostics: the tables say the same, at their cost.
+            return findIn("/proc/net/tcp", endpointHex(peer), endpointHex(self), out)
+                || findIn("/proc/net/tcp6", endpointHex(peer, true), endpointHex(self, true), out);
+        }
+    }
+    return false;
 }
 
 bool listenerOf(uint16_t port, Entry& out)

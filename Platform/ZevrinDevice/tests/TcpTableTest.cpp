@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "ZevrinDevice/TcpTable.h"
 
 namespace {
@@ -106,6 +108,34 @@ TEST(TcpTable, TheRealTablesNameThisProcessAsTheOtherEndAndAsTheListener)
     EXPECT_EQ(entry.inode, inodeOf(accepted));
     close(accepted);
     close(client);
+
+    // An IPv6 socket's IPv4 connection, and a peer whose owner closed it before the accept: no
+    // process holds that one any more.
+    const int six = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 mapped {};
+    mapped.sin6_family = AF_INET6;
+    mapped.sin6_port = address.sin_port;
+    mapped.sin6_addr.s6_addr[10] = mapped.sin6_addr.s6_addr[11] = 0xFF;
+    std::memcpy(&mapped.sin6_addr.s6_addr[12], &address.sin_addr.s_addr, 4);
+    ASSERT_EQ(connect(six, reinterpret_cast<sockaddr*>(&mapped), sizeof mapped), 0);
+    const int closedPeer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(closedPeer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const uint64_t closedInode = inodeOf(closedPeer);
+    close(closedPeer);
+    for (const uint64_t expected : { inodeOf(six), uint64_t(0) }) {
+        const int next = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(next, 0);
+        const bool found = zv::TcpTable::peerOf(next, entry);
+        if (expected) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(entry.inode, expected);
+        } else {
+            EXPECT_FALSE(found && entry.inode == closedInode);
+            EXPECT_TRUE(!found || entry.inode == 0) << entry.inode;
+        }
+        close(next);
+    }
+    close(six);
     close(listener);
     EXPECT_FALSE(zv::TcpTable::listenerOf(port, entry)) << "nothing listens on " << port << " any more";
     EXPECT_FALSE(zv::TcpTable::peerOf(-1, entry));

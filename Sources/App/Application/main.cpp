@@ -44,6 +44,7 @@
 #include "QOcProxyStyle.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "StringsFactory.h"
+#include "TerminationSignals.h"
 #include "TestChartWrapper.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
@@ -93,6 +94,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     PowerAwareApplication app(argc, argv);
+    // The end of a desktop session or a Ctrl+C quits as the menu does: the run's temporary folder
+    // goes with the destructors.
+    TerminationSignals::quitOnTermination();
     ensureVelquorImages();
     if (app.isRunning())
         return 0;
@@ -221,7 +225,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         splash.finish(window);
         if (hooks && hooks->afterShow)
             QTimer::singleShot(0, window, [hooks, window] { hooks->afterShow(*window); });
-        result = app.exec();
+        // A signal during the start had no event loop to end.
+        result = TerminationSignals::requested() ? 0 : app.exec();
 
         // The window's pages point into the factory: the window goes first.
         MeasurementModel* measurement = modelFactory->getMeasurementModel();

@@ -1,7 +1,7 @@
 #include "Cxf3MeasurementFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "ColorToolsLogger.h"
 #include "ColorValue.h"
@@ -532,7 +532,7 @@ bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error serializing the chart: %1").arg(filePath));
         return false;
     }
-    QSaveFile file(filePath);
+    filesave::SaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(file) || file.write(text.toUtf8()) < 0
         || !file.commit()) {
         log->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file: %1").arg(filePath));

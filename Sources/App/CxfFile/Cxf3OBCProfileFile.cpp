@@ -1,7 +1,7 @@
 #include "Cxf3OBCProfileFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <memory>
 
@@ -157,7 +157,7 @@ bool Cxf3OBCProfileFile::saveWorkflow(TestChartInfo& chart, OBCInfo& obcInfo, Pr
     if (text.isEmpty())
         return false;
     // Through a save file: a failed write leaves an earlier workflow file as it was.
-    QSaveFile file(filePath);
+    filesave::SaveFile file(filePath);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)
         || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -17,6 +17,7 @@
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "XmlSafety/XmlSafety.h"
 
 const QString Cxf3PatchSetFile::kTarget = QStringLiteral("Target");
 const QString Cxf3PatchSetFile::kTargetNotYetDefined = QStringLiteral("TargetNotYetDefined");
@@ -91,7 +92,9 @@ int Cxf3PatchSetFile::fileVersion(const QString& path)
     }
     QString creator, application, version;
     if (!CxfIO::getVersionInfo(text, creator, application, version)) {
-        const QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);
+        QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);
+        if (xmlsafety::documentDeclares(text))
+            message += QStringLiteral("\n\n") + xmlsafety::declarationsRefusedText();
         WorkFlow::showCriticalMessage(message);
         throw Exception(message);
     }

@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextStream>
@@ -111,7 +111,7 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
         return tr("There is no comparison to report.");
     QBuffer html;
     html.open(QIODevice::WriteOnly);
-    QSaveFile file(fileName);
+    filesave::SaveFile file(fileName);
     if (!pdf && !file.open(QIODevice::WriteOnly | QIODevice::Text))
         return tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(fileName));
     std::unique_ptr<IndexMaskProxyModel> mask;
@@ -185,7 +185,7 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
     // The text is not lost: it stays as an HTML file under a free name beside the PDF's.
     const QString kept = freeName(
         QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".html")));
-    QSaveFile keep(kept);
+    filesave::SaveFile keep(kept);
     if (!kept.isEmpty() && keep.open(QIODevice::WriteOnly) && keep.write(html.data()) == html.size() && keep.commit())
         return tr("%1\n\nThe report was kept as HTML:\n\n%2").arg(error, QDir::toNativeSeparators(kept));
     return error;
@@ -207,7 +207,7 @@ bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pd
         return fail(tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
     // Printed into a save file: only a complete PDF takes the target's place, and a print that is
     // cut short leaves no part of itself behind.
-    QSaveFile file(pdfName);
+    filesave::SaveFile file(pdfName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(tr("Unable to write the PDF report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
     {

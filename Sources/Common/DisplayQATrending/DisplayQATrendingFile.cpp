@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <exception>
+
 #include "PathUtilities.h"
 #include "WorkspaceUtilities.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -71,12 +74,22 @@ QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
 
 bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
+    // A file that needs more memory than there is reads as no trend document.
+    try {
+        return parseTrendContent(content, document, root);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool DisplayQATrendingFile::parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root)
+{
     // A document type could declare entities; trend files never carry one. It can only stand
     // before the root element, so the prolog is all there is to look at.
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
+        if (xmlsafety::refuseDeclarations(reader))
             return false;
         if (token == QXmlStreamReader::StartElement)
             break;
@@ -95,7 +108,7 @@ bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDo
 }
 
 bool DisplayQATrendingFile::openTrendFile(
-    const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root)
+    const QString& hardwareId, bool create, filesave::SaveFile& file, QDomDocument& document, QDomElement& root)
 {
     const QString path = trendFilePath(hardwareId);
     const bool exists = QFileInfo::exists(path);
@@ -137,12 +150,12 @@ bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& docu
         document.save(stream, 4, QDomNode::EncodingFromDocument);
         stream.flush();
         if (stream.status() != QTextStream::Ok) {
-            if (auto* save = qobject_cast<QSaveFile*>(device))
+            if (auto* save = dynamic_cast<filesave::SaveFile*>(device))
                 save->cancelWriting();
             return false;
         }
     }
-    if (auto* save = qobject_cast<QSaveFile*>(device))
+    if (auto* save = dynamic_cast<filesave::SaveFile*>(device))
         return save->commit();
     device->close();
     return true;
@@ -155,7 +168,7 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when)
 {
-    QSaveFile file;
+    filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;
     if (!openTrendFile(hardwareId, true, file, document, root))
@@ -169,6 +182,15 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwareId)
 {
+    try {
+        return readTrendEntries(hardwareId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& hardwareId)
+{
     QFile in(trendFilePath(hardwareId));
     if (!in.exists() || !in.open(QIODevice::ReadOnly))
         return {};
@@ -181,9 +203,10 @@ QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwa
     int depth = 0;
     bool rooted = false;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (xmlsafety::refuseDeclarations(reader))
             return {};
+        switch (token) {
         case QXmlStreamReader::StartElement:
             ++depth;
             if (depth == 1) {
@@ -209,7 +232,7 @@ QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwa
 
 bool DisplayQATrendingFile::removeMeasurements(const QString& hardwareId, const QString& prefix)
 {
-    QSaveFile file;
+    filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;
     if (!openTrendFile(hardwareId, false, file, document, root))

@@ -11,7 +11,9 @@
 #include <QString>
 
 class QIODevice;
-class QSaveFile;
+namespace filesave {
+class SaveFile;
+}
 
 class DisplayQATrendingFile : public QObject {
     Q_OBJECT
@@ -38,8 +40,8 @@ public:
     // trend file when saved. False without a file unless create, and for a non-empty file that does
     // not parse, has a document type or another root: such a file is never replaced.
     static bool openTrendFile(
-        const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root);
-    // Writes the document (indent 4, in its declared Latin-1) and commits a QSaveFile; false when the
+        const QString& hardwareId, bool create, filesave::SaveFile& file, QDomDocument& document, QDomElement& root);
+    // Writes the document (indent 4, in its declared Latin-1) and commits a save; false when the
     // write failed, and then the old file stays.
     static bool saveDocument(QIODevice* device, const QDomNode& document);
 
@@ -49,6 +51,8 @@ public:
     // Parses a trend document; false for malformed text, a document type or a root other than
     // "Trending".
     static bool parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root);
+    static bool parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root);
+    static QMap<QString, double> readTrendEntries(const QString& hardwareId);
 };
 
 #endif

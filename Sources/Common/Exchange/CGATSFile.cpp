@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -269,7 +269,7 @@ QString CGATSFile::makeTempCopy(const QString& path)
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/cgats-copy-XXXXXX"));
     folder.setAutoRemove(false);
     const QString copyPath = folder.isValid() ? folder.filePath(QFileInfo(path).fileName()) : QString();
-    QSaveFile copy(copyPath);
+    filesave::SaveFile copy(copyPath);
     if (copyPath.isEmpty() || !copy.open(QIODevice::WriteOnly)) {
         source.close();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(copyPath));

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -135,7 +135,7 @@ bool CGATSFormavex5File::write(const QString& path, TestChartInfo& chart)
     options.WriteLab = false;
     options.WriteSpectrum = false;
     // An earlier export stays whole until the new one is complete.
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);
@@ -156,7 +156,7 @@ bool CGATSFormavex5File::writeConditionWith(
     if (chart.patchListCopy().isEmpty())
         return false;
     // An earlier export stays whole until the new one is complete.
-    QSaveFile file(conditionPath(path, illuminationMode));
+    filesave::SaveFile file(conditionPath(path, illuminationMode));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);

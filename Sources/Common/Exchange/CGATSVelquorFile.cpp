@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include "ColorValue.h"
@@ -77,7 +77,7 @@ ZVCT::SpectralRange writtenRange(bool from380)
     return from380 ? ZVCT::SpectralRange(36, 380, 10) : ZVCT::SpectralRange(31, 400, 10);
 }
 
-bool commit(QSaveFile& file, QTextStream& stream, bool written)
+bool commit(filesave::SaveFile& file, QTextStream& stream, bool written)
 {
     stream.flush();
     if (!written || stream.status() != QTextStream::Ok) {
@@ -124,7 +124,7 @@ QString CGATSVelquorFile::illuminantName(int illuminant)
 
 bool CGATSVelquorFile::write(const QString& path, TestChartInfo& chart)
 {
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);
@@ -152,7 +152,7 @@ bool CGATSVelquorFile::writeConditionFile(
         return false;
     const QString name
         = path.left(qMax(0, path.size() - 4)) + conditionSuffix().value(illuminationMode) + QStringLiteral(".txt");
-    QSaveFile file(name);
+    filesave::SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);

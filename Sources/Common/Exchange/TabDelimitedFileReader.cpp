@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextStream>
 #include <QVector>
 
@@ -127,7 +127,7 @@ bool TabDelimitedFileReader::canExportSpectrum() const
 bool TabDelimitedFileReader::writeFile(const QString& path)
 {
     // Written aside and put in place only when complete, so a failed save keeps the old file.
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1 (%2)").arg(path, file.errorString()));

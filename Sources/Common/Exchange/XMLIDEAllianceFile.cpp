@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -352,7 +352,7 @@ XMLIDEAllianceFile::XMLIDEAllianceFile(PrinterQAInfo* printerQAInfo, Logger* log
 bool XMLIDEAllianceFile::saveFile(const QString& path, TestChartInfo* chart, IDEAllianceOptionsInfo* options)
 {
     // The report is written only once it is complete, so a failed export keeps the old file.
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     try {

@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "PatchCollection.h"
 #include "RgbColorValue.h"
 #include "WorkflowModel.h"
+#include "XmlSafety/XmlSafety.h"
 
 // The parsed file as a flat node list: node 0 is the document, the others are elements and the
 // other nodes that count as a position among their siblings (comments, text, instructions).
@@ -47,6 +49,10 @@ struct PortavelXmlDocument {
         reader.setNamespaceProcessing(true);
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
+            if (xmlsafety::refuseDeclarations(reader)) {
+                error = reader.errorString();
+                return false;
+            }
             const bool counted = token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Comment
                 || token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::EntityReference
                 || (token == QXmlStreamReader::Characters && !reader.isWhitespace());
@@ -188,6 +194,21 @@ void XMLPortavelFile::logError(const QString& location, const QString& text)
 }
 
 bool XMLPortavelFile::loadFile(const QString& path)
+{
+    // Within the limits a file may still ask for more memory than there is: that is a file not
+    // read, not the end of the program.
+    try {
+        return readFile(path);
+    } catch (const std::bad_alloc&) {
+        logError(VELQUOR_LOCATION, QStringLiteral("XML file needs more memory than is available"));
+    } catch (const std::exception& e) {
+        logError(VELQUOR_LOCATION, QStringLiteral("XML file not read: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
+    return false;
+}
+
+bool XMLPortavelFile::readFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) {

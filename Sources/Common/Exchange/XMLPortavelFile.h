@@ -36,6 +36,7 @@ public:
     SheetraChartGeometry chartGeometry;
 
 private:
+    bool readFile(const QString& path);
     bool parseHeader(const PortavelXmlDocument& document, int rootNode);
     bool parseChartPage(const PortavelXmlDocument& document, int pageNode, TestChartInfo& chart,
         QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches);

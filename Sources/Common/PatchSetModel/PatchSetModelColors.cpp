@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
@@ -122,15 +122,16 @@ void PatchSetModel::setNumberOfImageColors(int count)
 QString PatchSetModel::createThumbnail(const QString& imagePath)
 {
     QString why;
-    const QImage image = imagePath.isEmpty() ? QImage() : OutsidePicture::read(imagePath, &why);
-    if (image.isNull()) {
+    // Decoded at the thumbnail's size: the whole picture is never held.
+    const QImage thumbnail
+        = imagePath.isEmpty() ? QImage() : OutsidePicture::readAtHeight(imagePath, kThumbnailHeight, &why);
+    if (thumbnail.isNull()) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(imagePath));
         if (!why.isEmpty())
             mainLog()->error(VELQUOR_LOCATION, why);
         return QString();
     }
-    const QImage thumbnail = image.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
     // A private folder of this extraction: two extractions at once never read each other's
     // thumbnail, and no link planted in the shared temporary folder is followed.
     const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
@@ -142,7 +143,7 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
     }
     bool saved = false;
     {
-        QSaveFile file(target);
+        filesave::SaveFile file(target);
         QImageWriter writer(&file, "png");
         if (!writer.canWrite()) {
             QString formats;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -66,7 +66,7 @@ bool PatchSetModel::savePatchSet(const QString& path, const QString& selectedFil
             return false;
         }
         // Written beside the old file and renamed over it, so a failed write keeps the old one.
-        QSaveFile file(path);
+        filesave::SaveFile file(path);
         bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
             && PathUtilities::keepPrivate(file);
         if (written) {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
@@ -79,21 +79,21 @@ void ImagePatchSetModel::loadPatchesFromImage(const QString& imageFilePath, int 
 QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
 {
     QString why;
-    const QImage picture = OutsidePicture::read(imageFilePath, &why);
-    if (picture.isNull()) {
+    // Decoded at the thumbnail's size: the whole picture is never held.
+    const QImage thumbnail = OutsidePicture::readAtHeight(imageFilePath, kThumbnailHeight, &why);
+    if (thumbnail.isNull()) {
         m_pictureFailure = why;
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(imageFilePath));
         mainLog()->error(VELQUOR_LOCATION, why);
         return QString();
     }
-    const QImage thumbnail = picture.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
     // A private folder of this extraction: two extractions at once (another page, another program)
     // never read each other's thumbnail, and no planted link is followed.
     const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
     bool saved = false;
     if (!target.isEmpty()) {
-        QSaveFile file(target);
+        filesave::SaveFile file(target);
         saved = file.open(QIODevice::WriteOnly) && thumbnail.save(&file, "PNG") && file.commit();
     }
     if (!saved) {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QThread>
 
 #include "Customization.h"
@@ -119,8 +119,7 @@ bool IccProfileModel::writeCopy(const QString& destination) const
     // A directory of that name would swallow the rename target.
     if (QFileInfo(destination).isDir())
         return false;
-    QSaveFile out(destination);
-    out.setDirectWriteFallback(false);
+    filesave::SaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (out.write(bytes) != bytes.size()) {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QSettings>
 #include <QTextStream>
 
@@ -806,7 +806,7 @@ bool DisplayProfileOptionsModel::saveSettingsFile(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, workspace data is empty. filename: %1").arg(path));
         return false;
     }
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));

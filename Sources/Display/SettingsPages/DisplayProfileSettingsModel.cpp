@@ -1,7 +1,7 @@
 #include "DisplayProfileSettingsModel.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QSettings>
 #include <QTextStream>
 
@@ -132,7 +132,7 @@ bool DisplayProfileSettingsModel::saveProfileSettings(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, work space data is empty. filename: %1").arg(path));
         return false;
     }
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <cmath>
 
@@ -323,7 +323,7 @@ bool LightingParametersModel::saveLightingFile(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(path));
         return false;
     }
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));

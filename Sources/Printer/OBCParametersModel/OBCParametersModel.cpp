@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "CreateOBCGreyChartThread.h"
 #include "Customization.h"
@@ -255,7 +255,7 @@ bool OBCParametersModel::saveMeasurementFileWithOBC(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(path));
         return false;
     }
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         log->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
         return false;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include <memory>
@@ -217,7 +217,7 @@ bool PatchSetEditorModel::savePatchSet(const QString& path, const QString& selec
             return false;
         }
         // Written beside the old file and renamed over it, so a failed write keeps the old one.
-        QSaveFile out(path);
+        filesave::SaveFile out(path);
         bool saved
             = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) && PathUtilities::keepPrivate(out);
         if (saved) {

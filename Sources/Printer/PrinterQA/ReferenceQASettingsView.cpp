@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -306,7 +306,7 @@ void ReferenceQASettingsView::onImportButtonPressed(eWorkflowStep step)
     }
     // Through a save file: a failed or killed copy keeps the old reference and leaves nothing else.
     QFile source(chosen);
-    QSaveFile copy(destination);
+    filesave::SaveFile copy(destination);
     const bool opened = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     const QByteArray bytes = opened ? source.readAll() : QByteArray();
     if (!opened || source.error() != QFileDevice::NoError || !PathUtilities::keepPrivate(copy)

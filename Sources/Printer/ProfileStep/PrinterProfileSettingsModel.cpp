@@ -1,7 +1,7 @@
 #include "PrinterProfileSettingsModel.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -299,8 +299,7 @@ bool PrinterProfileSettingsModel::saveProfileSettingsFile(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Could not save file, work space data is empty. filename: %1").arg(path));
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include "Logger.h"
 #include "MainLog.h"
@@ -90,7 +90,7 @@ bool copyStoredFile(const QString& source, const QString& target)
     QFile reader(source);
     if (!reader.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile writer(target);
+    filesave::SaveFile writer(target);
     if (!writer.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = reader.readAll();

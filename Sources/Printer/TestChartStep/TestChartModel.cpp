@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 
 #include <cmath>
@@ -757,7 +757,7 @@ bool TestChartModel::saveTestChart(const QString& fileName, const QString& selec
                 QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(fileName));
             return false;
         }
-        QSaveFile file(fileName);
+        filesave::SaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("Could not save file, error opening file. filename: %1").arg(fileName));

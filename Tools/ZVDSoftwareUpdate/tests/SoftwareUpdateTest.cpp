@@ -7,11 +7,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <vector>
+
+#include "ChildPeakMemory.h"
 #include "Duskwell/Duskwell.h"
 #include "LoopbackHttpServer.h"
 #include "ScopedEnv.h"
@@ -59,6 +69,129 @@ QByteArray debianPackage(const QByteArray& payload)
 }
 
 const char* const kPackage = "zvd-manager_9026_all.deb";
+
+// Makes, in the folder given, one archive per case: the update's package beside one member of
+// another kind. Members tar itself would never write (a device node, a member outside) come from
+// Python's tarfile, which writes what it is told, without root.
+const char* const kMakeArchives = R"(
+import io, sys, tarfile
+folder, package = sys.argv[1], sys.argv[2]
+data = open(folder + '/make/' + package, 'rb').read()
+
+def member(name, kind=tarfile.REGTYPE, mode=0o644, body=b'', **fields):
+    info = tarfile.TarInfo(name)
+    info.type, info.mode, info.size = kind, mode, len(body)
+    for key, value in fields.items():
+        setattr(info, key, value)
+    return info, io.BytesIO(body) if body else None
+
+def archive(name, members, form=tarfile.GNU_FORMAT):
+    with tarfile.open(folder + '/' + name + '.tar', 'w', format=form) as out:
+        out.addfile(*member(package, body=data))
+        for info, body in members:
+            out.addfile(info, body)
+
+archive('symlink', [member('passwd', tarfile.SYMTYPE, linkname='/etc/passwd')])
+archive('hardlink', [member('again.deb', tarfile.LNKTYPE, linkname=package)])
+archive('chardevice', [member('null', tarfile.CHRTYPE, devmajor=1, devminor=3)])
+archive('blockdevice', [member('disk', tarfile.BLKTYPE, devmajor=8, devminor=0)])
+archive('fifo', [member('pipe', tarfile.FIFOTYPE)])
+archive('setuid', [member('helper', mode=0o4755, body=b'#!/bin/sh')])
+archive('setgid', [member('helper', mode=0o2755, body=b'#!/bin/sh')])
+archive('absolute', [member(folder + '/escaped', body=b'x')])
+archive('dotdot', [member('../escaped', body=b'x')])
+archive('longdotdot', [member('d' * 120 + '/../../escaped', body=b'x')])
+pax = member('plain', body=b'x')
+pax[0].pax_headers = {'path': '../escaped'}
+archive('paxdotdot', [pax], tarfile.PAX_FORMAT)
+sparse = member('plain', body=b'x')
+sparse[0].pax_headers = {'GNU.sparse.name': '../escaped'}
+archive('paxsparse', [sparse], tarfile.PAX_FORMAT)
+# What a real update may hold: folders, long names both ways, a read-only folder.
+archive('longnames', [member('docs', tarfile.DIRTYPE, mode=0o555),
+                      member('docs/' + 'n' * 150 + '.txt', body=b'notes')])
+archive('paxnames', [member('docs', tarfile.DIRTYPE),
+                     member('docs/' + 'p' * 150 + '.txt', body=b'notes')], tarfile.PAX_FORMAT)
+)";
+
+// A loopback https server in a process of its own (openssl s_server), serving the files of its
+// folder with no length given: what it sends costs this process nothing, so what the download
+// costs can be seen.
+class OwnProcessHttpsServer {
+public:
+    explicit OwnProcessHttpsServer(const QString& folder)
+    {
+        const QString certificate = folder + "/server.crt";
+        const QString key = folder + "/server.key";
+        QProcess make;
+        make.start(QStringLiteral("openssl"),
+            { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+                "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                "subjectAltName=IP:127.0.0.1" });
+        if (!make.waitForFinished(30000) || make.exitCode() != 0)
+            return;
+        const QList<QSslCertificate> made = QSslCertificate::fromPath(certificate);
+        if (made.isEmpty())
+            return;
+        QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        trusted.addCaCertificate(made.first());
+        QSslConfiguration::setDefaultConfiguration(trusted);
+        m_server.setWorkingDirectory(folder);
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start(QStringLiteral("openssl"),
+            { "s_server", "-WWW", "-accept", "127.0.0.1:0", "-cert", certificate, "-key", key, "-naccept", "1" });
+        waitUntil(
+            [this] {
+                m_output += m_server.readAll();
+                return (m_output.contains("ACCEPT") && m_output.contains('\n')) || m_server.state() == QProcess::NotRunning;
+            },
+            30000);
+        const QRegularExpressionMatch port
+            = QRegularExpression(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)")).match(QString::fromLatin1(m_output));
+        if (port.hasMatch())
+            m_port = port.captured(1);
+    }
+    // The server ends with this object, also when an assertion ends the test.
+    ~OwnProcessHttpsServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+    bool isListening() const { return !m_port.isEmpty(); }
+    QString address(const QString& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port, path); }
+
+private:
+    QProcess m_server;
+    QByteArray m_output;
+    QString m_port;
+};
+
+// The process's resident memory in KiB ("VmRSS:", "VmHWM:"); -1 when unknown.
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Makes the peak resident memory start again from what is resident now; false when the kernel
+// does not let it.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+bool setModified(const QString& path, time_t seconds)
+{
+    const timespec times[2] = { { seconds, 0 }, { seconds, 0 } };
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 // The application comes first: a server made before it would never hear of its connections.
 class WithApplication : public ::testing::Test {
@@ -240,14 +373,12 @@ TEST_F(SoftwareUpdateTest, AnUpdateWithoutOneDebianPackageInstallsNothing)
 
 TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
 {
-    // An archive cut short in its last member: tar has made a link and part of the tree when it fails.
+    // An archive cut short in its last member: refused before tar makes anything.
     const QString root = m_folder.path();
     ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/Resources/postinstall", "#!/bin/sh\n"));
     ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/payload", QByteArray(64 * 1024, 'p')));
-    ASSERT_TRUE(QFile::link(QStringLiteral("Resources"), root + "/make/ZVD Manager.pkg/Contents/current"));
     ASSERT_TRUE(run(QStringLiteral("tar"),
-        { "-c", "-f", root + "/whole.tar", "ZVD Manager.pkg/Contents/Resources", "ZVD Manager.pkg/Contents/current",
-            "ZVD Manager.pkg/Contents/payload" },
+        { "-c", "-f", root + "/whole.tar", "ZVD Manager.pkg/Contents/Resources", "ZVD Manager.pkg/Contents/payload" },
         root + "/make"));
     QFile cut(root + "/cut.tar");
     const QByteArray whole = readFile(root + "/whole.tar");
@@ -255,6 +386,14 @@ TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
     cut.close();
     serveRelease("9026", signature(root + "/key.pem", QStringLiteral("cut.tar")), true, QStringLiteral("cut"),
         QStringLiteral("cut.tar"));
+    // A file, then a member inside it as if it were a folder: tar has made part of the tree when it fails.
+    ASSERT_TRUE(writeFile(root + "/half/Contents", "a file"));
+    ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/half.tar", "Contents" }, root + "/half"));
+    ASSERT_TRUE(QFile::remove(root + "/half/Contents"));
+    ASSERT_TRUE(writeFile(root + "/half/Contents/payload", QByteArray(64 * 1024, 'p')));
+    ASSERT_TRUE(run(QStringLiteral("tar"), { "-r", "-f", root + "/half.tar", "Contents/payload" }, root + "/half"));
+    serveRelease("9026", signature(root + "/key.pem", QStringLiteral("half.tar")), true, QStringLiteral("half"),
+        QStringLiteral("half.tar"));
     serveRelease("9026", QByteArray(64, 'x'), true, QStringLiteral("unsigned"));
 
     // A package address that steps down to plain http.
@@ -271,7 +410,9 @@ TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
         QString feed;
         QString failure;
     } cases[] = {
-        { "cut short", "/feedcut.xml", QStringLiteral("The update could not be unpacked.") },
+        { "cut short", "/feedcut.xml",
+            QStringLiteral("The update could not be unpacked: The update's archive is cut short.") },
+        { "tar fails halfway", "/feedhalf.xml", QStringLiteral("The update could not be unpacked.") },
         { "not signed", "/feedunsigned.xml", QString::fromUtf8(kDuskwellUnsignedUpdate) },
         { "redirected to http", "/feedmoved.xml",
             QStringLiteral("The update at %1 redirected to %2, which is not an https address.")
@@ -336,4 +477,178 @@ TEST_F(SoftwareUpdateTest, NothingIsFetchedWhenTheInstalledVersionIsTheNewestOrT
     EXPECT_TRUE(log.contains("The update feed http://127.0.0.1:1/feed.xml is not an https address; nothing was checked."))
         << log.join('\n').toStdString();
     EXPECT_TRUE(installed().isEmpty());
+}
+
+// What a run killed while its installer ran left behind goes at the next start; what belongs to a
+// run still going, to another user, or is no folder of the updater's, stays.
+TEST_F(SoftwareUpdateTest, UpdateFoldersEarlierRunsLeftAreRemovedAtStart)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Duskwell";
+    const QString root = m_folder.path();
+    const time_t yesterday = time(nullptr) - 24 * 3600;
+    struct Entry {
+        const char* name;
+        bool kept;
+    };
+    std::vector<Entry> entries = { { "update-stale1", false }, { "update-stale2", false }, { "update-fresh", true },
+        { "update-held", true }, { "update-link", true }, { "update-file", true }, { "keep-me", true } };
+    // Everything made here goes with the test, whatever it finds.
+    struct Cleanup {
+        QString cache;
+        ~Cleanup()
+        {
+            run(QStringLiteral("chmod"), { "-R", "u+rwx", cache });
+            QDir(cache).removeRecursively();
+        }
+    } cleanup { cache };
+
+    // A stale folder as a killed run leaves it: the archive, the package and a read-only folder.
+    for (const char* stale : { "update-stale1", "update-stale2" }) {
+        const QString folder = cache + "/" + stale;
+        ASSERT_TRUE(writeFile(folder + "/update.tar", "archive"));
+        ASSERT_TRUE(writeFile(folder + "/" + kPackage, debianPackage("left")));
+        ASSERT_TRUE(writeFile(folder + "/docs/readme", "r"));
+        chmod(QFile::encodeName(folder + "/docs").constData(), 0500);
+        ASSERT_TRUE(setModified(folder, yesterday));
+    }
+    // A folder made after this run began (by a run that started since), and one of a run that began
+    // earlier and still holds its lock.
+    ASSERT_TRUE(writeFile(cache + "/update-fresh/update.tar", "archive"));
+    ASSERT_TRUE(writeFile(cache + "/update-held/update.tar", "archive"));
+    ASSERT_TRUE(setModified(cache + "/update-held", yesterday));
+    const int held = open(QFile::encodeName(cache + "/update-held").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closeHeld { held };
+    // A link to an old folder elsewhere, a file, and a folder of another name.
+    ASSERT_TRUE(writeFile(root + "/elsewhere/precious", "p"));
+    ASSERT_TRUE(setModified(root + "/elsewhere", yesterday));
+    ASSERT_TRUE(QFile::link(root + "/elsewhere", cache + "/update-link"));
+    ASSERT_TRUE(setModified(cache + "/update-link", yesterday));
+    ASSERT_TRUE(writeFile(cache + "/update-file", "f"));
+    ASSERT_TRUE(setModified(cache + "/update-file", yesterday));
+    ASSERT_TRUE(QDir().mkpath(cache + "/keep-me"));
+    ASSERT_TRUE(setModified(cache + "/keep-me", yesterday));
+    // Another user's folder (only root can make one).
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(cache + "/update-nobody"));
+        ASSERT_EQ(chown(QFile::encodeName(cache + "/update-nobody").constData(), 65534, 65534), 0);
+        ASSERT_TRUE(setModified(cache + "/update-nobody", yesterday));
+        entries.push_back({ "update-nobody", true });
+    }
+
+    serveRelease("9025", signature(root + "/key.pem"));
+    const QStringList log = runUpdater(m_server.address("/feed.xml"));
+    EXPECT_TRUE(log.contains("Removed 2 update folder(s) an earlier run left.")) << log.join('\n').toStdString();
+    for (const Entry& entry : entries) {
+        const QFileInfo info(cache + "/" + entry.name);
+        EXPECT_EQ(info.exists() || info.isSymLink(), entry.kept) << entry.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(root + "/elsewhere/precious"));
+    EXPECT_EQ(readFile(cache + "/update-held/update.tar"), "archive");
+
+    // Nothing stale left: a second start removes nothing and says nothing of it.
+    const QStringList again = runUpdater(m_server.address("/feed.xml"));
+    EXPECT_FALSE(again.join('\n').contains("Removed")) << again.join('\n').toStdString();
+}
+
+// A signed archive is unpacked only when it holds nothing but files and folders inside its own
+// folder; the refusal names the member.
+TEST_F(SoftwareUpdateTest, AnArchiveWithMoreThanFilesAndFoldersIsRefusedBeforeAnythingIsUnpacked)
+{
+    const QString root = m_folder.path();
+    ASSERT_TRUE(run(QStringLiteral("python3"), { "-c", kMakeArchives, root, kPackage }));
+    const QString refused = QStringLiteral("Update check failed: The update could not be unpacked: ");
+    const QString outside = QStringLiteral("The member \"%1\" reaches out of its folder (\"..\").");
+    const struct {
+        const char* name;
+        QString failure;
+    } cases[] = {
+        { "symlink", refused + "The member \"passwd\" is a symbolic link, not a file or a folder." },
+        { "hardlink", refused + "The member \"again.deb\" is a hard link, not a file or a folder." },
+        { "chardevice", refused + "The member \"null\" is a character device, not a file or a folder." },
+        { "blockdevice", refused + "The member \"disk\" is a block device, not a file or a folder." },
+        { "fifo", refused + "The member \"pipe\" is a named pipe, not a file or a folder." },
+        { "setuid", refused + "The member \"helper\" is set-user-ID or set-group-ID." },
+        { "setgid", refused + "The member \"helper\" is set-user-ID or set-group-ID." },
+        { "absolute", refused + QStringLiteral("The member \"%1/escaped\" has an absolute path.").arg(root) },
+        { "dotdot", refused + outside.arg("../escaped") },
+        { "longdotdot", refused + outside.arg(QString(120, 'd') + "/../../escaped") },
+        { "paxdotdot", refused + outside.arg("../escaped") },
+        { "paxsparse", refused + "The update's archive has an extended header tar may read otherwise." },
+    };
+    for (const auto& c : cases) {
+        const QString archive = QString::fromLatin1(c.name) + ".tar";
+        serveRelease("9026", signature(root + "/key.pem", archive), true, c.name, archive);
+        const QStringList log = runUpdater(m_server.address("/feed" + QString::fromLatin1(c.name) + ".xml"));
+        EXPECT_TRUE(log.contains(c.failure)) << c.name << "\n" << log.join('\n').toStdString();
+        EXPECT_TRUE(installed().isEmpty()) << c.name;
+        EXPECT_EQ(downloadFolders(), QStringList()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(root + "/escaped")) << c.name;
+        DuskwellResetForTests();
+    }
+
+    // Folders, a read-only one among them, and names too long for a plain header, written as GNU
+    // tar and as pax write them, are unpacked and the package installed.
+    for (const char* name : { "longnames", "paxnames" }) {
+        QFile::remove(root + "/bin/installed");
+        const QString archive = QString::fromLatin1(name) + ".tar";
+        serveRelease("9026", signature(root + "/key.pem", archive), true, name, archive);
+        const QStringList log = runUpdater(m_server.address("/feed" + QString::fromLatin1(name) + ".xml"));
+        EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage)))
+            << name << "\n" << log.join('\n').toStdString();
+        EXPECT_EQ(readFile(root + "/bin/received.deb"), debianPackage("the device services 9026")) << name;
+        EXPECT_EQ(downloadFolders(), QStringList()) << name;
+        DuskwellResetForTests();
+    }
+}
+
+// A package longer than its limit is refused: at once when the server says its length, and after
+// limit + 1 bytes, none of them held in memory, when it does not.
+TEST_F(SoftwareUpdateTest, AnUpdateLongerThanItsLimitIsRefusedInLittleMemory)
+{
+    const QString root = m_folder.path();
+    // Said by its length: the test's https server gives one.
+    const QByteArray large(200 * 1024, 'u');
+    ASSERT_TRUE(writeFile(root + "/large.tar", large));
+    serveRelease("9026", signature(root + "/key.pem", QStringLiteral("large.tar")), true, QStringLiteral("large"),
+        QStringLiteral("large.tar"));
+    DuskwellSetLongestUpdate(64 * 1024);
+    QStringList log = runUpdater(m_server.address("/feedlarge.xml"));
+    EXPECT_TRUE(log.contains("Update check failed: The update is longer than 65536 bytes."))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(m_server.requestCount("/updatelarge.sig"), 0);
+    EXPECT_TRUE(installed().isEmpty());
+    EXPECT_EQ(downloadFolders(), QStringList());
+    DuskwellResetForTests();
+
+    // Not said: 24 MiB (a file with nothing written, taking no disk) against a limit of 16 MiB.
+    const qint64 limit = 16 * 1024 * 1024;
+    QDir().mkpath(root + "/served");
+    QFile huge(root + "/served/huge.tar");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(24 * 1024 * 1024));
+    huge.close();
+    OwnProcessHttpsServer server(root + "/served");
+    if (!server.isListening())
+        GTEST_SKIP() << "openssl s_server could not be started";
+    m_server.route("/feedhuge.xml",
+        HttpResponse::ok("<feed><release version=\"9026\" package=\"" + server.address("/huge.tar").toUtf8()
+                + "\" signature=\"" + m_server.address("/updatehuge.sig").toUtf8() + "\"/></feed>",
+            "application/xml"));
+    DuskwellSetLongestUpdate(limit);
+    const bool measured = resetPeakMemory();
+    const long before = statusKiB("VmRSS:");
+    log = runUpdater(m_server.address("/feedhuge.xml"));
+    const long peak = statusKiB("VmHWM:");
+    EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: The update is longer than %1 bytes.").arg(limit)))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(m_server.requestCount("/updatehuge.sig"), 0);
+    EXPECT_TRUE(installed().isEmpty());
+    EXPECT_EQ(downloadFolders(), QStringList());
+    if (measured && before > 0 && peak > 0 && kPeakMemoryMeaningful) {
+        EXPECT_LT(peak - before, 8 * 1024) << "KiB above what was resident before the download";
+    }
 }

@@ -1,7 +1,7 @@
 #include "LightingInfo.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QStringList>
 #include <QTextStream>
 
@@ -196,7 +196,7 @@ bool saveMeasuredColorAsText(const ZVCT::MeasuredColorValue& measured, const QSt
     if (!serializeAmbientMeasurementToCxf(measured, document))
         return false;
     // A failed write leaves any earlier file as it was.
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("saveMeasuredColorAsText(): Cannot open %1: %2").arg(path, file.errorString()));

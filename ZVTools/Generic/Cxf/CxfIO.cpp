@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include <cstring>
@@ -165,7 +165,7 @@ bool CxfIO::write(const QString& path)
         logError(VELQUOR_LOCATION, QStringLiteral("Could not get cxf stream"));
         return false;
     }
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(file)) {
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <exception>
+
 #include "Customization.h"
 #include "Logger.h"
 #include "PathUtilities.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -46,16 +49,30 @@ void MatrixXMLParser::load()
 
 bool MatrixXMLParser::parse(const QString& path, QString& errorText)
 {
+    try {
+        return parseFile(path, errorText);
+    } catch (const std::exception& e) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what())));
+        errorText = tr("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to parse xml file %1").arg(path));
         errorText = tr("Failed to parse xml file %1").arg(path);
         return false;
     }
-    // The stream reader resolves no external entities.
+    // The stream reader resolves no external entities; declared ones are refused before any use.
     QXmlStreamReader reader(&file);
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Display"))
+        reader.readNext();
+        if (xmlsafety::refuseDeclarations(reader))
+            break;
+        if (reader.tokenType() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Display"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (!attributes.hasAttribute(QLatin1String("Key")) || !attributes.hasAttribute(QLatin1String("Type")))

@@ -23,6 +23,7 @@ public:
 private:
     MatrixXMLParser();
     void load();
+    bool parseFile(const QString& path, QString& errorText);
 
     QMap<QString, QString> m_technologyTypes;
     QString m_path;

@@ -19,6 +19,7 @@
 
 #include "Customization.h"
 #include "FileSave/FileSave.h"
+#include "FileSave/SaveFile.h"
 #include "Kaleon/KLString.h"
 #include "WorkspaceUtilities.h"
 
@@ -191,6 +192,13 @@ bool PathUtilities::isInProgramFolder(const QString& path)
 }
 
 bool PathUtilities::keepPrivate(QFileDevice& file)
+{
+    if (!isInProgramFolder(file.fileName()))
+        return true;
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool PathUtilities::keepPrivate(filesave::SaveFile& file)
 {
     if (!isInProgramFolder(file.fileName()))
         return true;

@@ -8,6 +8,9 @@
 
 class QDropEvent;
 class QFileDevice;
+namespace filesave {
+class SaveFile;
+}
 
 class PathUtilities {
 public:
@@ -30,9 +33,10 @@ public:
     // Whether path lies in one of the program's own folders: its support folder (unless an install
     // shares it), its log folder and its settings folders. Installed profiles and print files do not.
     static bool isInProgramFolder(const QString& path);
-    // A file of the program's own folders, open or not yet renamed into place (a QSaveFile), is made
+    // A file of the program's own folders, open or not yet renamed into place (a save), is made
     // for its user alone (0600); any other file keeps what the umask gives. False when that fails.
     static bool keepPrivate(QFileDevice& file);
+    static bool keepPrivate(filesave::SaveFile& file);
     static bool keepPrivate(const QString& path);
     static bool isWritable(const QString& folder);
     static QString droppedFilePath(const QDropEvent* event);

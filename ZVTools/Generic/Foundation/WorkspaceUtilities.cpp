@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 #include <QSet>
 
 #include "Customization.h"
@@ -138,7 +138,7 @@ bool copyWhole(const QString& source, const QString& destination)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
         return false;
     }
-    QSaveFile out(destination);
+    filesave::SaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(out)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not write %1: %2").arg(destination, out.errorString()));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -120,6 +121,46 @@ TEST_F(MatrixSelectorTest, MalformedListKeepsTheEntriesReadBefore)
     EXPECT_EQ(list->technologyType(QStringLiteral("First")), QStringLiteral("Generic Type 1"));
     EXPECT_EQ(list->technologyType(QStringLiteral("Second")), QStringLiteral("CCFL"));
     EXPECT_EQ(list->technologyType(QStringLiteral("Third")), QStringLiteral("Generic Type 9"));
+}
+
+TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
+{
+    QString uses;
+    for (int i = 0; i < 200; ++i)
+        uses += QStringLiteral("&big;");
+    QString defaults;
+    for (int i = 0; i < 100; ++i)
+        defaults += QStringLiteral("<!ATTLIST Display xmlns:p%1 CDATA \"urn:p%1\">").arg(i);
+    const struct {
+        const char* what;
+        QString subset;
+        QString text;
+    } cases[] = {
+        { "one 4,000-character entity used 200 times",
+            QStringLiteral("<!ENTITY big \"%1\">").arg(QString(4000, QLatin1Char('x'))), uses },
+        { "100 namespace defaults of every entry", defaults, QString() },
+    };
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("list.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE DisplayList [%1]>\n<DisplayList>%2"
+                                  "<Display Key=\"First\" Type=\"1\"/></DisplayList>\n")
+                       .arg(c.subset, c.text)
+                       .toUtf8());
+        file.close();
+        MatrixXMLParser::resetForTests();
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        QString error;
+        EXPECT_FALSE(emptyList()->parse(path, error));
+        EXPECT_EQ(error,
+            QStringLiteral("Error parsing xml: The XML document type declares entities, attributes or elements: such "
+                           "a file is not read."));
+        EXPECT_EQ(emptyList()->technologyType(QStringLiteral("First")), QStringLiteral("Generic Type 9"));
+    }
 }
 
 TEST_F(MatrixSelectorTest, EmptyListAndTheListFileOfTheProgram)

@@ -16,7 +16,11 @@
  * newer release's archive is downloaded and checked against the public key set by
  * DuskwellSetUpdateKeyFile; only an archive whose signature verifies is unpacked, into a private
  * folder, and handed to the handler. Nothing is run or opened by the framework itself. A package
- * address that redirects to plain http is refused with a failure that names the redirect. */
+ * address that redirects to plain http is refused with a failure that names the redirect.
+ *
+ * The archive goes to disk as it arrives and is refused once it is longer than its limit. Only an
+ * archive of regular files and folders with relative names (no "..", no set-user-ID or
+ * set-group-ID bit) is unpacked, without the archive's owners or permission bits. */
 #ifndef DUSKWELL_DUSKWELL_H
 #define DUSKWELL_DUSKWELL_H
 
@@ -97,6 +101,12 @@ void DuskwellSetInstallHandler(DuskwellInstallHandler handler, void* context);
 /* Called once a check, with its download and installation step, has finished, whatever its outcome. */
 typedef void (*DuskwellFinishedHandler)(void* context);
 void DuskwellSetFinishedHandler(DuskwellFinishedHandler handler, void* context);
+/* The most bytes an update archive may have (512 MiB); zero or less restores that. */
+void DuskwellSetLongestUpdate(int64_t bytes);
+/* Removes the update folders of this user's that an earlier run left in the cache (a run killed
+ * while its handler ran): those made before this process started that no running check holds.
+ * Links and other users' folders are left alone. The number removed. */
+int DuskwellRemoveStaleUpdates(void);
 /* The text of a refused archive. */
 extern const char* const kDuskwellUnsignedUpdate;
 

@@ -38,6 +38,8 @@ public:
     // The open file; -1 before open and after commit or discard.
     int fd() const { return m_fd; }
     bool write(const void* data, size_t size);
+    // At offset, leaving the file's position as it was: for a writer that goes back to fill in.
+    bool writeAt(const void* data, size_t size, off_t offset);
     // Gives the file its mode, syncs it and puts it in place. False with error() set; the file is
     // discarded then.
     bool commit(mode_t mode, Existing existing = Existing::Replace);
@@ -69,6 +71,9 @@ bool makePrivateFolders(const std::string& path);
 
 // For tests: called with the target once the data is synced, just before it is put in place.
 void setBeforePlaceHookForTests(void (*hook)(const char* target));
+// For tests: called with the target when the new file has its hidden name, just before the rename
+// that replaces the old one.
+void setBeforeRenameHookForTests(void (*hook)(const char* target));
 
 } // namespace filesave
 

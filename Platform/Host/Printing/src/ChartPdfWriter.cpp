@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <tiffio.h>
 #include <zlib.h>
@@ -328,7 +328,7 @@ bool writeChartPdf(
 bool writeChartPdfFile(
     const QString& path, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title, QString* why)
 {
-    QSaveFile file(path);
+    filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (why)
             *why = QStringLiteral("%1: %2").arg(path, file.errorString());

@@ -3,7 +3,7 @@
 #include "HostPrinting/TiffToPostScript.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "FileSave/SaveFile.h"
 
 #include <tiffio.h>
 
@@ -185,7 +185,7 @@ public:
 
     int run(const QString& outputPath)
     {
-        QSaveFile output(outputPath);
+        filesave::SaveFile output(outputPath);
         if (!output.open(QIODevice::WriteOnly)) {
             m_messages << QString::fromStdString(formatted(ps::kCannotOpenOutput, outputPath.toLocal8Bit().constData()))
                               .trimmed();
@@ -973,7 +973,7 @@ private:
     double m_pageWidth;
     double m_pageHeight;
     int m_pages = 0;
-    QSaveFile* m_output = nullptr;
+    filesave::SaveFile* m_output = nullptr;
     bool m_writeFailed = false;
     std::string m_buffer;
     QStringList m_messages;

@@ -24,7 +24,10 @@ enum {
 };
 
 // The most pixels an image may have; a file that declares more is refused before it is decoded.
-enum { kZVKaleonImageMaximumPixels = 1 << 28 };
+// 2^25 (8192 x 4096): the costliest read holds a 16-bit RGBA decode (8 bytes a pixel) and at most
+// a copy of 4 bytes a pixel beside it (the engine's 3-byte buffer, a pixmap), 384 MiB at the cap,
+// so an accepted picture stays under 512 MB with the program's own memory (pictureread_bench).
+enum { kZVKaleonImageMaximumPixels = 1 << 25 };
 
 // flags must be 0. A file that cannot be read gives KL_ERROR_READING_IMAGE and null; samples of
 // more than 8 bits give KL_BAD_VALUE and null.

@@ -337,6 +337,9 @@ public:
     const std::string& get_reader_error_item() const { return m_error_item; }
     int get_error_code() const { return m_captured_code; }
     std::string get_error_message() const;
+    // What a document's reading that ran out of memory (or met another exception) answers: the
+    // code, and the error recorded where that can still be done.
+    elmx_error handle_exception() noexcept;
 
     // The parser's own low-level codes to the runtime's codes (exposed for the table's test).
     static elmx_error map_parser_error(int parser_code);

@@ -1,6 +1,6 @@
-// Who holds a loopback TCP socket, as the kernel's socket tables (/proc/net/tcp and tcp6) say: the
-// daemon asks it of the peer of each connection it accepts, and a client of the socket that answers it
-// and of the listener on the daemon's port. The peer's word (its Ack) is not taken for it.
+// Who holds a loopback TCP socket, as the kernel says (its socket diagnostics for the one socket, else
+// its socket tables /proc/net/tcp and tcp6): the daemon asks it of the peer of each connection it
+// accepts, and a client of the socket that answers it and of the listener on the daemon's port. The peer's word (its Ack) is not taken for it.
 #ifndef ZEVRINDEVICE_TCPTABLE_H
 #define ZEVRINDEVICE_TCPTABLE_H
 

@@ -1,6 +1,7 @@
 // The program's device side when its device daemon ends: the real zvdd-server as the program starts
 // it, the simulation's colorimeter plugged in through the daemon. Killed, the daemon is started
-// again, the colorimeter's controller attaches again and the colorimeter measures again.
+// again, the colorimeter's controller attaches again and the colorimeter measures again. And a daemon
+// that outlives the program: its quits leave no plug-in process behind.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -87,73 +88,133 @@ struct DeviceSideEnd {
     }
 };
 
-TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAgain)
-{
-    static int argc = 1;
-    static char name[] = "Application_tests";
-    static char* argv[] = { name, nullptr };
-    std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    // The daemon's folders, which the plug-ins' user (nobody, when the test runs as root) may pass;
-    // the lock folder is the daemon's to make, open to its plug-ins.
-    const VelquorTest::TestFolder place("daemon-return", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(place.isValid() && place.letOthersPass());
-    const std::string base = place.path();
-    for (const char* sub : { "/run", "/state", "/tmp" })
-        ASSERT_EQ(mkdir((base + sub).c_str(), 0700), 0);
-    // The runtime folder is the plug-ins' user's, as the seat's user's is: the scene lives there.
-    const bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(
-            chown((base + "/run").c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody), 0);
+// The program's device side as it starts: the daemon (of root with its plug-ins as nobody when the
+// test runs as root), the simulation's colorimeter, the center over TCP.
+class DaemonReturn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "Application_tests";
+        static char* argv[] = { name, nullptr };
+        if (!QCoreApplication::instance())
+            m_application = std::make_unique<QCoreApplication>(argc, argv);
+        // The daemon's folders, which the plug-ins' user (nobody, when the test runs as root) may pass;
+        // the lock folder is the daemon's to make, open to its plug-ins.
+        m_place = std::make_unique<VelquorTest::TestFolder>("daemon-return", VelquorTest::TestFolder::Place::Short);
+        ASSERT_TRUE(m_place->isValid() && m_place->letOthersPass());
+        base = m_place->path();
+        for (const char* sub : { "/run", "/state", "/tmp" })
+            ASSERT_EQ(mkdir((base + sub).c_str(), 0700), 0);
+        // The runtime folder is the plug-ins' user's, as the seat's user's is: the scene lives there.
+        if (m_root) {
+            ASSERT_EQ(chown((base + "/run").c_str(), daemontest::DaemonProcess::kNobody,
+                          daemontest::DaemonProcess::kNobody),
+                0);
+        }
+        set("XDG_RUNTIME_DIR", base + "/run");
+        set("XDG_STATE_HOME", base + "/state");
+        set("TMPDIR", base + "/tmp");
+        set("ZV_LOCK_FOLDER", base + "/locks");
+        set("ZVDD_PLUGIN_USER", m_root ? "65534" : nullptr);
+        set("ZV_DEVICE_TEST_PORT", std::to_string(daemontest::freeLoopbackPort()));
+        set("ZVDD_SETTLE_SECONDS", "0");
+        set("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
+        set("ZV_DEVICE_TRANSPORT", nullptr);
+        set("VELQUOR_SIMULATION", "1");
+        set("VELQUOR_SIMULATED_INSTRUMENTS", "lm3");
+        // Run as root from a clone nobody may enter (root's home, a folder of mktemp -d), the daemon's
+        // plug-ins could not start: the build is placed where they reach it.
+        std::string daemonFolder = ZVDD_SERVER_FOLDER;
+        std::string libraries = std::getenv("LD_LIBRARY_PATH") ? std::getenv("LD_LIBRARY_PATH") : "";
+        if (m_root && !daemontest::othersCanReach(daemonFolder + "/zvdd-server")) {
+            m_mirror = std::make_unique<daemontest::ReachableMirror>(base + "/mirror");
+            daemonFolder
+                = std::filesystem::path(m_mirror->placeBuild(daemonFolder + "/zvdd-server")).parent_path().string();
+            if (!m_mirror->libraryPath().empty())
+                libraries = m_mirror->libraryPath() + (libraries.empty() ? "" : ":" + libraries);
+        }
+        set("LD_LIBRARY_PATH", libraries.empty() ? nullptr : libraries.c_str());
+        server = QString::fromStdString(daemonFolder);
+        output = base + "/logs/zvdd-server.log";
+        logs = QString::fromStdString(base + "/logs");
+        // Made in place: a moved-from copy's end would run at once.
+        m_end.reset(new DeviceSideEnd { "XDG_RUNTIME_DIR=" + base + "/run" });
     }
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", (base + "/run").c_str());
-    const ScopedEnv state("XDG_STATE_HOME", (base + "/state").c_str());
-    const ScopedEnv temporary("TMPDIR", (base + "/tmp").c_str());
-    const ScopedEnv locks("ZV_LOCK_FOLDER", (base + "/locks").c_str());
-    const ScopedEnv pluginUser("ZVDD_PLUGIN_USER", root ? "65534" : nullptr);
-    const ScopedEnv port("ZV_DEVICE_TEST_PORT", std::to_string(daemontest::freeLoopbackPort()).c_str());
-    const ScopedEnv settle("ZVDD_SETTLE_SECONDS", "0");
-    const ScopedEnv ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
-    const ScopedEnv bus("ZV_DEVICE_TRANSPORT", nullptr);
-    const ScopedEnv simulation("VELQUOR_SIMULATION", "1");
-    const ScopedEnv instruments("VELQUOR_SIMULATED_INSTRUMENTS", "lm3");
-    // Run as root from a clone nobody may enter (root's home, a folder of mktemp -d), the daemon's
-    // plug-ins could not start: the build is placed where they reach it.
-    std::string daemonFolder = ZVDD_SERVER_FOLDER;
-    std::unique_ptr<daemontest::ReachableMirror> mirror;
-    std::string libraries = std::getenv("LD_LIBRARY_PATH") ? std::getenv("LD_LIBRARY_PATH") : "";
-    if (root && !daemontest::othersCanReach(daemonFolder + "/zvdd-server")) {
-        mirror = std::make_unique<daemontest::ReachableMirror>(base + "/mirror");
-        daemonFolder = std::filesystem::path(mirror->placeBuild(daemonFolder + "/zvdd-server")).parent_path().string();
-        if (!mirror->libraryPath().empty())
-            libraries = mirror->libraryPath() + (libraries.empty() ? "" : ":" + libraries);
+    void TearDown() override
+    {
+        m_end.reset();
+        m_mirror.reset();
+        while (!m_environment.empty())
+            m_environment.pop_back();
+        m_place.reset();
+        m_application.reset();
     }
-    const ScopedEnv loader("LD_LIBRARY_PATH", libraries.empty() ? nullptr : libraries.c_str());
-    const QString server = QString::fromStdString(daemonFolder);
-    const std::string output = base + "/logs/zvdd-server.log";
-    const DeviceSideEnd end { "XDG_RUNTIME_DIR=" + base + "/run" };
+    void set(const char* name, const std::string& value) { set(name, value.c_str()); }
+    void set(const char* name, const char* value) { m_environment.push_back(std::make_unique<ScopedEnv>(name, value)); }
+    // The simulation as the program starts it; the scene it wrote is the plug-ins' to read, as it is
+    // when the program runs as the seat's user.
+    void startProgramSide()
+    {
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ASSERT_TRUE(startSimulation());
+        if (m_root) {
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(base + "/run", ignored))
+                ASSERT_EQ(lchown(entry.path().c_str(), daemontest::DaemonProcess::kNobody,
+                              daemontest::DaemonProcess::kNobody),
+                    0);
+        }
+    }
+    bool pump(const std::function<bool()>& done, int milliseconds)
+    {
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        return QTest::qWaitFor(
+            [&] {
+                ZVDeviceCenterRunLoopOnce(center);
+                return done();
+            },
+            milliseconds);
+    }
+    bool measure(const Heard& heard)
+    {
+        const size_t before = heard.responses.size();
+        const auto lm3 = str("lm3");
+        ZVDeviceRef record = ZVDeviceCenterGetDeviceByName(ZVDeviceCenterGetDistributedCenter(), lm3.get());
+        return record && ZVDeviceSendMeasureCommand(record)
+            && pump([&] { return heard.responses.size() > before; }, 30000) && heard.responses.back() == 0;
+    }
+    std::string daemonOutput() const
+    {
+        const std::string text = daemontest::readFile(output);
+        return text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
+    }
 
+    std::string base;
+    QString server;
+    QString logs;
+    std::string output;
+
+private:
+    const bool m_root = geteuid() == 0;
+    std::unique_ptr<QCoreApplication> m_application;
+    std::unique_ptr<VelquorTest::TestFolder> m_place;
+    std::vector<std::unique_ptr<ScopedEnv>> m_environment;
+    std::unique_ptr<daemontest::ReachableMirror> m_mirror;
+    std::unique_ptr<DeviceSideEnd> m_end;
+};
+
+TEST_F(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAgain)
+{
     // As the program starts: the daemon, its watch, the simulation.
-    const QString logs = QString::fromStdString(base + "/logs");
-    ASSERT_EQ(
-        DaemonLauncher::ensureDaemon(server, logs), DaemonLauncher::Outcome::Launched);
+    ASSERT_EQ(DaemonLauncher::ensureDaemon(server, logs), DaemonLauncher::Outcome::Launched);
     DaemonLauncher::RestartPolicy policy;
     policy.checkMilliseconds = 20;
     DaemonLauncher::setRestartPolicyForTests(policy);
     DaemonLauncher::keepDaemonRunning(server, logs);
-    ZVTestSelectTransport(kZVTestTransportTCP);
-    ASSERT_TRUE(startSimulation());
-    // The scene the program wrote is the plug-ins' to read, as it is when the program runs as the
-    // seat's user.
-    if (root) {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(base + "/run", ignored))
-            ASSERT_EQ(
-                lchown(entry.path().c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody),
-                0);
-    }
+    startProgramSide();
+    if (HasFatalFailure())
+        return;
     const pid_t first = DaemonLauncher::launchedProcess();
     ASSERT_GT(first, 0);
 
@@ -162,24 +223,7 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     const auto lm3 = str("lm3");
     ZVDeviceCenterRegisterDeviceObserver(center, &heard, lm3.get(), &Heard::onDevice);
     ZVDeviceCenterRegisterCommandResponseObserver(center, &heard, lm3.get(), &Heard::onResponse, true);
-    const auto pump = [&](const std::function<bool()>& done, int milliseconds) {
-        return QTest::qWaitFor(
-            [&] {
-                ZVDeviceCenterRunLoopOnce(center);
-                return done();
-            },
-            milliseconds);
-    };
-    const auto measure = [&] {
-        const size_t before = heard.responses.size();
-        ZVDeviceRef record = ZVDeviceCenterGetDeviceByName(center, lm3.get());
-        return record && ZVDeviceSendMeasureCommand(record)
-            && pump([&] { return heard.responses.size() > before; }, 30000) && heard.responses.back() == 0;
-    };
-    const auto daemonOutput = [&] {
-        const std::string text = daemontest::readFile(output);
-        return text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
-    };
+    const auto measure = [&] { return this->measure(heard); };
 
     DeviceSDKWrapper wrapper;
     wrapper.initialize();
@@ -206,6 +250,47 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     EXPECT_EQ(DaemonLauncher::watchState(), DaemonLauncher::WatchState::Watching);
     EXPECT_EQ(DaemonLauncher::failedStartsInARow(), 1);
     ZVDeviceCenterUnregisterObserver(center, &heard);
+}
+
+// A daemon that outlives the program, as it does for a user: each quit takes the simulated
+// instruments away while their plug-in processes run. The daemon ends them; none is left retrying
+// against a daemon that forgot it, and the next start's go the same way.
+TEST_F(DaemonReturn, TwoQuitsLeaveNoPluginProcessAndNoneRefused)
+{
+    set("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "0");
+    ASSERT_EQ(DaemonLauncher::ensureDaemon(server, logs), DaemonLauncher::Outcome::Launched);
+    const pid_t daemon = DaemonLauncher::launchedProcess();
+    ASSERT_GT(daemon, 0);
+    const std::string entry = "XDG_RUNTIME_DIR=" + base + "/run";
+    const auto others = [&] {
+        std::vector<pid_t> found = processesWith(entry);
+        found.erase(std::remove(found.begin(), found.end(), daemon), found.end());
+        return found;
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        startProgramSide();
+        if (HasFatalFailure())
+            return;
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        Heard heard;
+        const auto lm3 = str("lm3");
+        ZVDeviceCenterRegisterDeviceObserver(center, &heard, lm3.get(), &Heard::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(center, &heard, lm3.get(), &Heard::onResponse, true);
+        ASSERT_TRUE(pump([&] { return ZVDeviceCenterGetDeviceByName(center, lm3.get()) != nullptr; }, 30000))
+            << daemonOutput();
+        EXPECT_TRUE(measure(heard)) << daemonOutput();
+        EXPECT_FALSE(others().empty()) << "the colorimeter measured in a plug-in process";
+        // The program quits; the daemon stays.
+        ZVDeviceCenterUnregisterObserver(center, &heard);
+        stopSimulation();
+        ZVTestSelectTransport(kZVTestTransportHub);
+        EXPECT_TRUE(daemontest::waitUntil([&] { return others().empty(); }, 20000)) << daemonOutput();
+        EXPECT_EQ(kill(daemon, 0), 0) << "the daemon outlives the program";
+    }
+    const std::string log = daemontest::readFile(output);
+    EXPECT_EQ(log.find("not taken"), std::string::npos) << daemonOutput();
+    EXPECT_EQ(log.find("did not end; killing it"), std::string::npos) << daemonOutput();
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "CxfWrapper.h"
 #include "DataAnalysisModel.h"
 #include "Exception.h"
+#include "FileSave/FileSave.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLProfile.h"
@@ -446,6 +451,59 @@ TEST_F(Cxf3MeasurementFileTest, WholeChartWriterNeverLeavesAnEmptyFile)
     EXPECT_TRUE(logFile.errors().contains("No measurement patches available: " + file));
 }
 
+void killSelf(const char*)
+{
+    ::raise(SIGKILL);
+}
+
+TEST_F(Cxf3MeasurementFileTest, ASaveKilledAtTheRenameLeavesNoVisibleCopyAndTheNextSaveClearsIt)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("killed"));
+    const QString file = path("killed/Office Monitor.cxf");
+    TestChartInfo first;
+    fillChart(first, 5, { eIlluminationM2 });
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 2));
+    ASSERT_TRUE(writer->saveChartFile(first));
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray good = before.readAll();
+    before.close();
+
+    TestChartInfo second;
+    fillChart(second, 9, { eIlluminationM2 });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A lock another thread held at the fork ends the child rather than the test.
+        ::alarm(60);
+        filesave::setBeforeRenameHookForTests(&killSelf);
+        writer->saveChartFile(second);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rename was not reached";
+    const QDir killed(path("killed"));
+    const QStringList left = killed.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.at(0).startsWith(".Office Monitor.cxf.") && left.at(0).endsWith(".part")) << left.at(0).toStdString();
+    EXPECT_EQ(left.at(1), QString("Office Monitor.cxf"));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), good);
+    after.close();
+
+    ASSERT_TRUE(writer->saveChartFile(second));
+    EXPECT_EQ(killed.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { "Office Monitor.cxf" });
+    int version = 0;
+    auto reader = openFile(file, version);
+    ASSERT_TRUE(reader);
+    TestChartInfo back;
+    back.setSelectedMeasurementCondition(eIlluminationM2);
+    ASSERT_TRUE(reader->load(back, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(back.patches().size(), 9);
+}
+
 TEST_F(Cxf3MeasurementFileTest, TargetsOnlyAndTheFileCondition)
 {
     TestChartInfo targets;
@@ -637,7 +695,7 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
         }
     }
 
-    // A document type is skipped, never read: its entities name no file that gets in.
+    // A document type with declarations is refused, and the user hears why.
     QFile entity(path("entity.cxf"));
     ASSERT_TRUE(entity.open(QIODevice::WriteOnly));
     const int root = bytes.indexOf("<cc:CxF");
@@ -645,12 +703,11 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
     entity.write(
         "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n" + bytes.mid(root));
     entity.close();
+    prompts.texts.clear();
     int version = 0;
-    auto reader = openFile(path("entity.cxf"), version);
-    ASSERT_TRUE(reader);
-    TestChartInfo into;
-    EXPECT_TRUE(reader->load(into, eWorkflowPrinterProfileEasy));
-    EXPECT_EQ(into.patches().size(), 20);
+    EXPECT_THROW(openFile(path("entity.cxf"), version), Exception);
+    EXPECT_TRUE(prompts.texts.join("\n").contains(QStringLiteral("declares entities, attributes or elements")))
+        << prompts.texts.join("\n").toStdString();
 }
 
 } // namespace

@@ -84,6 +84,10 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
             kHeader
                 + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
                   "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+        { "attribute defaults",
+            kHeader
+                + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
+                  "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

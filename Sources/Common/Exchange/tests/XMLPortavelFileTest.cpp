@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CGATSTestDialect.h"
+#include "ChildPeakMemory.h"
 #include "ColorValue.h"
 #include "LogFileWatch.h"
 #include "MainLog.h"
@@ -13,6 +14,7 @@
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "XMLPortavelFile.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -228,6 +230,65 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
     LogFileWatch log;
     EXPECT_FALSE(file.loadFile(folder.filePath(QStringLiteral("missing.xml"))));
     EXPECT_EQ(log.errors(), QStringList { QStringLiteral("XML file does not exist") });
+}
+
+TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
+{
+    const QString entity = QStringLiteral("<!ENTITY big \"%1\">").arg(QString(4000, QLatin1Char('x')));
+    QString uses;
+    for (int i = 0; i < 200; ++i)
+        uses += QStringLiteral("&big;");
+    QString defaults;
+    for (int i = 0; i < 100; ++i)
+        defaults += QStringLiteral("<!ATTLIST patchSpec xmlns:p%1 CDATA \"urn:p%1\">").arg(i);
+    const struct {
+        const char* what;
+        QString doctype;
+        QString text;
+    } cases[] = {
+        { "one 4,000-character entity used 200 times", QStringLiteral("<!DOCTYPE root [%1]>").arg(entity), uses },
+        { "100 namespace defaults of every patch", QStringLiteral("<!DOCTYPE root [%1]>").arg(defaults), QString() },
+        { "an element declaration", QStringLiteral("<!DOCTYPE root [<!ELEMENT root ANY>]>"), QString() },
+        { "an external entity",
+            QStringLiteral("<!DOCTYPE root [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"), QStringLiteral("&x;") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XMLPortavelFile file(settings, mainLog());
+        const QString path = variant({ { "<root ", qPrintable(c.doctype + QStringLiteral("\n<root ")) },
+            { "<SarvelReference", qPrintable(c.text + QStringLiteral("<SarvelReference")) } });
+        LogFileWatch log;
+        EXPECT_FALSE(file.loadFile(path));
+        EXPECT_EQ(log.errors(),
+            (QStringList { xmlsafety::declarationsRefusedText(), QStringLiteral("XML file content error") }));
+        EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
+    }
+
+    // A bare document type declares nothing, and nothing outside is read for it.
+    WorkflowModel::setCurrentWorkflowType(13, 0);
+    XMLPortavelFile file(settings, mainLog());
+    ASSERT_TRUE(file.loadFile(variant({ { "<root ", "<!DOCTYPE root SYSTEM \"file:///dev/zero\">\n<root " } })));
+    EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("Small layout"));
+}
+
+TEST_F(XMLPortavelFileTest, FileThatNeedsMoreMemoryThanThereIsIsNotRead)
+{
+    if (!kAddressLimitMeaningful)
+        GTEST_SKIP() << "the address space is no limit under AddressSanitizer";
+    // Within the size limit, but its title alone takes some 48 MB once read as text.
+    const QByteArray title(16 * 1024 * 1024, 'x');
+    const QString path = variant({ { "targetName=\"Small layout\"", qPrintable(QStringLiteral("targetName=\"") + QString::fromLatin1(title) + QStringLiteral("\"")) } });
+    const auto load = [this, &path] {
+        WorkflowModel::setCurrentWorkflowType(13, 0);
+        XMLPortavelFile file(settings, nullptr);
+        return file.loadFile(path) && file.testChartInfo().titleString().size() == 16 * 1024 * 1024 ? 1 : 0;
+    };
+    const ChildPeakMemory enough = runInChild(load);
+    ASSERT_TRUE(enough.finished);
+    EXPECT_EQ(enough.result, 1);
+    const ChildPeakMemory tight = runInChildUnderAddressLimit(load, 24ul * 1024 * 1024);
+    ASSERT_TRUE(tight.finished) << "the reader ended its process";
+    EXPECT_EQ(tight.result, 0);
 }
 
 TEST_F(XMLPortavelFileTest, EmptyPageStillCountsAsAPage)

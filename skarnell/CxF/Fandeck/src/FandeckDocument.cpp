@@ -4,6 +4,7 @@
 
 #include "CxF/CxfShape.h"
 
+#include <exception>
 #include <utility>
 
 namespace fandeck {
@@ -1093,17 +1094,24 @@ Fandeck::Fandeck(const std::string& text, lmx::elmx_error* error)
 
 lmx::elmx_error Fandeck::unmarshal(lmx::c_xml_reader& reader)
 {
-    reader.set_ns_map(ns_map_reader);
-    std::string name;
-    lmx::elmx_error code = reader.get_element_event(&name);
-    if (code != lmx::ELMX_OK)
-        code = reader.handle_reader_error(code, name);
-    else if (reader.get_current_event() != lmx::c_xml_reader::EXE_START
-        || !reader.is_element(k_fandeck_ns_id, "Fandeck"))
-        code = reader.handle_error(lmx::ELMX_ELEMENT_NOT_FOUND, name);
-    else
-        code = unmarshal(reader, name);
-    m_error_message = code == lmx::ELMX_OK ? std::string() : reader.get_error_message();
+    lmx::elmx_error code = lmx::ELMX_OK;
+    // A document that needs more memory than there is is a document not read.
+    try {
+        reader.set_ns_map(ns_map_reader);
+        std::string name;
+        code = reader.get_element_event(&name);
+        if (code != lmx::ELMX_OK)
+            code = reader.handle_reader_error(code, name);
+        else if (reader.get_current_event() != lmx::c_xml_reader::EXE_START
+            || !reader.is_element(k_fandeck_ns_id, "Fandeck"))
+            code = reader.handle_error(lmx::ELMX_ELEMENT_NOT_FOUND, name);
+        else
+            code = unmarshal(reader, name);
+        m_error_message = code == lmx::ELMX_OK ? std::string() : reader.get_error_message();
+    } catch (const std::exception&) {
+        code = reader.handle_exception();
+        m_error_message.clear();
+    }
     return code;
 }
 
