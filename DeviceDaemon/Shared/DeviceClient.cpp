@@ -281,6 +281,13 @@ void DeviceClient::handleAck(const Protocol& packet)
             forceDisconnect();
             return;
         }
+        // A plug-in of ours may say hello before it knows its hardware path; its next Ack names it.
+        if (mName.empty() && mServer->isLaunchedPlugin(this)) {
+            ZVLogDebug("[DeviceClient::handleProtocol] <%p> - a plug-in process's Ack without its path; waiting for "
+                       "the next\n",
+                static_cast<void*>(this));
+            return;
+        }
         mServer->logRefusal("plug-in ack",
             "[DeviceClient::handleProtocol] <%p> - an Ack as plug-in process for %s from a process the daemon did "
             "not launch; not taken",

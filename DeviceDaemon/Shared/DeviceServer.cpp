@@ -299,6 +299,13 @@ bool DeviceServer::mayRegisterAsPlugin(const DeviceClient* client, const char* p
     return PeerProcess::processHoldsSocket(launched, PeerProcess::peerSocketInode(client->fd()));
 }
 
+bool DeviceServer::isLaunchedPlugin(const DeviceClient* client) const
+{
+    const pid_t pid = pid_t(client->peerProcessId());
+    return mServiceManager && pid > 0 && mServiceManager->launchedAnywhere(pid)
+        && PeerProcess::processHoldsSocket(pid, PeerProcess::peerSocketInode(client->fd()));
+}
+
 bool DeviceServer::endUnwantedPlugin(const DeviceClient* client)
 {
     const pid_t pid = pid_t(client->peerProcessId());

@@ -52,6 +52,8 @@ public:
     // Ends the peer process of client when it is a plug-in process of this daemon that no instance
     // wants any more (its hardware went while it ran); true when it was one.
     bool endUnwantedPlugin(const DeviceClient* client);
+    // Whether the peer process of client is a plug-in process an instance of this daemon counts.
+    bool isLaunchedPlugin(const DeviceClient* client) const;
     // Whether the programs of the user (as the kernel names a peer's) are served: this daemon's own
     // user's, root's, and a root daemon's plug-in user's.
     bool servesUser(uid_t uid) const;

@@ -198,7 +198,10 @@ TEST_F(PluginProcessTest, RemovingTheDescriptorOfARunningPluginEndsItsProcessEac
         ASSERT_TRUE(ZVHardwareDescriptorRemove("lm3-1"));
         EXPECT_TRUE(pumpUntil([&] { return processGone(plugin); })) << m_daemon.log();
     }
-    EXPECT_EQ(m_daemon.countInLog("not taken"), 0u);
+    const std::string log = m_daemon.log();
+    const size_t refused = log.find("not taken");
+    EXPECT_EQ(refused, std::string::npos)
+        << log.substr(refused > 6000 ? refused - 6000 : 0, 7000);
     EXPECT_EQ(m_daemon.countInLog("did not end; killing it"), 0u);
     EXPECT_TRUE(m_daemon.running());
 }
