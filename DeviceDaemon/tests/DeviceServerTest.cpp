@@ -605,15 +605,18 @@ TEST(DaemonPeers, ARefusedUsersLineOutlivesAFloodOfMalformedAcks)
     std::vector<uint8_t> many;
     for (int i = 0; i < 2000; ++i)
         many.insert(many.end(), malformed.begin(), malformed.end());
+    // Held open until the daemon has read them: a peer gone before its connection is taken is
+    // refused unread.
+    std::vector<std::unique_ptr<Peer>> floods;
     for (int round = 0; round < 10; ++round) {
-        Peer flood(port);
-        flood.send(many);
-        // Its Acks read before it goes: the daemon answers an empty registration of the same peer.
-        flood.send(packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
+        floods.push_back(std::make_unique<Peer>(port));
+        floods.back()->send(many);
     }
-    Peer last(port);
-    registerPeer(daemon, last, 3);
     EXPECT_TRUE(daemon.waitForLog("ignoring a malformed Ack"));
+    // Each flood's last Ack is read once a registration behind it is.
+    for (auto& flood : floods)
+        registerPeer(daemon, *flood, 3);
+    floods.clear();
     EXPECT_NE(daemon.log().find("refusing a connection of user " + std::to_string(kStranger)), std::string::npos);
     EXPECT_LE(daemon.countInLog("ignoring a malformed Ack"), 20u);
 }
