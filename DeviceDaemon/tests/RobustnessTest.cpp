@@ -137,23 +137,6 @@ int failingRoundTrip()
     return value && *value ? std::atoi(value) : -1;
 }
 
-// The processes whose environment holds the entry.
-std::vector<pid_t> processesWith(const std::string& entry)
-{
-    std::vector<pid_t> found;
-    std::error_code ignored;
-    for (const auto& folder : std::filesystem::directory_iterator("/proc", ignored)) {
-        const std::string name = folder.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || pid_t(std::stoi(name)) == getpid())
-            continue;
-        std::string environment = daemontest::readFile(folder.path().string() + "/environ");
-        std::replace(environment.begin(), environment.end(), '\0', '\n');
-        if (("\n" + environment).find("\n" + entry + "\n") != std::string::npos)
-            found.push_back(pid_t(std::stoi(name)));
-    }
-    return found;
-}
-
 } // namespace
 
 TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
@@ -269,7 +252,7 @@ TEST(DaemonRobustness, AFailedWaitIsReportedAndLeavesNoProcess)
     EXPECT_NE(output.find("[  FAILED  ] DaemonRobustness.BadClientsInWavesDoNotDisturbAGoodOne"), std::string::npos)
         << output;
     EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
-    EXPECT_TRUE(daemontest::waitUntil([&] { return processesWith(mark).empty(); }, 15000));
-    for (const pid_t pid : processesWith(mark))
+    EXPECT_TRUE(daemontest::waitUntil([&] { return daemontest::processesWith(mark).empty(); }, 15000));
+    for (const pid_t pid : daemontest::processesWith(mark))
         kill(pid, SIGKILL);
 }

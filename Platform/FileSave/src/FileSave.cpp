@@ -172,31 +172,26 @@ bool PendingFile::open()
 
 bool PendingFile::write(const void* data, size_t size)
 {
-    if (m_fd < 0)
-        return fail(EBADF);
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        done += size_t(n);
-    }
-    return true;
+    return writeAll(data, size, -1);
 }
 
 bool PendingFile::writeAt(const void* data, size_t size, off_t offset)
 {
+    if (offset < 0)
+        return fail(m_fd < 0 ? EBADF : EINVAL);
+    return writeAll(data, size, offset);
+}
+
+// At the file's position when offset is negative, else at offset (pwrite keeps the position).
+bool PendingFile::writeAll(const void* data, size_t size, off_t offset)
+{
     if (m_fd < 0)
         return fail(EBADF);
-    if (offset < 0)
-        return fail(EINVAL);
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(m_fd, bytes + done, size - done, offset + off_t(done));
+        const ssize_t n = offset < 0 ? ::write(m_fd, bytes + done, size - done)
+                                     : ::pwrite(m_fd, bytes + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

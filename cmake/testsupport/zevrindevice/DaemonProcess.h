@@ -49,6 +49,23 @@ inline std::string readFile(const std::string& path)
     return text.str();
 }
 
+// The processes (other than this one) whose environment holds the entry "NAME=value".
+inline std::vector<pid_t> processesWith(const std::string& entry)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& folder : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = folder.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || pid_t(std::stoi(name)) == getpid())
+            continue;
+        std::string environment = readFile(folder.path().string() + "/environ");
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        if (("\n" + environment).find("\n" + entry + "\n") != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
 // Polls the condition every few milliseconds up to a bounded total.
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000)
 {

@@ -49,6 +49,7 @@ public:
 
 private:
     bool fail(int error);
+    bool writeAll(const void* data, size_t size, off_t offset);
     bool placeUnnamed(Existing existing);
     bool placeNamed(Existing existing);
 

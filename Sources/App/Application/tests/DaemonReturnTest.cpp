@@ -49,23 +49,6 @@ struct Heard {
     }
 };
 
-// The processes whose environment holds the entry: the daemons, plug-ins and notifiers of this test.
-std::vector<pid_t> processesWith(const std::string& entry)
-{
-    std::vector<pid_t> found;
-    std::error_code ignored;
-    for (const auto& folder : std::filesystem::directory_iterator("/proc", ignored)) {
-        const std::string name = folder.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || pid_t(std::stoi(name)) == getpid())
-            continue;
-        std::string environment = daemontest::readFile(folder.path().string() + "/environ");
-        std::replace(environment.begin(), environment.end(), '\0', '\n');
-        if (("\n" + environment).find("\n" + entry + "\n") != std::string::npos)
-            found.push_back(pid_t(std::stoi(name)));
-    }
-    return found;
-}
-
 // Whatever way the test ends: the watch stopped, the daemon ended, and what it started gone (a
 // killed daemon's plug-in and notifiers end on their own), the bus and the center as the other tests
 // have them.
@@ -80,9 +63,9 @@ struct DeviceSideEnd {
             waitpid(pid, nullptr, 0);
         }
         DaemonLauncher::resetForTests();
-        if (!daemontest::waitUntil([&] { return processesWith(runtimeEntry).empty(); }, 15000)) {
+        if (!daemontest::waitUntil([&] { return daemontest::processesWith(runtimeEntry).empty(); }, 15000)) {
             ADD_FAILURE() << "processes of the daemon outlived it";
-            for (const pid_t pid : processesWith(runtimeEntry))
+            for (const pid_t pid : daemontest::processesWith(runtimeEntry))
                 kill(pid, SIGKILL);
         }
     }
@@ -263,7 +246,7 @@ TEST_F(DaemonReturn, TwoQuitsLeaveNoPluginProcessAndNoneRefused)
     ASSERT_GT(daemon, 0);
     const std::string entry = "XDG_RUNTIME_DIR=" + base + "/run";
     const auto others = [&] {
-        std::vector<pid_t> found = processesWith(entry);
+        std::vector<pid_t> found = daemontest::processesWith(entry);
         found.erase(std::remove(found.begin(), found.end(), daemon), found.end());
         return found;
     };
