@@ -77,7 +77,7 @@ LandingsView::LandingsView(QWidget* parent)
     }
 
     m_updateCheckReady = m_updater.initialize();
-    updateApplicationInfo(false);
+    updateApplicationInfo();
 
     lblVelquorLogo->setPixmap(
         QPixmap(edition->getLandingPageResourceRoot() + QStringLiteral("Velquor-Logo-275x60.png")));
@@ -106,12 +106,12 @@ void LandingsView::fillTrainingVideos()
         m_trainingVideos.insert(tr(video[0]), QString::fromLatin1(video[1]));
 }
 
-void LandingsView::updateApplicationInfo(bool fullVersion)
+void LandingsView::updateApplicationInfo()
 {
     const QString status = !m_updateCheckReady ? m_statusError : (m_checkAtStartup ? m_statusOn : m_statusOff);
     QString version = tr("v");
     if (WorkspaceUtilities::loadApplicationVersion())
-        version += fullVersion ? applicationFullVersionString() : applicationVersionString();
+        version += applicationVersionText(); // the same text as About
     else
         version += m_statusUnknown;
     const char* services = ZVStringGetCString(ZVDeviceCenterGetVersion(ZVDeviceCenterGetDistributedCenter()));
@@ -194,7 +194,7 @@ void LandingsView::onEasyModeButtonToggled(bool checked)
 void LandingsView::on__appInfoButton_clicked(bool checked)
 {
     widgetApplicationInfo->setVisible(checked);
-    updateApplicationInfo(widgetApplicationInfo->isVisibleTo(this));
+    updateApplicationInfo();
 }
 
 void LandingsView::on__deviceApplicationSettings_clicked(bool checked)
@@ -216,7 +216,7 @@ void LandingsView::on__btnCheckUpdate_clicked(bool)
 void LandingsView::on__checkForUpdatesCkb_clicked(bool checked)
 {
     m_checkAtStartup = checked;
-    updateApplicationInfo(widgetApplicationInfo->isVisibleTo(this));
+    updateApplicationInfo();
 }
 
 void LandingsView::on__trainingVideoBtn_clicked(bool)

@@ -48,7 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void updateApplicationInfo(bool fullVersion);
+    void updateApplicationInfo();
     void fillDefaultDisplayDevices();
     void selectDefaultDisplayDevice();
     void showDefaultDisplayDevicePicture(int deviceIndex);

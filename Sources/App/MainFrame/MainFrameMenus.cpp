@@ -102,7 +102,7 @@ void MainFrame::onAbout()
     Customization* edition = Customization::getInstance();
     const QString name = edition->applicationName();
     PromptService::instance()->prompt(this, QMessageBox::Information, tr("About %1").arg(name),
-        tr("%1\nVersion %2").arg(name, applicationFullVersionString()), QMessageBox::Ok, QMessageBox::Ok);
+        tr("%1\nVersion %2").arg(name, applicationVersionText()), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MainFrame::onPreferences()

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygon>
 
 #include <cmath>
 
@@ -102,6 +103,13 @@ void ChromaticityWidget::setCustomPrimaries(double rx, double ry, double gx, dou
     updatePlot();
 }
 
+void ChromaticityWidget::setGamuts(const QList<double>& target, const QList<double>& measured)
+{
+    targetGamut = target.size() == 6 ? target : QList<double>();
+    measuredGamut = measured.size() == 6 ? measured : QList<double>();
+    updatePlot();
+}
+
 void ChromaticityWidget::setLuminance(double luminance)
 {
     lblLuminance->setText(tr("Luminance: ") + QStringLiteral("%1 cd/m").arg(luminance, 0, 'f', 3) + kSuperscriptTwo);
@@ -163,6 +171,15 @@ QPixmap ChromaticityWidget::drawXy() const
         p.drawLine(g, b);
         p.drawLine(b, r);
     }
+    auto triangle = [&](const QList<double>& g, const QColor& colour) {
+        if (g.size() != 6)
+            return;
+        p.setPen(QPen(colour, 1.5));
+        p.drawPolygon(QPolygon({ xyToPixel(g[0], g[1], w, h), xyToPixel(g[2], g[3], w, h),
+            xyToPixel(g[4], g[5], w, h) }));
+    };
+    triangle(targetGamut, Qt::white);
+    triangle(measuredGamut, achievedColor);
     return picture;
 }
 
@@ -187,6 +204,21 @@ QPixmap ChromaticityWidget::drawUv() const
         p.drawLine(g, b);
         p.drawLine(b, r);
     }
+    auto triangle = [&](const QList<double>& g, const QColor& colour) {
+        QPolygonF corners;
+        for (int i = 0; i + 1 < g.size(); i += 2) {
+            ZVCT::UVPrimeColorValue uv;
+            if (!uv.fromxy(g[i], g[i + 1]))
+                return;
+            corners << uvToPixel(uv.u(), uv.v(), w, h);
+        }
+        if (corners.size() != 3)
+            return;
+        p.setPen(QPen(colour, 1.5));
+        p.drawPolygon(corners);
+    };
+    triangle(targetGamut, Qt::white);
+    triangle(measuredGamut, achievedColor);
     return picture;
 }
 

@@ -1,6 +1,6 @@
 // A chromaticity diagram, CIE 1931 xy or CIE 1976 u'v', over a picture of the spectral locus, with
-// markers for the white point and the achieved white point, the triangle of custom primaries,
-// and the luminance and white-point readouts under it.
+// markers for the white point and the achieved white point, the triangle of custom (target)
+// primaries, the triangle of the measured primaries, and the luminance and white-point readouts.
 #ifndef VELQUOR_CHROMATICITYWIDGET_H
 #define VELQUOR_CHROMATICITYWIDGET_H
 
@@ -24,6 +24,9 @@ public:
     void setAchievedWhitePoint(double x, double y, const QColor& colour);
     // In the coordinates of the diagram shown now.
     void setCustomPrimaries(double redX, double redY, double greenX, double greenY, double blueX, double blueY);
+    // The target's gamut (white) and the display's measured one (the achieved colour), each as xy of
+    // red, green and blue whatever the diagram shows; a list not of six values draws no triangle.
+    void setGamuts(const QList<double>& target, const QList<double>& measured);
     void setLuminance(double luminance);
     void setNativeLuminance();
     void setIlluminance(double illuminance, double luminance);
@@ -47,6 +50,8 @@ public:
     bool showAchieved = false;
     bool useCustomPrimaries = false;
     double redX = 0, redY = 0, greenX = 0, greenY = 0, blueX = 0, blueY = 0;
+    QList<double> targetGamut;
+    QList<double> measuredGamut;
     QLabel* xyImageLabel = nullptr;
     QLabel* uvImageLabel = nullptr;
 

@@ -98,6 +98,11 @@ DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, Q
 {
     DisplayProfileOptionsInfo::getInstance();
     m_ui->setupUi(this);
+    // The box is the stored choice from the start, and a click stores it: a run started before the
+    // page was ever shown must not store the form's unticked default.
+    m_ui->uniformityCheckBox->setChecked(VelquorSettings::instance()->uniformityCalibration());
+    connect(m_ui->uniformityCheckBox, &QCheckBox::clicked, this,
+        [](bool ticked) { VelquorSettings::instance()->setUniformityCalibration(ticked); });
     m_scene = new ColorChart(this);
     m_ui->_colorChartView->setInteractive(true);
     m_ui->_colorChartView->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -220,7 +225,7 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
         && options->isNativeLuminance();
     m_ui->measurementOptionsButtonWidget->setVisible(!projector);
     m_ui->line->setVisible(!projector);
-    m_ui->measurementOptionsWidget->setVisible(!projector && !Customization::isVelquorEdition());
+    m_ui->measurementOptionsWidget->setVisible(!projector && m_ui->measurementOptionsButton->isChecked());
     m_ui->measurementOptionsWidget->setEnabled(!projector && !edition->isHardwareCalibrationDefault());
     const bool calibrationOptions = edition->showCalibrationPresetOptions() || edition->showUniformityOptions()
         || edition->showUniformityCorrectionOptions();
@@ -325,7 +330,6 @@ bool DisplayMeasurementView::startRun(bool withFlags, bool ddc, bool preCalibrat
 
 void DisplayMeasurementView::on_btnStartMeasurement_clicked()
 {
-    VelquorSettings::instance()->setUniformityCalibration(m_ui->uniformityCheckBox->isChecked());
     if (!Customization::getInstance()->preventSleepDuringMeasurement())
         return;
     Utilities::instance()->startKeepAwake();
@@ -589,8 +593,7 @@ void DisplayMeasurementView::on_calibrationOptionsButton_clicked(bool checked)
 
 void DisplayMeasurementView::on_measurementOptionsButton_clicked(bool)
 {
-    m_ui->measurementOptionsWidget->setVisible(
-        m_ui->measurementOptionsButton->isChecked() && !Customization::isVelquorEdition());
+    m_ui->measurementOptionsWidget->setVisible(m_ui->measurementOptionsButton->isChecked());
 }
 
 void DisplayMeasurementView::onDDC(bool perform, bool enable)

@@ -92,6 +92,7 @@ void MultipleDisplaySelectorWidget::setupDisplayButtons()
         return;
 
     m_buttonGroup = new QButtonGroup(this);
+    m_buttonGroup->setExclusive(true);
     for (int position = 0; position < kColumns; ++position) {
         QComboBox* combo = matrixCombo(position);
         combo->hide();
@@ -114,6 +115,8 @@ void MultipleDisplaySelectorWidget::setupDisplayButtons()
         if (column < m_displayCount) {
             const DisplayEntry& display = displays.at(column);
             buttons[column]->setObjectName(display.name);
+            // Checked is the mark of the display the run is for.
+            buttons[column]->setCheckable(true);
             names[column]->setText(display.name);
             serials[column]->setText(display.serialNumber == QLatin1String("0") ? QString() : display.serialNumber);
             m_buttonGroup->addButton(buttons[column]);
@@ -170,6 +173,10 @@ void MultipleDisplaySelectorWidget::onDisplaySelected(QString displayName)
     // The options record follows the choice, and with it the selector's current index.
     DisplayProfileOptionsInfo::getInstance()->selectDisplay(chosen);
     DisplaySelector::getInstance()->currentIndex = chosen.displayId;
+    if (m_buttonGroup)
+        for (QAbstractButton* button : m_buttonGroup->buttons())
+            if (button->objectName() == chosen.name)
+                button->setChecked(true);
 
     CalibrationMatrix matrix;
     if (QComboBox* combo = matrixCombo(chosen.displayId))

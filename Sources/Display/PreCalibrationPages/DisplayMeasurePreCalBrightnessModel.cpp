@@ -50,7 +50,9 @@ DisplayMeasurePreCalBrightnessModel::DisplayMeasurePreCalBrightnessModel(
 
 bool DisplayMeasurePreCalBrightnessModel::isNativeLuminanceChanged() const
 {
-    if (!m_options || m_options->measuredWhiteLuminance <= 0)
+    // Only a native target moves with the white point; a set luminance stays what the user chose.
+    if (!m_options || !m_options->isNativeLuminance() || m_options->measuredWhiteLuminance <= 0
+        || m_options->nativeLuminance <= 0)
         return false;
     return std::abs(m_options->measuredWhiteLuminance - m_options->nativeLuminance) > 3;
 }

@@ -121,7 +121,7 @@ void DisplayMeasurePreCalBrightnessView::onEnableNextButton(bool enable)
 {
     QString text;
     if (m_model->isNativeLuminanceChanged()) {
-        text += tr("<html><b>Your target(Native) luminance measured %1 cd/m").arg(m_model->getTargetLuminance());
+        text += tr("<html><b>Your target (native) luminance measured %1 cd/m").arg(m_model->getTargetLuminance());
         text += QChar(0x00B2);
         text += tr(". After achieving your target white point, the luminance of your display has changed.</html>");
         text += QStringLiteral("\n\n\n");

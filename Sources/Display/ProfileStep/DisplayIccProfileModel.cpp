@@ -25,10 +25,13 @@
 #include "Logger.h"
 #include "LutsErrorView.h"
 #include "MainLog.h"
+#include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
+#include "Patch.h"
 #include "ProfileBuildThread.h"
 #include "ProfilesDirectory.h"
 #include "PromptService.h"
+#include "RgbColorValue.h"
 #include "UVPrimeColorValue.h"
 #include "Utilities.h"
 #include "WhitePointTables.h"
@@ -354,13 +357,23 @@ void DisplayIccProfileModel::writeReminderChoices()
 
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     if ((ambientMode > 0 && reminderSupported) || reminderDays > 0) {
+        const QFileInfo tray(Utilities::trayProgramPath(QCoreApplication::applicationFilePath()));
+        if (!tray.isFile() || !tray.isExecutable()) {
+            displayLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No tray program beside the program (%1): the reminder and ambient monitoring "
+                               "choices are stored, nothing acts on them.")
+                    .arg(tray.fileName()));
+            return;
+        }
+        const QString name = tray.fileName();
         ConfirmationMessage message(
-            tr("The Profile Reminder and Ambient Light Monitoring functions require the Velquor Tray application to "
-               "run continuously in the background. Enabling either of these features will launch the Tray and "
-               "configure it to launch automatically at system startup."),
-            tr("If you are using Ambient Light Monitoring, the Velquor Tray application will keep a connection open "
-               "to the Lumivar Pro device. This may prevent third party applications from connecting to the "
-               "Lumivar Pro."),
+            tr("The Profile Reminder and Ambient Light Monitoring functions require %1 to run continuously in the "
+               "background. Enabling either of these features will start %1 and configure it to start "
+               "automatically at system startup.")
+                .arg(name),
+            tr("If you are using Ambient Light Monitoring, %1 will keep a connection open to the Lumivar Pro "
+               "device. This may prevent third party applications from connecting to the Lumivar Pro.")
+                .arg(name),
             Utilities::screenWidget(), QMessageBox::Ok | QMessageBox::Cancel);
         const int answer = PromptService::run(message);
         if (answer == kOkAnswer || answer == 0 || answer == 5) {
@@ -507,6 +520,85 @@ bool DisplayIccProfileModel::targetWhitePointXy(QList<double>& xy) const
     const QList<double> target = m_options ? m_options->getWhitePointYxy() : QList<double>();
     xy = target.mid(1, 2);
     return xy.size() == 2;
+}
+
+bool DisplayIccProfileModel::achievedPrimariesXy(QList<double>& xy) const
+{
+    xy.clear();
+    if (!m_measurementInfo)
+        return false;
+    QList<ZVCT::Patch> patches;
+    m_measurementInfo->allPatches(patches);
+    const QColor wanted[3] = { QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255) };
+    for (const QColor& primary : wanted) {
+        bool found = false;
+        for (const ZVCT::Patch& patch : patches) {
+            ZVCT::ColorValue* target = nullptr;
+            ZVCT::RgbColorValue* rgb = nullptr;
+            if (!patch.targetColor(kZVColorSpaceRGB, target) || !target || !target->toRgb(rgb) || !rgb
+                || QColor(int(rgb->R()), int(rgb->G()), int(rgb->B())) != primary)
+                continue;
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            ZVCT::ColorValue* value = nullptr;
+            ZVCT::XYZColorValue* xyz = nullptr;
+            if (!patch.measuredColor(eIlluminationEmissive, measured) || !measured
+                || !measured->colorValue(kZVColorSpaceXYZ, value) || !value || !value->toXYZ(xyz) || !xyz)
+                continue;
+            const double sum = xyz->X() + xyz->Y() + xyz->Z();
+            if (!(sum > 0))
+                continue;
+            xy << xyz->X() / sum << xyz->Y() / sum;
+            found = true;
+            break;
+        }
+        if (!found) {
+            xy.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DisplayIccProfileModel::targetPrimariesXy(QList<double>& xy) const
+{
+    xy.clear();
+    if (!m_options)
+        return false;
+    // The standard sets the settings page draws for its colour spaces.
+    static const double adobe[6] = { 0.64, 0.33, 0.21, 0.71, 0.15, 0.06 };
+    static const double p3[6] = { 0.68, 0.32, 0.265, 0.69, 0.15, 0.06 };
+    static const double srgb[6] = { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 };
+    const int id = m_options->colorSpaceIdentifier();
+    const double* from = nullptr;
+    double custom[6] = { 0, 0, 0, 0, 0, 0 };
+    switch (id) {
+    case 0:
+        from = adobe;
+        break;
+    case 4:
+        from = p3;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+        from = srgb;
+        break;
+    case 9:
+    case 10:
+        m_options->getRedPrimary(custom[0], custom[1]);
+        m_options->getGreenPrimary(custom[2], custom[3]);
+        m_options->getBluePrimary(custom[4], custom[5]);
+        if (!(custom[1] > 0 && custom[3] > 0 && custom[5] > 0))
+            return false;
+        from = custom;
+        break;
+    default:
+        return false; // the display's own gamut is the target
+    }
+    for (int i = 0; i < 6; ++i)
+        xy << from[i];
+    return true;
 }
 
 QString DisplayIccProfileModel::targetContrastRatioText() const

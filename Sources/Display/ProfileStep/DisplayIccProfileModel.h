@@ -63,6 +63,12 @@ public:
     bool achievedWhitePointXy(QList<double>& xy) const;
     bool targetWhitePointTexts(QString& cct, QString& xy, QString& uv) const;
     bool targetWhitePointXy(QList<double>& xy) const;
+    // The measured gamut: xy of the full red, green and blue patches of the measurement, in that
+    // order; false when one of them was not measured.
+    bool achievedPrimariesXy(QList<double>& xy) const;
+    // The target gamut: the primaries of a custom target colour space or of a standard one; false
+    // for the display's own gamut (native, or no colour space chosen).
+    bool targetPrimariesXy(QList<double>& xy) const;
     QString targetContrastRatioText() const;
     QString targetLuminanceText() const;
     QString achievedLuminanceText() const { return m_achievedLuminanceText; }

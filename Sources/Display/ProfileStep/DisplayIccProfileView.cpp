@@ -178,6 +178,11 @@ void DisplayIccProfileView::showResultsPage()
         chromaticityWidget->setWhitePoint(xy[0], xy[1], Qt::black);
     if (m_displayModel->achievedWhitePointXy(xy))
         chromaticityWidget->setAchievedWhitePoint(xy[0], xy[1], Qt::red);
+    // The gamut: the target's triangle and the measured one beside the two whites.
+    QList<double> target, measured;
+    m_displayModel->targetPrimariesXy(target);
+    m_displayModel->achievedPrimariesXy(measured);
+    chromaticityWidget->setGamuts(target, measured);
     resultsButton->setChecked(true);
 }
 

@@ -110,8 +110,11 @@ void DisplayInstructionPageModel::checkDeviceOnScreen()
                            .arg(white->Y())
                            .arg(difference));
     const bool onScreen = difference > kMinimumWhiteOverBlack;
-    if (onScreen && m_recordLuminance)
+    if (onScreen && m_recordLuminance) {
+        // The first white of the run, before any adjustment: what a native target aims at.
         m_options->measuredWhiteLuminance = int(white->Y());
+        m_options->nativeLuminance = int(white->Y());
+    }
     ZVCT::XYZColorValue::setWhitePoint(white, ZVCT::ColorValue::currentDisplay());
     emit sgDeviceOnScreen(onScreen);
 }

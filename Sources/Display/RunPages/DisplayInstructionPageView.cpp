@@ -180,7 +180,7 @@ void DisplayInstructionPageView::updateTitle()
 
 void DisplayInstructionPageView::updateInstructionText()
 {
-    const QString number = offersDisplaySettings() ? tr("1. ") : QString();
+    const QString number = asksForDisplaySettings() ? tr("1. ") : QString();
     switch (WorkflowModel::getCurrentWorkflowType()) {
     case 1:
     case 3:
@@ -223,7 +223,7 @@ void DisplayInstructionPageView::showPage(ePageAction action)
     BaseDeviceView::showPage(action);
     m_testing = false;
     m_warning->hide();
-    if (offersDisplaySettings()) {
+    if (asksForDisplaySettings()) {
         m_indicator->setMinimumHeight(390);
         showSettingsInstructions();
         m_brightness->setText(tr("Brightness"));
@@ -247,9 +247,11 @@ void DisplayInstructionPageView::showPage(ePageAction action)
         updateInstructionText();
         m_settings->hide();
         m_settingsInstructions->hide();
-        m_model->setRGBGainsAdjustable(false);
-        m_model->setContrastAdjustable(false);
-        m_model->setBrightnessAdjustable(false);
+        if (!offersDisplaySettings()) {
+            m_model->setRGBGainsAdjustable(false);
+            m_model->setContrastAdjustable(false);
+            m_model->setBrightnessAdjustable(false);
+        }
     }
 
     ConfirmationMessage* message = placementMessage();

@@ -36,6 +36,8 @@ public:
     virtual void updateInstructionText();
     virtual void showSettingsInstructions();
     virtual bool offersDisplaySettings() const;
+    // Whether this page asks for the display's controls; a later page of the run keeps what was chosen.
+    virtual bool asksForDisplaySettings() const { return offersDisplaySettings(); }
     virtual void updateExtras() { }
 
     void deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step) override;
@@ -127,6 +129,7 @@ public:
         const std::string& deviceName, QWidget* parent = nullptr);
     void onDeviceModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
     void updateExtras() override;
+    bool asksForDisplaySettings() const override { return false; }
     // The diffuser decides Next, also after the placement question was answered.
     void showPage(ePageAction action) override;
 

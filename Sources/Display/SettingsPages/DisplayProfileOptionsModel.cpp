@@ -328,8 +328,8 @@ void DisplayProfileOptionsModel::setWhitePointType(int type)
 
 void DisplayProfileOptionsModel::showInvalidLuminance() const
 {
-    PromptService::warning(
-        QApplication::activeWindow(), QStringLiteral("Velquor"), tr("Invalid luminance measurement."));
+    PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+        tr("Invalid luminance measurement."));
 }
 
 void DisplayProfileOptionsModel::setLuminancePreset(int index)

@@ -720,13 +720,16 @@ void DisplayProfileOptionsView::fillPresetCombo()
     for (const QString& file : files)
         if (file.endsWith(QStringLiteral(".dpxf")))
             m_ui->presetCombobox->addItem(file.left(file.size() - 5));
+    // A new user has no presets yet: the list says so instead of opening empty.
+    const bool any = m_ui->presetCombobox->count() > 0;
+    m_ui->presetCombobox->setEnabled(any);
+    m_ui->presetCombobox->setToolTip(
+        any ? QString() : tr("No display settings presets are stored. Saved display settings appear here."));
     const QString last = WorkflowSettings::instance()->lastPresetSelected();
-    m_ui->presetCombobox->setCurrentIndex(m_ui->presetCombobox->findText(last));
-    // A new user has no presets yet: the missing one is logged rather than put in a box.
-    if (!QFileInfo::exists(folder + last + QStringLiteral(".dpxf"))) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Display settings preset not found - %1").arg(last));
+    const int index = m_ui->presetCombobox->findText(last);
+    m_ui->presetCombobox->setCurrentIndex(index);
+    if (index < 0)
         return;
-    }
     on_presetCombobox_activated(last);
 }
 

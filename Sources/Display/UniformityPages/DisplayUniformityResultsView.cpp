@@ -46,11 +46,11 @@ std::unique_ptr<QSettings> nativeSettings()
     return std::make_unique<QSettings>(edition->organizationName(), edition->applicationName());
 }
 
-// The section button's arrow: closed while the section is shown, open while it is folded.
+// The section button's arrow: down (open) while the section is shown, right while it is folded.
 void showSectionIcon(QPushButton* button)
 {
     button->setIcon(
-        QIcon(button->isChecked() ? QStringLiteral(":/Expert close.png") : QStringLiteral(":/Expert open.png")));
+        QIcon(button->isChecked() ? QStringLiteral(":/Expert open.png") : QStringLiteral(":/Expert close.png")));
 }
 
 void fillOptions(QComboBox* box, const QMap<int, QString>& options)
@@ -98,8 +98,10 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     m_deltaESlider->setUpperLimit(20);
     m_deltaEabSlider->setUpperLimit(20);
     showSectionIcon(m_ui->_advancedSettingsButton);
-    connect(m_ui->_advancedSettingsButton, &QPushButton::toggled, this,
-        [this] { showSectionIcon(m_ui->_advancedSettingsButton); });
+    connect(m_ui->_advancedSettingsButton, &QPushButton::toggled, this, [this](bool open) {
+        m_ui->_advancedSettingsWidget->setVisible(open);
+        showSectionIcon(m_ui->_advancedSettingsButton);
+    });
 
     const std::unique_ptr<QSettings> settings = nativeSettings();
     m_deltaL = settings->value(QLatin1String(kDeltaLKey), 10.0).toDouble();

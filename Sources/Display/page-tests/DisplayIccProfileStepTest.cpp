@@ -15,6 +15,7 @@
 #include <lcms2.h>
 
 #include "BaseDisplayController.h"
+#include "ChromaticityWidget.h"
 #include "CreateProfileThread.h"
 #include "Customization.h"
 #include "DeviceProfileRecordManager.h"
@@ -35,6 +36,15 @@
 #include "XYZColorValue.h"
 
 namespace {
+
+ZVCT::Patch primaryPatch(int r, int g, int b, double X, double Y, double Z)
+{
+    ZVCT::Patch patch;
+    ZVCT::RgbColorValue rgb(r, g, b);
+    patch.setTargetColor(&rgb);
+    patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(X, Y, Z));
+    return patch;
+}
 
 ZVCT::Patch measuredPatch(double y)
 {
@@ -287,6 +297,75 @@ QString writeVcgtProfile(const QString& path)
     cmsFreeToneCurve(curve);
     cmsCloseProfile(profile);
     return path;
+}
+
+// The results diagram: the two whites, the measured gamut from the full red, green and blue patches
+// and the target colour space's gamut where the target is not the display's own.
+TEST_F(DisplayIccProfileStepTest, TheResultsDiagramShowsTheGamuts)
+{
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    // Red, green and blue of a wide display, as XYZ, and a white.
+    const QList<ZVCT::Patch> all = { primaryPatch(255, 0, 0, 41.0, 20.0, 1.0), primaryPatch(0, 255, 0, 30.0, 70.0, 10.0),
+        primaryPatch(0, 0, 255, 18.0, 7.0, 95.0), primaryPatch(255, 255, 255, 95.0, 100.0, 108.0) };
+    const QList<double> measured = { 41.0 / 62, 20.0 / 62, 30.0 / 110, 70.0 / 110, 18.0 / 120, 7.0 / 120 };
+    const QList<double> srgb = { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 };
+    struct Case {
+        const char* name;
+        int colorSpace;
+        bool withBlue;
+        QList<double> target;
+        QList<double> gamut;
+    };
+    const Case cases[] = {
+        { "native target", DisplayProfileOptionsInfo::kNativeDisplayColorSpace, true, {}, measured },
+        { "sRGB target", 1, true, srgb, measured },
+        { "blue not measured", 1, false, srgb, {} },
+    };
+    QImage previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options->setColorSpace(c.colorSpace);
+        QList<ZVCT::Patch> patches = all;
+        if (!c.withBlue)
+            patches.removeAt(2);
+        record.setMeasurements(0, patches);
+        options->setMeasuredWhiteXyz({ 95.0, 100.0, 108.0 });
+        DisplayIccProfileModel plain(options, &record);
+        ASSERT_TRUE(plain.computeResults());
+        DisplayIccProfileView page(&plain);
+        page.resize(1100, 760);
+        page.show();
+        page.findChild<QPushButton*>(QStringLiteral("resultsButton"))->click();
+        auto* diagram = page.findChild<ChromaticityWidget*>(QStringLiteral("chromaticityWidget"));
+        ASSERT_NE(diagram, nullptr);
+        ASSERT_EQ(diagram->measuredGamut.size(), c.gamut.size());
+        for (int i = 0; i < c.gamut.size(); ++i)
+            EXPECT_NEAR(diagram->measuredGamut.at(i), c.gamut.at(i), 1e-9) << i;
+        EXPECT_EQ(diagram->targetGamut, c.target);
+        EXPECT_TRUE(diagram->showAchieved) << "the achieved white stays";
+        const QImage shown = diagram->xyImageLabel->pixmap(Qt::ReturnByValue).toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_NE(shown, previous) << "each case draws its own triangles";
+        previous = shown;
+        // The measured red corner carries the achieved colour.
+        if (!c.gamut.isEmpty()) {
+            const QPoint red = ChromaticityWidget::xyToPixel(c.gamut[0], c.gamut[1], shown.width(), shown.height());
+            bool reddish = false;
+            for (int dx = -2; dx <= 2 && !reddish; ++dx)
+                for (int dy = -2; dy <= 2 && !reddish; ++dy) {
+                    const QColor px = shown.pixelColor(red + QPoint(dx, dy));
+                    reddish = px.red() > 150 && px.green() < 90 && px.blue() < 90;
+                }
+            EXPECT_TRUE(reddish);
+        }
+        if (c.colorSpace == 1 && c.withBlue) {
+            const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+            QDir().mkpath(folder);
+            EXPECT_TRUE(shown.save(folder + QStringLiteral("/display-results-gamut.png")));
+            diagram->resize(560, 520);
+            EXPECT_TRUE(diagram->grab().save(folder + QStringLiteral("/display-results-diagram.png")));
+        }
+    }
 }
 
 TEST_F(DisplayIccProfileStepTest, ThePageShowsTheEndOfABuild)

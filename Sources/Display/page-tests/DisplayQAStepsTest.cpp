@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -500,6 +501,26 @@ TEST_F(MeasurementStepTest, TheGridHasOneRowMoreThanTheRootOfTheCount)
     info.referencePatches.clear();
     page.drawPatchView();
     EXPECT_TRUE(page.scene()->items().isEmpty());
+}
+
+// The instrument section folds with its button, whose arrow points down while it is open.
+TEST_F(MeasurementStepTest, TheInstrumentArrowFollowsTheSection)
+{
+    DisplayQAMeasurementView page(&model, nullptr);
+    page.show();
+    QPushButton* button = page.form()->instrumentButton;
+    auto arrow = [button] {
+        return button->icon().pixmap(16, QIcon::Normal, button->isChecked() ? QIcon::On : QIcon::Off).toImage();
+    };
+    const QImage open = QIcon(QStringLiteral(":/Expert open.png")).pixmap(16).toImage();
+    const QImage closed = QIcon(QStringLiteral(":/Expert close.png")).pixmap(16).toImage();
+    ASSERT_NE(open, closed);
+    ASSERT_TRUE(button->isChecked());
+    EXPECT_TRUE(page.form()->measurementInstrumentWidget->isVisible());
+    EXPECT_EQ(arrow(), open);
+    button->click();
+    EXPECT_FALSE(page.form()->measurementInstrumentWidget->isVisible());
+    EXPECT_EQ(arrow(), closed);
 }
 
 TEST_F(MeasurementStepTest, StartNeedsPatchesAnExistingProfileAndAFitOne)

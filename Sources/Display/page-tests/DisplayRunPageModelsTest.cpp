@@ -66,6 +66,7 @@ TEST_F(DisplayRunPageModelsTest, DeviceOnScreenTest)
     };
     for (const Case& c : cases) {
         options->measuredWhiteLuminance = -1;
+        options->nativeLuminance = -1;
         ZVCT::XYZColorValue::resetWhitePointsForTests();
         DisplayInstructionPageModel model(options, &qaReference);
         model.setRecordLuminance(c.recordLuminance);
@@ -81,6 +82,7 @@ TEST_F(DisplayRunPageModelsTest, DeviceOnScreenTest)
         ASSERT_EQ(answer.count(), 1) << c.name;
         EXPECT_EQ(answer[0][0].toBool(), c.onScreen) << c.name;
         EXPECT_EQ(options->measuredWhiteLuminance, c.luminance) << c.name;
+        EXPECT_EQ(options->nativeLuminance, c.luminance) << c.name << ": the native luminance of the run";
         EXPECT_NEAR(ZVCT::XYZColorValue::whitePoint(ZVCT::ColorValue::currentDisplay())->Y(), c.white, 1e-9)
             << c.name << ": the white point is kept either way";
         EXPECT_TRUE(log.contains(

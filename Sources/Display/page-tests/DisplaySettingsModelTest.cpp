@@ -18,6 +18,7 @@
 
 #include <lcms2.h>
 
+#include "Customization.h"
 #include "DeviceSettings.h"
 #include "DisplayColorSpace.h"
 #include "DisplayEntry.h"
@@ -181,7 +182,9 @@ TEST_F(DisplaySettingsModelTest, LuminanceSettersAndTheirWarning)
     QSignalSpy view(model.get(), &DisplayProfileOptionsModel::sgUpdateView);
     ZVCT::MeasuredColorValue dim = yxyMeasurement(0.9, 0.31, 0.33);
     EXPECT_TRUE(model->setWhiteLuminanceMeasurement(dim));
-    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Velquor|Invalid luminance measurement.") });
+    // Titled with the edition's own name.
+    EXPECT_EQ(prompts.texts,
+        QStringList { Customization::getInstance()->applicationName() + QStringLiteral("|Invalid luminance measurement.") });
     EXPECT_EQ(model->luminance(), 160);
     EXPECT_NE(model->luminanceType(), 5);
     EXPECT_EQ(combo.count(), 1);

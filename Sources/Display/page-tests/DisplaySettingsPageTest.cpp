@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <memory>
@@ -41,6 +42,7 @@
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
 #include "FileChoiceService.h"
+#include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "Kaleon/KLColor.h"
 #include "OrdvaneCustomization.h"
@@ -570,6 +572,57 @@ TEST_F(DisplaySettingsPageTest, SettingsFilesThroughImportSaveAndDrop)
     EXPECT_FALSE(prompts.texts.contains(QStringLiteral("Cannot load profile")));
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(model->contrastType(), 4);
+}
+
+// The preset list of the basic display road: closed with a reason while none is stored, then the
+// saved settings, which open when chosen.
+TEST_F(DisplaySettingsPageTest, ThePresetListOpensItsPresetsOrSaysThereAreNone)
+{
+    const QString folder = WorkspaceUtilities::getDisplayProfileOptionsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir(folder).entryList({ QStringLiteral("*.dpxf") }, QDir::Files).isEmpty());
+    const QString preset = QDir(folder).filePath(QStringLiteral("Evening.dpxf"));
+    struct RemovePreset {
+        QString path;
+        ~RemovePreset() { QFile::remove(path); }
+    } removePreset { preset };
+    WorkflowModel::setCurrentWorkflowType(3, 0);
+    options->setDefaults(3);
+    ScriptedFiles files;
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    {
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        page->show();
+        QComboBox* list = page->ui()->presetCombobox;
+        EXPECT_TRUE(page->ui()->presetWidget->isVisible());
+        EXPECT_EQ(list->count(), 0);
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_EQ(list->toolTip(),
+            QStringLiteral("No display settings presets are stored. Saved display settings appear here."));
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('|')).toStdString();
+        savePicture(page.get(), QStringLiteral("display-settings-no-presets.png"));
+    }
+    // Settings are saved from the advanced road; the basic one offers them as presets.
+    page->hide();
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    model->setCustomLuminance(90);
+    files.answers << preset;
+    page->onSaveButtonPressed(eWorkflowStep(16));
+    ASSERT_TRUE(QFileInfo::exists(preset));
+    model->setCustomLuminance(160);
+    WorkflowModel::setCurrentWorkflowType(3, 0);
+    page->show();
+    QComboBox* list = page->ui()->presetCombobox;
+    ASSERT_TRUE(list->isEnabled());
+    EXPECT_TRUE(list->toolTip().isEmpty());
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Evening"));
+    EXPECT_EQ(model->luminance(), 160) << "nothing was chosen yet";
+    ASSERT_EQ(list->currentIndex(), -1);
+    QTest::keyClick(list, Qt::Key_Down); // the user's choice, as from the keyboard
+    EXPECT_EQ(model->luminance(), 90) << "the chosen preset opened";
+    EXPECT_EQ(WorkflowSettings::instance()->lastPresetSelected(), QStringLiteral("Evening"));
+    savePicture(page.get(), QStringLiteral("display-settings-preset.png"));
 }
 
 TEST_F(DisplaySettingsPageTest, ProfileSettingsPage)

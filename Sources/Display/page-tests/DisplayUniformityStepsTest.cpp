@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
+#include <QIcon>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -212,6 +214,19 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
     EXPECT_TRUE(again.loadedFile().isEmpty());
     EXPECT_EQ(again.form()->_loadFileZid->lowerLimit(), 0);
     EXPECT_EQ(again.form()->_loadFileZid->upperLimit(), 0);
+    // The advanced section folds with its button, whose arrow points down while it is open.
+    QPushButton* advanced = again.form()->_advancedSettingsButton;
+    const QImage open = QIcon(QStringLiteral(":/Expert open.png")).pixmap(16).toImage();
+    const QImage closed = QIcon(QStringLiteral(":/Expert close.png")).pixmap(16).toImage();
+    ASSERT_NE(open, closed);
+    EXPECT_TRUE(advanced->isChecked());
+    EXPECT_TRUE(again.form()->_advancedSettingsWidget->isVisible());
+    EXPECT_EQ(advanced->icon().pixmap(16).toImage(), open);
+    advanced->click();
+    EXPECT_FALSE(again.form()->_advancedSettingsWidget->isVisible());
+    EXPECT_EQ(advanced->icon().pixmap(16).toImage(), closed);
+    advanced->click();
+    EXPECT_TRUE(again.form()->_advancedSettingsWidget->isVisible());
     DisplayUniformityResultsView::setMeasurementModel(nullptr);
     delete WorkFlow::getInstance();
     WorkflowModel::setCurrentWorkflowType(0, 0);

@@ -121,6 +121,45 @@ TEST_F(BrightnessPageTest, SkippedInTheDirectionOfTheRun)
     }
 }
 
+// The first paragraph speaks of a native target only, and names the luminance that target is.
+TEST_F(BrightnessPageTest, TheTextNamesTheTargetTheUserSet)
+{
+    struct Case {
+        const char* name;
+        int luminanceType;
+        double luminance;
+        int native;
+        int measuredWhite;
+        const char* firstParagraph; // empty: the page starts with the adjustment text
+    };
+    const QString native = QStringLiteral("<html><b>Your target (native) luminance measured ");
+    const Case cases[] = {
+        { "set 120, white measured 150", 0, 120, -1, 150, "" },
+        { "set 120, native known and far", 0, 120, 90, 150, "" },
+        { "native 95, white moved to 120", 3, 120, 95, 120, "95" },
+        { "native 95, white still 96", 3, 120, 95, 96, "" },
+        { "native never measured", 3, 120, -1, 120, "" },
+    };
+    DisplayMeasurePreCalBrightnessView page(&model, nullptr, "NoSuchInstrument");
+    for (const Case& c : cases) {
+        options.setLuminanceType(c.luminanceType);
+        options.luminance = c.luminance;
+        options.nativeLuminance = c.native;
+        options.measuredWhiteLuminance = c.measuredWhite;
+        page.onEnableNextButton(true);
+        const QString text = page.statusLabel()->text();
+        if (*c.firstParagraph) {
+            EXPECT_TRUE(text.startsWith(native + QLatin1String(c.firstParagraph) + QStringLiteral(" cd/m")))
+                << c.name << ": " << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Adjust your display's brightness")))
+                << c.name << ": " << text.toStdString();
+        }
+        model.onPageShown();
+        EXPECT_EQ(page.targetValueLabel()->text(), QString::number(int(options.getTargetLuminance()))) << c.name;
+    }
+}
+
 // Red, green and blue once; every later reading replaces white and reports target, current and
 // indicator in that order. A native white point takes the measured Y as the current luminance.
 TEST_F(BrightnessPageTest, PrimariesOnceThenWhiteOverAndOver)

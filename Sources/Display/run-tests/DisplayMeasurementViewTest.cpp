@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QGraphicsItem>
+#include <QIcon>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -29,10 +30,13 @@
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "LogFileWatch.h"
+#include "OrdvaneCustomization.h"
 #include "Patch.h"
 #include "RgbColorValue.h"
 #include "ScriptedDialogs.h"
 #include "Utilities.h"
+#include "VelquorSettings.h"
+#include "VelquorImages.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
 #include "ui_DisplayMeasurementForm.h"
@@ -367,6 +371,9 @@ TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
         ui->displayMeasurementTitleLabel->setText(QStringLiteral("Default Measurement"));
         page->show();
         EXPECT_EQ(!ui->measurementOptionsButtonWidget->isHidden(), c.hardwareSetup) << c.type;
+        // The open section shows its controls, not an empty box.
+        EXPECT_EQ(ui->measurementOptionsWidget->isVisible(), c.hardwareSetup) << c.type;
+        EXPECT_EQ(ui->preCalCheckBox->isVisible(), c.hardwareSetup) << c.type;
         EXPECT_EQ(!ui->line->isHidden(), c.hardwareSetup) << c.type;
         EXPECT_EQ(!ui->lblDisplayMeasurementIcon->isHidden(), c.icon) << c.type;
         EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QString::fromLatin1(c.title)) << c.type;
@@ -377,6 +384,81 @@ TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
             save(QStringLiteral("display-measurement-easy-projector"));
         page->hide();
         ui->lblDisplayMeasurementIcon->show();
+    }
+}
+
+// The sections open and close with their buttons, whose arrows point down while open and right
+// while closed.
+TEST_F(DisplayMeasurementViewTest, SectionArrowsFollowTheSections)
+{
+    ensureVelquorImages();
+    const QImage open = QIcon(QStringLiteral(":/Expert open.png")).pixmap(16).toImage();
+    const QImage closed = QIcon(QStringLiteral(":/Expert close.png")).pixmap(16).toImage();
+    ASSERT_FALSE(open.isNull());
+    ASSERT_NE(open, closed);
+    auto arrow = [](const QPushButton* button) {
+        return button->icon()
+            .pixmap(16, QIcon::Normal, button->isChecked() ? QIcon::On : QIcon::Off)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    page->setWindowState(Qt::WindowNoState);
+    page->show();
+    const struct {
+        QPushButton* button;
+        QWidget* body;
+    } sections[] = {
+        { ui->instrumentButton, ui->measurementInstrumentWidget },
+        { ui->measurementOptionsButton, ui->measurementOptionsWidget },
+        { ui->calibrationOptionsButton, ui->calibrationOptionsWidget },
+    };
+    for (const auto& s : sections) {
+        SCOPED_TRACE(s.button->objectName().toStdString());
+        EXPECT_TRUE(s.button->isChecked());
+        EXPECT_EQ(arrow(s.button), open.convertToFormat(QImage::Format_ARGB32));
+        s.button->click();
+        EXPECT_FALSE(s.body->isVisible());
+        EXPECT_EQ(arrow(s.button), closed.convertToFormat(QImage::Format_ARGB32));
+        s.button->click();
+        EXPECT_EQ(arrow(s.button), open.convertToFormat(QImage::Format_ARGB32));
+    }
+    save(QStringLiteral("display-measurement-sections"));
+    page->hide();
+}
+
+// A ticked Uniformity stays ticked through a run and the page's next showing.
+TEST_F(DisplayMeasurementViewTest, ATickedUniformityStaysTicked)
+{
+    Customization::setInstanceForTests(new OrdvaneCustomization);
+    struct BackToTheBaseEdition {
+        ~BackToTheBaseEdition() { Customization::resetForTests(); }
+    } back;
+    page->setWindowState(Qt::WindowNoState);
+    // A run started before the page was ever shown keeps the stored choice.
+    VelquorSettings::instance()->setUniformityCalibration(true);
+    page.reset();
+    page = std::make_unique<DisplayMeasurementView>(model.get(), nullptr);
+    ui = page->form();
+    page->setWindowState(Qt::WindowNoState);
+    QMetaObject::invokeMethod(page.get(), "on_btnStartMeasurement_clicked");
+    EXPECT_TRUE(VelquorSettings::instance()->uniformityCalibration());
+    page->show();
+    EXPECT_TRUE(ui->uniformityCheckBox->isChecked()) << "shown after a run it never showed";
+    page->hide();
+    for (bool ticked : { true, false, true }) {
+        SCOPED_TRACE(ticked);
+        page->show();
+        ASSERT_TRUE(ui->uniformityCheckBox->isVisible());
+        if (ui->uniformityCheckBox->isChecked() != ticked)
+            ui->uniformityCheckBox->click();
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        QMetaObject::invokeMethod(page.get(), "on_btnStartMeasurement_clicked");
+        EXPECT_TRUE(log.contains(QStringLiteral("the full-screen measuring run could not be started")));
+        EXPECT_EQ(ui->uniformityCheckBox->isChecked(), ticked) << "after the run";
+        page->hide();
+        page->show();
+        EXPECT_EQ(ui->uniformityCheckBox->isChecked(), ticked) << "on the next showing";
+        page->hide();
     }
 }
 

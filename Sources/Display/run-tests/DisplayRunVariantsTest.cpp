@@ -2,6 +2,7 @@
 // position each one waits for, the colorimeter's LED patterns and calibration choice, the texts.
 #include "InstrumentControllerTestSupport.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -185,6 +186,50 @@ TEST_F(DisplayRunVariantsTest, DiffuserInstructionPageWaitsForTheDiffuser)
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>({ { 0, 1 } })));
     const std::vector<std::string> sent = describe(sim.receivedCommands());
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "Measure"), 0) << "no on-screen test";
+}
+
+// The diffuser page comes after the first page of a run that asked for the display's controls: it
+// shows its own instruction only and keeps the controls the user ticked there.
+TEST_F(DisplayRunVariantsTest, DiffuserPageShowsOnlyItsOwnTexts)
+{
+    // The suite's edition: the monitor maker's calibrates its monitors in hardware and asks for no
+    // controls at all.
+    class SuiteEdition : public Customization {
+    };
+    Customization::setInstanceForTests(new SuiteEdition);
+    struct BackToTheTestEdition {
+        ~BackToTheTestEdition() { Customization::resetForTests(); }
+    } back;
+    RecordingPrompts prompts;
+    colorimeter(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    options->performPreCalibration = true;
+    options->hasBrightnessControl = true;
+    options->hasContrastControl = true;
+    options->hasRgbGainControl = true;
+    DisplayQAReferenceInfo qaReference;
+    DisplayInstructionPageModel model(options, &qaReference);
+    LM3DisplayInstructionAmbientView page(&model, nullptr, "lm3");
+    listen(lm3(), page);
+    ASSERT_TRUE(page.offersDisplaySettings()) << "the run asks for the controls on its first page";
+    page.showPage(ePageActionNext);
+    pump();
+    QStringList shown;
+    for (const QLabel* label : page.indicatorWindow()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            shown << label->text();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("Ambient diffuser is in the correct position. Click Next to proceed.")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    for (const QString& text : shown) {
+        EXPECT_FALSE(text.contains(QStringLiteral("factory reset"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Choose the settings"))) << text.toStdString();
+        EXPECT_FALSE(text.startsWith(QStringLiteral("1. "))) << text.toStdString();
+    }
+    for (const QCheckBox* box : { page.brightnessBox(), page.contrastBox(), page.rgbBox() })
+        EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(options->hasBrightnessControl && options->hasContrastControl && options->hasRgbGainControl)
+        << "the choices of the first page stay";
+    page.hidePage();
 }
 
 TEST_F(DisplayRunVariantsTest, ColorimeterPatchPageBlinksTwiceAtTheEnd)

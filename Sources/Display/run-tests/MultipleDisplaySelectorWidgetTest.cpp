@@ -167,6 +167,30 @@ TEST_F(MultipleDisplaySelectorTest, ClickingADisplayChoosesItForTheSelectorAndTh
     EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->displayName, QStringLiteral("Right"));
 }
 
+// The chosen display is marked, one at a time, whether it was clicked or followed the screen.
+TEST_F(MultipleDisplaySelectorTest, TheSelectedDisplayIsMarked)
+{
+    connectDisplays({ { "Left", "1" }, { "Right", "2" } });
+    MultipleDisplaySelectorWidget picker;
+    auto* left = picker.findChild<QPushButton*>(QStringLiteral("Left"));
+    auto* right = picker.findChild<QPushButton*>(QStringLiteral("Right"));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    // The picker's window stands on the first screen, where the first display is.
+    EXPECT_TRUE(left->isChecked());
+    EXPECT_FALSE(right->isChecked());
+    const QImage before = right->grab().toImage();
+    right->click();
+    EXPECT_TRUE(right->isChecked());
+    EXPECT_FALSE(left->isChecked()) << "one mark at a time";
+    EXPECT_NE(right->grab().toImage(), before) << "the mark is seen";
+    right->click();
+    EXPECT_TRUE(right->isChecked()) << "a second click keeps the choice";
+    EXPECT_TRUE(savePicture(picker, QStringLiteral("display-picker-selected.png")));
+}
+
 TEST_F(MultipleDisplaySelectorTest, HowManyDisplaysDecidesWhatShowingThePickerDoes)
 {
     const struct {

@@ -1,4 +1,5 @@
-// The "Settings" dialog: whether the tray program starts with the system.
+// The "Settings" dialog: whether the tray program beside the program starts with the system. A
+// build without that program has nothing to set here and says so, without naming one.
 #ifndef VELQUOR_APPPREFERENCESDIALOG_H
 #define VELQUOR_APPPREFERENCESDIALOG_H
 
@@ -15,7 +16,10 @@ class AppPreferencesDialog : public QDialog {
 public:
     static const QString launchTrayAtStartupKey;
 
+    // The tray program looked for beside this program.
     explicit AppPreferencesDialog(QWidget* parent = nullptr);
+    // The tray program at trayProgram, when that is an executable file.
+    AppPreferencesDialog(const QString& trayProgram, QWidget* parent);
     ~AppPreferencesDialog() override;
 
 protected:
@@ -28,6 +32,7 @@ private slots:
 
 private:
     std::unique_ptr<Ui::AppPreferencesForm> m_ui;
+    bool m_hasTray = false;
 };
 
 #endif

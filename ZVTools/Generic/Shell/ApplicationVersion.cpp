@@ -43,6 +43,11 @@ QString applicationFullVersionString()
         .arg(s_version.build);
 }
 
+QString applicationVersionText()
+{
+    return s_version.build ? applicationFullVersionString() : applicationVersionString();
+}
+
 QString buildVersionText()
 {
     return QStringLiteral(VELQUOR_VERSION);

@@ -11,6 +11,8 @@ void setApplicationVersion(const QString& text);
 QString applicationVersionString();
 // "major.minor.patch.build"
 QString applicationFullVersionString();
+// The one text the pages show: "major.minor.patch", with ".build" only when there is a build number.
+QString applicationVersionText();
 
 // The version this program was built as.
 QString buildVersionText();

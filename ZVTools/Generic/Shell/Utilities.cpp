@@ -263,7 +263,8 @@ void Utilities::launchTrayApplicationBeside(const QString& programFile)
     if (QProcess::startDetached(tray, QStringList()))
         return;
     PromptService::warning(QApplication::activeWindow(), trayName,
-        tr("Unable to launch %1. Please reinstall Velquor.").arg(trayName), QMessageBox::Ok);
+        tr("Unable to launch %1. Please reinstall %2.").arg(trayName, Customization::getInstance()->applicationName()),
+        QMessageBox::Ok);
 }
 
 QString Utilities::trayProgramPath(const QString& programFile)

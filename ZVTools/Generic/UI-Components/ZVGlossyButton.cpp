@@ -288,10 +288,11 @@ void ZVGlossyButton::paintButton(QPainter& painter, bool baseEdition)
         const QPixmap wheel(
             QStringLiteral(":/q5g2style/glossybutton/updatewheel/image%1.png").arg(m_updateTick % 6 + 1));
         painter.drawPixmap(int(w - wheel.width()), int(h - wheel.height()), wheel);
-    } else if (m_useCheck && !m_isGreen) {
+    } else if (m_useCheck && m_isGreen) {
+        // The mark says the step is done; a step still to do carries none.
         const double s = m_iconCheckSize;
         painter.drawImage(QRect(int(w - s / 2 - 14), int(h - s / 2 - 14), int(s), int(s)),
-            QImage(QStringLiteral(":/glossycheckred.png")), QRect(), Qt::DiffuseAlphaDither);
+            QImage(QStringLiteral(":/glossycheckdone.png")), QRect(), Qt::DiffuseAlphaDither);
     }
     if (m_showMetaInfo && !m_metaInfo.isEmpty()) {
         painter.setPen(QColor(250, 250, 250));

@@ -60,13 +60,14 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-// The version line the program shows, from the same source the program takes its version from.
-QString expectedInfo(bool full, const QString& status)
+// The version line the program shows, from the same source the program takes its version from:
+// three sections, the build only when it is not 0, open or closed, as About shows it.
+QString expectedInfo(const QString& status)
 {
     QStringList parts = buildVersionText().split(QLatin1Char('.'));
     while (parts.size() < 4)
         parts.append(QStringLiteral("0"));
-    const QString version = full ? parts.mid(0, 4).join(QLatin1Char('.')) : parts.mid(0, 3).join(QLatin1Char('.'));
+    const QString version = parts.mid(0, parts.at(3).toInt() ? 4 : 3).join(QLatin1Char('.'));
     return QStringLiteral("v%1 | ZVD Version: %2 | Check for update: %3").arg(version, buildVersionText(), status);
 }
 
@@ -141,7 +142,7 @@ TEST_F(LandingsViewTest, OpensInAdvancedModeWithTheSettingsOpenAndTheVersionLine
     EXPECT_FALSE(form.widgetApplicationHelp->isVisible());
     EXPECT_EQ(form.label_4->text(), QStringLiteral("Tonemill Online"));
     EXPECT_EQ(form.lblCopyright->text(), Customization::getInstance()->getCopyrightText());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("ON")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ON")));
     EXPECT_TRUE(WorkflowSettings::instance()->checkUpdatesAtStartup());
 
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
@@ -150,16 +151,16 @@ TEST_F(LandingsViewTest, OpensInAdvancedModeWithTheSettingsOpenAndTheVersionLine
     // The info section shows the four-part version while it is open.
     QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
     EXPECT_TRUE(form.widgetApplicationInfo->isVisible());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(true, QStringLiteral("ON")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ON")));
     QCoreApplication::processEvents();
     page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/landing-page-info.png"));
     QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
     EXPECT_FALSE(form.widgetApplicationInfo->isVisible());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("ON")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ON")));
 
     QTest::mouseClick(form._checkForUpdatesCkb, Qt::LeftButton, {}, QPoint(form._checkForUpdatesCkb->width() - 8, 8));
     EXPECT_FALSE(form._checkForUpdatesCkb->isChecked());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("OFF")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("OFF")));
     EXPECT_FALSE(WorkflowSettings::instance()->checkUpdatesAtStartup());
 
     // Only the settings section remembers being closed.
@@ -171,7 +172,7 @@ TEST_F(LandingsViewTest, OpensInAdvancedModeWithTheSettingsOpenAndTheVersionLine
     EXPECT_FALSE(ui(again)._deviceApplicationSettings->isChecked());
     EXPECT_FALSE(ui(again).widgetApplicationSettings->isVisible());
     EXPECT_FALSE(ui(again)._checkForUpdatesCkb->isChecked());
-    EXPECT_EQ(ui(again)._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("OFF")));
+    EXPECT_EQ(ui(again)._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("OFF")));
 }
 
 TEST_F(LandingsViewTest, ARefusedFeedReadsErrorForThePageLifeWhileTheBoxStillStores)
@@ -181,12 +182,12 @@ TEST_F(LandingsViewTest, ARefusedFeedReadsErrorForThePageLifeWhileTheBoxStillSto
     LandingsView page(nullptr);
     page.show();
     const Ui::LandingsViewForm& form = ui(page);
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("ERROR")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ERROR")));
     QTest::mouseClick(form._checkForUpdatesCkb, Qt::LeftButton, {}, QPoint(form._checkForUpdatesCkb->width() - 8, 8));
     EXPECT_FALSE(WorkflowSettings::instance()->checkUpdatesAtStartup());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("ERROR")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ERROR")));
     QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(true, QStringLiteral("ERROR")));
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(QStringLiteral("ERROR")));
 }
 
 TEST_F(LandingsViewTest, TheVersionIsReadAnewForEveryLineAndAnUnreadableOneIsUnknown)
@@ -199,9 +200,9 @@ TEST_F(LandingsViewTest, TheVersionIsReadAnewForEveryLineAndAnUnreadableOneIsUnk
     page.show();
     const Ui::LandingsViewForm& form = ui(page);
     const QString rest = QStringLiteral(" | ZVD Version: %1 | Check for update: ON").arg(buildVersionText());
-    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.3") + rest);
-    QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
     EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.3.4") + rest);
+    QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.3.4") + rest) << "open or closed, one text";
     bundle = QStringLiteral("1.2.4.0");
     QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
     EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.4") + rest);

@@ -1,5 +1,6 @@
 // The help pages the program ships: every topic a step or a control asks for has its page in the
 // built Help folder, and the help panel shows that page instead of "not found".
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -205,6 +206,44 @@ TEST_F(HelpPagesTest, PagesNameTheEditionAndStayInTheirFolder)
         EXPECT_FALSE(outside.match(html).hasMatch()) << name.toStdString();
         EXPECT_TRUE(html.contains(QLatin1String("<h2>"))) << name.toStdString();
     }
+}
+
+// The display profile step's help names a control only where the page shows it, in both modes.
+TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
+{
+    QFile page(QDir(kBuiltHelp).filePath(QStringLiteral("IccDisplayProfile.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QStringList named;
+    QRegularExpressionMatchIterator items = QRegularExpression(QStringLiteral("<li><b>([^<]+)</b>")).globalMatch(html);
+    while (items.hasNext())
+        named << items.next().captured(1);
+    ASSERT_FALSE(named.isEmpty());
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int type : { 1, 3 }) {
+            SCOPED_TRACE(testing::Message() << "type " << type);
+            WorkFlow::createInstance(eWorkflowType(type));
+            window.onWorkFlowTypeChanged(eWorkflowType(type), TestChartColorSpace(1));
+            window.onWorkflowButtonPressed(eWorkflowStep(20));
+            QWidget* icc = window.stepPage(QStringLiteral("DisplayIccProfileView"));
+            ASSERT_NE(icc, nullptr);
+            ASSERT_TRUE(icc->isVisible());
+            QStringList shown;
+            for (const QAbstractButton* button : icc->findChildren<QAbstractButton*>())
+                if (button->isVisible())
+                    shown << button->text().trimmed();
+            for (const QString& name : named)
+                EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " is not on the page: "
+                                                  << shown.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    delete factory.getMeasurementModel();
 }
 
 TEST_F(HelpPagesTest, TheHelpPanelShowsAStepPage)

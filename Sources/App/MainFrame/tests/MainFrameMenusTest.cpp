@@ -124,7 +124,7 @@ TEST_F(MainFrameMenusTest, AboutAndPreferencesGoThroughThePromptService)
     action("actionPreferences")->trigger();
     const QString name = Customization::getInstance()->applicationName();
     EXPECT_EQ(shown.join('\n').toStdString(),
-        QStringList({ QStringLiteral("About %1 | %1\nVersion %2").arg(name, applicationFullVersionString()),
+        QStringList({ QStringLiteral("About %1 | %1\nVersion %2").arg(name, applicationVersionText()),
                         "AppPreferencesDialog | Settings | modal" })
             .join('\n')
             .toStdString());

@@ -561,6 +561,17 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
         ASSERT_FALSE(expected.isNull());
         EXPECT_EQ(button->icon().pixmap(expected.size()).toImage().convertToFormat(expected.format()), expected);
         EXPECT_EQ(panel->buttonGroup->buttons().contains(button), r.grouped);
+        // The done mark is painted on a done step only.
+        auto picture = [button] {
+            button->checkAnimation()->setCurrentTime(button->checkAnimation()->duration());
+            return button->grab().toImage();
+        };
+        const QImage shown = picture();
+        button->setUseCheck(!r.check);
+        const bool marked = shown != picture() && r.check;
+        button->setUseCheck(r.check);
+        picture();
+        EXPECT_EQ(marked, r.check && r.done);
     }
     EXPECT_EQ(panel->findChildren<WorkflowButton*>().size(), rows.size());
     EXPECT_TRUE(root.startsWith(QStringLiteral(":/Ordvane/")));

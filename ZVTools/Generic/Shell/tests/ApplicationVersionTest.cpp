@@ -20,18 +20,21 @@ TEST_F(ApplicationVersionTest, VersionStringsBeforeAndAfterAVersionTextIsSet)
         QString text;
         QString version;
         QString fullVersion;
+        QString shown;
     };
     const Case cases[] = {
-        { "2.1", "2.1.0", "2.1.0.0" },
-        { "3.4.5.6789", "3.4.5", "3.4.5.6789" },
-        { "7", "7.0.0", "7.0.0.0" },
-        { "2.x.5", "2.0.5", "2.0.5.0" },
-        { "", "0.0.0", "0.0.0.0" },
+        { "2.1", "2.1.0", "2.1.0.0", "2.1.0" },
+        { "3.4.5.6789", "3.4.5", "3.4.5.6789", "3.4.5.6789" },
+        { "7", "7.0.0", "7.0.0.0", "7.0.0" },
+        { "2.x.5", "2.0.5", "2.0.5.0", "2.0.5" },
+        { "", "0.0.0", "0.0.0.0", "0.0.0" },
+        { "0.1.0.0", "0.1.0", "0.1.0.0", "0.1.0" },
     };
     for (const Case& c : cases) {
         setApplicationVersion(c.text);
         EXPECT_EQ(applicationVersionString(), c.version) << c.text.toStdString();
         EXPECT_EQ(applicationFullVersionString(), c.fullVersion) << c.text.toStdString();
+        EXPECT_EQ(applicationVersionText(), c.shown) << c.text.toStdString();
         // The update check compares the feed with this.
         EXPECT_EQ(QCoreApplication::applicationVersion(), c.fullVersion);
     }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "Customization.h"
 #include "Host/HostProcesses.h"
 #include "ShellTestSupport.h"
 #include "TestFolder.h"
@@ -130,7 +131,9 @@ TEST_F(UtilitiesTrayLaunchTest, MissingTrayIsReportedInAWarningBox)
     const Prompt& prompt = prompts.prompts().first();
     EXPECT_EQ(prompt.icon, QMessageBox::Warning);
     EXPECT_EQ(prompt.title, trayName);
-    EXPECT_EQ(prompt.text, "Unable to launch " + trayName + ". Please reinstall Velquor.");
+    // The edition's own program is named.
+    EXPECT_EQ(prompt.text,
+        "Unable to launch " + trayName + ". Please reinstall " + Customization::getInstance()->applicationName() + ".");
     EXPECT_EQ(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(Utilities::countRunningProcesses(trayName), 0);
 }

@@ -144,17 +144,41 @@ TEST_F(GlossyButton, CheckMarkAnimationRestartsOnlyOnAChange)
     EXPECT_LT(grow->currentTime(), 300);
 }
 
+TEST_F(GlossyButton, CheckMarkShowsADoneStepOnly)
+{
+    struct Case {
+        bool useCheck;
+        bool done;
+        bool marked;
+    };
+    const Case cases[] = {
+        { true, true, true },
+        { true, false, false },
+        { false, true, false },
+        { false, false, false },
+    };
+    for (const Case& c : cases) {
+        button.setUseCheck(c.useCheck);
+        button.setIsGreen(c.done);
+        button.checkAnimation()->setCurrentTime(300);
+        const QImage image = UiTest::rendered(button);
+        EXPECT_EQ(qAlpha(image.pixel(76, 76)) > 200, c.marked) << c.useCheck << " " << c.done;
+    }
+}
+
 TEST_F(GlossyButton, CheckMarkIsAllThisEditionPaintsAndTheUpdateWheelHidesIt)
 {
     button.setUseCheck(true);
+    button.setIsGreen(true);
     button.checkAnimation()->setCurrentTime(300);
     const QImage image = UiTest::rendered(button);
-    const QImage mark(QStringLiteral(":/glossycheckred.png"));
+    const QImage mark(QStringLiteral(":/glossycheckdone.png"));
     ASSERT_FALSE(mark.isNull());
-    // The mark is centred 14 pixels from the right and bottom edges.
+    // The mark is centred 14 pixels from the right and bottom edges, green.
     const QColor painted = image.pixelColor(76, 76);
     const QColor expected = mark.scaled(28, 28).pixelColor(14, 14);
-    EXPECT_NEAR(painted.red(), expected.red(), 40);
+    EXPECT_NEAR(painted.green(), expected.green(), 40);
+    EXPECT_GT(painted.green(), painted.red());
     EXPECT_GT(painted.alpha(), 200);
     // No body or background: everything outside the mark's square stays transparent.
     for (int y = 0; y < 90; ++y) {
