@@ -5,10 +5,17 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QVector>
+
+#include <algorithm>
+
+#include "ColorValue.h"
 #include "FileSave/SaveFile.h"
 
+#include "Host/HostScene.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "Patch.h"
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReflectionContainerWidget.h"
@@ -91,7 +98,8 @@ bool copyStoredFile(const QString& source, const QString& target)
     if (!reader.open(QIODevice::ReadOnly))
         return false;
     filesave::SaveFile writer(target);
-    if (!writer.open(QIODevice::WriteOnly))
+    // Private like the workspace's other files, whatever mode a file it replaces had.
+    if (!writer.open(QIODevice::WriteOnly) || !writer.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray bytes = reader.readAll();
     if (reader.error() != QFileDevice::NoError || writer.write(bytes) != bytes.size())
@@ -256,8 +264,37 @@ bool ControlWedgeView::saveTestChartImage(QString saveFileName, TestChartImageFi
     const QString stored = wedgeFile(type, fileFormat);
     if (stored.isEmpty())
         return false;
-    if (!stored.contains(QLatin1String("JPC974")))
-        return copyStoredFile(stored, saveFileName);
-    return copyStoredFile(stored, pageFileName(saveFileName, 1))
-        && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
+    // The stored file's own extension, when the name chosen has another or none.
+    const QString suffix = QFileInfo(stored).suffix();
+    if (QFileInfo(saveFileName).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        saveFileName += QLatin1Char('.') + suffix;
+    const bool saved = !stored.contains(QLatin1String("JPC974"))
+        ? copyStoredFile(stored, saveFileName)
+        : copyStoredFile(stored, pageFileName(saveFileName, 1))
+            && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
+    if (saved && Host::HostScene::simulationEnabled())
+        placeWedgeInScene();
+    return saved;
+}
+
+bool ControlWedgeView::placeWedgeInScene() const
+{
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (!chart || chart->patches().isEmpty())
+        return false;
+    QVector<Host::ScenePatchPlace> places;
+    places.reserve(chart->patches().size());
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        if (!patch.targetColor(target) || !target)
+            return false;
+        places.append({ std::max(1, patch.location().page), patch.location().row, patch.location().column,
+            target->coordinates() });
+    }
+    if (!Host::HostScene::placeChart(m_model->titleString(), QStringLiteral("CMYK"), places)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The control wedge %1 did not reach the virtual scene").arg(m_model->titleString()));
+        return false;
+    }
+    return true;
 }

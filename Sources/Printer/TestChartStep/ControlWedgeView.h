@@ -44,6 +44,9 @@ protected:
     void fillDeviceComboBox() override;
 
 private:
+    // While simulation is on, the saved wedge lies in the virtual scene under the chart's title, its
+    // patches where the layout puts them.
+    bool placeWedgeInScene() const;
     ReferenceQASettingsModel* m_reference = nullptr;
 };
 
