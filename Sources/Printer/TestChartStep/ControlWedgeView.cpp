@@ -107,6 +107,24 @@ bool copyStoredFile(const QString& source, const QString& target)
     return writer.commit();
 }
 
+// The chosen name with the stored file's kind of extension: kept when it is of that kind (".tiff" is a
+// TIFF too), another image extension replaced, any other text kept as part of the name.
+QString withStoredSuffix(const QString& chosen, const QString& stored)
+{
+    const auto kind = [](const QString& suffix) {
+        const QString lower = suffix.toLower();
+        return lower == QLatin1String("tiff") ? QStringLiteral("tif") : lower;
+    };
+    const QFileInfo info(chosen);
+    const QString suffix = kind(info.suffix());
+    if (suffix == kind(stored))
+        return chosen;
+    static const QStringList images { QStringLiteral("tif"), QStringLiteral("pdf"), QStringLiteral("eps") };
+    if (images.contains(suffix))
+        return chosen.left(chosen.size() - info.suffix().size()) + stored;
+    return chosen + QLatin1Char('.') + stored;
+}
+
 // "<base> <page>.<suffix>" beside the chosen name.
 QString pageFileName(const QString& chosen, int page)
 {
@@ -264,10 +282,7 @@ bool ControlWedgeView::saveTestChartImage(QString saveFileName, TestChartImageFi
     const QString stored = wedgeFile(type, fileFormat);
     if (stored.isEmpty())
         return false;
-    // The stored file's own extension, when the name chosen has another or none.
-    const QString suffix = QFileInfo(stored).suffix();
-    if (QFileInfo(saveFileName).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        saveFileName += QLatin1Char('.') + suffix;
+    saveFileName = withStoredSuffix(saveFileName, QFileInfo(stored).suffix());
     const bool saved = !stored.contains(QLatin1String("JPC974"))
         ? copyStoredFile(stored, saveFileName)
         : copyStoredFile(stored, pageFileName(saveFileName, 1))

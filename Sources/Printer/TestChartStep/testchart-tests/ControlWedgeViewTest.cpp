@@ -142,11 +142,11 @@ TEST_F(ControlWedgeViewTest, SavingCopiesTheStoredFile)
     EXPECT_FALSE(page.saveTestChartImage(kept, eChartImageEPS));
     EXPECT_EQ(contentsOf(kept), QByteArray("mine"));
 
-    // Type 0 has only its PDF strip.
+    // Type 0 has only its PDF strip: a name chosen as TIFF gets the PDF's extension.
     qa.controlWedgeType = 0;
-    const QString strip = dir.filePath(QStringLiteral("strip.tif"));
-    ASSERT_TRUE(page.saveTestChartImage(strip, eChartImageTIFF));
-    EXPECT_TRUE(contentsOf(strip).startsWith("%PDF"));
+    ASSERT_TRUE(page.saveTestChartImage(dir.filePath(QStringLiteral("strip.tif")), eChartImageTIFF));
+    EXPECT_TRUE(contentsOf(dir.filePath(QStringLiteral("strip.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("strip.tif"))));
 
     // The two-page wedge writes one file per page beside the chosen name.
     qa.controlWedgeType = 14;

@@ -552,7 +552,7 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
 } // namespace
 
 // A wedge saved from the page under a name without its extension, or with another, is written with
-// the stored file's extension, 0600 like the workspace's files (also over a file that had 0644),
+// the stored file's extension (another image extension replaced, other text kept), 0600 like the workspace's files (also over a file that had 0644),
 // and nothing is left under the name as typed.
 TEST_F(SavedWedgeRoundTrip, ASavedWedgeHasItsExtensionAndIsPrivate)
 {
@@ -567,6 +567,10 @@ TEST_F(SavedWedgeRoundTrip, ASavedWedgeHasItsExtensionAndIsPrivate)
         { 1, eChartImagePDF, "strip.PDF", { QStringLiteral("strip.PDF") } },
         { 3, eChartImageTIFF, "sheet.txt", { QStringLiteral("sheet.txt.tif") } },
         { 14, eChartImageTIFF, "proof", { QStringLiteral("proof 1.tif"), QStringLiteral("proof 2.tif") } },
+        // Another image extension is replaced; ".tiff" is a TIFF's.
+        { 1, eChartImageTIFF, "wedge.eps", { QStringLiteral("wedge.tif") } },
+        { 0, eChartImageTIFF, "strip2009.Tif", { QStringLiteral("strip2009.pdf") } },
+        { 1, eChartImageTIFF, "long.TIFF", { QStringLiteral("long.TIFF") } },
     };
     // An older file of that name that others could read.
     QFile older(folder.filePath(QStringLiteral("strip.tif")));
