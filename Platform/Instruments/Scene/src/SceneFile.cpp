@@ -809,8 +809,11 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
     for (const SceneChart& chart : scene.charts) {
         textsOk = textsOk && isToken(chart.colorSpace) && !hasLineBreak(chart.name);
         const size_t channels = chart.patches.empty() ? 1 : chart.patches.front().values.size();
+        // A patch without a place on its sheet would make a file the reader refuses.
         for (const ScenePatch& patch : chart.patches)
-            textsOk = textsOk && patch.values.size() == channels;
+            textsOk = textsOk && patch.values.size() == channels && patch.page >= 1 && patch.page <= kMaxPage
+                && patch.row >= 0 && patch.row <= kMaxRowOrColumn && patch.column >= 0
+                && patch.column <= kMaxRowOrColumn;
     }
     if (scene.ask)
         textsOk = textsOk && isToken(scene.ask->instrument) && scene.ask->instrument.size() <= kMaxInstrumentName

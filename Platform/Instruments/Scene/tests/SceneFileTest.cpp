@@ -463,6 +463,14 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     bad = sampleScene();
     bad.ask->chart = "a\nend";
     EXPECT_FALSE(writeSceneFile(path, bad));
+    // Nor a patch of a chart whose place on its sheet is unknown (a layout not yet made).
+    for (const ScenePatch& unplaced : { ScenePatch { 1, -1, 0, { 0, 0, 0, 0 } }, ScenePatch { 1, 0, -1, { 0, 0, 0, 0 } },
+             ScenePatch { 0, 0, 0, { 0, 0, 0, 0 } } }) {
+        bad = sampleScene();
+        SceneChart chart { "unplaced", "CMYK", { unplaced } };
+        bad.placeChart(chart);
+        EXPECT_FALSE(writeSceneFile(path, bad)) << unplaced.page << " " << unplaced.row << " " << unplaced.column;
+    }
     EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(log.lines().size(), 7u);
+    EXPECT_EQ(log.lines().size(), 10u);
 }
