@@ -1,10 +1,16 @@
 #include "ControlWedgeView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <algorithm>
@@ -17,8 +23,10 @@
 #include "MainLog.h"
 #include "Patch.h"
 #include "PrinterQAInfo.h"
+#include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReflectionContainerWidget.h"
+#include "TestCharPrint.h"
 #include "TestChartInfo.h"
 #include "WedgeResources.h"
 #include "WorkflowModel.h"
@@ -221,6 +229,8 @@ void ControlWedgeView::onUpdateView()
     ui->pageForwardButton->setVisible(pages);
     if (m_model)
         ui->_pageLabel->setText(m_model->titleString());
+    const int type = wedgeType();
+    ui->_btnPrint->setVisible(type == kRenderedWedge || !storedTiffPages(type).isEmpty());
     for (QWidget* widget : std::initializer_list<QWidget*> { ui->deviceSetupWidget, ui->paperFormatComboBox,
              ui->paperSizeWidget, ui->label_10, ui->pageOrientationWidget, ui->marginsWidget,
              ui->patchLayoutDefaultCheckBox, ui->patchLayoutWidget, ui->lblLegacyCharts, ui->chbLegacyCharts })
@@ -283,13 +293,79 @@ bool ControlWedgeView::saveTestChartImage(QString saveFileName, TestChartImageFi
     if (stored.isEmpty())
         return false;
     saveFileName = withStoredSuffix(saveFileName, QFileInfo(stored).suffix());
-    const bool saved = !stored.contains(QLatin1String("JPC974"))
-        ? copyStoredFile(stored, saveFileName)
-        : copyStoredFile(stored, pageFileName(saveFileName, 1))
+    const bool saved = !stored.contains(QLatin1String("JPC974")) ? copyStoredFile(stored, saveFileName)
+                                                                 : copyStoredFile(stored, pageFileName(saveFileName, 1))
             && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
     if (saved && Host::HostScene::simulationEnabled())
         placeWedgeInScene();
     return saved;
+}
+
+QStringList ControlWedgeView::storedTiffPages(int type)
+{
+    const QString first = wedgeFile(type, eChartImageTIFF);
+    if (first.isEmpty() || QFileInfo(first).suffix().compare(QLatin1String("tif"), Qt::CaseInsensitive) != 0)
+        return {};
+    if (type == kTwoPageWedge)
+        return { first, kFolder + QStringLiteral("JPC974 2.tif") };
+    return { first };
+}
+
+QPageLayout ControlWedgeView::shownPaper() const
+{
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (!chart)
+        return QPageLayout();
+    // The named formats of the paper box, in millimetres as their names give them.
+    static const QMap<int, QSizeF> named { { 1, { 148, 210 } }, { 2, { 210, 297 } }, { 3, { 297, 420 } },
+        { 4, { 420, 594 } }, { 5, { 279, 432 } }, { 6, { 330, 483 } }, { 7, { 250, 353 } }, { 8, { 182, 257 } },
+        { 9, { 176, 250 } }, { 10, { 162, 229 } }, { 13, { 184, 267 } }, { 15, { 216, 356 } }, { 16, { 216, 279 } },
+        { 17, { 203, 254 } }, { 18, { 203, 305 } } };
+    QSizeF size = chart->usePaperFormat() ? named.value(chart->paperFormat()) : QSizeF();
+    if (size.isEmpty())
+        size = QSizeF(chart->pageWidthCm() * 10, chart->pageHeightCm() * 10);
+    if (size.isEmpty())
+        return QPageLayout();
+    const QPageSize paper(QSizeF(std::min(size.width(), size.height()), std::max(size.width(), size.height())),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF());
+}
+
+void ControlWedgeView::onPrintButton_clicked()
+{
+    const int type = wedgeType();
+    if (type == kRenderedWedge) {
+        TestChartView::onPrintButton_clicked();
+        return;
+    }
+    const QStringList stored = storedTiffPages(type);
+    if (stored.isEmpty() || !m_model) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The control wedge type %1 has no image to print.").arg(type));
+        PromptService::information(QApplication::activeWindow(), tr("Error"),
+            tr("This control wedge has no image to print. Save it with \"Save as...\" and print the file."),
+            QMessageBox::Ok);
+        return;
+    }
+    // The print files go into a folder of this print's own, gone once the jobs were handed over.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
+    QStringList files;
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString file = folder.path() + QStringLiteral("/wedge_%1.tif").arg(i + 1);
+        if (!folder.isValid() || !copyStoredFile(stored.at(i), file)) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The control wedge's print file %1 could not be written: %2")
+                    .arg(file, folder.isValid() ? QStringLiteral("copy failed") : folder.errorString()));
+            PromptService::information(QApplication::activeWindow(), tr("Error"),
+                tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);
+            return;
+        }
+        files << file;
+    }
+    const int status = testChartPrint()->printTestChart(
+        files, TestChartColorSpaceCMYK, shownPaper(), chartPrinterName(), m_model->titleString());
+    if (status == 0 && Host::HostScene::simulationEnabled())
+        placeWedgeInScene();
 }
 
 bool ControlWedgeView::placeWedgeInScene() const

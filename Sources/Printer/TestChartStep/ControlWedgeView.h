@@ -5,7 +5,9 @@
 #define VELQUOR_CONTROLWEDGEVIEW_H
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include "TestChartView.h"
 #include "WorkflowTypes.h"
@@ -38,12 +40,20 @@ public slots:
     void onUpdateView() override;
     bool saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat) override;
     QString getSaveAsFilters() override;
+    // Prints the wedge's stored TIFF (a rendered wedge as the test chart page prints its chart) on
+    // the paper the page shows; while simulation is on, the printed wedge lies in the virtual scene
+    // under the chart's title.
+    void onPrintButton_clicked() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void fillDeviceComboBox() override;
 
 private:
+    // The paper the page shows, in portrait; invalid when the chart has none.
+    QPageLayout shownPaper() const;
+    // The stored TIFF pages of a wedge type, in page order; empty when it has none.
+    static QStringList storedTiffPages(int type);
     // While simulation is on, the saved wedge lies in the virtual scene under the chart's title, its
     // patches where the layout puts them.
     bool placeWedgeInScene() const;
