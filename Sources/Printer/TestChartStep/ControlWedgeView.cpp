@@ -1,6 +1,7 @@
 #include "ControlWedgeView.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "FileSave/SaveFile.h"
 
 #include "Host/HostScene.h"
+#include "HostPrinting/ChartPdfWriter.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "Patch.h"
@@ -152,6 +154,18 @@ ControlWedgeView::ControlWedgeView(TestChartModel* testChart, ReferenceQASetting
     // A dropped wedge layout is told by the same reference model.
     setReferenceQAModel(reference);
     ensureWedgeResources();
+    // What a saved file holds beside what the page shows: the stored wedge keeps its own page.
+    // It stands above the page's buttons.
+    m_savedSizeLabel = new QLabel(this);
+    m_savedSizeLabel->setObjectName(QStringLiteral("savedWedgeSizeLabel"));
+    m_savedSizeLabel->setWordWrap(true);
+    m_savedSizeLabel->setAlignment(Qt::AlignRight);
+    auto* column
+        = ui->widget_5->parentWidget() ? qobject_cast<QBoxLayout*>(ui->widget_5->parentWidget()->layout()) : nullptr;
+    if (column)
+        column->insertWidget(column->indexOf(ui->widget_5), m_savedSizeLabel);
+    else
+        ui->buttonLayout->insertWidget(0, m_savedSizeLabel, 1);
 }
 
 int ControlWedgeView::wedgeType() const
@@ -231,6 +245,8 @@ void ControlWedgeView::onUpdateView()
         ui->_pageLabel->setText(m_model->titleString());
     const int type = wedgeType();
     ui->_btnPrint->setVisible(type == kRenderedWedge || !storedTiffPages(type).isEmpty());
+    m_savedSizeLabel->setText(savedSizeText(type));
+    m_savedSizeLabel->setVisible(!m_savedSizeLabel->text().isEmpty());
     for (QWidget* widget : std::initializer_list<QWidget*> { ui->deviceSetupWidget, ui->paperFormatComboBox,
              ui->paperSizeWidget, ui->label_10, ui->pageOrientationWidget, ui->marginsWidget,
              ui->patchLayoutDefaultCheckBox, ui->patchLayoutWidget, ui->lblLegacyCharts, ui->chbLegacyCharts })
@@ -309,6 +325,33 @@ QStringList ControlWedgeView::storedTiffPages(int type)
     if (type == kTwoPageWedge)
         return { first, kFolder + QStringLiteral("JPC974 2.tif") };
     return { first };
+}
+
+QString ControlWedgeView::savedSizeText(int type)
+{
+    if (type == kRenderedWedge || !wedgeTable().contains(type))
+        return QString();
+    // The image reader takes files only: the stored page is measured once through a private copy.
+    static QMap<int, QSizeF> measured;
+    if (!measured.contains(type)) {
+        const QStringList pages = storedTiffPages(type);
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-wedge-XXXXXX"));
+        const QString copy = folder.path() + QStringLiteral("/wedge.tif");
+        QSizeF size;
+        QString why;
+        if (!pages.isEmpty()
+            && !(folder.isValid() && copyStoredFile(pages.first(), copy)
+                && HostPrinting::chartImageSizePoints(copy, &size, &why)))
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The size of the stored wedge %1 is unknown: %2").arg(pages.first(), why));
+        measured.insert(type, size);
+    }
+    const QSizeF points = measured.value(type);
+    if (points.isEmpty())
+        return tr("A saved file keeps the stored wedge's own page.");
+    const auto cm = [](double value) { return QString::number(value * 2.54 / 72, 'f', 1); };
+    return tr("A saved file keeps the stored wedge's own page of %1 x %2 cm; Print puts it on the paper shown.")
+        .arg(cm(points.width()), cm(points.height()));
 }
 
 QPageLayout ControlWedgeView::shownPaper() const

@@ -12,6 +12,7 @@
 #include "TestChartView.h"
 #include "WorkflowTypes.h"
 
+class QLabel;
 class ReferenceQASettingsModel;
 class TestChartModel;
 
@@ -50,6 +51,9 @@ protected:
     void fillDeviceComboBox() override;
 
 private:
+    // The page size a saved file of the wedge type has, for the page to say; empty for a wedge
+    // rendered on the shown paper.
+    static QString savedSizeText(int type);
     // The paper the page shows, in portrait; invalid when the chart has none.
     QPageLayout shownPaper() const;
     // The stored TIFF pages of a wedge type, in page order; empty when it has none.
@@ -58,6 +62,7 @@ private:
     // patches where the layout puts them.
     bool placeWedgeInScene() const;
     ReferenceQASettingsModel* m_reference = nullptr;
+    QLabel* m_savedSizeLabel = nullptr;
 };
 
 #endif

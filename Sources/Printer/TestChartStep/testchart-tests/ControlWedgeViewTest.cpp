@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "ControlWedgeView.h"
-#include "Patch.h"
 #include "CxfWrapper.h"
 #include "Instruments/VirtualScene.h"
+#include "Patch.h"
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
@@ -215,6 +215,16 @@ TEST_F(ControlWedgeViewTest, PrintToFileGivesTheWedgeOnTheShownPaperAndPlacesItO
         SCOPED_TRACE(c.type);
         choose(c.type);
         EXPECT_TRUE(page.form()->_btnPrint->isVisible());
+        // The page says what a saved file holds: the stored wedge's own page.
+        auto* saved = page.findChild<QLabel*>(QStringLiteral("savedWedgeSizeLabel"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_TRUE(saved->isVisible());
+        EXPECT_TRUE(saved->text().contains(QStringLiteral(" cm; Print puts it on the paper shown.")))
+            << saved->text().toStdString();
+        if (c.type == 1) {
+            EXPECT_TRUE(saved->text().contains(QStringLiteral(" 13.0 x 29.7 cm;"))) << saved->text().toStdString();
+            page.grab().save(artifactPath(QStringLiteral("control-wedge-print.png")));
+        }
         const QString pdf = dir.filePath(QStringLiteral("wedge %1.pdf").arg(c.type));
         int printDialogs = 0;
         prompts.onDialog = [&](QDialog& dialog) {
