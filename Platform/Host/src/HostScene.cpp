@@ -29,6 +29,24 @@ std::vector<double> clampedRamp(const QVector<double>& values)
     return out;
 }
 
+Instruments::SceneAsk::Action sceneAction(SceneAskPlace::Action action)
+{
+    using A = Instruments::SceneAsk::Action;
+    switch (action) {
+    case SceneAskPlace::Action::Row:
+        return A::Row;
+    case SceneAskPlace::Action::Sheet:
+        return A::Sheet;
+    case SceneAskPlace::Action::Corner:
+        return A::Corner;
+    case SceneAskPlace::Action::Ambient:
+        return A::Ambient;
+    case SceneAskPlace::Action::Booth:
+        return A::Booth;
+    }
+    return A::None;
+}
+
 } // namespace
 
 bool HostScene::simulationEnabled()
@@ -141,6 +159,35 @@ bool HostScene::placeChart(const QString& name, const QString& colorSpace, const
     for (const ScenePatchPlace& p : patches)
         chart.patches.push_back({ p.page, p.row, p.column, std::vector<double>(p.values.begin(), p.values.end()) });
     return change([&](Instruments::Scene& s) { s.placeChart(std::move(chart)); });
+}
+
+bool HostScene::ask(const QString& instrument, const SceneAskPlace& place)
+{
+    return change([&](Instruments::Scene& s) {
+        Instruments::SceneAsk ask;
+        ask.number = s.ask ? s.ask->number + 1 : 1;
+        ask.instrument = utf8(instrument);
+        ask.action = sceneAction(place.action);
+        ask.chart = utf8(place.chart);
+        if (!ask.chart.empty() && !s.chart(ask.chart))
+            ask.chart.clear();
+        ask.page = place.page;
+        ask.row = place.row;
+        ask.x = place.x;
+        ask.y = place.y;
+        s.ask = std::move(ask);
+    });
+}
+
+bool HostScene::withdrawAsk(const QString& instrument)
+{
+    Instruments::SceneWriter writer;
+    return writer.updateWhenChanged([&](Instruments::Scene& s) {
+        if (!s.ask || s.ask->instrument != utf8(instrument) || s.ask->action == Instruments::SceneAsk::Action::None)
+            return false;
+        s.ask->action = Instruments::SceneAsk::Action::None;
+        return true;
+    });
 }
 
 } // namespace Host

@@ -47,3 +47,18 @@ int TestCharPrint::printTestChart(const QStringList& images, TestChartColorSpace
     const QPageLayout format = m_pageFormat ? *m_pageFormat : m_printColorTarget->createPageFormat(orientation != 0);
     return m_printColorTarget->print(format, images, printerName, colorSpace == TestChartColorSpaceCMYK, title);
 }
+
+int TestCharPrint::printTestChart(const QStringList& images, TestChartColorSpace colorSpace, const QPageLayout& paper,
+    const QString& printerName, const QString& title)
+{
+    if (!paper.isValid())
+        return printTestChart(images, colorSpace, 0, printerName, title);
+    if (images.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No images to print."));
+        return -1;
+    }
+    if (!isPrintable(colorSpace))
+        return -1;
+    return m_printColorTarget->print(
+        m_pageFormat ? *m_pageFormat : paper, images, printerName, colorSpace == TestChartColorSpaceCMYK, title);
+}

@@ -26,6 +26,10 @@ public:
     // Prints the chart's page images (TIFF, in page order); title names the job. -1 when refused.
     int printTestChart(const QStringList& images, TestChartColorSpace colorSpace, int orientation,
         const QString& printerName, const QString& title = QString());
+    // The same on that paper (an invalid layout: the default paper in portrait), unless a page setup
+    // chose one.
+    int printTestChart(const QStringList& images, TestChartColorSpace colorSpace, const QPageLayout& paper,
+        const QString& printerName, const QString& title = QString());
 
     // The kept page format; empty until the first page setup.
     const std::optional<QPageLayout>& pageFormat() const { return m_pageFormat; }

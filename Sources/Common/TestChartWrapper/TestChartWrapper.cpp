@@ -288,7 +288,7 @@ QPixmap TestChartWrapper::renderFirstPage(int width, int height)
     return m_cachedPixmap.copy();
 }
 
-bool TestChartWrapper::saveChartFiles(const QString& path, int format)
+bool TestChartWrapper::saveChartFiles(const QString& path, int format, bool placeInScene)
 {
     if (!checkGenerator())
         return false;
@@ -300,7 +300,7 @@ bool TestChartWrapper::saveChartFiles(const QString& path, int format)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error Saving Test Chart: %1").arg(status));
         return false;
     }
-    if (saved && Host::HostScene::simulationEnabled())
+    if (saved && placeInScene && Host::HostScene::simulationEnabled())
         placeChartInScene(QFileInfo(path).completeBaseName());
     return saved;
 }

@@ -47,8 +47,9 @@ public:
     QPixmap renderFirstPage(int width, int height);
     void releaseChartBitmap();
     // Format 0 TIFF, 1 PDF, 2 EPS. While simulation is on the chart also goes into the virtual scene,
-    // named by the file's base name.
-    virtual bool saveChartFiles(const QString& path, int format);
+    // named by the file's base name, unless placeInScene is off: a print's files have names of
+    // their own, and the print places the chart under its title once it is printed.
+    virtual bool saveChartFiles(const QString& path, int format, bool placeInScene = true);
     // While simulation is on, a saved or printed chart is what the virtual printer printed: the
     // chart's patches under that name in the virtual scene.
     bool placeChartInScene(const QString& name);

@@ -10,6 +10,7 @@
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceController.h"
+#include "Host/HostScene.h"
 #include "Logger.h"
 #include "ReflectionContainerWidget.h"
 #include "SpectralColorValue.h"
@@ -309,7 +310,26 @@ void SpectrelIlluminant::showMeasurementPage()
         showSpectrum();
     } else {
         ui()->measurementStackedWidget->setCurrentWidget(ui()->ambientMeasurePage);
+        // The page asks the user to aim the instrument at the light: the simulated hand does it too.
+        if (ui()->measureButton->isEnabled() && Host::HostScene::simulationEnabled()) {
+            Host::SceneAskPlace light;
+            light.action = Host::SceneAskPlace::Action::Ambient;
+            Host::HostScene::ask(askedName(), light);
+        }
     }
+}
+
+void SpectrelIlluminant::disconnectDevice()
+{
+    if (Host::HostScene::simulationEnabled())
+        Host::HostScene::withdrawAsk(askedName());
+    SpectrelAmbient::disconnectDevice();
+}
+
+QString SpectrelIlluminant::askedName() const
+{
+    ZevrinDevice::DeviceController* attached = controller();
+    return QString::fromStdString(attached ? attached->deviceName() : deviceName());
 }
 
 void SpectrelIlluminant::showSpectrum()

@@ -74,6 +74,8 @@ public:
 
     void initializePage() override;
     void afterModeChange() override;
+    // Also withdraws the page's ask of the simulated hand.
+    void disconnectDevice() override;
     SpectralCurvePlot* plot() const { return m_plot; }
     double spectrumMaximum() const { return m_spectrumMaximum; }
 
@@ -87,6 +89,8 @@ private slots:
 
 private:
     void showSpectrum();
+    // The attached instrument's device name, the one the virtual scene's asks name.
+    QString askedName() const;
 
     SpectralCurvePlot* m_plot = nullptr;
     // Only grows while the page lives, so the plot's range never shrinks.

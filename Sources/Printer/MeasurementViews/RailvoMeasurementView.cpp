@@ -28,6 +28,7 @@
 #include "RailvoDeviceController.h"
 #include "RailvoDeviceStatusControl.h"
 #include "RailvoPatchGridScene.h"
+#include "SceneAsks.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
@@ -580,18 +581,21 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
         if (scene)
             scene->showTopLeftHelper();
         ui->_messageLabel->setText(cornerInstruction(1));
+        askForCorner(table, 1);
         doubleClick = false;
         break;
     case 102:
         if (scene)
             scene->showBottomLeftHelper();
         ui->_messageLabel->setText(cornerInstruction(2));
+        askForCorner(table, 2);
         doubleClick = false;
         break;
     case 103:
         if (scene)
             scene->showBottomRightHelper();
         ui->_messageLabel->setText(cornerInstruction(3));
+        askForCorner(table, 3);
         doubleClick = false;
         break;
     case 104:
@@ -616,6 +620,24 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     }
     if (_scene)
         _scene->doubleClickEnabled = doubleClick;
+}
+
+void RailvoMeasurementView::askForCorner(RailvoDeviceController* table, int position)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!table || !chart)
+        return;
+    // The sheet lies with the centre of its bottom left patch 20 mm into the table from its lower
+    // left corner; the corners stand as far apart as the table's own check measures them.
+    const double left = 20, bottom = 20;
+    const int rows = chart->rowsOnPage(_currentPage);
+    const int columns = chart->columnsOnPage(_currentPage);
+    Host::SceneAskPlace corner;
+    corner.action = Host::SceneAskPlace::Action::Corner;
+    corner.page = _currentPage;
+    corner.x = position == 3 ? left + columns * (chart->patchSizeWidthValue() + 1) : left;
+    corner.y = position == 1 ? bottom + rows * chart->patchSizeHeightValue() : bottom;
+    SceneAsks::ask(table->deviceName(), corner, chart);
 }
 
 void RailvoMeasurementView::chooseScanningMode(RailvoDeviceController* table)
@@ -891,6 +913,7 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
         ui->_messageLabel->setText(finished && ok
                 ? tr("Measurement completed successfully. Double Click to view Patch Data.")
                 : tr("Measurement completed with errors. Please verify all measurements and re-measure if necessary"));
+        SceneAsks::withdraw(table->deviceName());
         emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
     }
     restoreControls();

@@ -72,6 +72,9 @@ protected:
     void deviceBecameOffline();
     void deviceBecameOnline(ZevrinDevice::RailvoDeviceController* controller);
     void checkCorners(ZevrinDevice::RailvoDeviceController* controller);
+    // While simulation is on, the corner patch of that position (1 top left, 2 bottom left, 3 bottom
+    // right) is asked of the table in the virtual scene.
+    void askForCorner(ZevrinDevice::RailvoDeviceController* controller, int position);
     void startRowMeasurement(ZevrinDevice::RailvoDeviceController* controller);
     void showMeasuringRow();
     void showReadyToMeasure(ZevrinDevice::RailvoDeviceController* controller);

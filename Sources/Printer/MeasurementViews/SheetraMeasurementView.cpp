@@ -16,6 +16,7 @@
 #include "Patch.h"
 #include "PatchGridScene.h"
 #include "PromptService.h"
+#include "SceneAsks.h"
 #include "SheetraDeviceStatusControl.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -307,6 +308,7 @@ void SheetraMeasurementView::handleStep(SheetraDeviceController* reader, int ste
         break;
     case 301:
         ui->_messageLabel->setText(tr("Please insert test chart paper in device to start measurement"));
+        askForSheet(reader);
         break;
     case 302:
         reader->setChartAttributes([&] {
@@ -598,6 +600,14 @@ bool SheetraMeasurementView::loadChartFile(const QString& nameOrPath, bool isPat
     return true;
 }
 
+void SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
+{
+    Host::SceneAskPlace sheet;
+    sheet.action = Host::SceneAskPlace::Action::Sheet;
+    sheet.page = _currentPage;
+    SceneAsks::ask(reader->deviceName(), sheet, _model ? _model->testChartInfo() : nullptr);
+}
+
 void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
 {
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
@@ -607,6 +617,7 @@ void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
         ui->_messageLabel->setText(
             tr("Please insert page %1 into device and press \"Measure\" to continue...").arg(_currentPage + 1));
         on__pageForwardButton_clicked();
+        askForSheet(reader);
     } else {
         const bool finished = _model->finalizeMeasurement();
         const int mode = chart->selectedMeasurementCondition();
@@ -618,6 +629,7 @@ void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
         ui->_messageLabel->setText(finished && ok
                 ? tr("Measurement completed successfully. Double Click to view Patch Data.")
                 : tr("Measurement completed with errors. Please verify all measurements and re-measure if necessary"));
+        SceneAsks::withdraw(reader->deviceName());
         emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
         keepMessage = true;
         if (chart->measurementMode() == 2 && WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC

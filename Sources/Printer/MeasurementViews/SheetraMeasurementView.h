@@ -77,6 +77,8 @@ private:
     void setMeasuringState(bool measuring);
     void onDeviceReady(ZevrinDevice::SheetraDeviceController* reader);
     void onMeasuringRows(ZevrinDevice::SheetraDeviceController* reader);
+    // While simulation is on, the current page is asked of the reader in the virtual scene.
+    void askForSheet(ZevrinDevice::SheetraDeviceController* reader);
     void onPageMeasured(ZevrinDevice::SheetraDeviceController* reader);
     void onMeasurementCancelled(ZevrinDevice::SheetraDeviceController* reader);
     void showMeasuringRows();

@@ -18,6 +18,7 @@
 #include "ProfilesDirectory.h"
 #include "PromptService.h"
 #include "RgbColorValue.h"
+#include "SceneAsks.h"
 #include "Spectrel2DeviceStatusControl.h"
 #include "SpectrelDeviceStatusControl.h"
 #include "TestChartInfo.h"
@@ -158,6 +159,7 @@ void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
 void SpectrelBaseMeasurementView::hideEvent(QHideEvent* event)
 {
     MeasurementViewBase::hideEvent(event);
+    SceneAsks::withdraw(handHeldName());
     hardwareErrorShown = false;
     if (focusSignalConnected) {
         disconnect(qApp, &QApplication::focusChanged, this, &SpectrelBaseMeasurementView::onFocusChanged);
@@ -630,6 +632,18 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
                                        .arg(_currentPage));
     else
         ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(rowIndex).arg(_currentPage));
+    if (selectedMeasurementMode() != 3) {
+        Host::SceneAskPlace onRow;
+        onRow.page = _currentPage;
+        onRow.row = _scene->selectedRowIndex() - 1;
+        SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
+    }
+}
+
+std::string SpectrelBaseMeasurementView::handHeldName()
+{
+    SpectrelDeviceController* spectrel = controller();
+    return spectrel ? spectrel->deviceName() : std::string(ZevrinDevice::kZVDeviceIdentifierSpectrel);
 }
 
 void SpectrelBaseMeasurementView::refreshSelectionIfCalibrated(DeviceController* device)
@@ -923,6 +937,7 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
     chart->setMeasurementDeviceSerialNumber(serialNumberOf(device->serialNumber()));
     const bool finished = _model->finalizeMeasurement();
     _scene->highlightFirst();
+    SceneAsks::withdraw(handHeldName());
     emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
     ui->_messageLabel->setText(finished
             ? tr("Measurement completed successfully. Double Click to view Patch Data.")

@@ -59,6 +59,8 @@ protected slots:
 
 protected:
     static ZevrinDevice::SpectrelDeviceController* controller();
+    // The attached hand-held's device name, the one the virtual scene's asks name.
+    static std::string handHeldName();
     static ZevrinDevice::SpectrelGen2DeviceController* gen2Controller();
 
     void registerDeviceListener() override;

@@ -569,7 +569,7 @@ void OBCParametersView::on__btnPrint_clicked()
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
     const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
     const QString image = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int pages = folder.isValid() ? m_model->saveChartImages(image, 0) : 0;
+    const int pages = folder.isValid() ? m_model->saveChartImages(image, 0, false) : 0;
     if (pages <= 0) {
         if (!folder.isValid())
             mainLog()->error(VELQUOR_LOCATION,

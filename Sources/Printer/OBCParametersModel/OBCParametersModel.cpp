@@ -196,9 +196,9 @@ int OBCParametersModel::chartPageCount() const
     return m_generator ? m_generator->getNumberOfPages() : -1;
 }
 
-int OBCParametersModel::saveChartImages(const QString& path, int format)
+int OBCParametersModel::saveChartImages(const QString& path, int format, bool placeInScene)
 {
-    return m_generator && m_generator->saveChartFiles(path, format) ? 1 : 0;
+    return m_generator && m_generator->saveChartFiles(path, format, placeInScene) ? 1 : 0;
 }
 
 bool OBCParametersModel::loadMeasurementFileWithOBC(Cxf3OBCParametersFile* file)

@@ -74,8 +74,8 @@ public:
     QSize chartSceneSize(int width, int height);
     void getPrinterAndPaper(QString& paper, QString& printerName) const;
     int chartPageCount() const;
-    // 0 on failure; format 0 TIFF, 1 PDF, 2 EPS.
-    int saveChartImages(const QString& path, int format);
+    // 0 on failure; format 0 TIFF, 1 PDF, 2 EPS. placeInScene as TestChartWrapper::saveChartFiles has it.
+    int saveChartImages(const QString& path, int format, bool placeInScene = true);
 
     // The caller keeps the file.
     bool loadMeasurementFileWithOBC(Cxf3OBCParametersFile* file);

@@ -1,17 +1,34 @@
 #include "ControlWedgeView.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <algorithm>
+
+#include "ColorValue.h"
 #include "FileSave/SaveFile.h"
 
+#include "Host/HostScene.h"
+#include "HostPrinting/ChartPdfWriter.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "Patch.h"
 #include "PrinterQAInfo.h"
+#include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReflectionContainerWidget.h"
+#include "TestCharPrint.h"
 #include "TestChartInfo.h"
 #include "WedgeResources.h"
 #include "WorkflowModel.h"
@@ -91,12 +108,31 @@ bool copyStoredFile(const QString& source, const QString& target)
     if (!reader.open(QIODevice::ReadOnly))
         return false;
     filesave::SaveFile writer(target);
-    if (!writer.open(QIODevice::WriteOnly))
+    // Private like the workspace's other files, whatever mode a file it replaces had.
+    if (!writer.open(QIODevice::WriteOnly) || !writer.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray bytes = reader.readAll();
     if (reader.error() != QFileDevice::NoError || writer.write(bytes) != bytes.size())
         return false;
     return writer.commit();
+}
+
+// The chosen name with the stored file's kind of extension: kept when it is of that kind (".tiff" is a
+// TIFF too), another image extension replaced, any other text kept as part of the name.
+QString withStoredSuffix(const QString& chosen, const QString& stored)
+{
+    const auto kind = [](const QString& suffix) {
+        const QString lower = suffix.toLower();
+        return lower == QLatin1String("tiff") ? QStringLiteral("tif") : lower;
+    };
+    const QFileInfo info(chosen);
+    const QString suffix = kind(info.suffix());
+    if (suffix == kind(stored))
+        return chosen;
+    static const QStringList images { QStringLiteral("tif"), QStringLiteral("pdf"), QStringLiteral("eps") };
+    if (images.contains(suffix))
+        return chosen.left(chosen.size() - info.suffix().size()) + stored;
+    return chosen + QLatin1Char('.') + stored;
 }
 
 // "<base> <page>.<suffix>" beside the chosen name.
@@ -118,6 +154,18 @@ ControlWedgeView::ControlWedgeView(TestChartModel* testChart, ReferenceQASetting
     // A dropped wedge layout is told by the same reference model.
     setReferenceQAModel(reference);
     ensureWedgeResources();
+    // What a saved file holds beside what the page shows: the stored wedge keeps its own page.
+    // It stands above the page's buttons.
+    m_savedSizeLabel = new QLabel(this);
+    m_savedSizeLabel->setObjectName(QStringLiteral("savedWedgeSizeLabel"));
+    m_savedSizeLabel->setWordWrap(true);
+    m_savedSizeLabel->setAlignment(Qt::AlignRight);
+    auto* column
+        = ui->widget_5->parentWidget() ? qobject_cast<QBoxLayout*>(ui->widget_5->parentWidget()->layout()) : nullptr;
+    if (column)
+        column->insertWidget(column->indexOf(ui->widget_5), m_savedSizeLabel);
+    else
+        ui->buttonLayout->insertWidget(0, m_savedSizeLabel, 1);
 }
 
 int ControlWedgeView::wedgeType() const
@@ -195,6 +243,10 @@ void ControlWedgeView::onUpdateView()
     ui->pageForwardButton->setVisible(pages);
     if (m_model)
         ui->_pageLabel->setText(m_model->titleString());
+    const int type = wedgeType();
+    ui->_btnPrint->setVisible(type == kRenderedWedge || !storedTiffPages(type).isEmpty());
+    m_savedSizeLabel->setText(savedSizeText(type));
+    m_savedSizeLabel->setVisible(!m_savedSizeLabel->text().isEmpty());
     for (QWidget* widget : std::initializer_list<QWidget*> { ui->deviceSetupWidget, ui->paperFormatComboBox,
              ui->paperSizeWidget, ui->label_10, ui->pageOrientationWidget, ui->marginsWidget,
              ui->patchLayoutDefaultCheckBox, ui->patchLayoutWidget, ui->lblLegacyCharts, ui->chbLegacyCharts })
@@ -256,8 +308,127 @@ bool ControlWedgeView::saveTestChartImage(QString saveFileName, TestChartImageFi
     const QString stored = wedgeFile(type, fileFormat);
     if (stored.isEmpty())
         return false;
-    if (!stored.contains(QLatin1String("JPC974")))
-        return copyStoredFile(stored, saveFileName);
-    return copyStoredFile(stored, pageFileName(saveFileName, 1))
-        && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
+    saveFileName = withStoredSuffix(saveFileName, QFileInfo(stored).suffix());
+    const bool saved = !stored.contains(QLatin1String("JPC974")) ? copyStoredFile(stored, saveFileName)
+                                                                 : copyStoredFile(stored, pageFileName(saveFileName, 1))
+            && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
+    if (saved && Host::HostScene::simulationEnabled())
+        placeWedgeInScene();
+    return saved;
+}
+
+QStringList ControlWedgeView::storedTiffPages(int type)
+{
+    const QString first = wedgeFile(type, eChartImageTIFF);
+    if (first.isEmpty() || QFileInfo(first).suffix().compare(QLatin1String("tif"), Qt::CaseInsensitive) != 0)
+        return {};
+    if (type == kTwoPageWedge)
+        return { first, kFolder + QStringLiteral("JPC974 2.tif") };
+    return { first };
+}
+
+QString ControlWedgeView::savedSizeText(int type)
+{
+    if (type == kRenderedWedge || !wedgeTable().contains(type))
+        return QString();
+    // The image reader takes files only: the stored page is measured once through a private copy.
+    static QMap<int, QSizeF> measured;
+    if (!measured.contains(type)) {
+        const QStringList pages = storedTiffPages(type);
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-wedge-XXXXXX"));
+        const QString copy = folder.path() + QStringLiteral("/wedge.tif");
+        QSizeF size;
+        QString why;
+        if (!pages.isEmpty()
+            && !(folder.isValid() && copyStoredFile(pages.first(), copy)
+                && HostPrinting::chartImageSizePoints(copy, &size, &why)))
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The size of the stored wedge %1 is unknown: %2").arg(pages.first(), why));
+        measured.insert(type, size);
+    }
+    const QSizeF points = measured.value(type);
+    if (points.isEmpty())
+        return tr("A saved file keeps the stored wedge's own page.");
+    const auto cm = [](double value) { return QString::number(value * 2.54 / 72, 'f', 1); };
+    return tr("A saved file keeps the stored wedge's own page of %1 x %2 cm; Print puts it on the paper shown.")
+        .arg(cm(points.width()), cm(points.height()));
+}
+
+QPageLayout ControlWedgeView::shownPaper() const
+{
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (!chart)
+        return QPageLayout();
+    // The named formats of the paper box, in millimetres as their names give them.
+    static const QMap<int, QSizeF> named { { 1, { 148, 210 } }, { 2, { 210, 297 } }, { 3, { 297, 420 } },
+        { 4, { 420, 594 } }, { 5, { 279, 432 } }, { 6, { 330, 483 } }, { 7, { 250, 353 } }, { 8, { 182, 257 } },
+        { 9, { 176, 250 } }, { 10, { 162, 229 } }, { 13, { 184, 267 } }, { 15, { 216, 356 } }, { 16, { 216, 279 } },
+        { 17, { 203, 254 } }, { 18, { 203, 305 } } };
+    QSizeF size = chart->usePaperFormat() ? named.value(chart->paperFormat()) : QSizeF();
+    if (size.isEmpty())
+        size = QSizeF(chart->pageWidthCm() * 10, chart->pageHeightCm() * 10);
+    if (size.isEmpty())
+        return QPageLayout();
+    const QPageSize paper(QSizeF(std::min(size.width(), size.height()), std::max(size.width(), size.height())),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF());
+}
+
+void ControlWedgeView::onPrintButton_clicked()
+{
+    const int type = wedgeType();
+    if (type == kRenderedWedge) {
+        TestChartView::onPrintButton_clicked();
+        return;
+    }
+    const QStringList stored = storedTiffPages(type);
+    if (stored.isEmpty() || !m_model) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The control wedge type %1 has no image to print.").arg(type));
+        PromptService::information(QApplication::activeWindow(), tr("Error"),
+            tr("This control wedge has no image to print. Save it with \"Save as...\" and print the file."),
+            QMessageBox::Ok);
+        return;
+    }
+    // The print files go into a folder of this print's own, gone once the jobs were handed over.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
+    QStringList files;
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString file = folder.path() + QStringLiteral("/wedge_%1.tif").arg(i + 1);
+        if (!folder.isValid() || !copyStoredFile(stored.at(i), file)) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The control wedge's print file %1 could not be written: %2")
+                    .arg(file, folder.isValid() ? QStringLiteral("copy failed") : folder.errorString()));
+            PromptService::information(QApplication::activeWindow(), tr("Error"),
+                tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);
+            return;
+        }
+        files << file;
+    }
+    const int status = testChartPrint()->printTestChart(
+        files, TestChartColorSpaceCMYK, shownPaper(), chartPrinterName(), m_model->titleString());
+    if (status == 0 && Host::HostScene::simulationEnabled())
+        placeWedgeInScene();
+}
+
+bool ControlWedgeView::placeWedgeInScene() const
+{
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (!chart || chart->patches().isEmpty())
+        return false;
+    QVector<Host::ScenePatchPlace> places;
+    places.reserve(chart->patches().size());
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        if (!patch.targetColor(target) || !target)
+            return false;
+        places.append({ std::max(1, patch.location().page), patch.location().row, patch.location().column,
+            target->coordinates() });
+    }
+    if (!Host::HostScene::placeChart(m_model->titleString(), QStringLiteral("CMYK"), places)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The control wedge %1 did not reach the virtual scene").arg(m_model->titleString()));
+        return false;
+    }
+    return true;
 }

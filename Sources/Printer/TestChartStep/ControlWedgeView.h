@@ -5,11 +5,14 @@
 #define VELQUOR_CONTROLWEDGEVIEW_H
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include "TestChartView.h"
 #include "WorkflowTypes.h"
 
+class QLabel;
 class ReferenceQASettingsModel;
 class TestChartModel;
 
@@ -38,13 +41,28 @@ public slots:
     void onUpdateView() override;
     bool saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat) override;
     QString getSaveAsFilters() override;
+    // Prints the wedge's stored TIFF (a rendered wedge as the test chart page prints its chart) on
+    // the paper the page shows; while simulation is on, the printed wedge lies in the virtual scene
+    // under the chart's title.
+    void onPrintButton_clicked() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void fillDeviceComboBox() override;
 
 private:
+    // The page size a saved file of the wedge type has, for the page to say; empty for a wedge
+    // rendered on the shown paper.
+    static QString savedSizeText(int type);
+    // The paper the page shows, in portrait; invalid when the chart has none.
+    QPageLayout shownPaper() const;
+    // The stored TIFF pages of a wedge type, in page order; empty when it has none.
+    static QStringList storedTiffPages(int type);
+    // While simulation is on, the saved wedge lies in the virtual scene under the chart's title, its
+    // patches where the layout puts them.
+    bool placeWedgeInScene() const;
     ReferenceQASettingsModel* m_reference = nullptr;
+    QLabel* m_savedSizeLabel = nullptr;
 };
 
 #endif

@@ -647,13 +647,13 @@ QPixmap TestChartModel::pagePixmap(int page, int width, int height)
     return pixmap;
 }
 
-int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageFileFormat format)
+int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageFileFormat format, bool placeInScene)
 {
     if (!m_chart || !m_generator || m_chart->patches().isEmpty())
         return 0;
     // The files come from the laid-out chart as the preview shows it.
     m_generator->createGenerator(*m_chart);
-    if (!m_generator->saveChartFiles(fileName, format))
+    if (!m_generator->saveChartFiles(fileName, format, placeInScene))
         return 0;
     // A PDF holds every page; TIFF and EPS write one file per page.
     return format == eChartImagePDF ? 1 : std::max(1, m_generator->getNumberOfPages());

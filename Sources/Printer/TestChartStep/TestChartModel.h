@@ -119,8 +119,9 @@ public:
     // Preview and images.
     QSize previewSize(int width, int height) const;
     QPixmap pagePixmap(int page, int width, int height);
-    // The number of image files written; 0 for an empty chart or a failure.
-    int saveTestChartImages(const QString& fileName, TestChartImageFileFormat format);
+    // The number of image files written; 0 for an empty chart or a failure. placeInScene as
+    // TestChartWrapper::saveChartFiles has it.
+    int saveTestChartImages(const QString& fileName, TestChartImageFileFormat format, bool placeInScene = true);
 
     // Loads: 0 done (or a text that does not read, see below), 1 cannot load, 2 instrument not
     // offered in the optical-brightener workflow.

@@ -845,7 +845,7 @@ void TestChartView::onPrintButton_clicked()
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
     const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
     const QString name = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int result = folder.isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF) : 0;
+    const int result = folder.isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF, false) : 0;
     if (result < 1) {
         if (!folder.isValid())
             mainLog()->error(VELQUOR_LOCATION,

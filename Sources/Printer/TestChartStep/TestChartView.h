@@ -122,7 +122,7 @@ public slots:
     // buttons act for step 7 only.
     void onImportButtonPressed(eWorkflowStep step);
     void onSaveButtonPressed(eWorkflowStep step);
-    void onPrintButton_clicked();
+    virtual void onPrintButton_clicked();
     void onPageSetupButton_clicked();
 
 private slots:

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "Host/HostScene.h"
 #include "MainLog.h"
 #include "PocketaPatchSetModel.h"
 #include "PrinterListUtil.h"
@@ -13,6 +14,7 @@
 #include "ReflectionContainerWidget.h"
 #include "TestCharPrint.h"
 #include "TestChartModel.h"
+#include "TestChartWrapper.h"
 #include "WorkflowModel.h"
 #include "ui_PocketaTestChartForm.h"
 
@@ -130,7 +132,7 @@ void PocketaTestChartView::on__btnPrint_clicked()
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
     const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
     const QString name = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int pages = folder.isValid() ? m_testCharts->saveTestChartImages(name, eChartImageTIFF) : 0;
+    const int pages = folder.isValid() ? m_testCharts->saveTestChartImages(name, eChartImageTIFF, false) : 0;
     if (pages <= 0) {
         if (!folder.isValid())
             mainLog()->error(VELQUOR_LOCATION,
@@ -140,8 +142,12 @@ void PocketaTestChartView::on__btnPrint_clicked()
         return;
     }
     m_lastImages = imageNames(base, pages);
-    m_print->printTestChart(m_lastImages, TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
-        m_testCharts->paperOrientation(), ui->cbPrinter->currentText(), m_testCharts->titleString());
+    const QString title = m_testCharts->titleString();
+    const int status = m_print->printTestChart(m_lastImages, TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
+        m_testCharts->paperOrientation(), ui->cbPrinter->currentText(), title);
+    // While simulation is on, what was printed lies in the virtual scene under the chart's title.
+    if (status == 0 && Host::HostScene::simulationEnabled() && m_testCharts->testChartWrapper())
+        m_testCharts->testChartWrapper()->placeChartInScene(title);
 }
 
 void PocketaTestChartView::on_cbMeasurementDevices_activated(int) { }

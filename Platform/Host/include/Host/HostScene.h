@@ -15,6 +15,15 @@ struct ScenePatchPlace {
     QVector<double> values; // device values 0..100
 };
 
+// What a measuring page asks its user to do with a chart instrument (Instruments::SceneAsk).
+struct SceneAskPlace {
+    enum class Action { Row, Sheet, Corner, Ambient, Booth };
+    Action action = Action::Row;
+    QString chart; // the chart's name in the scene; empty: the chart placed last
+    int page = 1, row = 0; // page from 1, row from 0 on the page
+    double x = 0, y = 0; // Corner: the table head's place, mm
+};
+
 class HostScene {
 public:
     static bool simulationEnabled();
@@ -35,6 +44,12 @@ public:
     // The virtual printer's profile for a colour space ("CMYK", "RGB", "5CLR" ...); empty restores the
     // program's own.
     static bool setPrinterProfile(const QString& colorSpace, const QString& profilePath);
+    // The page's ask of the instrument of that device name, numbered above the last one, so that
+    // the simulated instrument can follow it as a user would. A chart the scene does not hold is
+    // asked as the chart placed last: the sheet the user has at hand.
+    static bool ask(const QString& instrument, const SceneAskPlace& place);
+    // No page asks anything of that instrument any more (the ask's number stays).
+    static bool withdrawAsk(const QString& instrument);
     // Places a printed or saved chart; one of the same name is replaced.
     static bool placeChart(const QString& name, const QString& colorSpace, const QVector<ScenePatchPlace>& patches);
 };

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +44,8 @@ constexpr double kMaxIlluminance = 200000;
 constexpr size_t kMaxIdentityText = 64;
 constexpr int kMaxPipelineEntries = 4096;
 constexpr double kMaxMatrixCoefficient = 4;
+constexpr size_t kMaxInstrumentName = 32;
+constexpr double kMaxHeadPosition = 10000; // mm
 
 constexpr std::string_view kHeader = "VelquorScene 1";
 
@@ -240,6 +244,27 @@ bool parseIdentity(Parser& p, SceneDisplay& display)
     return true;
 }
 
+const std::pair<SceneAsk::Action, std::string_view> kAskActions[] = { { SceneAsk::Action::None, "none" },
+    { SceneAsk::Action::Row, "row" },
+    { SceneAsk::Action::Sheet, "sheet" }, { SceneAsk::Action::Corner, "corner" },
+    { SceneAsk::Action::Ambient, "ambient" }, { SceneAsk::Action::Booth, "booth" } };
+
+std::optional<SceneAsk::Action> askActionOfName(std::string_view name)
+{
+    for (const auto& [action, text] : kAskActions)
+        if (text == name)
+            return action;
+    return std::nullopt;
+}
+
+std::string_view askActionName(SceneAsk::Action action)
+{
+    for (const auto& [known, text] : kAskActions)
+        if (known == action)
+            return text;
+    return "none";
+}
+
 struct ReadState {
     size_t patchTotal = 0;
     int chartChannels = 0; // of the chart read last; 0 before the first chart
@@ -351,6 +376,27 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
         return parseSpectrum(p, scene.ambient);
     if (kind == "booth-spectrum")
         return parseSpectrum(p, scene.booth);
+    if (kind == "ask") {
+        if (scene.ask)
+            return p.fail("a second ask");
+        SceneAsk ask;
+        std::string_view instrument, action;
+        if (!p.count(ask.number, UINT64_MAX) || !p.token(instrument) || !p.token(action))
+            return false;
+        if (instrument.size() > kMaxInstrumentName)
+            return p.fail("instrument name too long");
+        const std::optional<SceneAsk::Action> known = askActionOfName(action);
+        if (!known)
+            return p.fail("unknown ask: " + std::string(action.substr(0, 32)));
+        ask.instrument.assign(instrument);
+        ask.action = *known;
+        if (!p.integer(ask.page, 1, kMaxPage) || !p.integer(ask.row, 0, kMaxRowOrColumn)
+            || !p.number(ask.x, -kMaxHeadPosition, kMaxHeadPosition)
+            || !p.number(ask.y, -kMaxHeadPosition, kMaxHeadPosition) || !p.text(ask.chart, true))
+            return false;
+        scene.ask = std::move(ask);
+        return true;
+    }
     if (kind == "printer") {
         std::string_view space;
         std::string path;
@@ -584,6 +630,16 @@ std::string encodeScene(const Scene& scene)
         out += "sensor " + std::to_string(scene.sensorDisplay) + '\n';
     appendLight(out, "ambient", scene.ambient);
     appendLight(out, "booth", scene.booth);
+    if (scene.ask) {
+        const SceneAsk& ask = *scene.ask;
+        out += "ask " + std::to_string(ask.number) + ' ' + ask.instrument + ' ' + std::string(askActionName(ask.action))
+            + ' ' + std::to_string(ask.page) + ' ' + std::to_string(ask.row);
+        appendNumber(out, ask.x);
+        appendNumber(out, ask.y);
+        if (!ask.chart.empty())
+            out += ' ' + ask.chart;
+        out += '\n';
+    }
     for (const auto& [space, path] : scene.printerProfiles)
         out += "printer " + space + ' ' + path + '\n';
     for (const SceneChart& chart : scene.charts) {
@@ -753,9 +809,17 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
     for (const SceneChart& chart : scene.charts) {
         textsOk = textsOk && isToken(chart.colorSpace) && !hasLineBreak(chart.name);
         const size_t channels = chart.patches.empty() ? 1 : chart.patches.front().values.size();
+        // A patch without a place on its sheet would make a file the reader refuses.
         for (const ScenePatch& patch : chart.patches)
-            textsOk = textsOk && patch.values.size() == channels;
+            textsOk = textsOk && patch.values.size() == channels && patch.page >= 1 && patch.page <= kMaxPage
+                && patch.row >= 0 && patch.row <= kMaxRowOrColumn && patch.column >= 0
+                && patch.column <= kMaxRowOrColumn;
     }
+    if (scene.ask)
+        textsOk = textsOk && isToken(scene.ask->instrument) && scene.ask->instrument.size() <= kMaxInstrumentName
+            && !hasLineBreak(scene.ask->chart) && scene.ask->page >= 1 && scene.ask->page <= kMaxPage
+            && scene.ask->row >= 0 && scene.ask->row <= kMaxRowOrColumn && std::abs(scene.ask->x) <= kMaxHeadPosition
+            && std::abs(scene.ask->y) <= kMaxHeadPosition;
     if (!textsOk) {
         ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");
         return false;

@@ -45,6 +45,16 @@ Scene sampleScene()
         SceneIdentity::kPrimaryOutput };
     scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
     scene.sensorDisplay = 1;
+    SceneAsk ask;
+    ask.number = 18446744073709551615u;
+    ask.instrument = "Railvo";
+    ask.action = SceneAsk::Action::Corner;
+    ask.chart = "Chart A";
+    ask.page = 2;
+    ask.row = 3;
+    ask.x = 20.5;
+    ask.y = -1.25;
+    scene.ask = ask;
     scene.ambient.illuminance = 500;
     scene.booth = { 2000, 0.3127, 0.329, 380, 10, { 1, 2, 3 } };
     scene.printerProfiles["CMYK"] = "/profiles/CMYK-Profile.icc";
@@ -123,6 +133,20 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
     EXPECT_EQ(back.chart()->patches[1].page, 2);
     EXPECT_EQ(back.chart("other"), nullptr);
+    ASSERT_TRUE(back.ask.has_value());
+    EXPECT_TRUE(*back.ask == *scene.ask);
+
+    // Every action, and an ask of the chart placed last (no name), read back as written.
+    for (const SceneAsk::Action action : { SceneAsk::Action::None, SceneAsk::Action::Row, SceneAsk::Action::Sheet,
+             SceneAsk::Action::Corner, SceneAsk::Action::Ambient, SceneAsk::Action::Booth }) {
+        Scene asking;
+        asking.ask = SceneAsk { 7, "Spectrel", action, std::string(), 3, 11, 0, 0 };
+        const std::string written = encodeScene(asking);
+        Scene read;
+        ASSERT_TRUE(decodeScene(written.data(), written.size(), read, error)) << error << "\n" << written;
+        ASSERT_TRUE(read.ask.has_value()) << written;
+        EXPECT_TRUE(*read.ask == *asking.ask) << written;
+    }
 }
 
 TEST(SceneFile, RefusesMalformedScenes)
@@ -212,6 +236,15 @@ TEST(SceneFile, RefusesMalformedScenes)
         { identity("ODV 9490 1 12 2026 DP%201 N - -"), "line 2: output name with a space" },
         { identity("ODV 9490 1 12 2026 primary N -"), "line 2: missing field" },
         { identity("ODV 9490 1 12 2026 primary N - - -"), "line 2: extra fields" },
+        // What a measuring page asks.
+        { "VelquorScene 1\nask 1 Spectrel row 1 0 0 0\nask 2 Spectrel row 1 1 0 0\nend\n", "line 3: a second ask" },
+        { "VelquorScene 1\nask 1 Spectrel wave 1 0 0 0\nend\n", "line 2: unknown ask: wave" },
+        { "VelquorScene 1\nask 1 " + std::string(33, 'S') + " row 1 0 0 0\nend\n", "line 2: instrument name too long" },
+        { "VelquorScene 1\nask -1 Spectrel row 1 0 0 0\nend\n", "line 2: not an integer: -1" },
+        { "VelquorScene 1\nask 1 Spectrel row 0 0 0 0\nend\n", "line 2: integer out of range: 0" },
+        { "VelquorScene 1\nask 1 Spectrel row 1 -1 0 0\nend\n", "line 2: integer out of range: -1" },
+        { "VelquorScene 1\nask 1 Railvo corner 1 0 10001 0\nend\n", "line 2: number out of range: 10001" },
+        { "VelquorScene 1\nask 1 Railvo corner 1 0 0\nend\n", "line 2: missing field" },
     };
     for (const Case& c : cases) {
         Scene out = sampleScene();
@@ -423,6 +456,21 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     bad = sampleScene();
     bad.displayForUpdate(0).blackLuminance = 120;
     EXPECT_FALSE(writeSceneFile(path, bad));
+    // Nor an ask whose instrument is no single word or whose chart name would end its line.
+    bad = sampleScene();
+    bad.ask->instrument = "two words";
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    bad = sampleScene();
+    bad.ask->chart = "a\nend";
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    // Nor a patch of a chart whose place on its sheet is unknown (a layout not yet made).
+    for (const ScenePatch& unplaced : { ScenePatch { 1, -1, 0, { 0, 0, 0, 0 } }, ScenePatch { 1, 0, -1, { 0, 0, 0, 0 } },
+             ScenePatch { 0, 0, 0, { 0, 0, 0, 0 } } }) {
+        bad = sampleScene();
+        SceneChart chart { "unplaced", "CMYK", { unplaced } };
+        bad.placeChart(chart);
+        EXPECT_FALSE(writeSceneFile(path, bad)) << unplaced.page << " " << unplaced.row << " " << unplaced.column;
+    }
     EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(log.lines().size(), 10u);
 }

@@ -253,6 +253,29 @@ bool SimulatedSpectrel::processCommand(const SimCommand& command, SimResponse& r
     return storeKnownAttribute(r, command, known);
 }
 
+void SimulatedSpectrel::followAsk(const SceneAsk& ask)
+{
+    SensorPlacement placed;
+    placed.chart = ask.chart;
+    placed.page = ask.page;
+    placed.row = ask.row;
+    switch (ask.action) {
+    case SceneAsk::Action::Row:
+        placed.target = SensorPlacement::Target::Patch;
+        break;
+    case SceneAsk::Action::Ambient:
+        placed.target = SensorPlacement::Target::Ambient;
+        break;
+    case SceneAsk::Action::Booth:
+        placed.target = SensorPlacement::Target::Booth;
+        break;
+    default:
+        return;
+    }
+    placeSensor(placed);
+    pressMeasureButton();
+}
+
 SimulatedPocketa::SimulatedPocketa(std::string devicePath, InstrumentSink* sink)
     : SimulatedSpectrel(V::kPocketa, std::move(devicePath), sink, false)
 {
@@ -378,6 +401,22 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
     m_nextRow = 0;
 }
 
+void SimulatedRailvo::followAsk(const SceneAsk& ask)
+{
+    if (ask.action != SceneAsk::Action::Sheet && ask.action != SceneAsk::Action::Corner)
+        return;
+    // A corner is pointed at on the sheet of its page: the sheet lies on the table by then.
+    SensorPlacement sheet;
+    sheet.target = SensorPlacement::Target::Patch;
+    sheet.chart = ask.chart;
+    sheet.page = ask.page;
+    placeSensor(sheet);
+    if (ask.action == SceneAsk::Action::Corner) {
+        setHeadPosition(ask.x, ask.y);
+        pressMeasureButton();
+    }
+}
+
 bool SimulatedRailvo::processCommand(const SimCommand& command, SimResponse& response)
 {
     if (command.name == V::kSetDevicePosition) {
@@ -479,6 +518,12 @@ void SimulatedSheetra::advancedMeasure(const SimCommand& command)
             }
             respond(response);
         }
+}
+
+void SimulatedSheetra::followAsk(const SceneAsk& ask)
+{
+    if (ask.action == SceneAsk::Action::Sheet)
+        insertChart(ask.chart, std::string(), ask.page);
 }
 
 bool SimulatedSheetra::processCommand(const SimCommand& command, SimResponse& response)

@@ -152,8 +152,20 @@ double pacingFactor()
     return read.ec == std::errc() && read.ptr == end && value >= 0 && value <= 100 ? value : 1;
 }
 
+bool simulatedHandEnabled()
+{
+    const char* text = std::getenv("VELQUOR_SIMULATED_HAND");
+    if (!text)
+        return true;
+    for (const char* off : { "0", "off", "no", "false" })
+        if (strcasecmp(text, off) == 0)
+            return false;
+    return true;
+}
+
 SimulatedInstrument::SimulatedInstrument(std::string name, std::string devicePath, InstrumentSink* sink)
     : m_sink(sink)
+    , m_followsAsks(simulatedHandEnabled())
 {
     m_record.name = std::move(name);
     m_record.path = std::move(devicePath);
@@ -406,6 +418,37 @@ void SimulatedInstrument::tick()
         && std::chrono::duration<double>(now - m_lockActivity).count() > kLockTimeoutSeconds * pacingFactor()) {
         m_record.lockHolder.clear();
         announce();
+    }
+    if (m_followsAsks && m_plugged)
+        lookAtAsks(now);
+}
+
+void SimulatedInstrument::setFollowsAsks(bool on)
+{
+    m_followsAsks = on;
+    if (!on)
+        m_dueAsk.reset();
+}
+
+void SimulatedInstrument::lookAtAsks(std::chrono::steady_clock::time_point now)
+{
+    const std::optional<SceneAsk>& ask = scene().ask;
+    if (ask && ask->instrument == m_record.name && ask->number != m_askSeen.value_or(ask->number)) {
+        // A new ask replaces one still waiting: the page has moved on.
+        m_dueAsk.reset();
+        if (ask->action != SceneAsk::Action::None) {
+            const auto delay = std::chrono::duration<double>(kHandSeconds * pacingFactor());
+            m_dueAsk = DueAsk { now + std::chrono::duration_cast<std::chrono::nanoseconds>(delay), *ask };
+        }
+    }
+    if (ask && ask->instrument == m_record.name)
+        m_askSeen = ask->number;
+    else if (!m_askSeen)
+        m_askSeen = ask ? ask->number : 0;
+    if (m_dueAsk && m_dueAsk->due <= now) {
+        const SceneAsk due = std::move(m_dueAsk->ask);
+        m_dueAsk.reset();
+        followAsk(due);
     }
 }
 

@@ -265,3 +265,108 @@ TEST_F(SimulatorTest, TwoInstrumentsOfOneNameAnswerOnlyTheirOwnPath)
     EXPECT_EQ(responses[0].command.devicePath, "/sim/spectrel/2");
     EXPECT_TRUE(one.receivedCommands().empty());
 }
+
+namespace {
+
+// The simulated waits take no time while it lives: the hand does what is asked on the next tick.
+struct NoPacing {
+    NoPacing() { ::setenv("VELQUOR_PACING", "0", 1); }
+    ~NoPacing() { ::unsetenv("VELQUOR_PACING"); }
+};
+
+Scene asking(uint64_t number, const std::string& instrument, SceneAsk::Action action, int page = 1, int row = 0,
+    double x = 0, double y = 0)
+{
+    Scene scene = testScene();
+    scene.ask = SceneAsk { number, instrument, action, "chart", page, row, x, y };
+    return scene;
+}
+
+} // namespace
+
+// The hand follows each new ask of its own instrument once: not one that stood before it first
+// looked, not another instrument's, not the same ask again, not a withdrawn one, and nothing while
+// it is off.
+TEST_F(SimulatorTest, TheHandFollowsEachNewAskOfItsInstrumentOnce)
+{
+    NoPacing quick;
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    EXPECT_TRUE(spectrel.followsAsks()) << "on unless the switch says otherwise";
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    spectrel.setMode(V::kModeScanningReflectance);
+    struct Step {
+        const char* what;
+        Scene scene;
+        bool handOn;
+        int scans; // button scans the tick makes
+    };
+    const std::vector<Step> steps = {
+        { "an ask that stood before the first look", asking(4, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 0 },
+        { "a new ask for row 2", asking(5, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 1 },
+        { "the same ask again", asking(5, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 0 },
+        { "another instrument's ask", asking(6, V::kRailvo, SceneAsk::Action::Corner), true, 0 },
+        { "the ask withdrawn", asking(7, V::kSpectrel, SceneAsk::Action::None), true, 0 },
+        { "a new ask with the hand off", asking(8, V::kSpectrel, SceneAsk::Action::Row), false, 0 },
+        { "row 1 asked after a new start of the numbers", asking(1, V::kSpectrel, SceneAsk::Action::Row), true, 1 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        spectrel.setFollowsAsks(step.handOn);
+        spectrel.useScene(step.scene);
+        sink.clear();
+        spectrel.tick();
+        std::vector<SimResponse> scans;
+        for (const SimResponse& r : sink.responses())
+            if (r.command.name == V::kMeasure && r.command.madeByInstrument)
+                scans.push_back(r);
+        ASSERT_EQ(int(scans.size()), step.scans);
+        if (step.scans == 0)
+            continue;
+        // The strip of the row asked: its five patches, as the sensor placed there reads them.
+        EXPECT_EQ(spectrel.placement().target, SensorPlacement::Target::Patch);
+        EXPECT_EQ(spectrel.placement().row, step.scene.ask->row);
+        EXPECT_EQ(spectrel.placement().chart, "chart");
+        EXPECT_EQ(scans[0].code, 0);
+        ASSERT_TRUE(scans[0].measurements.has_value());
+        EXPECT_EQ(scans[0].measurements->count(), 5);
+    }
+}
+
+// The scanning table's head goes to the corner asked and its button is pressed, on the sheet of
+// the page asked; the sheet reader takes the page asked.
+TEST_F(SimulatorTest, TheTableAndTheReaderTakeThePageAndCornerAsked)
+{
+    NoPacing quick;
+    auto& railvo = make<SimulatedRailvo>("/sim/railvo/1");
+    auto& sheetra = make<SimulatedSheetra>("/sim/sheetra/1");
+    railvo.plug();
+    railvo.setCalibrationStatus(1);
+    railvo.setMode(V::kModeSpotReflectance);
+    sheetra.plug();
+    for (SimulatedInstrument* instrument : std::initializer_list<SimulatedInstrument*> { &railvo, &sheetra }) {
+        instrument->useScene(testScene());
+        instrument->tick(); // the first look
+    }
+
+    railvo.useScene(asking(2, V::kRailvo, SceneAsk::Action::Corner, 1, 0, 220, 20));
+    sink.clear();
+    railvo.tick();
+    const std::vector<SimResponse> pressed = sink.responses();
+    ASSERT_EQ(pressed.size(), 2u);
+    EXPECT_EQ(pressed[0].command.name, V::kBeginMeasure);
+    ASSERT_TRUE(pressed[1].measurements.has_value());
+    ZVMeasurementRef reading = measurementAt(pressed[1], 0);
+    EXPECT_EQ(attributeOf(reading, 0, V::kArgX), "220");
+    EXPECT_EQ(attributeOf(reading, 0, V::kArgY), "20");
+    EXPECT_EQ(railvo.placement().target, SensorPlacement::Target::Patch);
+    EXPECT_EQ(railvo.placement().page, 1);
+
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrIsChartInDevice)->text, "NO");
+    sheetra.useScene(asking(3, V::kSheetra, SceneAsk::Action::Sheet, 1));
+    sheetra.tick();
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrIsChartInDevice)->text, "YES");
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, "/sim/sheetra/1"));
+    EXPECT_EQ(sink.responses().size(), 2u) << "one response per row of the sheet";
+}

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -12,8 +13,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "ChromaticityWidget.h"
 #include "CxfWrapper.h"
+#include "Host/HostScene.h"
+#include "Instruments/VirtualScene.h"
 #include "LightingInfo.h"
 #include "LightingParametersModel.h"
 #include "LightingParametersView.h"
@@ -168,6 +173,83 @@ TEST_F(LightingMeasurementTest, ACancelledMeasurementShowsTheCurveAgain)
     EXPECT_EQ(model.illuminantType(), 0);
     page.reset();
     pump();
+}
+
+// With simulation on, the page asks the user to aim the hand-held at the light, and the simulated
+// hand does it a moment later: once the user has calibrated, the reading of the scene's light comes
+// with nothing placed or pressed by the test. Leaving the page withdraws the ask.
+TEST_F(LightingMeasurementTest, TheSimulatedHandMeasuresTheLightThePageAsksFor)
+{
+    installIlluminantMeasurementPage();
+    // Simulation on, its scene file gone at the end, also when the test fails.
+    struct SimulationOn {
+        SimulationOn() { qputenv("VELQUOR_SIMULATION", "1"); }
+        ~SimulationOn()
+        {
+            QFile::remove(Host::HostScene::sceneFilePath());
+            qunsetenv("VELQUOR_SIMULATION");
+        }
+    } simulation;
+    // A warm room light, far from the standard illuminants, in the scene file the program writes.
+    ASSERT_TRUE(Host::HostScene::setAmbientLight(320, 0.4476, 0.4074));
+    const auto lastAsk = [] {
+        Instruments::Scene scene;
+        std::string error;
+        const bool read = Instruments::readSceneFile(Host::HostScene::sceneFilePath().toStdString(), scene, error);
+        return read ? scene.ask : std::nullopt;
+    };
+    SimulatedInstrument& hand = instrument("Spectrel", "/sim/lighting-hand");
+    hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    hand.setFollowsAsks(true);
+    hand.plug();
+    pump();
+    InstrumentClient& client = *m_clients.back();
+    const auto pumpTicking = [&](const std::function<bool()>& done) {
+        return pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                return done();
+            },
+            60000);
+    };
+
+    LightingInfo lighting;
+    LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
+    auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
+    page->resize(900, 560);
+    page->show();
+    pump();
+    QWidget* measurement = page->measurementPage();
+    ASSERT_NE(measurement, nullptr);
+    auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
+    sources->setCurrentIndex(3);
+    emit sources->activated(3);
+    ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
+    childOf<QPushButton>(measurement, "calibrateButton")->click();
+
+    // Nothing pressed by the test from here on.
+    ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "measurementStackedWidget") == "illuminantPage"; }))
+        << shownPage(measurement, "deviceStackedWidget").toStdString() << " / "
+        << shownPage(measurement, "measurementStackedWidget").toStdString();
+    const std::optional<Instruments::SceneAsk> asked = lastAsk();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->instrument, "Spectrel");
+    EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Ambient);
+    auto* chromaticity = measurement->findChild<ChromaticityWidget*>(QStringLiteral("chromaticityWidget"));
+    ASSERT_NE(chromaticity, nullptr);
+    EXPECT_NEAR(chromaticity->whitePointX, 0.4476, 0.002) << "the scene's light, as the hand read it";
+    EXPECT_NEAR(chromaticity->whitePointY, 0.4074, 0.002);
+    EXPECT_TRUE(page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-by-hand.png")));
+    childOf<QPushButton>(measurement, "keepMeasurementButton")->click();
+    pump();
+    EXPECT_TRUE(model.hasMeasuredSpectrum());
+
+    page.reset();
+    pump();
+    const std::optional<Instruments::SceneAsk> left = lastAsk();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->action, Instruments::SceneAsk::Action::None) << "the page left still asks";
 }
 
 } // namespace

@@ -27,9 +27,11 @@
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Host/HostScene.h"
 #include "InstrumentControllerTestSupport.h"
 #include "InstrumentInstructions.h"
 #include "Instruments/SimulatorVocabulary.h"
+#include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
@@ -1508,4 +1510,192 @@ TEST_F(InstrumentPagesTest, TheScanningTableStoresEachReadingAtItsPlaceOnThePage
     EXPECT_TRUE(second->measuredColors().isEmpty()) << "the first patch at a place takes its reading";
     EXPECT_EQ(stored, (std::set<std::tuple<int, int, int>> { { 1, 3, 4 }, { 1, 3, 6 }, { 1, 4, 0 } }));
     EXPECT_EQ(storedCount, 3);
+}
+
+namespace {
+
+// Simulation on, the chart placed in the scene file of the test's runtime folder under its title as
+// a print places it, and the simulated waits short; all undone at the end.
+struct PrintedInTheScene {
+    explicit PrintedInTheScene(const TestChartInfo& chart)
+    {
+        qputenv("VELQUOR_SIMULATION", "1");
+        qputenv("VELQUOR_PACING", "0.01");
+        QVector<Host::ScenePatchPlace> places;
+        for (const ZVCT::Patch& patch : chart.patches()) {
+            ZVCT::ColorValue* target = nullptr;
+            patch.targetColor(target);
+            places.append({ patch.location().page, patch.location().row, patch.location().column,
+                target ? target->coordinates() : QVector<double>() });
+        }
+        placed = Host::HostScene::setPrinterProfile(
+                     QStringLiteral("CMYK"), QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"))
+            && Host::HostScene::placeChart(chart.titleString(), QStringLiteral("CMYK"), places);
+    }
+    ~PrintedInTheScene()
+    {
+        QFile::remove(Host::HostScene::sceneFilePath());
+        qunsetenv("VELQUOR_PACING");
+        qunsetenv("VELQUOR_SIMULATION");
+    }
+    // The page's last ask in the scene.
+    static std::optional<Instruments::SceneAsk> lastAsk()
+    {
+        Instruments::Scene scene;
+        std::string error;
+        if (!Instruments::readSceneFile(Host::HostScene::sceneFilePath().toStdString(), scene, error))
+            return std::nullopt;
+        return scene.ask;
+    }
+    bool placed = false;
+};
+
+// The largest difference (CIEDE2000) between each patch's M2 reading and LittleCMS's colour of its
+// CMYK values through the printer profile; measured: how many patches hold a reading.
+double worstDifference(const TestChartInfo& chart, const QList<QVector<double>>& reference, int& measured)
+{
+    double worst = 0;
+    measured = 0;
+    for (int i = 0; i < chart.patches().size() && i < reference.size(); ++i) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        ZVCT::LabColorValue lab;
+        if (!chart.patches()[i].measuredColor(eIlluminationM2, value) || !value || !value->convertToDefaultLab(lab))
+            continue;
+        ++measured;
+        const QVector<double>& r = reference[i];
+        const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
+        worst = std::max(worst, lab.deltaE(DeltaE2000, &expected));
+    }
+    return worst;
+}
+
+} // namespace
+
+// With simulation on, the hand-held does what the page asks as a user would: once the user has
+// calibrated on the page, each row the page names is scanned a moment later, row after row and
+// page after page, with nothing placed or pressed by the test, to the completion line; every patch
+// holds the virtual printer's colour, and the page asks nothing more once it is done.
+TEST_F(InstrumentPagesTest, TheSimulatedHandScansThePrintedChartRowByRowAsThePageAsks)
+{
+    layOutHandHeldChart(chart, 288);
+    chart.setTitleString(QStringLiteral("Hand-held chart"));
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 288);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/hand/spectrel");
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    InstrumentClient& client = *m_clients.back();
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    // Printed as the page lays the chart out.
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+
+    // Each line the page shows, in order, as the user reads them.
+    QStringList shown;
+    const bool done = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            const QString line = page.widgets()._messageLabel->text();
+            if (shown.isEmpty() || shown.last() != line)
+                shown << line;
+            return !green.isEmpty();
+        },
+        120000);
+    ASSERT_TRUE(done) << shown.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_EQ(shown.last(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    // Row by row: rows 11 and 21 start their pages under the page-turn line.
+    QStringList expected;
+    for (int row = 1; row <= 24; ++row) {
+        const int onPage = (row - 1) / 10 + 1;
+        expected << (row == 11 || row == 21
+                ? QStringLiteral("Page %1 of 3 completed. Continue with test chart page %2").arg(onPage - 1).arg(onPage)
+                : QStringLiteral("Measuring row %1 on page %2").arg(row).arg(onPage));
+    }
+    QStringList progress = shown;
+    progress.removeLast();
+    progress.removeAll(QString());
+    EXPECT_EQ(progress.mid(progress.size() - expected.size()), expected) << shown.join('\n').toStdString();
+
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, 288);
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
+    page.hide();
+    settle();
+}
+
+// With simulation on, the scanning table does what its page asks: the user presses the page's
+// Measure for each sheet, and the simulated hand lays the sheet, points the head at the three
+// corner patches the page names and presses the table's button; every patch of both sheets holds
+// the virtual printer's colour.
+TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsks)
+{
+    layOutTableChart(chart, 2);
+    chart.setTitleString(QStringLiteral("Table chart"));
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 480);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/hand/railvo"));
+    ASSERT_NE(table, nullptr);
+    table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    table->setFollowsAsks(true);
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    InstrumentClient& client = *m_clients.back();
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    table->plug();
+    settle();
+    ASSERT_EQ(railvo().currentStep(), 1);
+
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(page.widgets().measureButton->isEnabled()) << page.widgets()._messageLabel->text().toStdString();
+        page.widgets().measureButton->click();
+        int corners = 0;
+        QString before;
+        const bool turned = pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                const QString line = page.widgets()._messageLabel->text();
+                if (line != before && line.startsWith(QStringLiteral("Set position")))
+                    ++corners;
+                before = line;
+                return sheet == 1 ? page.currentPage() == 2 && !page.widgets()._messageLabel->text().isEmpty()
+                                        && railvo().currentStep() != 105
+                                  : !green.isEmpty();
+            },
+            120000);
+        ASSERT_TRUE(turned) << page.widgets()._messageLabel->text().toStdString() << "\n"
+                            << prompts.texts.join('\n').toStdString();
+        EXPECT_EQ(corners, 3) << "each corner asked once";
+        settle();
+    }
+    EXPECT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located.")));
+    EXPECT_FALSE(prompts.shown(QStringLiteral("Incorrect corner point selection")));
+    EXPECT_TRUE(green.last().at(1).toBool());
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, 480);
+    page.hide();
+    settle();
 }

@@ -5,11 +5,15 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "ControlWedgeView.h"
 #include "CxfWrapper.h"
+#include "Instruments/VirtualScene.h"
+#include "Patch.h"
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
@@ -142,11 +146,11 @@ TEST_F(ControlWedgeViewTest, SavingCopiesTheStoredFile)
     EXPECT_FALSE(page.saveTestChartImage(kept, eChartImageEPS));
     EXPECT_EQ(contentsOf(kept), QByteArray("mine"));
 
-    // Type 0 has only its PDF strip.
+    // Type 0 has only its PDF strip: a name chosen as TIFF gets the PDF's extension.
     qa.controlWedgeType = 0;
-    const QString strip = dir.filePath(QStringLiteral("strip.tif"));
-    ASSERT_TRUE(page.saveTestChartImage(strip, eChartImageTIFF));
-    EXPECT_TRUE(contentsOf(strip).startsWith("%PDF"));
+    ASSERT_TRUE(page.saveTestChartImage(dir.filePath(QStringLiteral("strip.tif")), eChartImageTIFF));
+    EXPECT_TRUE(contentsOf(dir.filePath(QStringLiteral("strip.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("strip.tif"))));
 
     // The two-page wedge writes one file per page beside the chosen name.
     qa.controlWedgeType = 14;
@@ -169,6 +173,97 @@ TEST_F(ControlWedgeViewTest, SavingCopiesTheStoredFile)
     // A folder that does not exist leaves nothing behind.
     qa.controlWedgeType = 9;
     EXPECT_FALSE(page.saveTestChartImage(dir.filePath(QStringLiteral("missing/wedge.eps")), eChartImageEPS));
+}
+
+// The Wedge Layout step prints as the Test Chart step does: Print to File gives a PDF of the
+// wedge's stored pages on the paper the page shows (Letter here, not the stored file's own), and
+// with simulation on the scene holds the wedge once, under its title. A wedge with no image to
+// print offers no Print, and asked all the same it says so and opens no dialog.
+TEST_F(ControlWedgeViewTest, PrintToFileGivesTheWedgeOnTheShownPaperAndPlacesItOnce)
+{
+    // Simulation on in a runtime folder of the test's own, all undone also when it fails.
+    struct SimulationOn {
+        SimulationOn()
+            : runtime(qgetenv("XDG_RUNTIME_DIR"))
+        {
+            qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
+            qputenv("VELQUOR_SIMULATION", "1");
+        }
+        ~SimulationOn()
+        {
+            qunsetenv("VELQUOR_SIMULATION");
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        }
+        QTemporaryDir folder;
+        QByteArray runtime;
+    } simulation;
+    model.setPaperFormat(16);
+    // The wedge layout's patches in three rows of 24, as a loaded layout places them.
+    QList<ZVCT::Patch> patches = chart.patches();
+    for (int i = 0; i < patches.size(); ++i) {
+        patches[i].location().page = 1;
+        patches[i].location().row = i / 24;
+        patches[i].location().column = i % 24;
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+    struct Case {
+        int type;
+        int pages;
+    };
+    for (const Case& c : { Case { 1, 1 }, Case { 14, 2 }, Case { 12, 1 } }) {
+        SCOPED_TRACE(c.type);
+        choose(c.type);
+        EXPECT_TRUE(page.form()->_btnPrint->isVisible());
+        // The page says what a saved file holds: the stored wedge's own page.
+        auto* saved = page.findChild<QLabel*>(QStringLiteral("savedWedgeSizeLabel"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_TRUE(saved->isVisible());
+        EXPECT_TRUE(saved->text().contains(QStringLiteral(" cm; Print puts it on the paper shown.")))
+            << saved->text().toStdString();
+        if (c.type == 1) {
+            EXPECT_TRUE(saved->text().contains(QStringLiteral(" 13.0 x 29.7 cm;"))) << saved->text().toStdString();
+            page.grab().save(artifactPath(QStringLiteral("control-wedge-print.png")));
+        }
+        const QString pdf = dir.filePath(QStringLiteral("wedge %1.pdf").arg(c.type));
+        int printDialogs = 0;
+        prompts.onDialog = [&](QDialog& dialog) {
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                ++printDialogs;
+                print->printer()->setOutputFileName(pdf);
+            }
+        };
+        page.form()->_btnPrint->click();
+        prompts.onDialog = nullptr;
+        EXPECT_EQ(printDialogs, 1);
+        EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+        const QByteArray written = contentsOf(pdf);
+        ASSERT_TRUE(written.startsWith("%PDF-"));
+        EXPECT_EQ(written.count("/Type /Page /Parent"), c.pages);
+        EXPECT_EQ(written.count("/MediaBox [0 0 612 792]"), c.pages) << "on Letter";
+        Instruments::Scene scene;
+        std::string error;
+        ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+        std::vector<std::string> names;
+        for (const Instruments::SceneChart& placed : scene.charts)
+            names.push_back(placed.name);
+        EXPECT_EQ(names, std::vector<std::string> { "Media wedge" });
+        ASSERT_EQ(scene.charts.size(), 1u);
+        EXPECT_EQ(scene.charts.front().patches.size(), 72u);
+    }
+
+    choose(9);
+    EXPECT_FALSE(page.form()->_btnPrint->isVisible()) << "the wedge has only its EPS";
+    int dialogs = 0;
+    prompts.onDialog = [&](QDialog&) { ++dialogs; };
+    MainLogLines log;
+    page.onPrintButton_clicked();
+    prompts.onDialog = nullptr;
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(prompts.boxes,
+        QStringList { QStringLiteral(
+            "Error: This control wedge has no image to print. Save it with \"Save as...\" and print the file.") });
+    EXPECT_TRUE(log.contains(QStringLiteral("The control wedge type 9 has no image to print.")));
 }
 
 TEST_F(ControlWedgeViewTest, OrientationFollowsTheStripReaders)

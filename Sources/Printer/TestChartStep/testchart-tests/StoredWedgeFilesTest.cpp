@@ -5,6 +5,8 @@
 // printer QA.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -548,3 +550,49 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
 }
 
 } // namespace
+
+// A wedge saved from the page under a name without its extension, or with another, is written with
+// the stored file's extension (another image extension replaced, other text kept), 0600 like the workspace's files (also over a file that had 0644),
+// and nothing is left under the name as typed.
+TEST_F(SavedWedgeRoundTrip, ASavedWedgeHasItsExtensionAndIsPrivate)
+{
+    struct Case {
+        int type;
+        TestChartImageFileFormat format;
+        const char* typed;
+        QStringList written;
+    };
+    const std::vector<Case> cases = {
+        { 1, eChartImageTIFF, "strip", { QStringLiteral("strip.tif") } },
+        { 1, eChartImagePDF, "strip.PDF", { QStringLiteral("strip.PDF") } },
+        { 3, eChartImageTIFF, "sheet.txt", { QStringLiteral("sheet.txt.tif") } },
+        { 14, eChartImageTIFF, "proof", { QStringLiteral("proof 1.tif"), QStringLiteral("proof 2.tif") } },
+        // Another image extension is replaced; ".tiff" is a TIFF's.
+        { 1, eChartImageTIFF, "wedge.eps", { QStringLiteral("wedge.tif") } },
+        { 0, eChartImageTIFF, "strip2009.Tif", { QStringLiteral("strip2009.pdf") } },
+        { 1, eChartImageTIFF, "long.TIFF", { QStringLiteral("long.TIFF") } },
+    };
+    // An older file of that name that others could read.
+    QFile older(folder.filePath(QStringLiteral("strip.tif")));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("old");
+    older.close();
+    ASSERT_TRUE(older.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        qa.controlWedgeType = c.type;
+        ASSERT_TRUE(page.saveTestChartImage(folder.filePath(QLatin1String(c.typed)), c.format));
+        for (const QString& name : c.written) {
+            const QFileInfo file(folder.filePath(name));
+            ASSERT_TRUE(file.exists()) << name.toStdString();
+            EXPECT_GT(file.size(), 100) << name.toStdString();
+            struct stat info { };
+            ASSERT_EQ(::stat(QFile::encodeName(file.filePath()).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << name.toStdString();
+        }
+        if (!c.written.contains(QLatin1String(c.typed))) {
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath(QLatin1String(c.typed))));
+        }
+    }
+}

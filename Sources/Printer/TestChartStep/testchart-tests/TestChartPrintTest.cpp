@@ -23,6 +23,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
 #include "PrinterQAInfo.h"
@@ -287,6 +288,40 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
     }
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
     EXPECT_EQ(printFolders(), before);
+}
+
+// Print to File with simulation on: the PDF holds every page, and the scene holds the chart once,
+// under its title (an older print of that title replaced, the print files' own names never).
+TEST_F(TestChartPrintTest, PrintToFileGivesAPdfAndPlacesTheChartOnceUnderItsTitle)
+{
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir sceneFolder;
+    qputenv("XDG_RUNTIME_DIR", sceneFolder.path().toUtf8());
+    qputenv("VELQUOR_SIMULATION", "1");
+    // An older print of the same title, of another size.
+    ASSERT_TRUE(Host::HostScene::placeChart(
+        QStringLiteral("Profiling chart"), QStringLiteral("CMYK"), { { 1, 0, 0, { 0, 0, 0, 0 } } }));
+    ui()._btnPrint->click();
+    qunsetenv("VELQUOR_SIMULATION");
+    Instruments::Scene scene;
+    std::string sceneError;
+    const bool read = Instruments::readSceneFile(Instruments::sceneFilePath(), scene, sceneError);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_TRUE(read) << sceneError;
+    EXPECT_EQ(prompts.printDialogs, 1);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    std::vector<std::string> names;
+    for (const Instruments::SceneChart& placed : scene.charts)
+        names.push_back(placed.name);
+    EXPECT_EQ(names, std::vector<std::string> { "Profiling chart" });
+    const Instruments::SceneChart* printed = scene.chart("Profiling chart");
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->patches.size(), 1617u) << "the new print, not the older one";
 }
 
 TEST_F(TestChartPrintTest, SaveWritesTheChartInTheWorkflowsFolder)

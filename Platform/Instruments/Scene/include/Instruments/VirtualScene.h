@@ -106,6 +106,27 @@ struct SceneChart {
     std::vector<ScenePatch> patches;
 };
 
+// What a measuring page asks its user to do with a chart instrument, so that a simulated instrument
+// can do it as a user would: put the hand-held on a row and press its button, lay a sheet on the
+// scanning table or into the sheet reader, move the table's head to a corner patch and press, hold
+// the instrument into the room's light or at the paper in the booth.
+struct SceneAsk {
+    // None: the page asks nothing any more (the number stays, so the next ask is still above it).
+    enum class Action { None, Row, Sheet, Corner, Ambient, Booth };
+    // Each ask the program writes has a number above the last, so a row asked again is a new ask.
+    uint64_t number = 0;
+    std::string instrument; // the device name: "Spectrel", "Railvo", "Sheetra", "lm3"; 1..32 bytes, no space
+    Action action = Action::Row;
+    std::string chart; // the chart's name in the scene; empty: the chart placed last
+    int page = 1, row = 0; // page from 1, row from 0 on the page
+    double x = 0, y = 0; // Corner: where the table's head goes, in the table's millimetres
+    bool operator==(const SceneAsk& o) const
+    {
+        return number == o.number && instrument == o.instrument && action == o.action && chart == o.chart
+            && page == o.page && row == o.row && x == o.x && y == o.y;
+    }
+};
+
 struct Scene {
     std::vector<SceneDisplay> displays;
     SceneLight ambient;
@@ -116,6 +137,8 @@ struct Scene {
     // The display the instrument rests on: where the program shows its measuring patches, as a user
     // puts the instrument on the display being profiled.
     int sensorDisplay = 0;
+    // The measuring page's last ask; absent before any page asked.
+    std::optional<SceneAsk> ask = std::nullopt;
 
     // Null when the display is not in the scene.
     const SceneDisplay* display(int number) const;
@@ -128,7 +151,7 @@ struct Scene {
 };
 
 // Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
-// record per line (display, sensor, ambient, booth, printer, chart, patch) and a closing "end" line, so a
+// record per line (display, sensor, ambient, booth, printer, ask, chart, patch) and a closing "end" line, so a
 // cut file never reads as a smaller scene. Numbers are written in the C locale; the identity's
 // texts are single fields, with "%20" for a space, "%25" for "%" and "-" for an empty text.
 std::string encodeScene(const Scene& scene);

@@ -22,6 +22,8 @@ protected:
     int measure(const SimCommand& command, SimMeasurementSet& set) override;
     bool processCommand(const SimCommand& command, SimResponse& response) override;
     void clearCalibration() override;
+    // Onto the row asked (or into the light, or at the booth's paper) and its button pressed.
+    void followAsk(const SceneAsk& ask) override;
     // Emission and ambient light need only the dark calibration.
     bool isCalibratedForMeasuring() const override;
     // The conditions of one reading in the current mode.
@@ -54,6 +56,9 @@ protected:
     bool wantsAdvancedMeasurement(const SimCommand& command) const override;
     void advancedMeasure(const SimCommand& command) override;
     bool processCommand(const SimCommand& command, SimResponse& response) override;
+    // The sheet asked for laid on the table; for a corner also the head moved to it and its button
+    // pressed.
+    void followAsk(const SceneAsk& ask) override;
 
 private:
     double m_x = 0, m_y = 0;
@@ -77,6 +82,8 @@ protected:
     bool wantsAdvancedMeasurement(const SimCommand&) const override { return true; }
     void advancedMeasure(const SimCommand& command) override;
     bool processCommand(const SimCommand& command, SimResponse& response) override;
+    // The sheet asked for goes into the reader.
+    void followAsk(const SceneAsk& ask) override;
 
 private:
     bool m_supportsM1;

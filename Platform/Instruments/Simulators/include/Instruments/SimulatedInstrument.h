@@ -210,6 +210,17 @@ public:
         m_strayIllumination = std::move(name);
     }
 
+    // The user's hand: on, the instrument does what the measuring page asks of it (the scene's ask
+    // for its device name) a moment later, as a user would: the hand-held goes onto the row and its
+    // button is pressed, the sheet goes onto the table or into the reader, the table's head goes to
+    // the corner patch and its button is pressed. An ask that stood before the instrument first
+    // looked is not followed. On unless VELQUOR_SIMULATED_HAND is "0", "off", "no" or "false": then
+    // only the test interface places the instrument and presses its buttons.
+    void setFollowsAsks(bool on);
+    bool followsAsks() const { return m_followsAsks; }
+    // How long the hand takes from an ask to doing it, before the pacing.
+    static constexpr double kHandSeconds = 1;
+
     // The lock timeout a plug-in uses: 30 s without a command from the holder, scaled by the pacing
     // factor like every simulated wait.
     static constexpr double kLockTimeoutSeconds = 30;
@@ -229,6 +240,8 @@ protected:
     // Commands and "SetAttribute" keys of the family; false for unknown (answered 15).
     virtual bool processCommand(const SimCommand& command, SimResponse& response);
     virtual void clearCalibration() { }
+    // What the hand does for an ask of this instrument once it is due; the base does nothing.
+    virtual void followAsk(const SceneAsk&) { }
 
     // Posts the record with these change bits.
     void announce(uint32_t changes = 0);
@@ -295,6 +308,15 @@ private:
     int m_readingsWithSpectrum = -1;
     int m_readingsWithOwnIllumination = -1;
     std::string m_strayIllumination;
+    void lookAtAsks(std::chrono::steady_clock::time_point now);
+    bool m_followsAsks = true;
+    // The number of the last ask seen; unset before the first look.
+    std::optional<uint64_t> m_askSeen;
+    struct DueAsk {
+        std::chrono::steady_clock::time_point due;
+        SceneAsk ask;
+    };
+    std::optional<DueAsk> m_dueAsk;
     std::unique_ptr<SceneReader> m_reader;
     std::optional<Scene> m_fixedScene;
     Scene m_emptyScene;
@@ -302,6 +324,9 @@ private:
 
 // Pacing factor of the simulated waits: VELQUOR_PACING, 1 when unset or invalid.
 double pacingFactor();
+// Whether the simulated instruments follow the measuring pages' asks: VELQUOR_SIMULATED_HAND is not
+// "0", "off", "no" or "false" (any letter case).
+bool simulatedHandEnabled();
 
 } // namespace Instruments
 
