@@ -135,18 +135,33 @@ Instruments::Vec3 expectedWhite(
     return { Y * cx / cy, Y, Y * (1 - cx - cy) / cy };
 }
 
-// Every text of the grid's cells stands out from its cell at 4.5:1; one line per text that does not.
+// Every text of the grid's cells in view is shown whole and stands out from its cell at 4.5:1; one
+// line per text that is not.
 QStringList unreadableCells(GridWidget& grid)
 {
     QStringList faults;
+    int read = 0;
     for (QLabel* label : grid.findChildren<QLabel*>()) {
         const ReadableText::ShownText shown = ReadableText::shownText(label);
-        if (shown.text.isEmpty() || !label->isVisible())
+        // A cell scrolled out of the page's view is read once it is scrolled in.
+        if (shown.text.isEmpty() || !label->isVisible() || label->visibleRegion().isEmpty())
             continue;
+        ++read;
+        const QSize needed(label->fontMetrics().horizontalAdvance(shown.text), label->fontMetrics().height());
+        const QSize given = label->contentsRect().size();
+        if (given.width() < needed.width() || given.height() < needed.height())
+            faults << shown.text
+                    + QStringLiteral(": cut to %1 x %2 of %3 x %4 pixels")
+                          .arg(given.width())
+                          .arg(given.height())
+                          .arg(needed.width())
+                          .arg(needed.height());
         const QString fault = ReadableText::shortfall(ReadableText::measureText(label, shown));
         if (!fault.isEmpty())
             faults << shown.text + fault;
     }
+    if (read == 0)
+        faults << QStringLiteral("no text is shown");
     return faults;
 }
 
@@ -430,6 +445,14 @@ void runFromStart(const Instrument& instrument)
                 types->setCurrentIndex(index);
                 ASSERT_TRUE(QMetaObject::invokeMethod(results, "on__cbResultsType_activated", Q_ARG(int, index)));
                 ASSERT_NE(results->gridWidget(), nullptr);
+                // The new grid shows once the queued show and its layout have run.
+                ASSERT_TRUE(waitFor([&] {
+                    GridWidget* shownGrid = results->gridWidget();
+                    if (!shownGrid->isVisible())
+                        return false;
+                    const QList<QLabel*> labels = shownGrid->findChildren<QLabel*>();
+                    return !labels.isEmpty() && !labels.first()->visibleRegion().isEmpty();
+                }));
                 QFrame* corner = cellAt(*results->gridWidget(), 0, 0);
                 ASSERT_NE(corner, nullptr);
                 if (index == 0 && !instrument.sceneResponse) {
