@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -225,24 +224,26 @@ void GridWidget::addCell(GridWidgetItem* item, int row, int column)
 {
     auto* frame = new QFrame(this);
     auto* column_ = new QVBoxLayout(frame);
-    column_->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // The spacers centre the rows and ask for no room: the grid fits the page's view.
+    column_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     QMap<QString, QString> rows;
     item->collectResults(m_resultKinds, greyLevel, rows);
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
-        auto* line = new QHBoxLayout;
-        line->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        // The value under its label: side by side they do not fit the cells of a small screen's
+        // grid, and a label cut short loses its meaning.
+        auto* line = new QVBoxLayout;
+        line->setSpacing(0);
         auto* label = new QLabel(it.key(), frame);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         label->setStyleSheet(UniformityStyle::transparent());
         auto* value = new QLabel(it.value(), frame);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         value->setStyleSheet(UniformityStyle::transparent());
         line->addWidget(label);
         line->addWidget(value);
-        line->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         column_->addLayout(line);
     }
-    column_->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    column_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     frame->setStyleSheet(item->styleSheet);
     m_layout->addWidget(frame, row, column);
 }

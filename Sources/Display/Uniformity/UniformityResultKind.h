@@ -14,14 +14,15 @@ enum UniformityResultKind : int {
     DeltaEabJudgement = 9,
 };
 
+// Opaque tints: a translucent one takes the page's colour under it and its text may fade into it.
 namespace UniformityStyle {
 inline QString pass()
 {
-    return QStringLiteral("background-color: rgba(0, 255, 0, 50); color: rgb(50, 50, 50);");
+    return QStringLiteral("background-color: rgb(200, 240, 200); color: rgb(20, 60, 20);");
 }
 inline QString fail()
 {
-    return QStringLiteral("background-color: rgba(255, 0, 0, 50); color: rgb(50, 50, 50);");
+    return QStringLiteral("background-color: rgb(250, 205, 205); color: rgb(110, 10, 10);");
 }
 inline QString cell()
 {

@@ -42,7 +42,7 @@ DisplayUniformityResult3DView::DisplayUniformityResult3DView(QWidget* parent)
     m_colorTemperature.colors = colorTemperatureColors();
     // The colour difference shares the luminance scale: both grow away from the centre cell.
     m_deltaE.colors = luminanceColors();
-    m_deltaUV.colors = greyColors();
+    m_deltaEab.colors = greyColors();
     axisColor = QColor(254, 230, 206);
 }
 
@@ -53,18 +53,18 @@ void DisplayUniformityResult3DView::setGridSize(int n)
     m_size = n > 0 ? n : 3;
     m_centreRow = m_size / 2;
     m_centreColumn = m_size / 2;
-    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaEab })
         set->samples = Grid(m_size, QVector<double>(m_size, 0.0));
 }
 
 DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind)
 {
-    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaEab;
 }
 
 const DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind) const
 {
-    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaEab;
 }
 
 const double* DisplayUniformityResult3DView::thresholdFor(int kind) const
@@ -110,19 +110,23 @@ void DisplayUniformityResult3DView::updateSurfaces()
     fill(m_colorTemperature,
         [this](int cell, double& out) { return m_model->colorTemperatureAt(cell, patchKey, out); });
     const int centreCell = m_centreRow * m_size + m_centreColumn;
-    fill(m_deltaE, [this, centreCell](int cell, double& out) {
-        ZVCT::MeasuredColorValue* reference = nullptr;
-        ZVCT::MeasuredColorValue* measured = nullptr;
-        ZVCT::LabColorValue referenceLab, lab;
-        if (!m_model->measuredColorAt(centreCell, patchKey, reference)
-            || !m_model->measuredColorAt(cell, patchKey, measured) || !reference->convertToDefaultLab(referenceLab)
-            || !measured->convertToDefaultLab(lab))
-            return false;
-        out = referenceLab.deltaE(DeltaE2000, &lab);
-        return true;
-    });
-    fill(m_deltaUV, [this](int cell, double& out) { return m_model->deltaUVAt(cell, patchKey, out); });
-    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
+    // Both colour differences against the centre cell, each by the formula its threshold names.
+    const auto difference = [this, centreCell](eDeltaEType type) {
+        return [this, centreCell, type](int cell, double& out) {
+            ZVCT::MeasuredColorValue* reference = nullptr;
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            ZVCT::LabColorValue referenceLab, lab;
+            if (!m_model->measuredColorAt(centreCell, patchKey, reference)
+                || !m_model->measuredColorAt(cell, patchKey, measured) || !reference->convertToDefaultLab(referenceLab)
+                || !measured->convertToDefaultLab(lab))
+                return false;
+            out = referenceLab.deltaE(type, &lab);
+            return true;
+        };
+    };
+    fill(m_deltaE, difference(DeltaE2000));
+    fill(m_deltaEab, difference(DeltaE1976));
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaEab })
         build(*set);
 }
 

@@ -28,7 +28,7 @@ public:
     const double* deltaEThreshold = nullptr;
     const double* deltaEabThreshold = nullptr;
     // 0 luminance, 1 colour temperature (no choice on the results page shows it), 6 the colour
-    // difference 2000, 8 the u'v' difference.
+    // difference 2000, 8 the colour difference 1976 (ab).
     int resultKind = 0;
     int patchKey = 0;
 
@@ -70,7 +70,7 @@ private:
     DataSet m_luminance;
     DataSet m_colorTemperature;
     DataSet m_deltaE;
-    DataSet m_deltaUV;
+    DataSet m_deltaEab;
 };
 
 #endif

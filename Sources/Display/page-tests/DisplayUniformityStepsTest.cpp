@@ -204,6 +204,14 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
         EXPECT_EQ(form->_stackedWidget->currentWidget(), form->_dataGridPage);
         EXPECT_EQ(form->_deltaLThresholdSlider->upperLimit(), 40);
         EXPECT_EQ(form->_deltaEabThresholdSlider->upperLimit(), 20);
+        // Each tolerance and result type names the formula its cells are judged by: CIEDE2000 for
+        // the cells' "∆E", CIE 1976 for their "∆Eab".
+        EXPECT_EQ(form->label_2->text(), QString::fromUtf8("∆E (2000):"));
+        EXPECT_EQ(form->label_3->text(), QString::fromUtf8("∆Eab (1976):"));
+        QStringList types;
+        for (int i = 0; i < form->_cbResultsType->count(); ++i)
+            types << form->_cbResultsType->itemText(i);
+        EXPECT_EQ(types, (QStringList { "Luminance", QString::fromUtf8("∆E (2000)"), QString::fromUtf8("∆Eab (1976)") }));
         view.onDeltaLThresholdChanged(15);
     }
     DisplayUniformityResultsView again(&results);
@@ -277,6 +285,14 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
     EXPECT_EQ(view.colorForHeight(50), QColor(0, 255, 0));
     view.resultKind = 0;
     EXPECT_NEAR(view.maximumDeviation(0), 120 * 0.12, 1e-6);
+    // The "∆Eab" surface is the CIE 1976 difference its threshold is given in: the corner is the
+    // centre's white 12 % darker, so L*, a* and b* all move with the cube root of Y on the D50 white.
+    const double shift = std::cbrt(1.2) - std::cbrt(1.2 * 0.88);
+    const double cornerDeltaEab = shift
+        * std::sqrt(std::pow(116, 2) + std::pow(500 * (std::cbrt(0.9505 / 0.9642) - 1), 2)
+            + std::pow(200 * (1 - std::cbrt(1.089 / 0.8249)), 2));
+    EXPECT_NEAR(view.maximumDeviation(8), cornerDeltaEab, 1e-3 * cornerDeltaEab);
+    EXPECT_LT(view.maximumDeviation(6), view.maximumDeviation(8));
 
     // All cells alike: a flat surface, no division by zero.
     DisplayUniformityInfo flat;

@@ -174,7 +174,7 @@ QMap<int, QString> uniformityResultTypes()
     return cachedTable(table, [](QMap<int, QString>& t) {
         t.insert(0, QObject::tr("Luminance"));
         t.insert(6, QObject::tr("∆E (2000)"));
-        t.insert(8, QObject::tr("∆Eab (2000)"));
+        t.insert(8, QObject::tr("∆Eab (1976)"));
     });
 }
 
@@ -184,7 +184,7 @@ QMap<int, QString> uniformityMetricNames()
     return cachedTable(table, [](QMap<int, QString>& t) {
         t.insert(0, QObject::tr("Luminance"));
         t.insert(6, QObject::tr("\u2206E (2000)"));
-        t.insert(8, QObject::tr("\u2206Eab (2000)"));
+        t.insert(8, QObject::tr("\u2206Eab (1976)"));
     });
 }
 

@@ -39,6 +39,8 @@ void ScreenPatchesPainter::setStartPainting(bool start)
     if (m_painting == start)
         return;
     m_painting = start;
+    // Between two paintings another page may have shown its own area.
+    m_publishedArea = QRectF();
     repaint();
 }
 
@@ -73,11 +75,12 @@ void ScreenPatchesPainter::paintEvent(QPaintEvent*)
     QColor opaque = m_color;
     opaque.setAlpha(255);
     painter.fillRect(area, opaque);
-    publish(QRect(mapToGlobal(area.topLeft()), area.size()), true);
+    publish(area, true);
 }
 
-// Tells the simulated instruments what is on the screen: the colour painted, black once stopped.
-void ScreenPatchesPainter::publish(const QRect&, bool painting)
+// Tells the simulated instruments what is on the screen: the colour painted and where, as a share of
+// the window (the whole screen, where the instrument rests in its centre), black once stopped.
+void ScreenPatchesPainter::publish(const QRect& painted, bool painting)
 {
     if (!Host::HostScene::simulationEnabled())
         return;
@@ -96,14 +99,25 @@ void ScreenPatchesPainter::publish(const QRect&, bool painting)
         m_displayKnown = true;
     }
     const int display = s_measuredDisplay >= 0 ? s_measuredDisplay : m_display;
-    if (painting)
+    if (painting) {
+        // Another page (the uniformity grid, the angle finder) may have left a smaller area; the
+        // scene is read again only when this window's area changed since painting started.
+        const QRectF share = width() > 0 && height() > 0
+            ? QRectF(double(painted.x()) / width(), double(painted.y()) / height(), double(painted.width()) / width(),
+                  double(painted.height()) / height())
+            : QRectF(0, 0, 1, 1);
+        if (share != m_publishedArea
+            && Host::HostScene::setShownArea(display, share.x(), share.y(), share.width(), share.height()))
+            m_publishedArea = share;
         Host::HostScene::setShownColor(display, m_color.redF(), m_color.greenF(), m_color.blueF());
-    else
+    } else {
         Host::HostScene::setShownColor(display, 0, 0, 0);
+    }
 }
 
 void ScreenPatchesPainter::showEvent(QShowEvent* event)
 {
     m_displayKnown = false;
+    m_publishedArea = QRectF();
     QWidget::showEvent(event);
 }

@@ -4,6 +4,7 @@
 #define VELQUOR_SCREENPATCHESPAINTER_H
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,8 @@ private:
     bool m_displayKnown = false;
     QScreen* m_displayScreen = nullptr;
     int m_display = 0;
+    // The area last published for the painted colour, as a share of the window; null until then.
+    QRectF m_publishedArea;
 };
 
 #endif

@@ -246,6 +246,53 @@ TEST(DisplayColorimeter, DefaultSceneDisplaysReadTheirTruth)
     EXPECT_EQ(scene.display(0)->luminance, 250);
 }
 
+// The default scene's panels are dimmer and off-white toward their corners only: whole-screen
+// patches and the centre cell read the truth, a corner cell of three by three (4/9 of the way to a
+// corner in squared distance) and a far corner read the stated fall-off and drift.
+TEST(DisplayColorimeter, DefaultSceneDisplaysFallOffTowardTheirCorners)
+{
+    const std::string folder = scratchFolder("default-response");
+    const Scene scene = defaultScene(folder);
+    struct Stated {
+        double falloff, dx, dy, gamma;
+    };
+    const Stated stated[2] = { { 0.12, 0.002, 0.003, 2.2 }, { 0.15, -0.003, -0.004, 2.4 } };
+    struct Place {
+        std::array<double, 4> area;
+        double share; // of the way to a corner, in squared distance
+    };
+    const Place places[] = {
+        { { 0, 0, 1, 1 }, 0 },
+        { { 1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3 }, 0 },
+        { { 0, 0, 1.0 / 3, 1.0 / 3 }, 4.0 / 9 },
+        { { 2.0 / 3, 2.0 / 3, 1.0 / 3, 1.0 / 3 }, 4.0 / 9 },
+        { { 1.0 / 3, 0, 1.0 / 3, 1.0 / 3 }, 2.0 / 9 },
+        { { 1, 1, 0, 0 }, 1 },
+    };
+    DisplayColorimeter colorimeter;
+    for (int number = 0; number < 2; ++number) {
+        SceneDisplay display = *scene.display(number);
+        std::string error;
+        ASSERT_TRUE(writeTruthProfile(display.profilePath, "truth", stated[number].gamma, error)) << error;
+        display.shown = { 1, 1, 1 };
+        Vec3 truth;
+        ASSERT_TRUE(colorimeter.measure(display, display.shown, truth, error)) << error;
+        const Vec3 truthYxy = xyzToYxY(truth);
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::to_string(number) + " at " + std::to_string(place.area[0]) + ","
+                + std::to_string(place.area[1]));
+            display.shownArea = place.area;
+            Vec3 xyz;
+            ASSERT_TRUE(colorimeter.measureShown(display, xyz, error)) << error;
+            // y, x, Y in that order.
+            const Vec3 yxY = xyzToYxY(xyz);
+            EXPECT_NEAR(yxY[2], truthYxy[2] * (1 - stated[number].falloff * place.share), 1e-6 * truthYxy[2]);
+            EXPECT_NEAR(yxY[1], truthYxy[1] + stated[number].dx * place.share, 1e-9);
+            EXPECT_NEAR(yxY[0], truthYxy[0] + stated[number].dy * place.share, 1e-9);
+        }
+    }
+}
+
 TEST(DisplayColorimeter, RefusesDisplaysWithoutAnRgbProfile)
 {
     DisplayColorimeter colorimeter;

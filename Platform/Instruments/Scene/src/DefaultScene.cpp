@@ -24,6 +24,9 @@ struct DefaultDisplay {
     double black;
     double gamma;
     const char* profileName; // in the scene folder
+    // Panels are dimmer and a little off-white toward their corners; the centre, where profiling
+    // measures, is as the truth profile says.
+    SpatialResponse response;
 };
 
 const DefaultDisplay& defaultDisplay(size_t number)
@@ -33,9 +36,9 @@ const DefaultDisplay& defaultDisplay(size_t number)
               SceneIdentity::kPrimaryOutput },
             // Headroom for its own calibration: the contrast the monitor settles on before it sets
             // its luminance can cost it a third of its white.
-            250, 0.16, 2.2, "TruthDisplay0.icc" },
+            250, 0.16, 2.2, "TruthDisplay0.icc", { 0.12, 0.002, 0.003 } },
         { { "Velquor Virtual 24", "VLQ", 0x0024, 2400001, "VLQ2400001", 1, 2026, "Generic Type 9", "" }, 120, 0.12, 2.4,
-            "TruthDisplay1.icc" },
+            "TruthDisplay1.icc", { 0.15, -0.003, -0.004 } },
     };
     return displays[number];
 }
@@ -62,6 +65,7 @@ Scene defaultScene(const std::string& folder)
         d.luminance = made.white;
         d.blackLuminance = made.black;
         d.identity = made.identity;
+        d.response = made.response;
     }
     return scene;
 }

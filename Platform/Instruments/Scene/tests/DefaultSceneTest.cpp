@@ -173,12 +173,25 @@ TEST(DefaultScene, MonitorAndGenericDisplay)
     EXPECT_TRUE(generic.identity->output.empty());
     EXPECT_EQ(generic.luminance, 120);
     EXPECT_NE(generic.profilePath, monitor.profilePath);
+    // Both panels fall off toward their corners, each in its own way, and the file says so.
+    const std::pair<const SceneDisplay*, SpatialResponse> responses[] = {
+        { &monitor, { 0.12, 0.002, 0.003 } },
+        { &generic, { 0.15, -0.003, -0.004 } },
+    };
+    for (const auto& [display, response] : responses) {
+        SCOPED_TRACE(display->number);
+        EXPECT_EQ(display->response.falloff, response.falloff);
+        EXPECT_EQ(display->response.driftX, response.driftX);
+        EXPECT_EQ(display->response.driftY, response.driftY);
+    }
 
     const std::string text = encodeScene(scene);
     Scene back;
     std::string error;
     ASSERT_TRUE(decodeScene(text.data(), text.size(), back, error)) << error;
     EXPECT_EQ(encodeScene(back), text);
+    EXPECT_NE(text.find("display 0 response 0.12 0.002 0.003\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("display 1 response 0.15 -0.003 -0.004\n"), std::string::npos) << text;
 }
 
 TEST_F(DefaultSceneTest, WritesTheSceneAndTruthProfilesIntoAnEmptyFolder)

@@ -220,6 +220,16 @@ Instruments::Scene sceneOf(const QString& home)
 // The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
 // it), measured with the simulated colorimeter's model, against the target and the profile's own
 // prediction read by LittleCMS. Prints the figures.
+// What a colorimeter resting on the screen's centre reads of rgb: the light model, dimmed as the
+// monitor's own uniformity compensation dims it when that is on.
+bool measureAtCentre(Instruments::DisplayColorimeter& meter, Instruments::SceneDisplay display,
+    const std::array<double, 3>& rgb, Instruments::Vec3& xyz, std::string& error)
+{
+    display.shown = rgb;
+    display.shownArea = { 0, 0, 1, 1 };
+    return meter.measureShown(display, xyz, error);
+}
+
 void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE profile, const CalibrationTarget& target,
     const std::string& what)
 {
@@ -240,7 +250,7 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     auto measure = [&](double r, double g, double b) {
         Instruments::Vec3 xyz {};
         std::string error;
-        EXPECT_TRUE(meter.measure(display, { r, g, b }, xyz, error)) << error;
+        EXPECT_TRUE(measureAtCentre(meter, display, { r, g, b }, xyz, error)) << error;
         return cmsCIEXYZ { xyz[0], xyz[1], xyz[2] };
     };
     const cmsCIEXYZ white = measure(1, 1, 1);
@@ -263,7 +273,7 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     for (int p = 0; p < 3; ++p) {
         Instruments::Vec3 xyz {};
         std::string error;
-        EXPECT_TRUE(rawMeter.measure(raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
+        EXPECT_TRUE(measureAtCentre(rawMeter, raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
             << error;
         for (int row = 0; row < 3; ++row)
             primaries[row][p] = xyz[static_cast<size_t>(row)];

@@ -18,7 +18,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include <cmath>
 #include <memory>
+
+#include <lcms2.h>
 
 #include "ColorChart.h"
 #include "DeviceSettings.h"
@@ -31,6 +34,7 @@
 #include "DisplayUniformitySelectView.h"
 #include "GridWidget.h"
 #include "Host/HostScene.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
@@ -41,6 +45,7 @@
 #include "Instruments/InstrumentClient.h"
 #include "ProgramRun.h"
 #include "PromptService.h"
+#include "ReadableText.h"
 #include "WorkflowSettings.h"
 #include "WorkflowTypes.h"
 #include "WorkspaceUtilities.h"
@@ -97,6 +102,69 @@ double measuredY(const QMap<int, ZVCT::Patch>& cell, int greyLevel)
     return xyz->Y();
 }
 
+// The value text after a row's label in a grid cell (labels and values alternate); empty when absent.
+QString valueAfter(const QStringList& shown, const QString& label)
+{
+    const int at = shown.indexOf(label);
+    return at >= 0 && at + 1 < shown.size() ? shown[at + 1] : QString();
+}
+
+// Lab as the results page works it out for an emissive reading: its XYZ in cd/m2 on a D50 white of
+// 100, without adaptation.
+cmsCIELab pageLab(const Instruments::Vec3& xyz)
+{
+    const cmsCIEXYZ scaled { xyz[0] / 100, xyz[1] / 100, xyz[2] / 100 };
+    cmsCIELab lab;
+    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &scaled);
+    return lab;
+}
+
+// What the scene's response makes of the display's white at the centre of the cell's rectangle on
+// a page of that size: the luminance falls by falloff and the chromaticity moves by the drift, both
+// in proportion to the squared distance from the centre over that of a corner.
+Instruments::Vec3 expectedWhite(
+    const Instruments::Vec3& truth, const Instruments::SpatialResponse& response, const QRect& cell, const QSize& page)
+{
+    const double x = (cell.x() + cell.width() / 2.0) / page.width();
+    const double y = (cell.y() + cell.height() / 2.0) / page.height();
+    const double r = ((x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5)) / 0.5;
+    const double sum = truth[0] + truth[1] + truth[2];
+    const double Y = truth[1] * (1 - response.falloff * r);
+    const double cx = truth[0] / sum + response.driftX * r;
+    const double cy = truth[1] / sum + response.driftY * r;
+    return { Y * cx / cy, Y, Y * (1 - cx - cy) / cy };
+}
+
+// Every text of the grid's cells in view is shown whole and stands out from its cell at 4.5:1; one
+// line per text that is not.
+QStringList unreadableCells(GridWidget& grid)
+{
+    QStringList faults;
+    int read = 0;
+    for (QLabel* label : grid.findChildren<QLabel*>()) {
+        const ReadableText::ShownText shown = ReadableText::shownText(label);
+        // A cell scrolled out of the page's view is read once it is scrolled in.
+        if (shown.text.isEmpty() || !label->isVisible() || label->visibleRegion().isEmpty())
+            continue;
+        ++read;
+        const QSize needed(label->fontMetrics().horizontalAdvance(shown.text), label->fontMetrics().height());
+        const QSize given = label->contentsRect().size();
+        if (given.width() < needed.width() || given.height() < needed.height())
+            faults << shown.text
+                    + QStringLiteral(": cut to %1 x %2 of %3 x %4 pixels")
+                          .arg(given.width())
+                          .arg(given.height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+        const QString fault = ReadableText::shortfall(ReadableText::measureText(label, shown));
+        if (!fault.isEmpty())
+            faults << shown.text + fault;
+    }
+    if (read == 0)
+        faults << QStringLiteral("no text is shown");
+    return faults;
+}
+
 // The commands the simulated instrument received, one a line, for a failure's message.
 std::string commandsOf(const char* identifier)
 {
@@ -139,6 +207,8 @@ struct Instrument {
     bool calibratesOnThePage;
     // The cell whose first reading fails (the sensor off the screen); -1: none.
     int failingCell = -1;
+    // The display keeps the scene's own response; otherwise its light falls off by kFalloff.
+    bool sceneResponse = false;
 };
 
 void runFromStart(const Instrument& instrument)
@@ -206,9 +276,11 @@ void runFromStart(const Instrument& instrument)
             // The virtual display's light falls off toward the corners.
             const QString scenePath = Host::HostScene::sceneFilePath();
             ASSERT_FALSE(scenePath.isEmpty());
-            ASSERT_TRUE(Instruments::SceneWriter(scenePath.toStdString()).update([&](Instruments::Scene& scene) {
-                scene.displayForUpdate(info->displayIndex).response.falloff = kFalloff;
-            }));
+            if (!instrument.sceneResponse) {
+                ASSERT_TRUE(Instruments::SceneWriter(scenePath.toStdString()).update([&](Instruments::Scene& scene) {
+                    scene.displayForUpdate(info->displayIndex).response.falloff = kFalloff;
+                }));
+            }
 
             // The measurement step: the instrument's page until it is calibrated, then the grid.
             window.onWorkflowButtonPressed(eWorkflowStep(30));
@@ -241,6 +313,8 @@ void runFromStart(const Instrument& instrument)
             EXPECT_EQ(page->geometry().size(), QSize(1366, 768));
             ASSERT_EQ(page->cells().size(), 9);
             EXPECT_EQ(page->cells().first().rect.size(), QSize(455, 256));
+            const QList<UniformityCellRect> cellRects = page->cells();
+            const QSize pageSize = page->size();
             bool waitPicture = false, measurePicture = false;
             int started = 0;
             Instruments::SimulatedInstrument* simulated = nullptr;
@@ -313,8 +387,27 @@ void runFromStart(const Instrument& instrument)
             const QList<QMap<int, ZVCT::Patch>> grid = info->grid;
             ASSERT_EQ(grid.size(), 9);
             EXPECT_NEAR(measuredY(grid[4], 0), white, 0.01 * white);
-            for (int corner : { 0, 2, 6, 8 })
-                EXPECT_NEAR(measuredY(grid[corner], 0) / measuredY(grid[4], 0), kCornerShare, 0.01) << corner;
+            if (!instrument.sceneResponse) {
+                for (int corner : { 0, 2, 6, 8 })
+                    EXPECT_NEAR(measuredY(grid[corner], 0) / measuredY(grid[4], 0), kCornerShare, 0.01) << corner;
+            }
+            // What each cell should read: the display's white through the scene's own response at
+            // the centre of the cell the run showed it in.
+            const Instruments::SceneDisplay* shownOn = scene.display(info->displayIndex);
+            ASSERT_NE(shownOn, nullptr);
+            Instruments::Vec3 truth {};
+            {
+                Instruments::DisplayColorimeter colorimeter;
+                ASSERT_TRUE(colorimeter.measure(*shownOn, { 1, 1, 1 }, truth, error)) << error;
+            }
+            if (instrument.sceneResponse) {
+                EXPECT_FALSE(shownOn->response.isNeutral());
+            }
+            QMap<QPair<int, int>, Instruments::Vec3> expected;
+            for (const UniformityCellRect& cell : cellRects)
+                expected.insert({ cell.row, cell.column }, expectedWhite(truth, shownOn->response, cell.rect, pageSize));
+            ASSERT_EQ(expected.size(), 9);
+            const cmsCIELab centreLab = pageLab(expected.value({ 1, 1 }));
             int version = 0;
             const QString storedPath = folder.filePath(stored.first());
             std::unique_ptr<Cxf3UniformityFile1_1> reopened(Cxf3UniformityFile1_1::open(storedPath, version));
@@ -328,6 +421,8 @@ void runFromStart(const Instrument& instrument)
             // Judged against 10 the corners fail, against 15 they pass.
             for (const auto& [threshold, style] :
                 { std::pair { 10, UniformityStyle::fail() }, std::pair { 15, UniformityStyle::pass() } }) {
+                if (instrument.sceneResponse)
+                    break;
                 GridWidget judged(nullptr, &info->grid);
                 judged.setResultKinds({ Luminance, LuminanceDifference });
                 judged.luminanceThreshold = threshold;
@@ -350,11 +445,48 @@ void runFromStart(const Instrument& instrument)
                 types->setCurrentIndex(index);
                 ASSERT_TRUE(QMetaObject::invokeMethod(results, "on__cbResultsType_activated", Q_ARG(int, index)));
                 ASSERT_NE(results->gridWidget(), nullptr);
+                // The new grid shows once the queued show and its layout have run.
+                ASSERT_TRUE(waitFor([&] {
+                    GridWidget* shownGrid = results->gridWidget();
+                    if (!shownGrid->isVisible())
+                        return false;
+                    const QList<QLabel*> labels = shownGrid->findChildren<QLabel*>();
+                    return !labels.isEmpty() && !labels.first()->visibleRegion().isEmpty();
+                }));
                 QFrame* corner = cellAt(*results->gridWidget(), 0, 0);
                 ASSERT_NE(corner, nullptr);
-                if (index == 0) {
+                if (index == 0 && !instrument.sceneResponse) {
                     EXPECT_EQ(corner->styleSheet(), UniformityStyle::fail()) << texts(corner).join('|').toStdString();
                 }
+                // Each cell reports what the scene gives there, within 1 %.
+                const int kind = types->itemData(index).toInt();
+                for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+                    const auto [row, column] = it.key();
+                    SCOPED_TRACE(QStringLiteral("type %1 cell %2,%3").arg(kind).arg(row).arg(column).toStdString());
+                    QFrame* frame = cellAt(*results->gridWidget(), row, column);
+                    ASSERT_NE(frame, nullptr);
+                    const QStringList shown = texts(frame);
+                    const cmsCIELab lab = pageLab(it.value());
+                    bool read = false;
+                    if (kind == 0) {
+                        // Whole candelas, as the page writes them.
+                        const double luminance = valueAfter(shown, QStringLiteral("Luminance:")).toDouble(&read);
+                        EXPECT_TRUE(read) << shown.join('|').toStdString();
+                        EXPECT_NEAR(luminance, it.value()[1], 0.01 * it.value()[1]) << shown.join('|').toStdString();
+                    } else if (row != 1 || column != 1) {
+                        const bool ciede2000 = kind == 6;
+                        const double deltaE
+                            = valueAfter(shown, ciede2000 ? QString::fromUtf8("∆E:") : QString::fromUtf8("∆Eab:"))
+                                  .toDouble(&read);
+                        const double want
+                            = ciede2000 ? cmsCIE2000DeltaE(&centreLab, &lab, 1, 1, 1) : cmsDeltaE(&centreLab, &lab);
+                        EXPECT_TRUE(read) << shown.join('|').toStdString();
+                        EXPECT_GT(want, 0.1);
+                        EXPECT_NEAR(deltaE, want, 0.01 * want) << shown.join('|').toStdString();
+                    }
+                }
+                const QStringList unreadable = unreadableCells(*results->gridWidget());
+                EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join('\n').toStdString();
                 savePicture(window,
                     artifactPath(pictures,
                         QStringLiteral("uniformity-results-%1.png").arg(types->itemData(index).toInt())));
@@ -394,6 +526,16 @@ TEST(UniformityProgram, AnInstrumentErrorLeavesTheSpectrophotometerRunWaitingAtT
     GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
 #endif
     runFromStart({ "Spectrel", "uniformity-instrument-error", true, 3 });
+}
+
+// The first simulated run's display as it comes: its light falls off and its white drifts toward the
+// corners as the scene file says, and every cell of the results reads that.
+TEST(UniformityProgram, EveryCellReportsTheScenesOwnResponse)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "uniformity-scene-response", false, -1, true });
 }
 
 TEST(UniformityProgram, AnInstrumentErrorLeavesTheColorimeterRunWaitingAtTheCell)

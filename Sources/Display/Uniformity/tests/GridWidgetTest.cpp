@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QDir>
 #include <QLabel>
 
 #include "GridWidget.h"
 #include "QtTestApplication.h"
+#include "ReadableText.h"
 #include "UniformityTestGrid.h"
 
 namespace {
@@ -128,4 +130,60 @@ TEST(GridWidget, MissingReadingsShowNotAvailable)
     small.greyLevel = 2;
     small.populate();
     EXPECT_EQ(small.gridLayout()->count(), 0);
+}
+
+// Every text of a judged grid stands out from its cell at 4.5:1, in each state a cell can take
+// (passed, failed, not judged), whatever ground the page gives the grid.
+TEST(GridWidget, TextsOfPassedFailedAndPlainCellsCanBeRead)
+{
+    DisplayUniformityInfo info;
+    // The corner cells read 20 % less than the centre, the edge cells 5 % less.
+    buildMeasuredGrid(info, 3, [](int i) { return i == 4 ? 1.0 : i % 2 == 0 ? 0.8 : 0.95; });
+    struct Case {
+        const char* name;
+        QList<UniformityResultKind> kinds;
+        QString style;
+        int row, column;
+    };
+    const Case cases[] = {
+        { "passed", { Luminance, LuminanceDifference }, UniformityStyle::pass(), 0, 1 },
+        { "failed", { Luminance, LuminanceDifference }, UniformityStyle::fail(), 0, 0 },
+        { "plain", { Luminance, DeltaEab }, UniformityStyle::cell(), 0, 0 },
+    };
+    const QColor grounds[] = { QColor(255, 255, 255), QColor(128, 128, 128), QColor(40, 40, 40) };
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    for (const QColor& ground : grounds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + ground.name().toStdString());
+            QWidget page;
+            page.setStyleSheet(QStringLiteral("QWidget#page { background-color: %1; }").arg(ground.name()));
+            page.setObjectName(QStringLiteral("page"));
+            page.setAttribute(Qt::WA_StyledBackground);
+            page.resize(600, 420);
+            auto* layout = new QGridLayout(&page);
+            GridWidget grid(&page, &info.grid);
+            layout->addWidget(&grid);
+            grid.setResultKinds(c.kinds);
+            grid.luminanceThreshold = 10;
+            grid.populate();
+            page.show();
+            QApplication::processEvents();
+            QFrame* cell = cellAt(grid, c.row, c.column);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_EQ(cell->styleSheet(), c.style) << texts(cell).join("|").toStdString();
+            int read = 0;
+            for (QLabel* label : cell->findChildren<QLabel*>()) {
+                const ReadableText::ShownText shown = ReadableText::shownText(label);
+                if (shown.text.isEmpty())
+                    continue;
+                ++read;
+                const ReadableText::TextContrast contrast = ReadableText::measureText(label, shown);
+                EXPECT_TRUE(ReadableText::shortfall(contrast).isEmpty())
+                    << shown.text.toStdString() << ReadableText::shortfall(contrast).toStdString();
+            }
+            EXPECT_GT(read, 0);
+            if (ground == grounds[1])
+                page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/uniformity-grid-%1.png").arg(c.name));
+        }
+    }
 }

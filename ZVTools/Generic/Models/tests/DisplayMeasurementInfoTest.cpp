@@ -222,7 +222,7 @@ TEST(DisplayMeasurementInfoTest, NameTablesAndProfileTypeConversions)
         { 2, "Dark Gray(63, 63, 63)" } };
     EXPECT_EQ(uniformityPatchNames(), patches);
     const QString delta(QChar(0x2206));
-    const QMap<int, QString> metrics { { 0, "Luminance" }, { 6, delta + "E (2000)" }, { 8, delta + "Eab (2000)" } };
+    const QMap<int, QString> metrics { { 0, "Luminance" }, { 6, delta + "E (2000)" }, { 8, delta + "Eab (1976)" } };
     EXPECT_EQ(uniformityMetricNames(), metrics);
 
     for (int type : { -1, 0, 1, 2 }) {

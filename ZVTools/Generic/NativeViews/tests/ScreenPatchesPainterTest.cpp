@@ -74,6 +74,55 @@ TEST(ScreenPatchesPainterTest, PaintsTheWholeWindowOrTheOriginQuarterOnlyOnceSta
     qunsetenv("VELQUOR_SIMULATION");
 }
 
+// The area another page left in the scene (a uniformity cell in a corner) is not where the patches
+// are: once painting, the window's own area is what the instruments read, so a profile is measured
+// at the screen's centre.
+TEST(ScreenPatchesPainterTest, PaintingTellsTheSceneItsOwnAreaOverAnotherPagesCell)
+{
+    NativeViewsTest::ensureApplication();
+    qputenv("VELQUOR_SIMULATION", "1");
+    const auto shownArea = [] {
+        Instruments::Scene scene;
+        std::string error;
+        if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0))
+            return std::array<double, 4> { -1, -1, -1, -1 };
+        return scene.display(0)->shownArea;
+    };
+    const std::array<double, 4> corner { 2 / 3.0, 2 / 3.0, 1 / 3.0, 1 / 3.0 };
+    const auto leaveCorner = [&] {
+        return Instruments::SceneWriter().update(
+            [&](Instruments::Scene& scene) { scene.displayForUpdate(0).shownArea = corner; });
+    };
+    ASSERT_TRUE(leaveCorner());
+    {
+        ScreenPatchesPainter painter;
+        painter.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&painter));
+        // Shown but not painting: the scene keeps what it has.
+        EXPECT_EQ(shownArea(), corner);
+        painter.setColorToDraw(Qt::white);
+        painter.setStartPainting(true);
+        EXPECT_EQ(shownArea(), (std::array<double, 4> { 0, 0, 1, 1 }));
+        painter.setNpcSupported(true);
+        painter.setColorToDraw(Qt::gray);
+        const std::array<double, 4> quarter = shownArea();
+        EXPECT_EQ(quarter[0], 0);
+        EXPECT_EQ(quarter[1], 0);
+        EXPECT_NEAR(quarter[2], 0.5, 1.0 / painter.width());
+        EXPECT_NEAR(quarter[3], 0.5, 1.0 / painter.height());
+        painter.setNpcSupported(false);
+        painter.setStartPainting(false);
+
+        // Painting again after another page's run: the whole window again, though it published it
+        // before.
+        ASSERT_TRUE(leaveCorner());
+        painter.setStartPainting(true);
+        EXPECT_EQ(shownArea(), (std::array<double, 4> { 0, 0, 1, 1 }));
+        painter.setStartPainting(false);
+    }
+    qunsetenv("VELQUOR_SIMULATION");
+}
+
 TEST(ScreenPatchesPainterTest, MessageAndRefreshOnlyStore)
 {
     NativeViewsTest::ensureApplication();

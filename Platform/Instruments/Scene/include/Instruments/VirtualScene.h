@@ -43,7 +43,8 @@ std::vector<uint8_t> makeEdid(const SceneIdentity& identity);
 
 // How a screen's light changes over its area: the luminance falls by `falloff` (a share, 0..0.9)
 // and the white's chromaticity moves by (driftX, driftY) at the corners, both in proportion to the
-// squared distance from the centre. Neutral (all zero) unless the scene file says otherwise.
+// squared distance from the centre. Neutral (all zero) unless the scene file says otherwise; the
+// default scene gives each display one.
 struct SpatialResponse {
     double falloff = 0;
     double driftX = 0, driftY = 0;
@@ -174,8 +175,10 @@ bool writeSceneFile(const std::string& path, const Scene& scene);
 bool readSceneFile(const std::string& path, Scene& out, std::string& error);
 
 // The scene of a first simulated run, its truth profiles in folder: display 0 the simulated
-// monitor "Ordvane OA2512" on the primary output (white 250 cd/m2, black 0.16, gamma 2.2), display 1
-// the generic virtual display "Velquor Virtual 24" with no output of its own (120 cd/m2, gamma 2.4).
+// monitor "Ordvane OA2512" on the primary output (white 250 cd/m2, black 0.16, gamma 2.2, 12 % less
+// light and a white moved by (+0.002, +0.003) at the corners), display 1 the generic virtual display
+// "Velquor Virtual 24" with no output of its own (120 cd/m2, gamma 2.4, 15 % less light and a white
+// moved by (-0.003, -0.004) at the corners).
 Scene defaultScene(const std::string& folder);
 // Writes the truth profile of a default-scene display (D65 white, sRGB primaries, the gamma given)
 // to path with LittleCMS, atomically. False with the reason on failure.
