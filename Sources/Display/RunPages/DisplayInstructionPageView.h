@@ -129,6 +129,8 @@ public:
     void updateExtras() override;
     // The diffuser decides Next, also after the placement question was answered.
     void showPage(ePageAction action) override;
+    // The run's first page asked it; here the colorimeter is turned for the room's light.
+    ConfirmationMessage* placementMessage() override { return nullptr; }
 
 protected slots:
     void onNextPageClicked() override;
