@@ -1,6 +1,8 @@
 // Starts the program, keeps a picture of the main window in $VELQUOR_SCREENSHOT and quits. With
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
+// With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
+// then turns Full Screen on and off and reports the window's geometry each time.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -8,17 +10,70 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
 #include <QTextStream>
 
 #include "MainFrame.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
+#include "iPhotoButton.h"
+#include "ui_MainFrameForm.h"
 
 namespace {
 
 QString sizeText(const QSize& size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString geometryText(const QRect& geometry)
+{
+    return QStringLiteral("%1,%2 ").arg(geometry.x()).arg(geometry.y()) + sizeText(geometry.size());
+}
+
+template <typename Done> bool waitFor(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void writePageArea(QTextStream& out, MainFrame& window, const char* prefix)
+{
+    const QScrollArea* area = window.ui._scrollArea;
+    out << prefix << "vertical=" << int(area->verticalScrollBar()->isVisible()) << '\n';
+    out << prefix << "horizontal=" << int(area->horizontalScrollBar()->isVisible()) << '\n';
+}
+
+// The first step of Display Profiling once the window has grown for it, then Full Screen and back.
+void walk(QTextStream& out, MainFrame& window)
+{
+    window.ui._displayProfilingButton->click();
+    const QScrollArea* area = window.ui._scrollArea;
+    QWidget* page = area->widget();
+    waitFor(
+        [&] {
+            return area->widget() != page && !area->verticalScrollBar()->isVisible()
+                && !area->horizontalScrollBar()->isVisible();
+        },
+        10000);
+    out << "settings.page=" << (area->widget() ? area->widget()->metaObject()->className() : "none") << '\n';
+    out << "settings.size=" << sizeText(window.size()) << '\n';
+    writePageArea(out, window, "settings.");
+    const QRect normal = window.geometry();
+    const QRect screen = window.screen()->geometry();
+    out << "screen=" << geometryText(screen) << '\n';
+    iPhotoButton* fullScreen = window.fullScreenButton();
+    QTest::mouseClick(fullScreen, Qt::LeftButton, Qt::NoModifier, fullScreen->rect().center());
+    waitFor([&] { return window.geometry() == screen; }, 5000);
+    out << "fullscreen=" << geometryText(window.geometry()) << '\n';
+    QTest::mouseClick(fullScreen, Qt::LeftButton, Qt::NoModifier, fullScreen->rect().center());
+    waitFor([&] { return window.geometry() == normal; }, 5000);
+    out << "normal=" << geometryText(window.geometry()) << " was " << geometryText(normal) << '\n';
 }
 
 void writeReport(MainFrame& window, const QString& path)
@@ -29,9 +84,9 @@ void writeReport(MainFrame& window, const QString& path)
     QTextStream out(&file);
     out << "size=" << sizeText(window.size()) << '\n';
     out << "available=" << sizeText(window.screen()->availableGeometry().size()) << '\n';
-    const QScrollArea* area = window.ui._scrollArea;
-    out << "vertical=" << int(area->verticalScrollBar()->isVisible()) << '\n';
-    out << "horizontal=" << int(area->horizontalScrollBar()->isVisible()) << '\n';
+    writePageArea(out, window, "");
+    if (!qEnvironmentVariableIsEmpty("VELQUOR_PROBE_WALK"))
+        walk(out, window);
 }
 
 } // namespace
