@@ -514,9 +514,9 @@ TEST(ProgramUnderXvfb, AMeasurementRunLeftFromItsFirstPageGivesTheKeyboardBackWi
 }
 
 // Without a window manager on a 1920 x 1200 screen: the window grows for the display road's first
-// step until its page needs no scroll bar, and Full Screen takes the screen's geometry and gives
-// the window its own back.
-TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepAndFullScreenTakesTheScreenWithoutAWindowManager)
+// step until its page needs no scroll bar, Full Screen takes the screen's geometry and gives the
+// window its own back, and a box closed over the window leaves it the keyboard.
+TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGivesTheKeyboardBackWithoutAWindowManager)
 {
     XvfbServer server;
     QString why;
@@ -552,6 +552,9 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepAndFullScreenTakesTheScreenWithou
     const int was = normal.indexOf(QLatin1String(" was "));
     ASSERT_GT(was, 0) << all;
     EXPECT_EQ(normal.mid(7, was - 7), normal.mid(was + 5)) << all;
+    // Once the About box has closed the window has the keyboard again.
+    EXPECT_TRUE(report.contains(QStringLiteral("about.focus.qt=main"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("about.focus.x=main"))) << all;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
-// then turns Full Screen on and off and reports the window's geometry each time.
+// then turns Full Screen on and off and reports the window's geometry each time, then opens About
+// and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -14,12 +15,17 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include "MainFrame.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
 #include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
+
+// The window that has the X server's keyboard focus, 0 without a server (at the end of the file,
+// after Xlib's macros can no longer reach Qt's headers).
+unsigned long serversFocusWindow();
 
 namespace {
 
@@ -74,6 +80,21 @@ void walk(QTextStream& out, MainFrame& window)
     QTest::mouseClick(fullScreen, Qt::LeftButton, Qt::NoModifier, fullScreen->rect().center());
     waitFor([&] { return window.geometry() == normal; }, 5000);
     out << "normal=" << geometryText(window.geometry()) << " was " << geometryText(normal) << '\n';
+    // A box over the window, closed as the user closes it.
+    QTimer::singleShot(0, &window, [] {
+        waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (QTest::qWaitForWindowExposed(box))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        }
+    });
+    window.menuAction(QStringLiteral("actionAbout"))->trigger();
+    const bool back = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
+    out << "about.focus.qt=" << (back ? "main" : "other") << '\n';
+    const unsigned long focus = serversFocusWindow();
+    out << "about.focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
 }
 
 void writeReport(MainFrame& window, const QString& path)
@@ -108,4 +129,18 @@ int main(int argc, char** argv)
         window.menuAction(QStringLiteral("actionQuit"))->trigger();
     };
     return program_main(argc, argv, &hooks);
+}
+
+#include <X11/Xlib.h>
+
+unsigned long serversFocusWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    return focus;
 }
