@@ -43,12 +43,12 @@
 #include "SlidingStackedWidget.h"
 #include "StepPages.h"
 #include "VelquorSettings.h"
+#include "WindowFocusReturn.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
-#include "WindowFocusReturn.h"
 #include "iPhotoButton.h"
 
 namespace {

@@ -33,7 +33,9 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Hide || m_pending || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
-    if (!window->isWindow() || window == m_mainWindow || passesFocusBack(window))
+    // Only while the program has the keyboard: the user may be in another program.
+    if (!window->isWindow() || window == m_mainWindow || passesFocusBack(window)
+        || QGuiApplication::applicationState() != Qt::ApplicationActive)
         return false;
     // Once the hiding is over: a run's next page may come up in its place.
     m_pending = true;

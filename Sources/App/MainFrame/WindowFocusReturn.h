@@ -1,5 +1,5 @@
-// Gives the keyboard back to the main window once every other window of the program has gone: a
-// window manager does that itself, a bare X server leaves the focus on nothing.
+// Gives the keyboard back to the main window once every other window of the program has gone while
+// the program had it: a window manager does that itself, a bare X server leaves the focus on nothing.
 #ifndef VELQUOR_WINDOWFOCUSRETURN_H
 #define VELQUOR_WINDOWFOCUSRETURN_H
 

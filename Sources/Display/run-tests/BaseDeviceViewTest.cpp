@@ -344,16 +344,16 @@ TEST_F(BaseDeviceViewTest, ThePlacementBoxStandsWhollyOnThePagesScreen)
         QPoint asked;
         QPoint expected; // null: only somewhere on the screen
     };
-    for (const Case& c : { Case { QPoint(0, 0), screen.topLeft() }, Case { QPoint(20, 10), screen.topLeft() + QPoint(20, 10) },
-             Case { QPoint(700, 0), QPoint() }, Case { QPoint(5000, 5000), QPoint() } }) {
+    for (const Case& c :
+        { Case { QPoint(0, 0), screen.topLeft() }, Case { QPoint(20, 10), screen.topLeft() + QPoint(20, 10) },
+            Case { QPoint(700, 0), QPoint() }, Case { QPoint(5000, 5000), QPoint() } }) {
         SCOPED_TRACE(c.asked.x());
         auto* message = new ConfirmationMessage(QMessageBox::Information, QStringLiteral("Velquor"),
             QStringLiteral("For best results, please be sure the measurement device is resting flat on the display."),
             QStringLiteral("Do not show again."), QMessageBox::Ok, &page);
         EXPECT_TRUE(page.confirmDevicePlacement(message, c.asked));
-        EXPECT_TRUE(screen.contains(prompts.placed))
-            << prompts.placed.x() << "," << prompts.placed.y() << " " << prompts.placed.width() << "x"
-            << prompts.placed.height();
+        EXPECT_TRUE(screen.contains(prompts.placed)) << prompts.placed.x() << "," << prompts.placed.y() << " "
+                                                     << prompts.placed.width() << "x" << prompts.placed.height();
         if (!c.expected.isNull()) {
             EXPECT_EQ(prompts.placed.topLeft(), c.expected);
         }

@@ -30,8 +30,8 @@
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
-#include "ProgramMain.h"
 #include "ProbeInstruments.h"
+#include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ReadableText.h"
@@ -76,8 +76,8 @@ QStringList unreadableOnTheServer(QDialog& box, int& read)
         onTheServer(widget);
         const QString fault = ReadableText::shortfall(ReadableText::compareTexts(withText, without));
         if (!fault.isEmpty())
-            faults << ReadableText::describe(widget) + QStringLiteral(" \"") + shown.text.left(40) + QStringLiteral("\"")
-                    + fault;
+            faults << ReadableText::describe(widget) + QStringLiteral(" \"") + shown.text.left(40)
+                    + QStringLiteral("\"") + fault;
     }
     return faults;
 }
@@ -121,7 +121,6 @@ private:
     const QString m_folder = qEnvironmentVariable("VELQUOR_PROBE_BOXES");
     int m_shown = 0;
 };
-
 
 // The colorimeter's readings as the program receives them: the luminance (Y of XYZ) of each.
 class LuminanceListener : public ZevrinDevice::IDeviceControllerListener {
@@ -178,7 +177,8 @@ void reportFocus(MainFrame& window)
     const bool qtFocus = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
     report << QStringLiteral("focus.qt=%1").arg(qtFocus ? QStringLiteral("main") : QStringLiteral("other"));
     const unsigned long focus = serversFocusWindow();
-    report << QStringLiteral("focus.x=%1").arg(focus == window.winId() ? QStringLiteral("main") : QString::number(focus));
+    report
+        << QStringLiteral("focus.x=%1").arg(focus == window.winId() ? QStringLiteral("main") : QString::number(focus));
 }
 
 template <typename Widget> Widget* topLevel()
@@ -272,6 +272,9 @@ void runMeasurement(MainFrame& window)
                 cancelled = true;
                 answered = instruction;
                 report << QStringLiteral("cancelled=1");
+                QWidget* active = QApplication::activeWindow();
+                report << QStringLiteral("active=%1")
+                              .arg(active ? QLatin1String(active->metaObject()->className()) : QLatin1String("none"));
                 instruction->indicatorWindow()->previousButton()->click();
             }
             if (cancel)

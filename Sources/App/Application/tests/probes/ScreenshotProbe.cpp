@@ -6,13 +6,13 @@
 // and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QElapsedTimer>
-#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
