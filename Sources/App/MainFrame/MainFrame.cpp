@@ -43,6 +43,7 @@
 #include "SlidingStackedWidget.h"
 #include "StepPages.h"
 #include "VelquorSettings.h"
+#include "WindowFocusReturn.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -120,6 +121,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     setAttribute(Qt::WA_Resized, false);
     restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
     restoreState(native.value(QStringLiteral("state")).toByteArray(), 0);
+    new WindowFocusReturn(this);
 
     // The analysis models of the printer pages compare against the display QA reference.
     m_displayQAReferenceInfo = displayModels ? displayModels->qaReferenceInfo() : nullptr;
@@ -545,6 +547,8 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
         ui._titleLabel->setText(row.title);
         ui._scrollArea->setWidget(page);
         page->show();
+        // Once the page is laid out in its place.
+        QTimer::singleShot(0, this, &MainFrame::growToShowPage);
         applyShow(ui._settingsLabel, row.label);
         applyShow(ui._importButton, row.load);
         applyShow(ui._saveButton, row.save);
@@ -835,12 +839,8 @@ void MainFrame::onSetAssetViewWidth(int width)
 
 void MainFrame::onMaxButtonClicked()
 {
-    const bool was = m_fullScreen;
     m_fullScreen = !m_fullScreen;
-    if (was)
-        showNormal();
-    else
-        showFullScreen();
+    showWholeScreen(m_fullScreen);
 }
 
 void MainFrame::onInfoButtonClicked()

@@ -166,6 +166,12 @@ public:
     // The size the window opens at when no earlier size was stored: the whole first page without a
     // scroll bar, within the available area given.
     QSize firstWindowSize(const QRect& available) const;
+    // Grows the window, within its screen's available area, until the page it shows needs no
+    // scroll bar; a full-screen, maximised or minimised window stays as it is.
+    void growToShowPage();
+    // Full screen by the window's own geometry as well as by its state: without a window manager
+    // the state alone changes nothing.
+    void showWholeScreen(bool whole);
 
 public slots:
     // Closes every window, ending what they run as closing the main window does, then ends the
@@ -184,6 +190,7 @@ private:
     QList<QAction*> m_menuActions;
     bool m_shownOnce = false;
     bool m_fitOnFirstShow = false;
+    QRect m_normalGeometry;
 
     // The landing page, the workflow launch, the workflow files and the asset loading
     // (MainFrameLaunch.cpp).

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <algorithm>
+
 #include "AppPreferencesDialog.h"
 #include "ApplicationVersion.h"
 #include "Customization.h"
@@ -126,6 +128,41 @@ QSize MainFrame::firstWindowSize(const QRect& available) const
     if (available.isValid())
         wanted = wanted.boundedTo(available.size());
     return wanted;
+}
+
+void MainFrame::growToShowPage()
+{
+    if (!isVisible() || isFullScreen() || isMaximized() || isMinimized() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QSize wanted = firstWindowSize(available);
+    if (wanted.width() <= width() && wanted.height() <= height())
+        return;
+    // Never smaller than it is: only what the page lacks is added.
+    resize(std::max(width(), std::min(wanted.width(), available.width())),
+        std::max(height(), std::min(wanted.height(), available.height())));
+    // What grew past the screen's edge comes back inside it.
+    QRect placed = geometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    if (placed.topLeft() != geometry().topLeft())
+        move(placed.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+}
+
+void MainFrame::showWholeScreen(bool whole)
+{
+    if (whole) {
+        m_normalGeometry = geometry();
+        showFullScreen();
+        if (screen())
+            setGeometry(screen()->geometry());
+        return;
+    }
+    showNormal();
+    if (m_normalGeometry.isValid())
+        setGeometry(m_normalGeometry);
 }
 
 void MainFrame::fitFirstWindow(const QScreen* screen)

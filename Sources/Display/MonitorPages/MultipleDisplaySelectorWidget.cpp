@@ -208,8 +208,7 @@ void MultipleDisplaySelectorWidget::moveMainWindowToDisplay(QWidget* mainWindow,
     if (!matched) {
         displayLog()->info(QStringLiteral("Could not find correct display."));
         PromptService::warning(this, Customization::getInstance()->applicationName(),
-            tr("Could not find the selected display.                          This will load the application in "
-               "the primary screen."));
+            tr("Could not find the selected display. This will load the application in the primary screen."));
         if (QScreen* primary = QGuiApplication::primaryScreen())
             geometry = primary->availableGeometry();
     }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include <memory>
 
@@ -141,6 +142,13 @@ void BaseDeviceView::returnToPreviousPage()
     onPreviousPageClicked();
 }
 
+QPoint BaseDeviceView::placedOnScreen(const QPoint& position) const
+{
+    // The box keeps itself inside the screen once it knows its size.
+    const QScreen* screen = window()->screen();
+    return screen ? screen->availableGeometry().topLeft() + position : position;
+}
+
 bool BaseDeviceView::confirmDevicePlacement(ConfirmationMessage* message, const QPoint& position)
 {
     if (m_placementMessage)
@@ -164,7 +172,7 @@ bool BaseDeviceView::confirmDevicePlacement(ConfirmationMessage* message, const 
         return true;
     if (!isVisible())
         return false;
-    message->move(position);
+    message->move(placedOnScreen(position));
     m_placementMessage = message;
     const int answer = PromptService::run(*message);
     m_placementMessage = nullptr;

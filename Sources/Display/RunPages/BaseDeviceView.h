@@ -63,8 +63,11 @@ public:
     virtual void onDelayedMeasureNextPatch();
     virtual void returnToPreviousPage();
     // Whether the colorimeter rests on the screen. The message is the page's from the call on and is
-    // deleted before the call returns; null skips the question.
+    // deleted before the call returns; null skips the question. The position is the box's on the
+    // page's screen.
     virtual bool confirmDevicePlacement(ConfirmationMessage* message, const QPoint& position);
+    // That position on the page's screen.
+    QPoint placedOnScreen(const QPoint& position) const;
 
     // Fills value from the measurement and completes the XYZ and Lab values from the spectrum;
     // false after an error line.

@@ -132,6 +132,8 @@ public:
     bool asksForDisplaySettings() const override { return false; }
     // The diffuser decides Next, also after the placement question was answered.
     void showPage(ePageAction action) override;
+    // The run's first page asked it; here the colorimeter is turned for the room's light.
+    ConfirmationMessage* placementMessage() override { return nullptr; }
 
 protected slots:
     void onNextPageClicked() override;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 
 #include "BaseDeviceView.h"
 #include "ColorValue.h"
@@ -300,6 +302,63 @@ TEST_F(BaseDeviceViewTest, PlacementCheckOfTheColorimeter)
     page.hide();
     EXPECT_FALSE(page.confirmDevicePlacement(message(), QPoint(700, 0))) << "a hidden page cannot ask";
     EXPECT_EQ(prompts.boxes.size(), 1);
+}
+
+// A box shown, and answered where it stands at the size it shows at.
+class PlacedPrompts : public PromptService {
+public:
+    PlacedPrompts() { PromptService::setInstance(this); }
+    ~PlacedPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog& dialog) override
+    {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog))
+            placed = dialog.frameGeometry();
+        dialog.hide();
+        return QMessageBox::Ok;
+    }
+    QRect placed;
+};
+
+// The placement box stands at its place on the page's screen and never past the screen's edge,
+// where it would not be painted: a screen smaller than the place was chosen for keeps it inside.
+TEST_F(BaseDeviceViewTest, ThePlacementBoxStandsWhollyOnThePagesScreen)
+{
+    SimulatedInstrument& sim = instrument("lm3", "/sim/page-lm3");
+    sim.plug();
+    pump();
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    pump();
+    WorkflowModel::setCurrentWorkflowType(1, -1);
+    PlacedPrompts prompts;
+    RecordingPage page(nullptr, "lm3");
+    page.setWindowState(Qt::WindowNoState);
+    page.show();
+    const QRect screen = page.screen()->availableGeometry();
+    struct Case {
+        QPoint asked;
+        QPoint expected; // null: only somewhere on the screen
+    };
+    for (const Case& c :
+        { Case { QPoint(0, 0), screen.topLeft() }, Case { QPoint(20, 10), screen.topLeft() + QPoint(20, 10) },
+            Case { QPoint(700, 0), QPoint() }, Case { QPoint(5000, 5000), QPoint() } }) {
+        SCOPED_TRACE(c.asked.x());
+        auto* message = new ConfirmationMessage(QMessageBox::Information, QStringLiteral("Velquor"),
+            QStringLiteral("For best results, please be sure the measurement device is resting flat on the display."),
+            QStringLiteral("Do not show again."), QMessageBox::Ok, &page);
+        EXPECT_TRUE(page.confirmDevicePlacement(message, c.asked));
+        EXPECT_TRUE(screen.contains(prompts.placed)) << prompts.placed.x() << "," << prompts.placed.y() << " "
+                                                     << prompts.placed.width() << "x" << prompts.placed.height();
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(prompts.placed.topLeft(), c.expected);
+        }
+    }
+    page.hide();
 }
 
 TEST_F(BaseDeviceViewTest, PageArtifact)

@@ -404,8 +404,11 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     EXPECT_TRUE(green.contains(191));
     EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run could not be started")));
     EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onMeasureTestPatchesDone(1) ==============")), 1);
-    // The placement question on the instruction page and on the diffuser page, nothing else.
-    EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    // The placement question once, on the instruction page, nothing else: the diffuser page asks
+    // for the turn on its own page.
+    EXPECT_EQ(boxes.texts,
+        QStringList({ QStringLiteral("For best results, please be sure the measurement device is resting flat on the "
+                                     "display. Then click \"OK\" to continue.") }));
 
     // The measurement record: the initial and the optimisation patches, all measured.
     for (int type : { 0, 1 }) {

@@ -168,6 +168,7 @@ TEST_F(DisplayRunVariantsTest, DiffuserInstructionPageWaitsForTheDiffuser)
         [&changes](ePageAction action, eWorkflowType type) { changes.emplace_back(int(action), int(type)); });
     page.showPage(ePageActionNext);
     pump();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << "the run's first page asked for the placement";
     EXPECT_EQ(page.instructionLabel()->text(),
         QStringLiteral("Ambient diffuser is not covering the lens. Please rotate it to cover the lens."));
     EXPECT_FALSE(page.indicatorWindow()->nextButton()->isEnabled());

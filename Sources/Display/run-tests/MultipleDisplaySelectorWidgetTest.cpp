@@ -365,8 +365,7 @@ TEST_F(MultipleDisplaySelectorTest, ADisplayWithoutAScreenPutsTheMainWindowOnThe
     picker.findChild<QPushButton*>(QStringLiteral("Gone"))->click();
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].text,
-        QStringLiteral("Could not find the selected display.                          This will load the "
-                       "application in the primary screen."));
+        QStringLiteral("Could not find the selected display. This will load the application in the primary screen."));
     EXPECT_TRUE(displayLog.contains(QStringLiteral("Could not find correct display.")));
     const QRect target = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(mainWindow.size(), target.size());

@@ -1,6 +1,8 @@
 #include "PromptService.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include "OverrideCursor.h"
 
@@ -23,7 +25,13 @@ void PromptService::setInstance(PromptService* service)
 
 int PromptService::exec(QDialog& dialog)
 {
-    return dialog.exec();
+    // The window under the box gets the keyboard back: without a window manager nothing else does.
+    const QPointer<QWidget> under = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const int result = dialog.exec();
+    const QWidget* active = QApplication::activeWindow();
+    if (under && under->isVisible() && (!active || active == &dialog || !active->isVisible()))
+        under->activateWindow();
+    return result;
 }
 
 int PromptService::run(QDialog& dialog)

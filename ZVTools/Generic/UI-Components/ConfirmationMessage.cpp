@@ -5,8 +5,10 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 
 #include "CheckedConnect.h"
@@ -91,6 +93,22 @@ void ConfirmationMessage::storeAnswer(int result)
     const std::unique_ptr<QSettings> settings = nativeSettings();
     settings->setValue(m_key, result);
     settings->sync();
+}
+
+void ConfirmationMessage::showEvent(QShowEvent* event)
+{
+    VelquorDialog::showEvent(event);
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    QRect placed = frameGeometry();
+    placed.moveRight(std::min(placed.right(), area.right()));
+    placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+    placed.moveLeft(std::max(placed.left(), area.left()));
+    placed.moveTop(std::max(placed.top(), area.top()));
+    if (placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
 }
 
 void ConfirmationMessage::resizeEvent(QResizeEvent*)

@@ -28,6 +28,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Sized now, the box is kept wholly on its screen: past the screen's edge it is never painted.
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void storeAnswer(int result);

@@ -270,6 +270,8 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         onTheXServer(env, server.displayName());
         const QString reportFile = home.filePath(QStringLiteral("report.txt"));
         env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+        // Every box is shown as the user sees it and read on the server's pixels before its answer.
+        env.insert(QStringLiteral("VELQUOR_PROBE_BOXES"), home.path());
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
@@ -279,6 +281,8 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayInstructionPageView")))
             << report.join(' ').toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("ended=1"))) << report.join(' ').toStdString();
+        // Each box drawn with its words, also without a window manager.
+        EXPECT_TRUE(report.filter(QStringLiteral("boxfault=")).isEmpty()) << report.join('\n').toStdString();
         const QByteArray displayLog
             = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
         EXPECT_FALSE(displayLog.contains("the full-screen measuring run could not be started"));
@@ -294,6 +298,15 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
             EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")));
             EXPECT_TRUE(report.contains(QStringLiteral("done=1"))) << report.join(' ').toStdString();
             EXPECT_TRUE(report.contains(QStringLiteral("complete=1"))) << report.join(' ').toStdString();
+            // The placement is asked once, at Start, and the box is read there.
+            EXPECT_EQ(report.filter(QStringLiteral("resting flat on the display")).size(), 1)
+                << report.join('\n').toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("boxread=3"))) << "its text, its button and its check box";
+            const QString picture = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/measurement-start-box-without-wm.png");
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            QFile::remove(picture);
+            EXPECT_TRUE(QFile::copy(home.filePath(QStringLiteral("box-1.png")), picture));
+            EXPECT_FALSE(QImage(picture).isNull());
         }
     }
 }
@@ -465,6 +478,83 @@ TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWitho
     EXPECT_LE(size[0].toInt(), 1920);
     EXPECT_LE(size[1].toInt(), 1200);
     EXPECT_FALSE(QImage(picture).isNull());
+}
+
+// A run left by Previous on its first page, without a window manager: once its full-screen windows
+// have gone the main window has the keyboard again, for Qt and for the X server, so its keys (Ctrl+Q)
+// work; the placement box before it was drawn with its words and left Previous usable.
+TEST(ProgramUnderXvfb, AMeasurementRunLeftFromItsFirstPageGivesTheKeyboardBackWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_CANCEL"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_BOXES"), home.path());
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
+    ASSERT_TRUE(probe.waitForFinished(280000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::string all = report.join('\n').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("boxread=3"))) << all;
+    EXPECT_TRUE(report.filter(QStringLiteral("boxfault=")).isEmpty()) << all;
+    ASSERT_TRUE(report.contains(QStringLiteral("cancelled=1"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("focus.qt=main"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("focus.x=main"))) << all;
+}
+
+// Without a window manager on a 1920 x 1200 screen: the window grows for the display road's first
+// step until its page needs no scroll bar, Full Screen takes the screen's geometry and gives the
+// window its own back, and a box closed over the window leaves it the keyboard.
+TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGivesTheKeyboardBackWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("1"));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+    const bool ended = probe.waitForFinished(120000);
+    if (!ended)
+        probe.kill();
+    ASSERT_TRUE(ended) << "Quit did not end the program";
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::string all = report.join('\n').toStdString();
+    ASSERT_TRUE(report.contains(QStringLiteral("screen=0,0 1920x1200"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("settings.page=DisplayProfileOptionsView"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("settings.vertical=0"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("settings.horizontal=0"))) << all;
+    const QStringList size = report.filter(QStringLiteral("settings.size=")).value(0).mid(14).split(QLatin1Char('x'));
+    ASSERT_EQ(size.size(), 2) << all;
+    EXPECT_LE(size[0].toInt(), 1920);
+    EXPECT_LE(size[1].toInt(), 1200);
+    EXPECT_TRUE(report.contains(QStringLiteral("fullscreen=0,0 1920x1200"))) << all;
+    const QString normal = report.filter(QStringLiteral("normal=")).value(0);
+    const int was = normal.indexOf(QLatin1String(" was "));
+    ASSERT_GT(was, 0) << all;
+    EXPECT_EQ(normal.mid(7, was - 7), normal.mid(was + 5)) << all;
+    // Once the About box has closed the window has the keyboard again.
+    EXPECT_TRUE(report.contains(QStringLiteral("about.focus.qt=main"))) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("about.focus.x=main"))) << all;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // on the full-screen pages (the placement question answered OK, Next on the instruction page, the
 // colorimeter's diffuser turned over its lens for the room's light after the patches).
 // Writes what happened to $VELQUOR_PROBE_REPORT, one "key=value" a line, then quits.
+// With $VELQUOR_PROBE_BOXES (a folder) each box is shown for real and read on the X server's own
+// pixels before it is answered; its picture goes into the folder. With $VELQUOR_PROBE_CANCEL the
+// run is left by Previous on its first page, and the keyboard focus is reported once it has gone.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,32 +30,96 @@
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
-#include "ProgramMain.h"
 #include "ProbeInstruments.h"
+#include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
+#include "ReadableText.h"
 #include "WorkflowSettings.h"
 #include "ui_MainFrameForm.h"
+
+// The window that has the X server's keyboard focus, 0 without a server (at the end of the file,
+// after Xlib's macros can no longer reach Qt's headers).
+unsigned long serversFocusWindow();
 
 namespace {
 
 QStringList report;
 
-// Boxes are written down and answered at once; the program's own message boxes too.
+// What the X server shows of a widget once it has painted itself there.
+QImage onTheServer(QWidget* widget)
+{
+    widget->repaint();
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Each text of a shown box on the server's pixels, once with and once without it; one line per
+// text that cannot be read.
+QStringList unreadableOnTheServer(QDialog& box, int& read)
+{
+    QStringList faults;
+    for (QWidget* widget : box.findChildren<QWidget*>()) {
+        const ReadableText::ShownText shown = ReadableText::shownText(widget);
+        if (!widget->isVisible() || shown.text.isEmpty())
+            continue;
+        ++read;
+        const QSignalBlocker quiet(widget);
+        const QImage withText = onTheServer(widget);
+        shown.takeOff();
+        const QImage without = onTheServer(widget);
+        shown.putBack();
+        onTheServer(widget);
+        const QString fault = ReadableText::shortfall(ReadableText::compareTexts(withText, without));
+        if (!fault.isEmpty())
+            faults << ReadableText::describe(widget) + QStringLiteral(" \"") + shown.text.left(40)
+                    + QStringLiteral("\"") + fault;
+    }
+    return faults;
+}
+
+// Boxes are written down and answered at once; the program's own message boxes too. Shown for
+// real, a box is read on the server and answered OK.
 class RecordingPrompts : public MessageBoxPromptService {
 public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
     {
         report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        if (!m_folder.isEmpty())
+            MessageBoxPromptService::prompt(parent, icon, title, text, buttons, defaultButton);
         return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
     }
     int exec(QDialog& dialog) override
     {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
-        return int(QMessageBox::Ok);
+        if (m_folder.isEmpty())
+            return int(QMessageBox::Ok);
+        const QString picture = m_folder + QStringLiteral("/box-%1.png").arg(++m_shown);
+        QTimer::singleShot(0, &dialog, [&dialog, picture] {
+            if (!QTest::qWaitForWindowExposed(&dialog)) {
+                report << QStringLiteral("boxfault=never shown");
+            } else {
+                dialog.screen()->grabWindow(dialog.winId()).save(picture);
+                int read = 0;
+                const QStringList faults = unreadableOnTheServer(dialog, read);
+                report << QStringLiteral("boxread=%1").arg(read);
+                for (const QString& fault : faults)
+                    report << QStringLiteral("boxfault=") + fault;
+            }
+            dialog.done(QMessageBox::Ok);
+        });
+        return MessageBoxPromptService::exec(dialog);
     }
+
+private:
+    const QString m_folder = qEnvironmentVariable("VELQUOR_PROBE_BOXES");
+    int m_shown = 0;
 };
 
 // The colorimeter's readings as the program receives them: the luminance (Y of XYZ) of each.
@@ -102,6 +169,16 @@ template <typename Done> bool waitFor(Done done, int milliseconds)
             return true;
     }
     return false;
+}
+
+// The window that holds the keyboard, as Qt and as the X server see it.
+void reportFocus(MainFrame& window)
+{
+    const bool qtFocus = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
+    report << QStringLiteral("focus.qt=%1").arg(qtFocus ? QStringLiteral("main") : QStringLiteral("other"));
+    const unsigned long focus = serversFocusWindow();
+    report
+        << QStringLiteral("focus.x=%1").arg(focus == window.winId() ? QStringLiteral("main") : QString::number(focus));
 }
 
 template <typename Widget> Widget* topLevel()
@@ -160,6 +237,15 @@ void runMeasurement(MainFrame& window)
     QString lastPage;
     QObject* answered = nullptr;
     bool diffuserTurned = false;
+    const bool cancel = !qEnvironmentVariableIsEmpty("VELQUOR_PROBE_CANCEL");
+    bool cancelled = false;
+    auto runWindowsGone = [&window] {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != &window && other->isVisible() && other->windowType() != Qt::ToolTip
+                && other->windowType() != Qt::Popup)
+                return false;
+        return true;
+    };
     waitFor(
         [&] {
             QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
@@ -181,6 +267,18 @@ void runMeasurement(MainFrame& window)
                 turnTheDiffuser(report);
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
+            if (cancel && instruction && !cancelled && instruction->isVisible()
+                && instruction->indicatorWindow()->previousButton()->isEnabled()) {
+                cancelled = true;
+                answered = instruction;
+                report << QStringLiteral("cancelled=1");
+                QWidget* active = QApplication::activeWindow();
+                report << QStringLiteral("active=%1")
+                              .arg(active ? QLatin1String(active->metaObject()->className()) : QLatin1String("none"));
+                instruction->indicatorWindow()->previousButton()->click();
+            }
+            if (cancel)
+                return cancelled && runWindowsGone();
             if (instruction && instruction != answered && instruction->isVisible()
                 && instruction->indicatorWindow()->nextButton()->isEnabled()) {
                 answered = instruction;
@@ -197,6 +295,8 @@ void runMeasurement(MainFrame& window)
         qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS") > 0
             ? 1000 * qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")
             : 240000);
+    if (cancelled)
+        reportFocus(window);
     if (auto* instruction
         = qobject_cast<DisplayInstructionPageView*>(answered ? answered : sequencer->devices()->currentPage()))
         report << QStringLiteral("instruction=visible:%1 next:%2 clicked:%3")
@@ -232,4 +332,18 @@ int main(int argc, char** argv)
     const int result = program_main(argc, argv, &hooks);
     PromptService::setInstance(nullptr);
     return result;
+}
+
+#include <X11/Xlib.h>
+
+unsigned long serversFocusWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    return focus;
 }

@@ -1,24 +1,100 @@
 // Starts the program, keeps a picture of the main window in $VELQUOR_SCREENSHOT and quits. With
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
+// With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
+// then turns Full Screen on and off and reports the window's geometry each time, then opens About
+// and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include "MainFrame.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
+#include "iPhotoButton.h"
+#include "ui_MainFrameForm.h"
+
+// The window that has the X server's keyboard focus, 0 without a server (at the end of the file,
+// after Xlib's macros can no longer reach Qt's headers).
+unsigned long serversFocusWindow();
 
 namespace {
 
 QString sizeText(const QSize& size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString geometryText(const QRect& geometry)
+{
+    return QStringLiteral("%1,%2 ").arg(geometry.x()).arg(geometry.y()) + sizeText(geometry.size());
+}
+
+template <typename Done> bool waitFor(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void writePageArea(QTextStream& out, MainFrame& window, const char* prefix)
+{
+    const QScrollArea* area = window.ui._scrollArea;
+    out << prefix << "vertical=" << int(area->verticalScrollBar()->isVisible()) << '\n';
+    out << prefix << "horizontal=" << int(area->horizontalScrollBar()->isVisible()) << '\n';
+}
+
+// The first step of Display Profiling once the window has grown for it, then Full Screen and back.
+void walk(QTextStream& out, MainFrame& window)
+{
+    window.ui._displayProfilingButton->click();
+    const QScrollArea* area = window.ui._scrollArea;
+    QWidget* page = area->widget();
+    waitFor(
+        [&] {
+            return area->widget() != page && !area->verticalScrollBar()->isVisible()
+                && !area->horizontalScrollBar()->isVisible();
+        },
+        10000);
+    out << "settings.page=" << (area->widget() ? area->widget()->metaObject()->className() : "none") << '\n';
+    out << "settings.size=" << sizeText(window.size()) << '\n';
+    writePageArea(out, window, "settings.");
+    const QRect normal = window.geometry();
+    const QRect screen = window.screen()->geometry();
+    out << "screen=" << geometryText(screen) << '\n';
+    iPhotoButton* fullScreen = window.fullScreenButton();
+    QTest::mouseClick(fullScreen, Qt::LeftButton, Qt::NoModifier, fullScreen->rect().center());
+    waitFor([&] { return window.geometry() == screen; }, 5000);
+    out << "fullscreen=" << geometryText(window.geometry()) << '\n';
+    QTest::mouseClick(fullScreen, Qt::LeftButton, Qt::NoModifier, fullScreen->rect().center());
+    waitFor([&] { return window.geometry() == normal; }, 5000);
+    out << "normal=" << geometryText(window.geometry()) << " was " << geometryText(normal) << '\n';
+    // A box over the window, closed as the user closes it.
+    QTimer::singleShot(0, &window, [] {
+        waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (QTest::qWaitForWindowExposed(box))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        }
+    });
+    window.menuAction(QStringLiteral("actionAbout"))->trigger();
+    const bool back = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
+    out << "about.focus.qt=" << (back ? "main" : "other") << '\n';
+    const unsigned long focus = serversFocusWindow();
+    out << "about.focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
 }
 
 void writeReport(MainFrame& window, const QString& path)
@@ -29,9 +105,9 @@ void writeReport(MainFrame& window, const QString& path)
     QTextStream out(&file);
     out << "size=" << sizeText(window.size()) << '\n';
     out << "available=" << sizeText(window.screen()->availableGeometry().size()) << '\n';
-    const QScrollArea* area = window.ui._scrollArea;
-    out << "vertical=" << int(area->verticalScrollBar()->isVisible()) << '\n';
-    out << "horizontal=" << int(area->horizontalScrollBar()->isVisible()) << '\n';
+    writePageArea(out, window, "");
+    if (!qEnvironmentVariableIsEmpty("VELQUOR_PROBE_WALK"))
+        walk(out, window);
 }
 
 } // namespace
@@ -53,4 +129,18 @@ int main(int argc, char** argv)
         window.menuAction(QStringLiteral("actionQuit"))->trigger();
     };
     return program_main(argc, argv, &hooks);
+}
+
+#include <X11/Xlib.h>
+
+unsigned long serversFocusWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    return focus;
 }

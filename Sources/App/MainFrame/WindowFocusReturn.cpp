@@ -1,0 +1,58 @@
+#include "WindowFocusReturn.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Windows that never hold the keyboard for long: menus, lists, tips, the splash.
+bool passesFocusBack(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop;
+}
+
+} // namespace
+
+WindowFocusReturn::WindowFocusReturn(QWidget* mainWindow)
+    : QObject(mainWindow)
+    , m_mainWindow(mainWindow)
+{
+    qApp->installEventFilter(this);
+}
+
+WindowFocusReturn::~WindowFocusReturn()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Hide || m_pending || !watched->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    // Only while the program has the keyboard: the user may be in another program.
+    if (!window->isWindow() || window == m_mainWindow || passesFocusBack(window)
+        || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    // Once the hiding is over: a run's next page may come up in its place.
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pending = false;
+        returnFocus();
+    });
+    return false;
+}
+
+void WindowFocusReturn::returnFocus()
+{
+    QWidget* main = m_mainWindow;
+    if (!main || !main->isVisible() || main->isMinimized() || QApplication::activeWindow() == main)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != main && window->isVisible() && !passesFocusBack(window))
+            return;
+    main->activateWindow();
+}
