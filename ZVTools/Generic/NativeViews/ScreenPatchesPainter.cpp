@@ -30,6 +30,22 @@ ScreenPatchesPainter::ScreenPatchesPainter(QWidget* parent)
 void ScreenPatchesPainter::setColorToDraw(const QColor& color)
 {
     m_color = color;
+    paintNow();
+}
+
+// At once, so that the patch is on the screen before it is measured; from inside a paint event of
+// this window (a page that sets its patch while it paints) the next pass paints it, as a repaint
+// there would recurse.
+void ScreenPatchesPainter::paintNow()
+{
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
+            update();
+            return;
+        }
+        if (widget->isWindow())
+            break;
+    }
     repaint();
 }
 
@@ -39,7 +55,7 @@ void ScreenPatchesPainter::setStartPainting(bool start)
     if (m_painting == start)
         return;
     m_painting = start;
-    repaint();
+    paintNow();
 }
 
 void ScreenPatchesPainter::setNpcSupported(bool supported)
