@@ -105,8 +105,8 @@ void FileObserver::update(int logPhase, const QString& text)
     if (file.fileName().isEmpty())
         return;
     const QByteArray line = text.toUtf8() + '\n';
-    filesave::moveFullLogAside(QFile::encodeName(file.fileName()).toStdString(), filesave::logFileCap(),
-        quint64(line.size()));
+    filesave::moveFullLogAside(
+        QFile::encodeName(file.fileName()).toStdString(), filesave::logFileCap(), quint64(line.size()));
     const bool made = !file.exists();
     if (!file.open(QIODevice::Append))
         return;

@@ -38,8 +38,8 @@ void routeFrameworkLine(void*, const char* category, ZVLogLevel level, const cha
 {
     const char* name = category ? category : "";
     Logger::getLogger(deviceLogName())
-        ->info(QStringLiteral("%1 %2: %3").arg(QString::fromUtf8(name), QLatin1String(levelName(level)),
-            QString::fromUtf8(text ? text : "")));
+        ->info(QStringLiteral("%1 %2: %3")
+                   .arg(QString::fromUtf8(name), QLatin1String(levelName(level)), QString::fromUtf8(text ? text : "")));
     if (level >= kZVLogLevelWarning) {
         std::fprintf(stderr, "%s %s: %s\n", name, levelName(level), text ? text : "");
         std::fflush(stderr);

@@ -135,7 +135,8 @@ void Logger::write(const char* level, const QString& text)
     const QByteArray line = QStringLiteral("[%1]  %2  %3\n").arg(stamp, QLatin1String(level), text).toUtf8();
     if (m_cap != 0 && !m_moveFailed && m_file->size() + line.size() > qint64(m_cap)) {
         // A file that cannot be moved aside grows on rather than losing lines.
-        m_moveFailed = !filesave::moveFullLogAside(QFile::encodeName(m_path).toStdString(), m_cap, quint64(line.size()));
+        m_moveFailed
+            = !filesave::moveFullLogAside(QFile::encodeName(m_path).toStdString(), m_cap, quint64(line.size()));
         if (!m_moveFailed) {
             m_file.reset();
             if (!openFile())

@@ -290,8 +290,9 @@ TEST(SceneFile, AMissingRuntimeFolderIsToldOnceUntilOneComes)
     const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     ASSERT_FALSE(runtime.empty());
     const auto lacks = [](const std::vector<std::string>& lines) {
-        return std::count_if(lines.begin(), lines.end(),
-            [](const std::string& line) { return line.find("no runtime folder (XDG_RUNTIME_DIR)") != std::string::npos; });
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("no runtime folder (XDG_RUNTIME_DIR)") != std::string::npos;
+        });
     };
     SceneLogCapture log;
     for (const char* missing : { static_cast<const char*>(nullptr), "", "relative/run" }) {

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,7 +128,8 @@ TEST_F(ProgramSimulationTest, WithoutAPrivateRuntimeFolderItSaysWhyItDoesNotStar
         { "run/relative",
             "The simulated instruments cannot start: this session has no runtime folder (XDG_RUNTIME_DIR)." },
         { open.path().c_str(),
-            "The simulated instruments cannot start: their folder " + openRuntime + "/Velquor is not this user's alone." },
+            "The simulated instruments cannot start: their folder " + openRuntime
+                + "/Velquor is not this user's alone." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");

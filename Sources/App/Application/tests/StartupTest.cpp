@@ -190,8 +190,8 @@ TEST(ProgramStart, ASecondStartHandsOverAndTouchesNoLog)
 namespace {
 
 // The startup probe's report of one start as a new user, with the given feed mode.
-QStringList startupReport(QTemporaryDir& home, const QString& feed, const std::function<void()>& prepare = {},
-    const QString& locale = {})
+QStringList startupReport(
+    QTemporaryDir& home, const QString& feed, const std::function<void()>& prepare = {}, const QString& locale = {})
 {
     if (prepare)
         prepare();

@@ -189,7 +189,8 @@ void firstStartUnderXvfb(const Program& program)
     }
     // Standard error holds warnings and errors, no progress lines; the framework's go to the device log.
     for (const char* chatter : { "Log folder:", " INFO: ", " DEBUG: ", "Sleeping for", "Recursive repaint" })
-        EXPECT_FALSE(standardError.contains(chatter)) << chatter << " on standard error:\n" << standardError.toStdString();
+        EXPECT_FALSE(standardError.contains(chatter)) << chatter << " on standard error:\n"
+                                                      << standardError.toStdString();
     const QByteArray deviceLog = readFile(logs + name + QStringLiteral("DeviceLogger.txt"));
     EXPECT_TRUE(deviceLog.contains("INFO: [Scene] wrote the default scene")) << deviceLog.toStdString();
 }

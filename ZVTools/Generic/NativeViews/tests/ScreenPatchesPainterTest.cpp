@@ -118,12 +118,14 @@ TEST(ScreenPatchesPainterTest, APageThatSetsItsPatchWhileItPaintsCausesNoRecursi
             page.colour = colour;
             // The page is painted at once, as a run page is when its patch changes.
             page.repaint();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return page.patch->grab().toImage().pixelColor(100, 75) == colour; }, 5000))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return page.patch->grab().toImage().pixelColor(100, 75) == colour; }, 5000))
                 << colour.name().toStdString();
         }
     }
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(s_warnings.filter(QStringLiteral("Recursive repaint")).isEmpty()) << s_warnings.join('\n').toStdString();
+    EXPECT_TRUE(s_warnings.filter(QStringLiteral("Recursive repaint")).isEmpty())
+        << s_warnings.join('\n').toStdString();
 }
 
 TEST(ScreenPatchesPainterTest, MessageAndRefreshOnlyStore)
