@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QTextStream>
 
 #include <functional>
 #include <memory>
