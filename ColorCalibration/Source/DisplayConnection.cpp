@@ -1,6 +1,5 @@
 #include "DisplayConnection.h"
 
-#include <QDebug>
 #include <QThread>
 
 #include "CalException.h"
@@ -75,11 +74,9 @@ bool DisplayConnection::isReadyToTransmit(unsigned long&)
 
 void DisplayConnection::settle(unsigned int ms)
 {
-    qDebug() << "Sleeping for" << ms << "msec...";
     const double scaled = ms * pacingFactor();
     if (scaled >= 1)
         QThread::msleep((unsigned long)scaled);
-    qDebug() << "proceeding.";
 }
 
 bool DisplayConnection::setCommandDelay(ColorCalibrator::eDelayTime kind, int ms)

@@ -1,13 +1,13 @@
 #include "FileObserver.h"
 
 #include "FileSave/FileSave.h"
+#include "FileSave/LogFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <sys/stat.h>
 
@@ -90,16 +90,9 @@ void FileObserver::initializeFiles()
     _logDirectory += QDir::separator();
     static const char* const names[] = { "Compression.log", "Connection.log", "KaleonData.log", "PreLUT.log",
         "PostLUT.log", "Uniformity.log", "Default.log" };
+    // The files keep the runs before; each is moved aside to "<name>.1" once it is full.
     for (int phase = LOG_COMPRESSION; phase <= LOG_DEFAULT; ++phase)
         _phaseFiles.insert(phase, _logDirectory + QLatin1String(names[phase]));
-    if (!_enhancedLogging)
-        for (const QString& file : qAsConst(_phaseFiles)) {
-            QFile truncated(file);
-            if (truncated.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                truncated.setPermissions(kLogPermissions);
-                truncated.close();
-            }
-        }
     _initialized = true;
 }
 
@@ -109,15 +102,17 @@ void FileObserver::update(int logPhase, const QString& text)
     if (!_initialized)
         initializeFiles();
     QFile file(_phaseFiles.value(logPhase));
+    if (file.fileName().isEmpty())
+        return;
+    const QByteArray line = text.toUtf8() + '\n';
+    filesave::moveFullLogAside(
+        QFile::encodeName(file.fileName()).toStdString(), filesave::logFileCap(), quint64(line.size()));
     const bool made = !file.exists();
-    if (file.fileName().isEmpty() || !file.open(QIODevice::Append | QIODevice::Text))
+    if (!file.open(QIODevice::Append))
         return;
     if (made)
         file.setPermissions(kLogPermissions);
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    stream << text << '\n';
-    stream.flush();
+    file.write(line);
     file.close();
 }
 

@@ -19,7 +19,7 @@ public:
     explicit LogFileWatch(const QString& suffix = QStringLiteral("Logger.txt"))
         : m_path(QDir(PathUtilities::logFolder()).filePath(Customization::getInstance()->applicationName() + suffix))
     {
-        // The logger empties its file when it first opens it; only what follows is read back.
+        // The logger appends to what earlier runs wrote; only what follows is read back.
         Logger::getLogger(QFileInfo(m_path).fileName());
         m_start = QFileInfo(m_path).size();
     }

@@ -15,6 +15,7 @@
 #include "MacOSVersion.h"
 #include "ObserverThread.h"
 #include "QtTestApplication.h"
+#include "ScopedEnv.h"
 #include "SimulatedMonitor.h"
 
 using namespace ColorCalibration;
@@ -42,11 +43,10 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     Logger* log = Logger::getInstance();
     log->attach(&files);
     log->message(FileObserver::LOG_PRELUT, QStringLiteral("first"));
-    for (const QString& name : kFiles) {
-        EXPECT_EQ(readAll(folder.filePath(name)), name == "PreLUT.log" ? "first\n" : "") << name.toStdString();
-        EXPECT_EQ(int(QFile::permissions(folder.filePath(name)) & 0x0077), 0)
-            << name.toStdString() << ": its user's alone";
-    }
+    // A phase's file is made by its first line.
+    for (const QString& name : kFiles)
+        EXPECT_EQ(readAll(folder.filePath(name)), name == "PreLUT.log" ? "first\n" : "<missing>") << name.toStdString();
+    EXPECT_EQ(int(QFile::permissions(folder.filePath("PreLUT.log")) & 0x0077), 0) << "its user's alone";
 
     log->statusMessage(2);
     log->statusMessage(16);
@@ -64,6 +64,31 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     EXPECT_EQ(Logger::hex2arg(300), "0x12c");
     EXPECT_EQ(Logger::float7arg(0.5), "0.5000 ");
     EXPECT_EQ(Logger::float7arg(-12.25), "-12.2500");
+}
+
+TEST(LibraryLog, ANewRunKeepsTheFilesOfTheRunBeforeAndMovesAFullOneAside)
+{
+    QTemporaryDir folder;
+    {
+        FileObserver earlier;
+        earlier.setLogDirectory(folder.path());
+        earlier.update(FileObserver::LOG_DEFAULT, QStringLiteral("run one"));
+        earlier.update(FileObserver::LOG_CONNECTION, QStringLiteral("run one connected"));
+    }
+    FileObserver files;
+    files.setLogDirectory(folder.path());
+    files.update(FileObserver::LOG_DEFAULT, QStringLiteral("run two"));
+    EXPECT_EQ(readAll(folder.filePath("Default.log")), "run one\nrun two\n");
+    EXPECT_EQ(readAll(folder.filePath("Connection.log")), "run one connected\n");
+
+    // 16 bytes held: the next line of 9 would pass a cap of 20, so the file moves aside first.
+    {
+        const ScopedEnv cap("ZV_LOG_MAX_BYTES", "20");
+        files.update(FileObserver::LOG_DEFAULT, QStringLiteral("run two."));
+    }
+    EXPECT_EQ(readAll(folder.filePath("Default.log.1")), "run one\nrun two\n");
+    EXPECT_EQ(readAll(folder.filePath("Default.log")), "run two.\n");
+    EXPECT_EQ(int(QFile::permissions(folder.filePath("Default.log")) & 0x0077), 0) << "its user's alone";
 }
 
 TEST(LibraryLog, EnhancedLoggingWritesIntoAMinuteFolder)

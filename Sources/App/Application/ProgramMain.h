@@ -20,6 +20,8 @@ struct ProgramHooks {
 
 // The program's image folder below appDir: "Images", or the folder it links to.
 QString programImagesFolder(const QString& appDir);
+// Whether a locale name (QLocale::name()) asks for translation files: not for C, POSIX or English.
+bool languageNeedsTranslation(const QString& language);
 // The one folder Qt looks for plug-ins in: appDir's "plugins", or appDir itself without one.
 QString programPluginFolder(const QString& appDir);
 

@@ -1,5 +1,6 @@
 #include "ProgramSimulation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -199,11 +200,34 @@ bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile)
     return false;
 }
 
+namespace {
+
+QString& notStartedReason()
+{
+    static QString reason;
+    return reason;
+}
+
+} // namespace
+
+QString simulationNotStartedReason()
+{
+    return notStartedReason();
+}
+
 bool startSimulation()
 {
+    notStartedReason().clear();
     if (!Instruments::simulationEnabled() || s_clients || s_descriptors)
         return false;
     if (Instruments::sceneFolder().empty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        notStartedReason() = runtime.startsWith(QLatin1Char('/'))
+            ? QCoreApplication::translate("ProgramSimulation",
+                "The simulated instruments cannot start: their folder %1/Velquor is not this user's alone.")
+                  .arg(runtime)
+            : QCoreApplication::translate("ProgramSimulation",
+                "The simulated instruments cannot start: this session has no runtime folder (XDG_RUNTIME_DIR).");
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Simulation: there is no private runtime folder for the "
                            "virtual scene; the simulation does not start."));

@@ -35,6 +35,9 @@ bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile);
 // display 0, each a client of its own on the bus. Runs before the program's first device center is used.
 // False, with nothing done, while simulation is off; false with a log line when it cannot start.
 bool startSimulation();
+// Why the last startSimulation() could not start the simulation, as one sentence for the user;
+// empty when it started or was not asked for.
+QString simulationNotStartedReason();
 // Unplugs the simulated instruments (their departures are posted; through the daemon, their
 // descriptors are removed) and lets them go; nothing when none is plugged. Before the program's
 // device wrapper goes.

@@ -40,6 +40,7 @@
 #include "PathHandler.h"
 #include "PowerAwareApplication.h"
 #include "ProgramDisplays.h"
+#include "ProgramMessages.h"
 #include "ProgramSimulation.h"
 #include "QOcProxyStyle.h"
 #include "SelectMeasurementConditionDialog.h"
@@ -83,6 +84,13 @@ QString programImagesFolder(const QString& appDir)
     return info.isSymLink() ? info.symLinkTarget() : images;
 }
 
+bool languageNeedsTranslation(const QString& language)
+{
+    // The program's texts are English: the C locale and English need no catalogue.
+    return !(language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX")
+        || language == QLatin1String("en") || language.startsWith(QLatin1String("en_")));
+}
+
 QString programPluginFolder(const QString& appDir)
 {
     QDir folder(appDir);
@@ -106,6 +114,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     QCoreApplication::setApplicationName(edition->applicationName());
     // Everything below may report a log folder that cannot be made.
     installLogFolderFailureBox();
+    const ProgramMessageRouting messages;
     ZVCT::ColorToolsLogger::getInstance();
 
     QSplashScreen splash(QPixmap(edition->getStyleResourceRoot() + QStringLiteral("Velquor_Splash.png")));
@@ -136,12 +145,14 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     const QString language = Utilities::resolveChineseLocale(QLocale::system().name());
     const QString translations = appDir + QStringLiteral("/Translations");
     QTranslator programTranslator, qtTranslator, qtBaseTranslator;
-    loadTranslation(programTranslator, edition->getFilePrefix() + language, translations,
-        QStringLiteral("Could not load localization file '%1/%2'."));
-    loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations,
-        QStringLiteral("Could not load Qt localization file '%1/%2'."));
-    loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations,
-        QStringLiteral("Could not load Qt Base localization file '%1/%2'."));
+    if (languageNeedsTranslation(language)) {
+        loadTranslation(programTranslator, edition->getFilePrefix() + language, translations,
+            QStringLiteral("Could not load localization file '%1/%2'."));
+        loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations,
+            QStringLiteral("Could not load Qt localization file '%1/%2'."));
+        loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations,
+            QStringLiteral("Could not load Qt Base localization file '%1/%2'."));
+    }
 
     showMessage(QObject::tr("Starting application..."));
     app.processEvents();
@@ -158,7 +169,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     // when it ends.
     DaemonLauncher::ensureDaemon();
     DaemonLauncher::keepDaemonRunning();
-    // An instrument panel says why no instrument can come while the daemon is away.
+    // An instrument panel says why no instrument can come while the daemon is away, or when the
+    // simulation asked for could not start.
     DeviceStatusControlBase::setServiceNoteSource([] {
         switch (DaemonLauncher::watchState()) {
         case DaemonLauncher::WatchState::Restarting:
@@ -169,7 +181,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         case DaemonLauncher::WatchState::Watching:
             break;
         }
-        return QString();
+        return simulationNotStartedReason();
     });
 
     // What the lower libraries ask of the layers above them.

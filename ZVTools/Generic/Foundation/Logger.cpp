@@ -8,9 +8,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <memory>
 #include <utility>
 
 #include "Customization.h"
+#include "FileSave/LogFiles.h"
 #include "PathUtilities.h"
 
 namespace {
@@ -64,7 +66,7 @@ Logger* Logger::getLogger(const QString& name)
         const QString folder = PathUtilities::logFolder();
         entry = new Logger(name, folder);
         logger = entry;
-        if (!logger->m_file)
+        if (logger->m_folderFailed)
             failedFolder = folder;
     }
     if (!failedFolder.isEmpty())
@@ -86,18 +88,28 @@ void Logger::resetForTests()
 }
 
 Logger::Logger(const QString& name, const QString& folder)
+    : m_path(QDir(folder).filePath(name))
+    , m_cap(filesave::logFileCap())
 {
-    if (!PathUtilities::makeProgramPath(folder))
+    m_folderFailed = !PathUtilities::makeProgramPath(folder);
+    if (m_folderFailed)
         return;
-    m_file = new QFile(QDir(folder).filePath(name), this);
-    // Truncating: every run starts its log files afresh.
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
+    // Appending: the runs before stay, the oldest moved aside to "<name>.1" once the file is full.
+    openFile();
+}
+
+Logger::~Logger() = default;
+
+bool Logger::openFile()
+{
+    // No parent: a later file is opened on whichever thread logs.
+    auto file = std::make_unique<QFile>(m_path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
     // What the program logs is its user's alone.
-    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_stream.setDevice(m_file);
-    // Whatever the locale, log files are UTF-8.
-    m_stream.setCodec("UTF-8");
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_file = std::move(file);
+    return true;
 }
 
 void Logger::info(const QString& text)
@@ -116,13 +128,21 @@ void Logger::debug(const QString& /*location*/, const QString& /*text*/) { }
 void Logger::write(const char* level, const QString& text)
 {
     QMutexLocker locker(&m_mutex);
-    // A stream without device would keep every line in memory.
-    if (!m_stream.device())
+    if (!m_file)
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
-    m_stream << QStringLiteral("[%1]  %2  %3\n").arg(stamp, QLatin1String(level), text);
-    m_stream.flush();
-    // After a failed write the stream keeps refusing and buffering; the next line tries again.
-    if (m_stream.status() != QTextStream::Ok)
-        m_stream.resetStatus();
+    // Whatever the locale, log files are UTF-8.
+    const QByteArray line = QStringLiteral("[%1]  %2  %3\n").arg(stamp, QLatin1String(level), text).toUtf8();
+    if (m_cap != 0 && !m_moveFailed && m_file->size() + line.size() > qint64(m_cap)) {
+        // A file that cannot be moved aside grows on rather than losing lines.
+        m_moveFailed
+            = !filesave::moveFullLogAside(QFile::encodeName(m_path).toStdString(), m_cap, quint64(line.size()));
+        if (!m_moveFailed) {
+            m_file.reset();
+            if (!openFile())
+                return;
+        }
+    }
+    m_file->write(line);
+    m_file->flush();
 }

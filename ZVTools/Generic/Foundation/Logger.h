@@ -8,12 +8,15 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 class QFile;
 
 class Logger : public QObject {
 public:
-    // The logger of a log file name (no folder); created, and its file emptied, on first use. Any thread.
+    ~Logger() override;
+    // The logger of a log file name (no folder); created on first use, appending to what earlier runs
+    // wrote (the file is moved aside to "<name>.1" when it reaches filesave::logFileCap()). Any thread.
     static Logger* getLogger(const QString& name);
     // Deletes every logger so a test starts afresh; no other thread may be logging.
     static void resetForTests();
@@ -29,12 +32,16 @@ public:
 
 private:
     Logger(const QString& name, const QString& folder);
+    bool openFile();
     void write(const char* level, const QString& text);
 
     QRecursiveMutex m_mutex;
-    // Null when the log folder could not be made.
-    QFile* m_file = nullptr;
-    QTextStream m_stream;
+    const QString m_path;
+    const unsigned long long m_cap;
+    // Null when the log folder or the file could not be made.
+    std::unique_ptr<QFile> m_file;
+    bool m_folderFailed = false;
+    bool m_moveFailed = false;
 };
 
 // The source location callers pass to error().

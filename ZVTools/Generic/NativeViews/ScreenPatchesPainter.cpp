@@ -30,6 +30,22 @@ ScreenPatchesPainter::ScreenPatchesPainter(QWidget* parent)
 void ScreenPatchesPainter::setColorToDraw(const QColor& color)
 {
     m_color = color;
+    paintNow();
+}
+
+// At once, so that the patch is on the screen before it is measured; from inside a paint event of
+// this window (a page that sets its patch while it paints) the next pass paints it, as a repaint
+// there would recurse.
+void ScreenPatchesPainter::paintNow()
+{
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
+            update();
+            return;
+        }
+        if (widget->isWindow())
+            break;
+    }
     repaint();
 }
 
@@ -41,7 +57,7 @@ void ScreenPatchesPainter::setStartPainting(bool start)
     m_painting = start;
     // Between two paintings another page may have shown its own area.
     m_publishedArea = QRectF();
-    repaint();
+    paintNow();
 }
 
 void ScreenPatchesPainter::setNpcSupported(bool supported)

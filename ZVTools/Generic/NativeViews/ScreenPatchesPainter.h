@@ -42,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paintNow();
     void publish(const QRect& painted, bool painting);
 
     QColor m_color { Qt::black };

@@ -103,7 +103,7 @@ TEST_F(DeviceProfileRecordTest, EachDeviceKindReadsItsOwnGroup)
     EXPECT_EQ(printer.calibrationMatrix, QStringLiteral("none"));
     EXPECT_EQ(records()->deviceRecord(0, QStringLiteral("Proofer")).deviceKind, -1);
 
-    // A log file is emptied when its logger is first made: make it before the watch starts.
+    // The logger is made before the watch starts.
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
     LogWatch log(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(records()->deviceRecord(3, QStringLiteral("Shared Name")), DeviceProfileRecord());

@@ -114,21 +114,61 @@ TEST_F(LoggerTest, LineFormatsKeepOnlyTheFileNameOfTheLocation)
     EXPECT_TRUE(isStampedLine(lines.last(), QStringLiteral("ERROR  LoggerTest.cpp:%1 : from here").arg(here)));
 }
 
-TEST_F(LoggerTest, FirstUseInARunEmptiesTheFileOfThePreviousRun)
+TEST_F(LoggerTest, FirstUseInARunKeepsTheLinesOfThePreviousRun)
 {
     const QString path = logFolder() + "LoggerTestNewRun.txt";
     ASSERT_TRUE(QDir().mkpath(logFolder()));
     ASSERT_TRUE(writeFile(path, "[01.01.2020 10:00:00.000]  INFO  previous run\n"));
 
     Logger* logger = Logger::getLogger("LoggerTestNewRun.txt");
-    EXPECT_EQ(QFileInfo(path).size(), 0);
     logger->info("this run");
     Logger::getLogger("LoggerTestNewRun.txt")->info("later in this run");
 
     const QStringList lines = readLines(path);
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(isStampedLine(lines[0], "INFO  this run"));
-    EXPECT_TRUE(isStampedLine(lines[1], "INFO  later in this run"));
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "[01.01.2020 10:00:00.000]  INFO  previous run");
+    EXPECT_TRUE(isStampedLine(lines[1], "INFO  this run"));
+    EXPECT_TRUE(isStampedLine(lines[2], "INFO  later in this run"));
+    EXPECT_FALSE(QFileInfo::exists(path + ".1"));
+}
+
+TEST_F(LoggerTest, AFullFileIsMovedAsideBeforeTheLineThatWouldPassTheCap)
+{
+    // A stamped information line "x" is 35 bytes: three fit under the cap, the fourth begins a new file.
+    home.setEnv("ZV_LOG_MAX_BYTES", "110");
+    const QString path = logFolder() + "LoggerTestCap.txt";
+    ASSERT_TRUE(QDir().mkpath(logFolder()));
+    ASSERT_TRUE(writeFile(path + ".1", "the oldest run\n"));
+
+    Logger* logger = Logger::getLogger("LoggerTestCap.txt");
+    for (const char* text : { "1", "2", "3", "4" })
+        logger->info(text);
+
+    const QStringList moved = readLines(path + ".1");
+    ASSERT_EQ(moved.size(), 3) << moved.join('\n').toStdString();
+    EXPECT_TRUE(isStampedLine(moved[2], "INFO  3"));
+    const QStringList current = readLines(path);
+    ASSERT_EQ(current.size(), 1) << current.join('\n').toStdString();
+    EXPECT_TRUE(isStampedLine(current[0], "INFO  4"));
+    // The new file is as private as the first.
+    EXPECT_FALSE(QFileInfo(path).permissions()
+        & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+}
+
+TEST_F(LoggerTest, AStartOnAFullFileMovesItAsideAtTheFirstLine)
+{
+    home.setEnv("ZV_LOG_MAX_BYTES", "40");
+    const QString path = logFolder() + "LoggerTestFullAtStart.txt";
+    ASSERT_TRUE(QDir().mkpath(logFolder()));
+    const QByteArray earlier = "[01.01.2020 10:00:00.000]  INFO  a run that filled its file\n";
+    ASSERT_TRUE(writeFile(path, earlier));
+
+    Logger::getLogger("LoggerTestFullAtStart.txt")->info("new");
+
+    EXPECT_EQ(readLines(path + ".1"), QStringList { QString::fromUtf8(earlier.trimmed()) });
+    const QStringList current = readLines(path);
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_TRUE(isStampedLine(current[0], "INFO  new"));
 }
 
 // Sets the codec of the locale while it lives, as a user's locale would.

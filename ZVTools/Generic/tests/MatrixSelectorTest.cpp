@@ -48,7 +48,7 @@ protected:
     {
         MatrixXMLParser::resetForTests();
         QFile::remove(listPath());
-        // A log file is emptied when its logger is first made: make it before a watch starts.
+        // The logger is made before a watch starts.
         Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "ZevrinDevice/ZVLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -733,11 +734,16 @@ bool simulationEnabled()
 
 std::string sceneFolder()
 {
+    // Asked for again and again while the simulation runs: the lack is told once, until a runtime
+    // folder comes.
+    static std::atomic<bool> toldNoRuntime { false };
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || runtime[0] != '/') {
-        ZVLogError("[Scene] no runtime folder (XDG_RUNTIME_DIR) for the virtual scene");
+        if (!toldNoRuntime.exchange(true))
+            ZVLogError("[Scene] no runtime folder (XDG_RUNTIME_DIR) for the virtual scene");
         return {};
     }
+    toldNoRuntime = false;
     // Made as the hardware folder's parent is, so the daemon's side and the program agree on its
     // owner whichever of them comes first.
     const std::string folder = ZVHardwareRuntimeFolder();

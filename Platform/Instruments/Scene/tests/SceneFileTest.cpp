@@ -6,6 +6,7 @@
 #include "TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -314,6 +315,34 @@ TEST(SceneFile, LivesInAPrivateRuntimeFolderAndIsReplacedWhole)
     ::chmod(folder.c_str(), 0700);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("is not a private folder"), std::string::npos);
+}
+
+TEST(SceneFile, AMissingRuntimeFolderIsToldOnceUntilOneComes)
+{
+    SimulationOn on;
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ASSERT_FALSE(runtime.empty());
+    const auto lacks = [](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("no runtime folder (XDG_RUNTIME_DIR)") != std::string::npos;
+        });
+    };
+    SceneLogCapture log;
+    for (const char* missing : { static_cast<const char*>(nullptr), "", "relative/run" }) {
+        SCOPED_TRACE(missing ? missing : "(unset)");
+        ASSERT_FALSE(sceneFolder().empty()); // a runtime folder: the next lack is told again
+        if (missing)
+            ::setenv("XDG_RUNTIME_DIR", missing, 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        const size_t before = log.lines().size();
+        for (int call = 0; call < 5; ++call)
+            EXPECT_TRUE(sceneFolder().empty());
+        EXPECT_TRUE(sceneFilePath().empty());
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const std::vector<std::string> all = log.lines();
+        EXPECT_EQ(lacks(std::vector<std::string>(all.begin() + long(before), all.end())), 1);
+    }
 }
 
 // The daemon's side (root's daemon, or a plug-in process of the runtime folder's user) and the

@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,43 @@ TEST_F(ProgramSimulationTest, OffItStartsNothingAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(runtime + QStringLiteral("/Velquor/VirtualScene")));
         stopSimulation();
     }
+}
+
+TEST_F(ProgramSimulationTest, WithoutAPrivateRuntimeFolderItSaysWhyItDoesNotStart)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    qunsetenv("ZV_DEVICE_TRANSPORT");
+    const VelquorTest::TestFolder open("open-runtime");
+    ASSERT_TRUE(open.isValid());
+    ASSERT_EQ(::mkdir((open.path() + "/Velquor").c_str(), 0755), 0);
+    const QString openRuntime = QString::fromStdString(open.path());
+    const struct {
+        const char* runtime; // null: unset
+        QString reason;
+    } cases[] = {
+        { nullptr, "The simulated instruments cannot start: this session has no runtime folder (XDG_RUNTIME_DIR)." },
+        { "run/relative",
+            "The simulated instruments cannot start: this session has no runtime folder (XDG_RUNTIME_DIR)." },
+        { open.path().c_str(),
+            "The simulated instruments cannot start: their folder " + openRuntime
+                + "/Velquor is not this user's alone." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
+        LogFileWatch log;
+        {
+            const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+            EXPECT_FALSE(startSimulation());
+            EXPECT_EQ(simulationNotStartedReason(), c.reason);
+            EXPECT_EQ(simulatedInstrument("lm3"), nullptr);
+            EXPECT_FALSE(qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"));
+        }
+        EXPECT_EQ(log.count(QStringLiteral("Simulation: there is no private runtime folder")), 1);
+    }
+    // Off, there is nothing to explain.
+    qunsetenv("VELQUOR_SIMULATION");
+    EXPECT_FALSE(startSimulation());
+    EXPECT_EQ(simulationNotStartedReason(), QString());
 }
 
 TEST_F(ProgramSimulationTest, WithoutABusNamedTheInstrumentsArePluggedInThroughTheDaemon)

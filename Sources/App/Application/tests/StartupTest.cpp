@@ -106,12 +106,13 @@ TEST(ProgramStart, ShowsTheMainWindowAndKeepsItsPicture)
             varied = image.pixel(x, y) != first;
     EXPECT_TRUE(varied) << "the window's picture is one flat colour";
 
-    // The start made the spot-colour folder and wrote the missing translations to the main log.
+    // The start made its main log, and wrote the missing translations there when its locale asks for any.
     const QString log = findFile(home.path(), QStringLiteral("TonemillLogger.txt"));
     ASSERT_FALSE(log.isEmpty());
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Could not load localization file '"));
+    EXPECT_EQ(file.readAll().contains("Could not load localization file '"),
+        languageNeedsTranslation(QLocale::system().name()));
 }
 
 TEST(ProgramStart, ExitCodesOfTheGuard)
@@ -189,12 +190,19 @@ TEST(ProgramStart, ASecondStartHandsOverAndTouchesNoLog)
 namespace {
 
 // The startup probe's report of one start as a new user, with the given feed mode.
-QStringList startupReport(QTemporaryDir& home, const QString& feed, const std::function<void()>& prepare = {})
+QStringList startupReport(
+    QTemporaryDir& home, const QString& feed, const std::function<void()>& prepare = {}, const QString& locale = {})
 {
     if (prepare)
         prepare();
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     QProcessEnvironment env = freshEnvironment(home);
+    if (!locale.isEmpty()) {
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+    }
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     if (!feed.isEmpty())
         env.insert(QStringLiteral("VELQUOR_PROBE_FEED"), feed);
@@ -272,7 +280,7 @@ TEST(ProgramStart, PathsTranslationsAndPlugins)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QStringList report = startupReport(home, QString());
+    const QStringList report = startupReport(home, QString(), {}, QStringLiteral("C.UTF-8"));
     ASSERT_FALSE(report.isEmpty());
     const QString appDir = value(report, QStringLiteral("appdir"));
     EXPECT_EQ(value(report, QStringLiteral("title")), QStringLiteral("Tonemill"));
@@ -287,18 +295,49 @@ TEST(ProgramStart, PathsTranslationsAndPlugins)
     EXPECT_EQ(value(report, QStringLiteral("tiff")), QStringLiteral("1"));
     EXPECT_TRUE(value(report, QStringLiteral("box")).isEmpty());
 
-    // Without translation files: the program's, Qt's and Qt Base's line, each once, in this order.
+    // The program's texts are English: a C locale (as here) asks for no translation file.
+    EXPECT_EQ(value(report, QStringLiteral("language")), QStringLiteral("C"));
+    const QString log = findFile(home.path(), QStringLiteral("TonemillLogger.txt"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("localization file")), 0);
+
+    // The window is reachable while it lives; the shutdown deletes the three singletons after it.
+    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstance")), QStringLiteral("1"));
+    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstanceAfter")), QStringLiteral("0"));
+    EXPECT_EQ(value(report, QStringLiteral("remade")), QStringLiteral("1"));
+    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^deleted="))),
+        QStringList(
+            { "deleted=MainFrame", "deleted=WorkflowSettings", "deleted=StringsFactory", "deleted=KaleonSDKWrapper" }));
+}
+
+TEST(ProgramStart, OnlyALanguageOtherThanEnglishLooksForTranslationFiles)
+{
+    struct Case {
+        const char* name;
+        bool needs;
+    };
+    const Case cases[] = { { "C", false }, { "POSIX", false }, { "", false }, { "en", false }, { "en_US", false },
+        { "en_GB", false }, { "de_DE", true }, { "fr_FR", true }, { "zh_CN", true }, { "eng", true } };
+    for (const Case& c : cases)
+        EXPECT_EQ(languageNeedsTranslation(QString::fromLatin1(c.name)), c.needs) << c.name;
+
+    // Without translation files a German start logs the program's, Qt's and Qt Base's line, each
+    // once, in this order.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QStringList report = startupReport(home, QString(), {}, QStringLiteral("de_DE.UTF-8"));
+    ASSERT_FALSE(report.isEmpty());
     const QString log = findFile(home.path(), QStringLiteral("TonemillLogger.txt"));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const QString folder = appDir + QStringLiteral("/Translations/");
-    const QString language = value(report, QStringLiteral("language"));
-    ASSERT_FALSE(language.isEmpty());
+    const QString folder = value(report, QStringLiteral("appdir")) + QStringLiteral("/Translations/");
+    ASSERT_EQ(value(report, QStringLiteral("language")), QStringLiteral("de_DE"));
     const QString lines[] = {
-        QStringLiteral("Could not load localization file '%1Ordvane_%2'.").arg(folder, language),
-        QStringLiteral("Could not load Qt localization file '%1qt_%2'.").arg(folder, language),
-        QStringLiteral("Could not load Qt Base localization file '%1qtbase_%2'.").arg(folder, language),
+        QStringLiteral("Could not load localization file '%1Ordvane_de_DE'.").arg(folder),
+        QStringLiteral("Could not load Qt localization file '%1qt_de_DE'.").arg(folder),
+        QStringLiteral("Could not load Qt Base localization file '%1qtbase_de_DE'.").arg(folder),
     };
     int previous = -1;
     for (const QString& line : lines) {
@@ -308,14 +347,6 @@ TEST(ProgramStart, PathsTranslationsAndPlugins)
         previous = at;
     }
     EXPECT_EQ(text.count(QStringLiteral("localization file")), 3);
-
-    // The window is reachable while it lives; the shutdown deletes the three singletons after it.
-    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstance")), QStringLiteral("1"));
-    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstanceAfter")), QStringLiteral("0"));
-    EXPECT_EQ(value(report, QStringLiteral("remade")), QStringLiteral("1"));
-    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^deleted="))),
-        QStringList(
-            { "deleted=MainFrame", "deleted=WorkflowSettings", "deleted=StringsFactory", "deleted=KaleonSDKWrapper" }));
 }
 
 TEST(ProgramStart, ALogFolderThatCannotBeMadeWarnsAndTheStartGoesOn)

@@ -187,6 +187,12 @@ void firstStartUnderXvfb(const Program& program)
         EXPECT_FALSE(mainLog.contains(complaint)) << complaint << " in the main log";
         EXPECT_FALSE(displayLog.contains(complaint)) << complaint << " in the display log";
     }
+    // Standard error holds warnings and errors, no progress lines; the framework's go to the device log.
+    for (const char* chatter : { "Log folder:", " INFO: ", " DEBUG: ", "Sleeping for", "Recursive repaint" })
+        EXPECT_FALSE(standardError.contains(chatter)) << chatter << " on standard error:\n"
+                                                      << standardError.toStdString();
+    const QByteArray deviceLog = readFile(logs + name + QStringLiteral("DeviceLogger.txt"));
+    EXPECT_TRUE(deviceLog.contains("INFO: [Scene] wrote the default scene")) << deviceLog.toStdString();
 }
 
 TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)

@@ -19,8 +19,9 @@ function(gamut_images out)
     VERBATIM)
   # The resource file names its initialiser: qInitResources_<out var>.
   set(qrc ${folder}/${out}.qrc)
-  file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"${ARG_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
-  configure_file(${qrc}.in ${qrc} COPYONLY)
+  # Written only when its text changes: a newer file at each configure would run the target's
+  # moc, uic and rcc again, and recompile what includes their output.
+  file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"${ARG_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n" @ONLY)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
   qt5_add_resources(rcc_source ${qrc})
   set_source_files_properties(${rcc_source} PROPERTIES OBJECT_DEPENDS "${pngs}")

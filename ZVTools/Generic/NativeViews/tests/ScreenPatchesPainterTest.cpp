@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QtGlobal>
 
 #include "Instruments/VirtualScene.h"
 #include "NativeViewsTestSupport.h"
@@ -121,6 +122,59 @@ TEST(ScreenPatchesPainterTest, PaintingTellsTheSceneItsOwnAreaOverAnotherPagesCe
         painter.setStartPainting(false);
     }
     qunsetenv("VELQUOR_SIMULATION");
+}
+
+// A run page as the display road has them: the patch window is its child, and the page sets the
+// patch's colour and starts it from its own paint event.
+class PageSettingItsPatchWhilePainting : public QWidget {
+public:
+    PageSettingItsPatchWhilePainting()
+        : patch(new ScreenPatchesPainter(this))
+    {
+    }
+    QColor colour { Qt::black };
+    ScreenPatchesPainter* patch;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!patch->isPainting())
+            patch->setStartPainting(true);
+        if (patch->colorToDraw() != colour)
+            patch->setColorToDraw(colour);
+    }
+};
+
+QStringList s_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        s_warnings << text;
+}
+
+TEST(ScreenPatchesPainterTest, APageThatSetsItsPatchWhileItPaintsCausesNoRecursiveRepaint)
+{
+    NativeViewsTest::ensureApplication();
+    s_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        PageSettingItsPatchWhilePainting page;
+        page.resize(200, 150);
+        page.patch->setGeometry(page.rect());
+        page.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));
+        for (const QColor& colour : { QColor(255, 128, 0), QColor(0, 0, 255) }) {
+            page.colour = colour;
+            // The page is painted at once, as a run page is when its patch changes.
+            page.repaint();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return page.patch->grab().toImage().pixelColor(100, 75) == colour; }, 5000))
+                << colour.name().toStdString();
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_warnings.filter(QStringLiteral("Recursive repaint")).isEmpty())
+        << s_warnings.join('\n').toStdString();
 }
 
 TEST(ScreenPatchesPainterTest, MessageAndRefreshOnlyStore)

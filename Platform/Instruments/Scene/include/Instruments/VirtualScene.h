@@ -163,7 +163,8 @@ bool decodeScene(const char* bytes, size_t size, Scene& out, std::string& error)
 // Simulation is on when VELQUOR_SIMULATION is "1", "true", "yes" or "on" (any letter case).
 bool simulationEnabled();
 // The private folder of the scene ("$XDG_RUNTIME_DIR/Velquor", mode 0700), made when missing;
-// empty with a log line when there is no runtime folder or the folder is not private.
+// empty with a log line when there is no runtime folder (one line until a runtime folder comes) or
+// the folder is not private.
 std::string sceneFolder();
 // sceneFolder() + "/VirtualScene"; empty when the folder is unusable.
 std::string sceneFilePath();
