@@ -9,10 +9,11 @@
 // finder, saving the Settings and Profile Settings steps' files on the way. With
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
 // the step panel and creates the profile again without measuring. With VELQUOR_PROBE_MODE=hardware
-// the monitor adjusts itself first: sRGB primaries and "Calibration 1" chosen, the hardware-calibration
-// page's texts and progress reported, and a grey ramp read through the monitor at the end. With
-// VELQUOR_PROBE_MODE=qa the software road is followed by display QA of the new profile on the
-// Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
+// the monitor adjusts itself first: "Calibration 1" chosen (and the primaries of
+// $VELQUOR_PROBE_COLORSPACE when set), the hardware-calibration page's texts and progress reported,
+// and a grey ramp read through the monitor at the end. With VELQUOR_PROBE_MODE=qa (or
+// VELQUOR_PROBE_QA=1 on the hardware road) the run is followed by display QA of the new profile on
+// the Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -91,7 +92,8 @@ QString savedWorkflow;
 bool projectorRoad = false;
 // The monitor's own calibration before the patches.
 bool hardwareRoad = false;
-// Display QA of the new profile after the software road; qaPhase while it runs.
+// Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
+// hardware road); qaPhase while it runs.
 bool qaRoad = false;
 bool qaPhase = false;
 
@@ -951,10 +953,11 @@ void walkTheRoad(MainFrame& window)
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
     if (hardwareRoad) {
-        // The monitor aims at the sRGB primaries.
+        // The primaries the monitor aims at ($VELQUOR_PROBE_COLORSPACE); the default otherwise.
+        const QString space = qEnvironmentVariable("VELQUOR_PROBE_COLORSPACE");
         auto* spaces = settings->findChild<QComboBox*>(QStringLiteral("cbColorSpaces"));
-        if (!chooseText(spaces, QStringLiteral("sRGB")))
-            report << QStringLiteral("error=no sRGB colour space to choose");
+        if (!space.isEmpty() && !chooseText(spaces, space))
+            report << QStringLiteral("error=no colour space %1 to choose").arg(space);
         report << QStringLiteral("settings.colorSpace=") + text<QComboBox>(settings, "cbColorSpaces");
     }
     picture(&window, stop(1, "settings"));
@@ -1029,7 +1032,7 @@ int main(int argc, char** argv)
     projectorRoad = mode == QLatin1String("projector")
         || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
-    qaRoad = mode == QLatin1String("qa");
+    qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
