@@ -66,6 +66,9 @@ public:
     QString targetContrastRatioText() const;
     QString targetLuminanceText() const;
     QString achievedLuminanceText() const { return m_achievedLuminanceText; }
+    // After computeResults(): how the measured white misses the target (white beyond 1 dE00,
+    // luminance beyond 3 %), one line each; empty when it does not.
+    QString targetMissText() const { return m_targetMissText; }
     QString achievedContrastRatio() const { return m_achievedContrastRatio; }
     // The high bytes of the current profile's video LUT, 256 per channel; false (untouched) without one.
     bool lutCurves(double* red, double* green, double* blue) const;
@@ -114,6 +117,7 @@ private:
     QString m_achievedUvText;
     QList<double> m_achievedWhiteXy;
     QString m_achievedLuminanceText;
+    QString m_targetMissText;
     QString m_achievedContrastRatio;
     QString m_nativeText;
     DisplayCalibrationStore m_controllerStore;

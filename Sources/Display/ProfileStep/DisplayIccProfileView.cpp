@@ -178,6 +178,19 @@ void DisplayIccProfileView::showResultsPage()
         chromaticityWidget->setWhitePoint(xy[0], xy[1], Qt::black);
     if (m_displayModel->achievedWhitePointXy(xy))
         chromaticityWidget->setAchievedWhitePoint(xy[0], xy[1], Qt::red);
+    // A run that missed its target says so under the figures.
+    auto* miss = resultsPage->findChild<QLabel*>(QStringLiteral("targetMissLabel"));
+    if (!miss && resultsPage->layout()) {
+        miss = new QLabel(resultsPage);
+        miss->setObjectName(QStringLiteral("targetMissLabel"));
+        miss->setWordWrap(true);
+        miss->setStyleSheet(QStringLiteral("color: #b00000;"));
+        resultsPage->layout()->addWidget(miss);
+    }
+    if (miss) {
+        miss->setText(m_displayModel->targetMissText());
+        miss->setVisible(!miss->text().isEmpty());
+    }
     resultsButton->setChecked(true);
 }
 

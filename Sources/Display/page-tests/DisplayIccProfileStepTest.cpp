@@ -153,6 +153,35 @@ TEST_F(DisplayIccProfileStepTest, ResultTexts)
     QString cct, xy, uv;
     model->achievedWhitePointTexts(cct, xy, uv);
     EXPECT_EQ(xy, QStringLiteral("x: 0.313, y: 0.329"));
+
+    // A measured white that misses the target white or luminance is named, as measured.
+    struct Miss {
+        double x, y, Y;
+        const char* text;
+    };
+    const Miss misses[] = {
+        { 0.3127, 0.3290, 120, "" },
+        { 0.3127, 0.3290, 123.5, "" },
+        { 0.3127, 0.3290, 116, "The luminance misses the target by -3.3 %." },
+        { 0.350, 0.358, 120, "The white misses the target by 13.6 \u0394E00." },
+        { 0.350, 0.358, 116,
+            "The white misses the target by 13.6 \u0394E00.\nThe luminance misses the target by -3.3 %." },
+    };
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    options->setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
+    options->luminance = 120;
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.text);
+        options->setMeasuredWhiteXyz({ m.x / m.y * m.Y, m.Y, (1 - m.x - m.y) / m.y * m.Y });
+        ASSERT_TRUE(model->computeResults());
+        EXPECT_EQ(model->targetMissText().toStdString(), std::string(m.text));
+    }
+    // A native luminance has no target to miss.
+    options->setLuminanceType(DisplayProfileOptionsInfo::NativeLuminance);
+    options->setMeasuredWhiteXyz({ 0.9505 * 80, 80, 1.089 * 80 });
+    ASSERT_TRUE(model->computeResults());
+    EXPECT_EQ(model->targetMissText().toStdString(), std::string());
     double kelvin = 0;
     ASSERT_TRUE(ZVCT::XYZColorValue(0.9505 * 150, 150, 1.089 * 150).colorTemperature(kelvin));
     EXPECT_EQ(cct, QStringLiteral("CCT: %1K").arg(long(std::floor(kelvin + 0.5))));
