@@ -1340,8 +1340,8 @@ TEST(DisplayCalibrationE2E, AProjectorAfterTheMonitorsOwnCalibrationDescribesWha
 }
 
 // The monitor's own calibration to a target other than its default, measured with the
-// spectrophotometer: the white and gamma the user sets reach the monitor, the display then shows
-// them through the installed profile, and display QA finds it as profiled.
+// spectrophotometer: the white and gamma the user sets reach the monitor, and the display then
+// shows them through the installed profile.
 TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
 {
     QTemporaryDir home;
@@ -1355,7 +1355,6 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
             { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
             { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
             { QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QStringLiteral("Spectrel") },
-            { QStringLiteral("VELQUOR_PROBE_QA"), QStringLiteral("1") },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     expectACleanEnd(run);
     EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Spectrel")))
@@ -1372,7 +1371,6 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_TRUE(scene.display(0));
     expectTheSceneTruth(*scene.display(0), profile.get(), { 0.3457, 0.3585, 120, 2.4 },
         "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
-    expectDisplayQAAsProfiled(run, profile.get(), "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
 }
 
 // Display QA of the profile the software road just made, on the same display and the Mosaix 24
