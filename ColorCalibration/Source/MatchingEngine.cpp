@@ -65,6 +65,7 @@ void MatchingEngine::releaseMatchingObjects()
 bool MatchingEngine::initMatchingObjects()
 {
     releaseMatchingObjects();
+    _limitedPrimaries = 0;
     if (!initMatchingParameters())
         return false;
     KLStatus status = KL_SUCCESS;
@@ -296,6 +297,7 @@ bool MatchingEngine::setMeasuredPatches(QList<CVAL::CalibrationPatch>& list)
 bool MatchingEngine::buildColorTransform(QList<CVAL::CalibrationPatch>&)
 {
     log()->message(QStringLiteral("Build color transform..."));
+    _limitedPrimaries = 0;
     const KLStatus status = ZVDisplayMatchingObjectBuildMatchingTransforms(_matchingObject);
     if (status != KL_SUCCESS) {
         logError(CC_LOCATION, statusText("ZVDisplayMatchingObjectBuildMatchingTransforms() failed. Error = %1.", status));
@@ -303,6 +305,8 @@ bool MatchingEngine::buildColorTransform(QList<CVAL::CalibrationPatch>&)
     }
     KLStatus read = KL_SUCCESS;
     const int limited = ZVDisplayMatchingObjectGetLimitedPrimaries(_matchingObject, &read);
+    if (read == KL_SUCCESS)
+        _limitedPrimaries = limited;
     if (read == KL_SUCCESS && limited != 0) {
         // The panel cannot show the target's gamut: the monitor is set to the nearest it can.
         static const char* const names[3] = { "red", "green", "blue" };
