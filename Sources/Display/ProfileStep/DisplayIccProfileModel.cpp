@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <cmath>
+
+#include <lcms2.h>
 
 #include "AmbientMonitorIntervals.h"
 #include "BrenloStyleSliderWidget.h"
@@ -18,6 +21,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "BaseDisplayController.h"
 #include "DisplayProfileUtil.h"
 #include "EizoUtil.h"
 #include "KaleonSDKWrapper.h"
@@ -62,6 +66,7 @@ constexpr int kOkAnswer = 1024;
 // Beyond these the results page says the run missed its target.
 constexpr double kWhiteMissDeltaE = 1.0;
 constexpr double kLuminanceMissShare = 0.03;
+constexpr double kGammaMiss = 0.05;
 
 // The name a new profile of the display takes, without its extension. A projector hangs on a
 // display's output: under the display's name its profile would replace the display's own.
@@ -401,9 +406,50 @@ void DisplayIccProfileModel::resetResults()
     m_achievedUvText = m_uvFormat.arg(m_notAvailableText, m_notAvailableText);
     m_achievedWhiteXy.clear();
     m_targetMissText.clear();
+    m_achievedGamma = 0;
 }
 
 namespace {
+
+// The tone curve of the profile's greys as the display shows them: the exponent fitted to 15 steps
+// between its black and its white. False without a profile that answers.
+bool greyGammaOf(const QString& path, double& gamma)
+{
+    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (!profile)
+        return false;
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM toXyz = xyz ? cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                    INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
+                              : nullptr;
+    bool ok = false;
+    if (toXyz) {
+        auto luminanceAt = [toXyz](double v) {
+            const double rgb[3] = { v, v, v };
+            cmsCIEXYZ out {};
+            cmsDoTransform(toXyz, rgb, &out, 1);
+            return out.Y;
+        };
+        const double black = luminanceAt(0), white = luminanceAt(1);
+        double numerator = 0, denominator = 0;
+        for (int step = 1; step < 16 && white > black; ++step) {
+            const double v = step / 16.0;
+            const double share = (luminanceAt(v) - black) / (white - black);
+            if (share <= 0)
+                continue;
+            numerator += std::log(share) * std::log(v);
+            denominator += std::log(v) * std::log(v);
+        }
+        ok = denominator > 0;
+        if (ok)
+            gamma = numerator / denominator;
+        cmsDeleteTransform(toXyz);
+    }
+    if (xyz)
+        cmsCloseProfile(xyz);
+    cmsCloseProfile(profile);
+    return ok;
+}
 
 // CIE Lab of xyz relative to the white.
 QVector<double> labOf(const QList<double>& xyz, const QList<double>& white)
@@ -461,10 +507,25 @@ bool DisplayIccProfileModel::computeResults()
     if (luminance > 0 && std::abs(white[1] - luminance) > kLuminanceMissShare * luminance)
         misses << tr("The luminance misses the target by %1 %.")
                       .arg(100 * (white[1] - luminance) / luminance, 0, 'f', 1);
+    double gamma = 0;
+    m_achievedGamma = greyGammaOf(getCurrentProfilePath(), gamma) ? gamma : 0;
+    if (m_achievedGamma > 0)
+        displayLog()->info(QStringLiteral("Gamma Result: %1").arg(m_achievedGamma, 0, 'f', 2));
+    const double targetGamma = this->targetGamma();
+    if (m_achievedGamma > 0 && targetGamma > 0 && std::abs(m_achievedGamma - targetGamma) > kGammaMiss)
+        misses << tr("The gamma misses the target by %1.")
+                      .arg(m_achievedGamma - targetGamma, 0, 'f', 2);
     m_targetMissText = misses.join(QLatin1Char('\n'));
     if (!misses.isEmpty())
         displayLog()->info(QStringLiteral("Target missed: %1").arg(misses.join(QLatin1Char(' '))));
     return true;
+}
+
+QString DisplayIccProfileModel::gamutLimitText() const
+{
+    if (!m_options || !m_options->ddcCalibrated)
+        return QString();
+    return BaseDisplayController::limitedPrimariesText(m_options->ddcLimitedPrimaries);
 }
 
 bool DisplayIccProfileModel::achievedWhitePointTexts(QString& cct, QString& xy, QString& uv) const
@@ -550,6 +611,26 @@ QString DisplayIccProfileModel::targetContrastRatioText() const
     if (type >= 1 && type <= 5)
         return QString::number(m_options->contrastRatio);
     return type == 0 ? m_nativeText : m_notAvailableText;
+}
+
+double DisplayIccProfileModel::targetGamma() const
+{
+    if (!m_options || m_options->gammaType == DisplayProfileOptionsInfo::SrgbGamma || m_options->gamma <= 0)
+        return 0;
+    return m_options->gamma;
+}
+
+QString DisplayIccProfileModel::targetGammaText() const
+{
+    if (m_options && m_options->gammaType == DisplayProfileOptionsInfo::SrgbGamma)
+        return QStringLiteral("sRGB");
+    const double gamma = targetGamma();
+    return gamma > 0 ? QString::number(gamma, 'f', 2) : m_notAvailableText;
+}
+
+QString DisplayIccProfileModel::achievedGammaText() const
+{
+    return m_achievedGamma > 0 ? QString::number(m_achievedGamma, 'f', 2) : m_notAvailableText;
 }
 
 QString DisplayIccProfileModel::targetLuminanceText() const
