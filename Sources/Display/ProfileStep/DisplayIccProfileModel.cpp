@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-#include <lcms2.h>
-
 #include "AmbientMonitorIntervals.h"
 #include "BrenloStyleSliderWidget.h"
 #include "ColorToolsLogger.h"
@@ -411,46 +409,6 @@ void DisplayIccProfileModel::resetResults()
 
 namespace {
 
-// The tone curve of the profile's greys as the display shows them: the exponent fitted to 15 steps
-// between its black and its white. False without a profile that answers.
-bool greyGammaOf(const QString& path, double& gamma)
-{
-    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
-    if (!profile)
-        return false;
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    cmsHTRANSFORM toXyz = xyz ? cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
-                                    INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
-                              : nullptr;
-    bool ok = false;
-    if (toXyz) {
-        auto luminanceAt = [toXyz](double v) {
-            const double rgb[3] = { v, v, v };
-            cmsCIEXYZ out {};
-            cmsDoTransform(toXyz, rgb, &out, 1);
-            return out.Y;
-        };
-        const double black = luminanceAt(0), white = luminanceAt(1);
-        double numerator = 0, denominator = 0;
-        for (int step = 1; step < 16 && white > black; ++step) {
-            const double v = step / 16.0;
-            const double share = (luminanceAt(v) - black) / (white - black);
-            if (share <= 0)
-                continue;
-            numerator += std::log(share) * std::log(v);
-            denominator += std::log(v) * std::log(v);
-        }
-        ok = denominator > 0;
-        if (ok)
-            gamma = numerator / denominator;
-        cmsDeleteTransform(toXyz);
-    }
-    if (xyz)
-        cmsCloseProfile(xyz);
-    cmsCloseProfile(profile);
-    return ok;
-}
-
 // CIE Lab of xyz relative to the white.
 QVector<double> labOf(const QList<double>& xyz, const QList<double>& white)
 {
@@ -508,7 +466,7 @@ bool DisplayIccProfileModel::computeResults()
         misses << tr("The luminance misses the target by %1 %.")
                       .arg(100 * (white[1] - luminance) / luminance, 0, 'f', 1);
     double gamma = 0;
-    m_achievedGamma = greyGammaOf(getCurrentProfilePath(), gamma) ? gamma : 0;
+    m_achievedGamma = DisplayProfileUtil::greyGamma(getCurrentProfilePath(), gamma) ? gamma : 0;
     if (m_achievedGamma > 0)
         displayLog()->info(QStringLiteral("Gamma Result: %1").arg(m_achievedGamma, 0, 'f', 2));
     const double targetGamma = this->targetGamma();
