@@ -255,7 +255,7 @@ bool LoadCalibrationView::buildCalibrationSummary(QString& summary)
         // What it achieved: the white and the greys its profile was measured with, beside the aim.
         LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
         const QString profile
-            = workflow && workflow->associatedProfileExists() ? workflow->associatedProfilePath() : QString();
+            = workflow && workflow->associatedProfileIsInstallable() ? workflow->associatedProfilePath() : QString();
         double measured[3] = { 0, 0, 0 };
         double gamma = 0;
         const bool whiteKnown = DisplayProfileUtil::measuredWhite(profile, measured);
