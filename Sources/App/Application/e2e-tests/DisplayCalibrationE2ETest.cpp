@@ -217,11 +217,17 @@ Instruments::Scene sceneOf(const QString& home)
     return scene;
 }
 
+// What the scene showed of a calibrated display: its white and how far it missed the target white.
+struct SceneFigures {
+    cmsCIExyY white {};
+    double whiteError = 0;
+};
+
 // The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
 // it), measured with the simulated colorimeter's model, against the target and the profile's own
-// prediction read by LittleCMS. Prints the figures.
+// prediction read by LittleCMS. Prints the figures, and keeps the white's in figures when given.
 void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE profile, const CalibrationTarget& target,
-    const std::string& what)
+    const std::string& what, SceneFigures* figures = nullptr)
 {
     SCOPED_TRACE(what);
     Instruments::SceneDisplay display = shown;
@@ -253,6 +259,10 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     const cmsCIELab perfect { 100, 0, 0 };
     const double whiteError = cmsCIE2000DeltaE(&whiteLab, &perfect, 1, 1, 1);
     EXPECT_LT(whiteError, 1.0);
+    if (figures) {
+        cmsXYZ2xyY(&figures->white, &white);
+        figures->whiteError = whiteError;
+    }
     // A white the panel cannot give as bright as asked (a D50 white on a D65 panel) is as bright as
     // the panel's primaries allow at that chromaticity.
     Instruments::SceneDisplay raw = shown;
@@ -714,6 +724,36 @@ QAFigures displayQAOf(const ProbeRun& run, cmsHPROFILE profile)
     cmsCloseProfile(lab);
     figures.mean = patches.isEmpty() ? 0 : sum / patches.size();
     return figures;
+}
+
+// The results page after a run against the display the scene shows: the achieved white and
+// luminance as measured, the gamma of the new profile, and a warning exactly for what misses the
+// target (white beyond 1 dE00, luminance beyond 3 %, gamma beyond 0.05).
+void expectTheResultsAsMeasured(
+    const ProbeRun& run, const SceneFigures& shown, const CalibrationTarget& target, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const QString xy = value(run.report, QStringLiteral("results.lblAchievedWhitexy"));
+    const QRegularExpressionMatch chromaticity
+        = QRegularExpression(QStringLiteral("x: ([0-9.]+), y: ([0-9.]+)")).match(xy);
+    ASSERT_TRUE(chromaticity.hasMatch()) << xy.toStdString() << run.all;
+    EXPECT_NEAR(chromaticity.captured(1).toDouble(), shown.white.x, 0.002);
+    EXPECT_NEAR(chromaticity.captured(2).toDouble(), shown.white.y, 0.002);
+    const double luminance = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
+    EXPECT_NEAR(luminance, shown.white.Y, 0.01 * shown.white.Y + 0.5);
+    const double gamma = value(run.report, QStringLiteral("results.lblAchievedGamma")).toDouble();
+    EXPECT_GT(gamma, 1.0) << run.all;
+    const QString miss = value(run.report, QStringLiteral("results.targetMissLabel"));
+    EXPECT_EQ(miss.contains(QLatin1String("white")), shown.whiteError > 1.0) << miss.toStdString();
+    EXPECT_EQ(miss.contains(QLatin1String("luminance")),
+        std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
+        << miss.toStdString();
+    EXPECT_EQ(miss.contains(QLatin1String("gamma")), std::abs(gamma - target.gamma) > 0.05) << miss.toStdString();
+    std::cout << what << ": the results page: " << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString()
+              << ", " << xy.toStdString() << ", "
+              << value(run.report, QStringLiteral("results.lblAchievedLuminance")).toStdString() << ", gamma " << gamma
+              << "; warning: '" << miss.toStdString() << "'; primaries: '"
+              << value(run.report, QStringLiteral("results.gamutLimitLabel")).toStdString() << "'" << std::endl;
 }
 
 // The display QA after a run: every patch measured, the display found as the profile describes it.
@@ -1293,7 +1333,17 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
 
     const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
-    expectTheSceneTruth(*scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
+    SceneFigures figures;
+    expectTheSceneTruth(
+        *scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2", &figures);
+    expectTheResultsAsMeasured(run, figures, CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
+    // AdobeRGB's green lies beyond the panel's: both pages say the monitor shows it as near as it can.
+    const QString nearest = QStringLiteral("as near as the panel's gamut allows.");
+    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
+        << all;
+    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).endsWith(nearest)) << all;
+    EXPECT_EQ(value(report, QStringLiteral("results.gamutLimitLabel")), value(report, QStringLiteral("ddc.result")))
+        << all;
 
     // What the monitor itself gives through the loaded curves: the target white.
     const QStringList measured = value(report, QStringLiteral("after.white")).split(QLatin1Char(' '));
@@ -1340,8 +1390,9 @@ TEST(DisplayCalibrationE2E, AProjectorAfterTheMonitorsOwnCalibrationDescribesWha
 }
 
 // The monitor's own calibration to a target other than its default, measured with the
-// spectrophotometer: the white and gamma the user sets reach the monitor, and the display then
-// shows them through the installed profile.
+// spectrophotometer: the white and gamma the user sets reach the monitor, the display then shows
+// them through the installed profile, the results page reports them as measured, and display QA
+// with the same spectrophotometer finds the display as profiled.
 TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
 {
     QTemporaryDir home;
@@ -1355,6 +1406,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
             { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
             { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
             { QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QStringLiteral("Spectrel") },
+            { QStringLiteral("VELQUOR_PROBE_QA"), QStringLiteral("1") },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     expectACleanEnd(run);
     EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Spectrel")))
@@ -1369,8 +1421,15 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_TRUE(profile);
     const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
-    expectTheSceneTruth(*scene.display(0), profile.get(), { 0.3457, 0.3585, 120, 2.4 },
-        "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
+    const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
+    SceneFigures figures;
+    expectTheSceneTruth(*scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
+    expectTheResultsAsMeasured(run, figures, d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
+    // The QA step measured with the spectrophotometer, calibrated from the run before or on its own panel.
+    EXPECT_TRUE(QStringList({ QStringLiteral("kept"), QStringLiteral("1") })
+                    .contains(value(run.report, QStringLiteral("qa.calibration"))))
+        << run.all;
+    expectDisplayQAAsProfiled(run, profile.get(), "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
 }
 
 // Display QA of the profile the software road just made, on the same display and the Mosaix 24

@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -41,6 +42,7 @@
 
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
+#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
@@ -317,7 +319,26 @@ bool runMeasurement(QWidget* step)
     // A spectrophotometer is calibrated on its tile first, from the page's Calibrate button, as the
     // instrument panel asks.
     const int kind = DeviceSettings::instance()->defaultDisplayDeviceType();
-    if (kind == 0 || kind == 1) {
+    auto* grids = step->findChild<QStackedWidget*>(QStringLiteral("colorGridStackWidget"));
+    auto* calibrationPage = step->findChild<QWidget*>(QStringLiteral("deviceCalibrationPage"));
+    const bool qaStep = qobject_cast<DisplayQAMeasurementView*>(step) != nullptr;
+    if ((kind == 0 || kind == 1) && qaStep && grids && calibrationPage) {
+        // The QA step keeps an instrument calibrated before; one without a calibration shows the
+        // instrument panel's own page with its Calibrate button instead of the patches.
+        waitFor([&] { return grids->currentWidget() == calibrationPage || startButton->isEnabled(); }, 10000);
+        if (grids->currentWidget() != calibrationPage) {
+            report << QStringLiteral("qa.calibration=kept");
+        } else {
+            auto* calibrate = calibrationPage->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+            if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
+                report << QStringLiteral("error=no Calibrate button on the QA step's instrument panel");
+            } else {
+                click(calibrate);
+                report << QStringLiteral("qa.calibration=%1")
+                              .arg(waitFor([&] { return grids->currentWidget() != calibrationPage; }, 30000) ? 1 : 0);
+            }
+        }
+    } else if (kind == 0 || kind == 1) {
         auto* calibrate = step->findChild<QPushButton*>(QStringLiteral("btnCalibrate"));
         if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
             report << QStringLiteral("error=no Calibrate button for the spectrophotometer");
@@ -338,6 +359,7 @@ bool runMeasurement(QWidget* step)
     DisplayDDCPageView* hardwarePage = nullptr;
     QString statusText;
     QString stepText;
+    QString resultText;
     int progress = -1;
     int progressMaximum = -1;
     bool hardwarePictured = false;
@@ -361,6 +383,10 @@ bool runMeasurement(QWidget* step)
             if (ddc->statusLabel()->text() != statusText) {
                 statusText = ddc->statusLabel()->text();
                 report << QStringLiteral("ddc.status=") + statusText;
+            }
+            if (ddc->resultLabel()->isVisible() && ddc->resultLabel()->text() != resultText) {
+                resultText = ddc->resultLabel()->text();
+                report << QStringLiteral("ddc.result=") + resultText;
             }
             if (ddc->stepLabel()->isVisible() && ddc->stepLabel()->text() != stepText) {
                 stepText = ddc->stepLabel()->text();
@@ -684,6 +710,14 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
     // The install and the results follow the signal on the same pass.
     waitFor([] { return false; }, 500);
     report << QStringLiteral("profile.path=") + icc->model()->getCurrentProfilePath();
+    // The results page as the user reads it; a hidden note reads as empty.
+    for (const char* name : { "lblAchievedWhitePoint", "lblAchievedWhitexy", "lblAchievedLuminance", "lblTargetGamma",
+             "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
+        auto* label = icc->findChild<QLabel*>(QLatin1String(name));
+        report << QStringLiteral("results.%1=").arg(QLatin1String(name))
+                + (label ? (label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
+                         : QStringLiteral("(none)"));
+    }
     (void)window;
     return true;
 }
