@@ -458,6 +458,13 @@ bool ColorCalibrator::achievedLuminance(double& value)
     return _currentController->calibrateThread().achievedLuminance(value);
 }
 
+bool ColorCalibrator::limitedPrimaries(int& mask)
+{
+    GUARD(false);
+    mask = _currentController->calibrateThread().engine().limitedPrimaries();
+    return true;
+}
+
 bool ColorCalibrator::enableLuminanceCalibration(bool on)
 {
     if (!_currentController)

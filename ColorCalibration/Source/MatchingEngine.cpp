@@ -1,6 +1,7 @@
 #include "MatchingEngine.h"
 
 #include <QMap>
+#include <QStringList>
 
 #include <mutex>
 
@@ -64,6 +65,7 @@ void MatchingEngine::releaseMatchingObjects()
 bool MatchingEngine::initMatchingObjects()
 {
     releaseMatchingObjects();
+    _limitedPrimaries = 0;
     if (!initMatchingParameters())
         return false;
     KLStatus status = KL_SUCCESS;
@@ -295,10 +297,33 @@ bool MatchingEngine::setMeasuredPatches(QList<CVAL::CalibrationPatch>& list)
 bool MatchingEngine::buildColorTransform(QList<CVAL::CalibrationPatch>&)
 {
     log()->message(QStringLiteral("Build color transform..."));
+    _limitedPrimaries = 0;
     const KLStatus status = ZVDisplayMatchingObjectBuildMatchingTransforms(_matchingObject);
     if (status != KL_SUCCESS) {
         logError(CC_LOCATION, statusText("ZVDisplayMatchingObjectBuildMatchingTransforms() failed. Error = %1.", status));
         return false;
+    }
+    KLStatus read = KL_SUCCESS;
+    const int limited = ZVDisplayMatchingObjectGetLimitedPrimaries(_matchingObject, &read);
+    if (read == KL_SUCCESS)
+        _limitedPrimaries = limited;
+    if (read == KL_SUCCESS && limited != 0) {
+        // The panel cannot show the target's gamut: the monitor is set to the nearest it can.
+        static const char* const names[3] = { "red", "green", "blue" };
+        QStringList moved;
+        for (int i = 0; i < 3; ++i) {
+            if (!(limited & (1 << i)))
+                continue;
+            ZVColorRef xy = ZVDisplayMatchingObjectGetMatchedChromaticity(_matchingObject, i, &read);
+            CVAL::xyColorValue value;
+            if (xy) {
+                value = xy;
+                ZVColorRelease(xy);
+            }
+            moved << QStringLiteral("%1 x=%2, y=%3").arg(QLatin1String(names[i])).arg(value.x(), 0, 'f', 4).arg(value.y(), 0, 'f', 4);
+        }
+        log()->message(QStringLiteral("The display cannot show the target primaries; calibrated to the nearest it can: %1")
+                           .arg(moved.join(QStringLiteral("; "))));
     }
     return true;
 }

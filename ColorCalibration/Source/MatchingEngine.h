@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <vector>
 
 #include "ColorCalibrator.h"
@@ -38,6 +39,9 @@ public:
     bool getColorMatrix(std::vector<double>& matrix);
     // An engine LUT value 0..1 as the monitor's 16-bit entry.
     static unsigned short lutEntry(double value);
+    // After a build: the target primaries the panel could not show and the monitor was set to as
+    // near as its gamut allows (1 red, 2 green, 4 blue); 0 before a build.
+    int limitedPrimaries() const { return _limitedPrimaries; }
 
     ZVDisplayMatchingParamsRef matchingParams() const { return _matchingParams; }
     ZVDisplayMatchingObjectRef matchingObject() const { return _matchingObject; }
@@ -49,6 +53,8 @@ private:
     DisplayController* _controller = nullptr;
     ZVDisplayMatchingParamsRef _matchingParams = nullptr;
     ZVDisplayMatchingObjectRef _matchingObject = nullptr;
+    // Written by the calibration thread, read by the program's.
+    std::atomic<int> _limitedPrimaries { 0 };
 };
 
 } // namespace ColorCalibration

@@ -142,6 +142,9 @@ public:
     bool testApplyColorSpace();
     bool desiredLuminance(double& value);
     bool achievedLuminance(double& value);
+    // The target primaries the last run's panel could not show, set as near as its gamut allows:
+    // 1 red, 2 green, 4 blue.
+    bool limitedPrimaries(int& mask);
     bool enableLuminanceCalibration(bool on);
 
     bool uniformityStart();

@@ -74,6 +74,9 @@ TEST_F(ClosedLoopCalibrationTest, TheMonitorReachesTheTargetOfSrgbAt120)
     ASSERT_TRUE(runToCompletion(observer));
     QCoreApplication::processEvents();
     EXPECT_EQ(observer.completions, QList<int>({ 1 })) << messages.lines.join('\n').toStdString();
+    int limited = -1;
+    EXPECT_TRUE(calibrator()->limitedPrimaries(limited));
+    EXPECT_EQ(limited, 0) << "sRGB lies within the panel's gamut";
 
     // Pre-LUTs, matrix, post-LUTs, in that order and with the monitor's sizes.
     const int preR = int(controller->sent.indexOf("preR"));
@@ -151,6 +154,35 @@ TEST_F(ClosedLoopCalibrationTest, TheMonitorReachesTheTargetOfSrgbAt120)
     QDir().mkpath(folder);
     EXPECT_TRUE(plot.save(folder + QStringLiteral("/monitor-calibration-closed-loop.png")));
 
+    calibrator()->detach(&observer);
+    controller->calibrateThread().releaseMatchingObjects();
+    EXPECT_EQ(KLTestLiveHandleCount(), handles);
+}
+
+// DCI-P3's red and green lie beyond the panel's: the monitor is set to the nearest it shows and
+// the facade says which primaries moved; the white and the greys stay the target's.
+TEST_F(ClosedLoopCalibrationTest, PrimariesThePanelCannotShowAreSetAsNearAsItsGamutAllows)
+{
+    const long handles = KLTestLiveHandleCount();
+    calibtest::ScriptedMeasureObserver observer(monitor);
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_DCI_P3));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->setContrastRatioNative());
+    ASSERT_TRUE(runToCompletion(observer));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(observer.completions, QList<int>({ 1 })) << messages.lines.join('\n').toStdString();
+    int limited = -1;
+    EXPECT_TRUE(calibrator()->limitedPrimaries(limited));
+    EXPECT_EQ(limited, 3);
+    for (double level : { 255.0, 128.0, 64.0 }) {
+        SCOPED_TRACE(level);
+        const Vec3 grey = monitor.yxy({ level, level, level });
+        EXPECT_NEAR(grey[1], 0.3127, 0.003);
+        EXPECT_NEAR(grey[2], 0.3290, 0.003);
+    }
     calibrator()->detach(&observer);
     controller->calibrateThread().releaseMatchingObjects();
     EXPECT_EQ(KLTestLiveHandleCount(), handles);

@@ -3,6 +3,7 @@
 // and post-LUTs (inverse native response).
 #include "Kaleon/KLDisplayMatching.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -190,6 +191,79 @@ double decode(const MatchingTarget& target, double v)
     return std::pow(v, target.gamma);
 }
 
+constexpr double kGamutEdgeTolerance = 0.001; // in xy
+
+// The point of the segment a..b nearest to p.
+Chromaticity nearestOnSegment(const Chromaticity& a, const Chromaticity& b, const Chromaticity& p)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+    return { a.x + t * dx, a.y + t * dy };
+}
+
+// Each target primary outside the panel's gamut moved to the nearest chromaticity the panel shows
+// (on the edge of its triangle), so no colour of the target asks the panel for a drive below 0.
+// When the white would then fall outside the primaries' triangle, those primaries are instead taken
+// in towards the white to the gamut's edge. A white outside the panel's gamut leaves them as they
+// are. Answers the mask of the primaries it moved.
+int limitToNativeGamut(const Mat3& nativeInverse, const Chromaticity native[3], const Chromaticity& white,
+    Chromaticity primaries[3])
+{
+    auto nativeOf = [&](const Chromaticity& c) { return kaleon::mul(nativeInverse, Vec3 { c.x, c.y, 1 - c.x - c.y }); };
+    const Vec3 w = nativeOf(white);
+    if (!(w[0] > 0 && w[1] > 0 && w[2] > 0))
+        return 0;
+    auto inside = [&](const Chromaticity& c) {
+        const Vec3 v = nativeOf(c);
+        return v[0] >= 0 && v[1] >= 0 && v[2] >= 0;
+    };
+    Chromaticity nearest[3], towardsWhite[3];
+    int limited = 0;
+    for (size_t p = 0; p < 3; ++p) {
+        nearest[p] = towardsWhite[p] = primaries[p];
+        if (inside(primaries[p]))
+            continue;
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t e = 0; e < 3; ++e) {
+            const Chromaticity c = nearestOnSegment(native[e], native[(e + 1) % 3], primaries[p]);
+            const double d = std::hypot(c.x - primaries[p].x, c.y - primaries[p].y);
+            if (d < best) {
+                best = d;
+                nearest[p] = c;
+            }
+        }
+        // A primary on the gamut's edge already: the noise of the readings is no reason to move it.
+        if (best < kGamutEdgeTolerance) {
+            nearest[p] = towardsWhite[p] = primaries[p];
+            continue;
+        }
+        // Along the line from the white the native RGB (as X+Y+Z = 1) changes linearly.
+        const Vec3 v = nativeOf(primaries[p]);
+        double t = 1;
+        for (size_t i = 0; i < 3; ++i)
+            if (v[i] < 0)
+                t = std::min(t, w[i] / (w[i] - v[i]));
+        towardsWhite[p] = { white.x + t * (primaries[p].x - white.x), white.y + t * (primaries[p].y - white.y) };
+        limited |= 1 << p;
+    }
+    // The white within the triangle of the moved primaries: its barycentric weights all positive.
+    Mat3 triangle {};
+    for (size_t c = 0; c < 3; ++c) {
+        triangle[0][c] = nearest[c].x;
+        triangle[1][c] = nearest[c].y;
+        triangle[2][c] = 1 - nearest[c].x - nearest[c].y;
+    }
+    Mat3 inverse;
+    const Vec3 weights = kaleon::invert(triangle, inverse)
+        ? kaleon::mul(inverse, Vec3 { white.x, white.y, 1 - white.x - white.y })
+        : Vec3 { -1, -1, -1 };
+    const bool whiteInside = weights[0] > 0 && weights[1] > 0 && weights[2] > 0;
+    for (size_t p = 0; p < 3; ++p)
+        primaries[p] = whiteInside ? nearest[p] : towardsWhite[p];
+    return limited;
+}
+
 bool chromaticityOf(ZVColorRef color, Chromaticity& out)
 {
     if (!color)
@@ -219,6 +293,8 @@ struct _ZVDisplayMatchingObject : kaleon::Counted {
     Response response[3];
     double matrix[9] {};
     double blackLift = 0;
+    Chromaticity matched[4]; // the primaries and the white the monitor is set to
+    int limited = 0; // the target primaries outside the panel's gamut, 1 red, 2 green, 4 blue
 };
 
 namespace {
@@ -656,9 +732,19 @@ KL_API KLStatus ZVDisplayMatchingObjectBuildMatchingTransforms(ZVDisplayMatching
                 const double s = native[0][c] + native[1][c] + native[2][c];
                 target.primaries[c] = { native[0][c] / s, native[1][c] / s };
             }
+        Chromaticity primaries[3] = { target.primaries[0], target.primaries[1], target.primaries[2] };
+        Chromaticity nativePrimaries[3];
+        for (size_t c = 0; c < 3; ++c) {
+            const double sum = native[0][c] + native[1][c] + native[2][c];
+            nativePrimaries[c] = { native[0][c] / sum, native[1][c] / sum };
+        }
+        object->limited = limitToNativeGamut(nativeInverse, nativePrimaries, target.white, primaries);
         Mat3 wanted;
-        if (!rgbToXyz(target.primaries, target.white, wanted))
+        if (!rgbToXyz(primaries, target.white, wanted))
             return KL_MATH_ERROR;
+        for (size_t c = 0; c < 3; ++c)
+            object->matched[c] = primaries[c];
+        object->matched[3] = target.white;
         Mat3 m = kaleon::mul(nativeInverse, wanted);
         // The brightest white the panel gives at the target's chromaticity.
         const Vec3 whiteDrive = kaleon::mul(m, Vec3 { 1, 1, 1 });
@@ -732,6 +818,37 @@ KL_API KLStatus ZVDisplayMatchingGetMatrix(ZVDisplayMatchingObjectRef object, do
         return KL_NOT_PRESENT;
     std::copy(object->matrix, object->matrix + 9, matrix);
     return KL_SUCCESS;
+}
+
+KL_API ZVColorRef ZVDisplayMatchingObjectGetMatchedChromaticity(
+    ZVDisplayMatchingObjectRef object, int which, KLStatus* status)
+{
+    PARAMS_ENTRY(object, status, nullptr);
+    if (which < 0 || which > 3) {
+        setStatus(status, KL_OUT_OF_RANGE);
+        return nullptr;
+    }
+    if (!object->built) {
+        setStatus(status, KL_NOT_PRESENT);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
+        const Chromaticity c = object->matched[which];
+        setStatus(status, KL_SUCCESS);
+        const double coords[2] = { c.x, c.y };
+        return kaleon::makeColor(kZVColorSpacexy, coords, 2);
+    });
+}
+
+KL_API int ZVDisplayMatchingObjectGetLimitedPrimaries(ZVDisplayMatchingObjectRef object, KLStatus* status)
+{
+    PARAMS_ENTRY(object, status, 0);
+    if (!object->built) {
+        setStatus(status, KL_NOT_PRESENT);
+        return 0;
+    }
+    setStatus(status, KL_SUCCESS);
+    return object->limited;
 }
 
 KL_API int KLTestDisplayMatchingRGBColorSpace(KLTestDisplayMatchingRef params)

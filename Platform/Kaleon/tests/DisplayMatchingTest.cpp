@@ -1,6 +1,7 @@
 // Display matching and uniformity objects: parameters, passes, the fit and its limits.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -21,10 +22,18 @@ std::vector<double> coords(ZVColorRef color)
     return out;
 }
 
-// A panel of gamma 2.4 with wide-gamut primaries: XYZ (cd/m2) of an RGB patch.
-std::vector<double> panel(const std::vector<double>& rgb)
+// XYZ (cd/m2) of each full primary, row by row.
+using Primaries = std::array<std::array<double, 3>, 3>;
+// Wide-gamut primaries.
+const Primaries kWidePanel { { { 160, 77, 8 }, { 60, 210, 30 }, { 40, 15, 210 } } };
+// The sRGB primaries of a D65 panel of 250 cd/m2.
+const Primaries kSrgbPanel { { { 103.1, 53.16, 4.83 }, { 89.4, 178.8, 29.8 }, { 45.1, 18.05, 237.6 } } };
+// The AdobeRGB primaries of a D65 panel of 250 cd/m2.
+const Primaries kAdobePanel { { { 144.2, 74.35, 6.75 }, { 46.4, 156.8, 17.7 }, { 47.05, 18.8, 247.8 } } };
+
+// A panel of gamma 2.4: XYZ (cd/m2) of an RGB patch.
+std::vector<double> panel(const std::vector<double>& rgb, const Primaries& primaries = kWidePanel)
 {
-    const double primaries[3][3] = { { 160, 77, 8 }, { 60, 210, 30 }, { 40, 15, 210 } };
     std::vector<double> xyz { 0.28, 0.3, 0.33 };
     for (int c = 0; c < 3; ++c) {
         const double light = std::pow(rgb[size_t(c)] / 255.0, 2.4);
@@ -39,6 +48,7 @@ struct Matching {
     ZVDisplayMatchingObjectRef object = nullptr;
     std::vector<ZVColorRef> targets;
     std::vector<ZVColorRef> readings;
+    Primaries primaries = kWidePanel;
     ~Matching()
     {
         for (ZVColorRef c : targets)
@@ -60,7 +70,7 @@ struct Matching {
             for (unsigned long i = 0; i < count; ++i) {
                 const std::vector<double> rgb = coords(next[i]);
                 targets.push_back(ZVColorCopy(next[i], &status));
-                const std::vector<double> xyz = panel(rgb);
+                const std::vector<double> xyz = panel(rgb, primaries);
                 readings.push_back(ZVColorCreate(xyz.data(), 3, kZVColorSpaceXYZ, nullptr, &status));
             }
             ZVReleaseChart(next, count);
@@ -116,6 +126,78 @@ TEST(DisplayMatching, StandardWhiteAndTheFitWithinTheMatrixLimits)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(post[c][512], std::pow(512 / 1023.0, 1 / 2.4), 0.01) << c;
     }
+    EXPECT_EQ(KLTestLiveHandleCount(), handles);
+}
+
+// Target primaries the panel cannot show become the nearest the panel shows, on its gamut's edge:
+// no colour of the target's cube drives a channel of the panel below 0 or above 1, so the monitor
+// shows what its matrix says and a profile of it describes it.
+TEST(DisplayMatching, TargetPrimariesOutsideThePanelBecomeTheNearestItShows)
+{
+    const struct {
+        const char* what;
+        const Primaries& panel;
+        int space;
+        int limited;
+    } cases[] = {
+        { "AdobeRGB on an sRGB panel: green", kSrgbPanel, 1, 2 },
+        { "DCI-P3 on an sRGB panel: red and green", kSrgbPanel, 5, 3 },
+        { "sRGB on an sRGB panel", kSrgbPanel, 0, 0 },
+        { "sRGB on an AdobeRGB panel", kAdobePanel, 0, 0 },
+    };
+    const long handles = KLTestLiveHandleCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Matching m;
+        m.primaries = c.panel;
+        KLStatus status = KL_SUCCESS;
+        m.params = ZVDisplayMatchingParamsCreate(&status);
+        ZVDisplayMatchingParamsSetRGBColorSpace(m.params, c.space, &status);
+        ZVDisplayMatchingParamsSetWhiteChromaticityToStandard(m.params, kZVIlluminantD65, &status);
+        ASSERT_EQ(status, KL_SUCCESS);
+        m.object = ZVDisplayMatchingObjectRefCreate(m.params, &status);
+        EXPECT_EQ(ZVDisplayMatchingObjectGetMatchedChromaticity(m.object, 1, &status), nullptr);
+        EXPECT_EQ(status, KL_NOT_PRESENT);
+        m.measure();
+        ASSERT_EQ(ZVDisplayMatchingObjectBuildMatchingTransforms(m.object), KL_SUCCESS);
+        EXPECT_EQ(ZVDisplayMatchingObjectGetLimitedPrimaries(m.object, &status), c.limited);
+        // No drive below 0 nor above 1 (to the readings' noise) for any colour of the cube.
+        double matrix[9];
+        ASSERT_EQ(ZVDisplayMatchingGetMatrix(m.object, matrix), KL_SUCCESS);
+        for (int r = 0; r < 3; ++r) {
+            double sum = 0;
+            for (int col = 0; col < 3; ++col) {
+                EXPECT_GE(matrix[r * 3 + col], -1e-3) << r << col;
+                sum += matrix[r * 3 + col];
+            }
+            EXPECT_LE(sum, 1 + 1e-9) << r;
+        }
+        for (int which = 0; which < 4; ++which) {
+            SCOPED_TRACE(which);
+            ZVColorRef matched = ZVDisplayMatchingObjectGetMatchedChromaticity(m.object, which, &status);
+            ASSERT_EQ(status, KL_SUCCESS);
+            const std::vector<double> xy = coords(matched);
+            ZVColorRelease(matched);
+            ZVColorRef asked = which == 0 ? ZVDisplayMatchingParamsGetRedChromaticity(m.params, &status)
+                : which == 1              ? ZVDisplayMatchingParamsGetGreenChromaticity(m.params, &status)
+                : which == 2              ? ZVDisplayMatchingParamsGetBlueChromaticity(m.params, &status)
+                                          : ZVDisplayMatchingParamsGetWhiteChromaticity(m.params, &status);
+            std::vector<double> expected = coords(asked);
+            ZVColorRelease(asked);
+            // A primary out of reach becomes the panel's own, the nearest point of its gamut here.
+            if (which < 3 && (c.limited & (1 << which))) {
+                const auto& own = c.panel[size_t(which)];
+                const double sum = own[0] + own[1] + own[2];
+                expected = { own[0] / sum, own[1] / sum };
+            }
+            ASSERT_EQ(xy.size(), 2u);
+            EXPECT_NEAR(xy[0], expected[0], 1e-3);
+            EXPECT_NEAR(xy[1], expected[1], 1e-3);
+        }
+        EXPECT_EQ(ZVDisplayMatchingObjectGetMatchedChromaticity(m.object, 4, &status), nullptr);
+        EXPECT_EQ(status, KL_OUT_OF_RANGE);
+    }
+    EXPECT_EQ(ZVDisplayMatchingObjectGetLimitedPrimaries(nullptr, nullptr), 0);
     EXPECT_EQ(KLTestLiveHandleCount(), handles);
 }
 

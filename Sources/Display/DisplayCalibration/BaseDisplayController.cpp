@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <memory>
 
@@ -148,6 +149,28 @@ bool BaseDisplayController::isNativeLuminance(QString&) { return false; }
 bool BaseDisplayController::luminance(double&) { return false; }
 bool BaseDisplayController::isGammaSrgb(QString&) { return false; }
 bool BaseDisplayController::gamma(double&) { return false; }
+int BaseDisplayController::limitedPrimaries() { return 0; }
+
+QString BaseDisplayController::limitedPrimariesText(int mask)
+{
+    QStringList names;
+    if (mask & 1)
+        names << tr("red");
+    if (mask & 2)
+        names << tr("green");
+    if (mask & 4)
+        names << tr("blue");
+    if (names.isEmpty())
+        return QString();
+    if (names.size() == 1)
+        return tr("The panel cannot show the target's %1 primary, so the monitor shows it as near as the "
+                  "panel's gamut allows.")
+            .arg(names.front());
+    const QString last = names.takeLast();
+    return tr("The panel cannot show the target's %1 and %2 primaries, so the monitor shows them as near as "
+              "the panel's gamut allows.")
+        .arg(names.join(QStringLiteral(", ")), last);
+}
 bool BaseDisplayController::isSaveCalibrationSupported() const { return false; }
 bool BaseDisplayController::saveCalibration(const QString&) { return true; }
 bool BaseDisplayController::isUsingContrastAdjustment() { return true; }

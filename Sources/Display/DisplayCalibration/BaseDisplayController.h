@@ -103,6 +103,11 @@ public:
     // True with the display text when the tone curve is sRGB.
     virtual bool isGammaSrgb(QString& text);
     virtual bool gamma(double& gamma);
+    // After a calibration: the target primaries the panel could not show, set as near as its
+    // gamut allows (1 red, 2 green, 4 blue). Base: none.
+    virtual int limitedPrimaries();
+    // What the user reads of those primaries; empty for none.
+    static QString limitedPrimariesText(int mask);
     // Whether the controller keeps the monitor's calibration beside a profile (base: no).
     virtual bool isSaveCalibrationSupported() const;
     // Stores the monitor's present calibration for the profile (base: nothing to store, true).

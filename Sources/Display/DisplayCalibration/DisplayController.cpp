@@ -195,6 +195,7 @@ void DisplayController::startCalibration()
         refusedStart();
         return;
     }
+    o->ddcLimitedPrimaries = 0;
     const auto preset = static_cast<ColorCalibrator::eDisplayPreset>(calibrationPresetFromOptions());
     if (!engine()->setCurrentPreset(preset)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to set the preset. Defaulting to CAL1"));
@@ -304,8 +305,12 @@ void DisplayController::onCalibrationComplete(int statusCode)
         return;
     }
     displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
-    if (options())
+    if (options()) {
         options()->ddcCalibrated = statusCode == ColorCalibrator::COMPLETE_SUCCESS;
+        options()->ddcLimitedPrimaries = options()->ddcCalibrated ? limitedPrimaries() : 0;
+        if (options()->ddcLimitedPrimaries)
+            displayLog()->info(limitedPrimariesText(options()->ddcLimitedPrimaries));
+    }
     emit sgFinished(statusCode != ColorCalibrator::COMPLETE_SUCCESS, statusCode);
 }
 
@@ -421,6 +426,11 @@ bool DisplayController::isGammaSrgb(QString& text)
 }
 
 bool DisplayController::gamma(double& gamma) { return engine()->gamma(gamma); }
+int DisplayController::limitedPrimaries()
+{
+    int mask = 0;
+    return engine()->limitedPrimaries(mask) ? mask : 0;
+}
 bool DisplayController::isSaveCalibrationSupported() const { return engine()->isSaveCalibrationSupported(); }
 bool DisplayController::saveCalibration(const QString& profilePath)
 {

@@ -47,6 +47,7 @@ public:
     bool luminance(double& luminance) override;
     bool isGammaSrgb(QString& text) override;
     bool gamma(double& gamma) override;
+    int limitedPrimaries() override;
     bool isSaveCalibrationSupported() const override;
     bool saveCalibration(const QString& profilePath) override;
     bool isUsingContrastAdjustment() override;

@@ -1,6 +1,11 @@
 #include "DisplayProfileUtil.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <lcms2.h>
+
+#include <cmath>
 
 #include <new>
 
@@ -170,3 +175,63 @@ bool restoreDisplayLuts(
         *profileInstalled = installed;
     return errorText.isEmpty();
 }
+
+namespace DisplayProfileUtil {
+
+bool greyGamma(const QString& path, double& gamma)
+{
+    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (!profile)
+        return false;
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM toXyz = xyz ? cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                    INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
+                              : nullptr;
+    bool ok = false;
+    if (toXyz) {
+        auto luminanceAt = [toXyz](double v) {
+            const double rgb[3] = { v, v, v };
+            cmsCIEXYZ out {};
+            cmsDoTransform(toXyz, rgb, &out, 1);
+            return out.Y;
+        };
+        const double black = luminanceAt(0), white = luminanceAt(1);
+        double numerator = 0, denominator = 0;
+        for (int step = 1; step < 16 && white > black; ++step) {
+            const double v = step / 16.0;
+            const double share = (luminanceAt(v) - black) / (white - black);
+            if (share <= 0)
+                continue;
+            numerator += std::log(share) * std::log(v);
+            denominator += std::log(v) * std::log(v);
+        }
+        ok = denominator > 0;
+        if (ok)
+            gamma = numerator / denominator;
+        cmsDeleteTransform(toXyz);
+    }
+    if (xyz)
+        cmsCloseProfile(xyz);
+    cmsCloseProfile(profile);
+    return ok;
+}
+
+bool measuredWhite(const QString& path, double xyz[3])
+{
+    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (!profile)
+        return false;
+    const auto* lumi = cmsGetDeviceClass(profile) == cmsSigDisplayClass
+        ? static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag))
+        : nullptr;
+    const bool ok = lumi && lumi->Y > 0 && lumi->X >= 0 && lumi->Z >= 0 && std::isfinite(lumi->X + lumi->Y + lumi->Z);
+    if (ok) {
+        xyz[0] = lumi->X;
+        xyz[1] = lumi->Y;
+        xyz[2] = lumi->Z;
+    }
+    cmsCloseProfile(profile);
+    return ok;
+}
+
+} // namespace DisplayProfileUtil

@@ -29,6 +29,11 @@ bool setDisplayLuts(int displayIndex, const LutVector& lut);
 // A profile this program made has its video LUT loaded into the display; another's is left alone
 // (true).
 bool loadCreatedProfileLuts(const QString& profilePath, int displayIndex);
+// The tone curve of the profile's greys as the display shows them: the exponent fitted to 15 steps
+// between its black and its white. False without a profile that answers.
+bool greyGamma(const QString& profilePath, double& gamma);
+// The white the display profile was measured with ('lumi', XYZ in cd/m2); false without one.
+bool measuredWhite(const QString& profilePath, double xyz[3]);
 
 } // namespace DisplayProfileUtil
 

@@ -78,6 +78,11 @@ bool isInstallableProfile(const QString& path)
 
 } // namespace
 
+bool LoadCalibrationWorkflow::associatedProfileIsInstallable() const
+{
+    return m_associatedProfileExists && isInstallableProfile(m_associatedProfilePath);
+}
+
 void LoadCalibrationWorkflow::onLoadCalibrationFinished(bool success)
 {
     if (!success || !m_associatedProfileExists)

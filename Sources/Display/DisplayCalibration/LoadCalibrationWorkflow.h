@@ -25,6 +25,9 @@ public:
     const QString& associatedProfilePath() const { return m_associatedProfilePath; }
     bool associatedProfileExists() const { return m_associatedProfileExists; }
     void checkAssociatedProfile();
+    // Whether the associated profile is a display profile in the workspace or an ICC profile folder
+    // of this machine: only such a file is installed or read for what the calibration achieved.
+    bool associatedProfileIsInstallable() const;
 
 public slots:
     // Keeps a copy of the display and makes it the current display of the process-wide options,

@@ -63,6 +63,11 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
     // A long text must not widen the page past a small screen.
     m_statusLabel->setMinimumWidth(1);
     m_stepLabel->setMinimumWidth(1);
+    m_resultLabel = whiteLabel(panel, larger);
+    m_resultLabel->setMinimumWidth(1);
+    m_resultLabel->setWordWrap(true);
+    m_resultLabel->setAlignment(Qt::AlignCenter);
+    m_resultLabel->hide();
     m_progressBar = new QProgressBar(panel);
     m_progressBar->setMaximumWidth(400);
     m_progressBar->setMinimumWidth(200);
@@ -93,6 +98,8 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
     panelColumn->addLayout(statusRow);
     panelColumn->addSpacing(10);
     panelColumn->addLayout(stepRow);
+    panelColumn->addSpacing(10);
+    panelColumn->addWidget(m_resultLabel);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +136,8 @@ void DisplayDDCPageView::startDDC()
     m_progressBar->reset();
     m_progressBar->setRange(0, Customization::getInstance()->getCalibrationProgressSteps());
     m_stepLabel->hide();
+    m_resultLabel->clear();
+    m_resultLabel->hide();
 
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (controller)
@@ -188,6 +197,12 @@ void DisplayDDCPageView::showStep(int code)
     }
     ++m_stepCounter;
     m_stepLabel->setText(text.arg(m_stepCounter).arg(m_stepCount));
+    // The tables go to the monitor once the transform is built: the primaries it could not reach are known.
+    BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
+    if (code == 6 && controller) {
+        m_resultLabel->setText(BaseDisplayController::limitedPrimariesText(controller->limitedPrimaries()));
+        m_resultLabel->setVisible(!m_resultLabel->text().isEmpty());
+    }
 }
 
 void DisplayDDCPageView::onDisplayPatchForDDC(int red, int green, int blue)
@@ -250,4 +265,5 @@ void DisplayDDCPageView::hideAll()
     hidePage();
     m_progressBar->hide();
     m_stepLabel->hide();
+    m_resultLabel->hide();
 }

@@ -36,6 +36,8 @@ public:
     QLabel* statusLabel() const { return m_statusLabel; }
     QLabel* stepLabel() const { return m_stepLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
+    // What the run came to once its tables are built: the target primaries the panel could not show.
+    QLabel* resultLabel() const { return m_resultLabel; }
 
 signals:
     void sgCalibrationDone(eCalibrationResult result, int status);
@@ -66,6 +68,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_stepLabel = nullptr;
+    QLabel* m_resultLabel = nullptr;
     int m_stepCounter = 0;
     QList<int> m_stepCodes;
     int m_stepCount = 5;

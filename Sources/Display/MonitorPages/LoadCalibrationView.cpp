@@ -13,8 +13,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "BaseDisplayController.h"
 #include "Customization.h"
+#include "DisplayProfileUtil.h"
 #include "Exception.h"
 #include "LoadCalibrationWorkflow.h"
 #include "Logger.h"
@@ -224,32 +227,66 @@ bool LoadCalibrationView::buildCalibrationSummary(QString& summary)
         QString name;
         if (controller->colorSpaceName(name))
             summary += parameterRow(tr("Color Space:"), name);
+        // What the calibration aimed at.
+        QString targetWhite, targetLuminance, targetGamma;
         double x = 0;
         double y = 0;
         if (controller->whitePointName(name)) {
-            summary += parameterRow(tr("White Point:"), name);
+            targetWhite = name;
         } else if (controller->whitePoint(x, y)) {
             ZVCT::YxyColorValue white(1.0, x, y);
             ZVCT::XYZColorValue xyz;
             double kelvin = 0;
             if (white.convertTo(xyz) && xyz.colorTemperature(kelvin))
-                summary += parameterRow(tr("White Point:"), QStringLiteral("%1K").arg(qint64(kelvin)));
+                targetWhite = QStringLiteral("%1K").arg(qint64(kelvin));
             else
-                summary += QStringLiteral("<tr><td style=\"%1\">%2</td><td>x=%3, y=%4</td></tr>")
-                               .arg(kHighlighted, tr("White Point:"), QString::number(x), QString::number(y));
+                targetWhite = QStringLiteral("x=%1, y=%2").arg(QString::number(x), QString::number(y));
         }
         QString text;
         double value = 0;
         if (controller->isNativeLuminance(text))
-            summary += parameterRow(tr("Luminance:"), text);
+            targetLuminance = text;
         else if (controller->luminance(value))
-            summary += parameterRow(tr("Luminance:"), QString::number(value, 'g', 6));
+            targetLuminance = QString::number(value, 'g', 6);
         if (controller->isGammaSrgb(text))
-            summary += parameterRow(tr("Gamma:"), text);
+            targetGamma = text;
         else if (controller->gamma(value))
-            summary += parameterRow(tr("Gamma:"), QString::number(value, 'g', 6));
-        summary += kDocumentEnd;
+            targetGamma = QString::number(value, 'g', 6);
+        // What it achieved: the white and the greys its profile was measured with, beside the aim.
         LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
+        const QString profile
+            = workflow && workflow->associatedProfileIsInstallable() ? workflow->associatedProfilePath() : QString();
+        double measured[3] = { 0, 0, 0 };
+        double gamma = 0;
+        const bool whiteKnown = DisplayProfileUtil::measuredWhite(profile, measured);
+        const bool gammaKnown = whiteKnown && DisplayProfileUtil::greyGamma(profile, gamma);
+        auto withTarget = [](const QString& achieved, const QString& target) {
+            return target.isEmpty() ? achieved : tr("%1 (target: %2)").arg(achieved, target);
+        };
+        QString white = targetWhite;
+        QString luminance = targetLuminance;
+        if (whiteKnown) {
+            const double sum = measured[0] + measured[1] + measured[2];
+            ZVCT::XYZColorValue xyz(measured[0], measured[1], measured[2]);
+            double kelvin = 0;
+            const QString chromaticity
+                = QStringLiteral("x %1, y %2").arg(measured[0] / sum, 0, 'f', 3).arg(measured[1] / sum, 0, 'f', 3);
+            white = withTarget(xyz.colorTemperature(kelvin)
+                    ? QStringLiteral("%1K, ").arg(qint64(std::floor(kelvin + 0.5))) + chromaticity
+                    : chromaticity,
+                targetWhite);
+            luminance = withTarget(QStringLiteral("%1 cd/m\u00B2").arg(measured[1], 0, 'f', 1), targetLuminance);
+        }
+        // Without the profile's measurements only the aim can be shown, and it says so.
+        summary += cellRow(kHighlighted, whiteKnown ? tr("Achieved, as measured for its profile:") : tr("Target:"));
+        if (!white.isEmpty())
+            summary += parameterRow(tr("White Point:"), white);
+        if (!luminance.isEmpty())
+            summary += parameterRow(tr("Luminance:"), luminance);
+        const QString shownGamma = gammaKnown ? withTarget(QString::number(gamma, 'f', 2), targetGamma) : targetGamma;
+        if (!shownGamma.isEmpty())
+            summary += parameterRow(tr("Gamma:"), shownGamma);
+        summary += kDocumentEnd;
         if (workflow && !workflow->associatedProfileExists())
             appendMissingProfileWarning(summary, workflow->associatedProfilePath());
         return true;

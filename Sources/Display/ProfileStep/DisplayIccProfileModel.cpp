@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -18,6 +19,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "BaseDisplayController.h"
 #include "DisplayProfileUtil.h"
 #include "EizoUtil.h"
 #include "KaleonSDKWrapper.h"
@@ -32,6 +34,7 @@
 #include "ProfilesDirectory.h"
 #include "PromptService.h"
 #include "RgbColorValue.h"
+#include "LabColorValue.h"
 #include "UVPrimeColorValue.h"
 #include "Utilities.h"
 #include "WhitePointTables.h"
@@ -61,6 +64,10 @@ QString fixed3(double value)
 constexpr int kColorimeterThree = 11;
 constexpr int kSerializationFailed = 53;
 constexpr int kOkAnswer = 1024;
+// Beyond these the results page says the run missed its target.
+constexpr double kWhiteMissDeltaE = 1.0;
+constexpr double kLuminanceMissShare = 0.03;
+constexpr double kGammaMiss = 0.05;
 
 // The name a new profile of the display takes, without its extension. A projector hangs on a
 // display's output: under the display's name its profile would replace the display's own.
@@ -409,7 +416,21 @@ void DisplayIccProfileModel::resetResults()
     m_achievedXyText = m_xyFormat.arg(m_notAvailableText, m_notAvailableText);
     m_achievedUvText = m_uvFormat.arg(m_notAvailableText, m_notAvailableText);
     m_achievedWhiteXy.clear();
+    m_targetMissText.clear();
+    m_achievedGamma = 0;
 }
+
+namespace {
+
+// CIE Lab of xyz relative to the white.
+QVector<double> labOf(const QList<double>& xyz, const QList<double>& white)
+{
+    auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116; };
+    const double fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
+    return { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
+}
+
+} // namespace
 
 bool DisplayIccProfileModel::computeResults()
 {
@@ -442,7 +463,40 @@ bool DisplayIccProfileModel::computeResults()
     else
         m_achievedContrastRatio = m_notAvailableText;
     displayLog()->info(QStringLiteral("Contrast Ratio Result: %1").arg(m_achievedContrastRatio));
+    // The white as measured against the target, at the measured luminance.
+    QStringList misses;
+    const QList<double> target = m_options->isNativeWhitePoint() ? QList<double>() : m_options->getWhitePointYxy();
+    double whiteError = 0;
+    if (target.size() >= 3 && target[2] > 0 && white[1] > 0) {
+        const QList<double> aimed { target[1] / target[2] * white[1], white[1],
+            (1 - target[1] - target[2]) / target[2] * white[1] };
+        ZVCT::LabColorValue::getDeltaE2000(labOf(white, aimed), { 100, 0, 0 }, 1, 1, 1, whiteError);
+        if (whiteError > kWhiteMissDeltaE)
+            misses << tr("The white misses the target by %1 \u0394E00.").arg(whiteError, 0, 'f', 1);
+    }
+    const double luminance = m_options->isNativeLuminance() ? -1 : m_options->luminance;
+    if (luminance > 0 && std::abs(white[1] - luminance) > kLuminanceMissShare * luminance)
+        misses << tr("The luminance misses the target by %1 %.")
+                      .arg(100 * (white[1] - luminance) / luminance, 0, 'f', 1);
+    double gamma = 0;
+    m_achievedGamma = DisplayProfileUtil::greyGamma(getCurrentProfilePath(), gamma) ? gamma : 0;
+    if (m_achievedGamma > 0)
+        displayLog()->info(QStringLiteral("Gamma Result: %1").arg(m_achievedGamma, 0, 'f', 2));
+    const double targetGamma = this->targetGamma();
+    if (m_achievedGamma > 0 && targetGamma > 0 && std::abs(m_achievedGamma - targetGamma) > kGammaMiss)
+        misses << tr("The gamma misses the target by %1.")
+                      .arg(m_achievedGamma - targetGamma, 0, 'f', 2);
+    m_targetMissText = misses.join(QLatin1Char('\n'));
+    if (!misses.isEmpty())
+        displayLog()->info(QStringLiteral("Target missed: %1").arg(misses.join(QLatin1Char(' '))));
     return true;
+}
+
+QString DisplayIccProfileModel::gamutLimitText() const
+{
+    if (!m_options || !m_options->ddcCalibrated)
+        return QString();
+    return BaseDisplayController::limitedPrimariesText(m_options->ddcLimitedPrimaries);
 }
 
 bool DisplayIccProfileModel::achievedWhitePointTexts(QString& cct, QString& xy, QString& uv) const
@@ -607,6 +661,26 @@ QString DisplayIccProfileModel::targetContrastRatioText() const
     if (type >= 1 && type <= 5)
         return QString::number(m_options->contrastRatio);
     return type == 0 ? m_nativeText : m_notAvailableText;
+}
+
+double DisplayIccProfileModel::targetGamma() const
+{
+    if (!m_options || m_options->gammaType == DisplayProfileOptionsInfo::SrgbGamma || m_options->gamma <= 0)
+        return 0;
+    return m_options->gamma;
+}
+
+QString DisplayIccProfileModel::targetGammaText() const
+{
+    if (m_options && m_options->gammaType == DisplayProfileOptionsInfo::SrgbGamma)
+        return QStringLiteral("sRGB");
+    const double gamma = targetGamma();
+    return gamma > 0 ? QString::number(gamma, 'f', 2) : m_notAvailableText;
+}
+
+QString DisplayIccProfileModel::achievedGammaText() const
+{
+    return m_achievedGamma > 0 ? QString::number(m_achievedGamma, 'f', 2) : m_notAvailableText;
 }
 
 QString DisplayIccProfileModel::targetLuminanceText() const

@@ -72,6 +72,17 @@ public:
     QString targetContrastRatioText() const;
     QString targetLuminanceText() const;
     QString achievedLuminanceText() const { return m_achievedLuminanceText; }
+    // The gamma aimed at (0 for the sRGB curve) and, after computeResults(), the one the new
+    // profile's greys show.
+    double targetGamma() const;
+    QString targetGammaText() const;
+    QString achievedGammaText() const;
+    // After computeResults(): how the measured white misses the target (white beyond 1 dE00,
+    // luminance beyond 3 %), one line each; empty when it does not.
+    QString targetMissText() const { return m_targetMissText; }
+    // The target primaries the monitor's own calibration of this run could only come near; empty
+    // when there was none or it reached them all.
+    QString gamutLimitText() const;
     QString achievedContrastRatio() const { return m_achievedContrastRatio; }
     // The high bytes of the current profile's video LUT, 256 per channel; false (untouched) without one.
     bool lutCurves(double* red, double* green, double* blue) const;
@@ -120,6 +131,8 @@ private:
     QString m_achievedUvText;
     QList<double> m_achievedWhiteXy;
     QString m_achievedLuminanceText;
+    QString m_targetMissText;
+    double m_achievedGamma = 0;
     QString m_achievedContrastRatio;
     QString m_nativeText;
     DisplayCalibrationStore m_controllerStore;

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -173,6 +174,7 @@ void DisplayIccProfileView::showResultsPage()
     lblContrastRatio->setVisible(true);
     lblTargetContrastRatio->setVisible(true);
     lblAchievedContrastRatio->setVisible(true);
+    showGammaRow();
     QList<double> xy;
     if (m_displayModel->targetWhitePointXy(xy))
         chromaticityWidget->setWhitePoint(xy[0], xy[1], Qt::black);
@@ -183,7 +185,56 @@ void DisplayIccProfileView::showResultsPage()
     m_displayModel->targetPrimariesXy(target);
     m_displayModel->achievedPrimariesXy(measured);
     chromaticityWidget->setGamuts(target, measured);
+    // Under the figures: the primaries the monitor could only come near, and a run that missed its target.
+    auto note = [this](const char* name, const QString& colour, const QString& text) {
+        auto* label = resultsPage->findChild<QLabel*>(QLatin1String(name));
+        if (!label && resultsPage->layout()) {
+            label = new QLabel(resultsPage);
+            label->setObjectName(QLatin1String(name));
+            label->setWordWrap(true);
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+            resultsPage->layout()->addWidget(label);
+        }
+        if (label) {
+            label->setText(text);
+            label->setVisible(!text.isEmpty());
+        }
+    };
+    note("gamutLimitLabel", QStringLiteral("rgb(255, 255, 255)"), m_displayModel->gamutLimitText());
+    note("targetMissLabel", QStringLiteral("#ff6b6b"), m_displayModel->targetMissText());
     resultsButton->setChecked(true);
+}
+
+void DisplayIccProfileView::showGammaRow()
+{
+    // The form has no gamma row: it goes under the others of the figures' grid, as they are styled.
+    auto* target = resultsPage->findChild<QLabel*>(QStringLiteral("lblTargetGamma"));
+    auto* achieved = resultsPage->findChild<QLabel*>(QStringLiteral("lblAchievedGamma"));
+    if (!target) {
+        QGridLayout* grid = nullptr;
+        for (QGridLayout* candidate : resultsPage->findChildren<QGridLayout*>())
+            if (candidate->indexOf(lblTargetLuminance) >= 0)
+                grid = candidate;
+        if (!grid)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(lblAchievedContrastRatio), &row, &column, &rows, &columns);
+        auto make = [this, grid, row](const char* name, const QString& text, int at) {
+            auto* label = new QLabel(text, resultsPage);
+            label->setObjectName(QLatin1String(name));
+            const QLabel* like = at == 0 ? lblContrastRatio : lblTargetLuminance;
+            label->setStyleSheet(like->styleSheet());
+            label->setFont(like->font());
+            label->setAlignment(like->alignment());
+            grid->addWidget(label, row + 2, at);
+            return label;
+        };
+        make("lblGamma", tr("Gamma:"), 0);
+        target = make("lblTargetGamma", QString(), 2);
+        achieved = make("lblAchievedGamma", QString(), 4);
+    }
+    target->setText(m_displayModel->targetGammaText());
+    achieved->setText(m_displayModel->achievedGammaText());
 }
 
 void DisplayIccProfileView::onChromaticityCoordinatesChanged(bool isUPrimeVPrime)

@@ -62,6 +62,8 @@ protected:
     virtual void showPreviewImage(bool scaled);
     void fillLutsPlot();
     QString targetBlackPointText() const;
+    // The target and the achieved gamma in the results' grid.
+    void showGammaRow();
     void hidePreviewControls();
 
     void fillPreviewImages();

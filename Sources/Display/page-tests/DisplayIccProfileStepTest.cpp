@@ -163,6 +163,35 @@ TEST_F(DisplayIccProfileStepTest, ResultTexts)
     QString cct, xy, uv;
     model->achievedWhitePointTexts(cct, xy, uv);
     EXPECT_EQ(xy, QStringLiteral("x: 0.313, y: 0.329"));
+
+    // A measured white that misses the target white or luminance is named, as measured.
+    struct Miss {
+        double x, y, Y;
+        const char* text;
+    };
+    const Miss misses[] = {
+        { 0.3127, 0.3290, 120, "" },
+        { 0.3127, 0.3290, 123.5, "" },
+        { 0.3127, 0.3290, 116, "The luminance misses the target by -3.3 %." },
+        { 0.350, 0.358, 120, "The white misses the target by 13.6 \u0394E00." },
+        { 0.350, 0.358, 116,
+            "The white misses the target by 13.6 \u0394E00.\nThe luminance misses the target by -3.3 %." },
+    };
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    options->setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
+    options->luminance = 120;
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.text);
+        options->setMeasuredWhiteXyz({ m.x / m.y * m.Y, m.Y, (1 - m.x - m.y) / m.y * m.Y });
+        ASSERT_TRUE(model->computeResults());
+        EXPECT_EQ(model->targetMissText().toStdString(), std::string(m.text));
+    }
+    // A native luminance has no target to miss.
+    options->setLuminanceType(DisplayProfileOptionsInfo::NativeLuminance);
+    options->setMeasuredWhiteXyz({ 0.9505 * 80, 80, 1.089 * 80 });
+    ASSERT_TRUE(model->computeResults());
+    EXPECT_EQ(model->targetMissText().toStdString(), std::string());
     double kelvin = 0;
     ASSERT_TRUE(ZVCT::XYZColorValue(0.9505 * 150, 150, 1.089 * 150).colorTemperature(kelvin));
     EXPECT_EQ(cct, QStringLiteral("CCT: %1K").arg(long(std::floor(kelvin + 0.5))));
@@ -366,6 +395,99 @@ TEST_F(DisplayIccProfileStepTest, TheResultsDiagramShowsTheGamuts)
             EXPECT_TRUE(diagram->grab().save(folder + QStringLiteral("/display-results-diagram.png")));
         }
     }
+}
+
+// An sRGB-primaried profile of a display whose greys follow a power curve.
+QString writeGammaProfile(const QString& path, double gamma)
+{
+    cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsFreeToneCurve(curve);
+    cmsCloseProfile(profile);
+    return path;
+}
+
+// The results page after a run: the gamma the new profile's greys show beside the target's, a
+// warning when it misses by more than 0.05, and the primaries the monitor's own calibration of this
+// run could only come near.
+TEST_F(DisplayIccProfileStepTest, TheResultsShowTheMeasuredGammaAndThePrimariesTheMonitorCameNear)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DisplayIccProfileModel plain(options, &record);
+    DisplayIccProfileView page(&plain);
+    page.resize(900, 700);
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    options->setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
+    options->luminance = 120;
+    options->setMeasuredWhiteXyz({ 0.9505 * 120, 120, 1.089 * 120 });
+    // The page at the end of a build (whose install fails here, without a display).
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    ScriptedDialogs dialogs([](QDialog&) { return int(QDialog::Accepted); });
+    plain.setCurrentProfilePath(writeGammaProfile(folder.filePath(QStringLiteral("built.icc")), 2.2));
+    emit plain.sgProfileCreationFinish(true, QString(), 0);
+    const struct {
+        double shown;
+        int gammaType;
+        double gamma;
+        bool calibrated;
+        int limited;
+        const char* target;
+        const char* achieved;
+        const char* miss;
+        const char* gamut;
+    } cases[] = {
+        { 2.2, DisplayProfileOptionsInfo::StandardGamma, 2.2, false, 0, "2.20", "2.20", "", "" },
+        { 2.5, DisplayProfileOptionsInfo::CustomGamma, 2.4, true, 2, "2.40", "2.50",
+            "The gamma misses the target by 0.10.",
+            "The panel cannot show the target's green primary, so the monitor shows it as near as the panel's "
+            "gamut allows." },
+        { 2.33, DisplayProfileOptionsInfo::CustomGamma, 2.4, true, 0, "2.40", "2.33",
+            "The gamma misses the target by -0.07.", "" },
+        { 2.43, DisplayProfileOptionsInfo::CustomGamma, 2.4, false, 2, "2.40", "2.43", "", "" },
+        { 2.4, DisplayProfileOptionsInfo::SrgbGamma, 2.2, true, 5, "sRGB", "2.40", "",
+            "The panel cannot show the target's red and blue primaries, so the monitor shows them as near as the "
+            "panel's gamut allows." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        plain.setCurrentProfilePath(
+            writeGammaProfile(folder.filePath(QStringLiteral("gamma-%1.icc").arg(c.shown)), c.shown));
+        options->gammaType = c.gammaType;
+        options->gamma = c.gamma;
+        options->ddcCalibrated = c.calibrated;
+        options->ddcLimitedPrimaries = c.limited;
+        ASSERT_TRUE(plain.computeResults());
+        page.on_resultsButton_clicked();
+        auto* target = page.findChild<QLabel*>(QStringLiteral("lblTargetGamma"));
+        auto* achieved = page.findChild<QLabel*>(QStringLiteral("lblAchievedGamma"));
+        auto* miss = page.findChild<QLabel*>(QStringLiteral("targetMissLabel"));
+        auto* gamut = page.findChild<QLabel*>(QStringLiteral("gamutLimitLabel"));
+        ASSERT_TRUE(target && achieved && miss && gamut);
+        EXPECT_EQ(target->text().toStdString(), std::string(c.target));
+        EXPECT_EQ(achieved->text().toStdString(), std::string(c.achieved));
+        EXPECT_EQ(miss->text().toStdString(), std::string(c.miss));
+        EXPECT_EQ(!miss->isHidden(), *c.miss != 0);
+        EXPECT_EQ(gamut->text().toStdString(), std::string(c.gamut));
+        EXPECT_EQ(!gamut->isHidden(), *c.gamut != 0);
+        if (c.limited == 2 && c.calibrated) {
+            const QString out = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+            QDir().mkpath(out);
+            EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-results-gamut.png")));
+        }
+    }
+    // One gamma row however often the page is shown.
+    EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("lblAchievedGamma")).size(), 1);
+    // Without a profile there is no gamma to report nor to miss.
+    plain.setCurrentProfilePath(QString());
+    ASSERT_TRUE(plain.computeResults());
+    EXPECT_EQ(plain.achievedGammaText(), QStringLiteral("n/a"));
+    EXPECT_EQ(plain.targetMissText(), QString());
 }
 
 TEST_F(DisplayIccProfileStepTest, ThePageShowsTheEndOfABuild)

@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <vector>
+
+#include <lcms2.h>
+
 #include "BaseDisplayController.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "LoadCalibrationView.h"
@@ -22,6 +26,7 @@
 #include "OrdvaneCustomization.h"
 #include "QtTestApplication.h"
 #include "WorkflowFactory.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -224,6 +229,60 @@ TEST_F(LoadCalibrationViewTest, TheChosenCalibrationsParametersOrItsError)
     EXPECT_TRUE(error.contains(QStringLiteral("Could not load calibration file:")));
     EXPECT_TRUE(error.contains(QStringLiteral("File format error.")));
     EXPECT_FALSE(page->loadButton()->isEnabled());
+}
+
+// A display profile of gamma 2.4 whose 'lumi' holds the measured white (xyY); none when Y is 0.
+QString writeMeasuredProfile(const QString& path, double x, double y, double Y)
+{
+    cmsCIExyY white { x, y, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.4);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    if (Y > 0) {
+        const cmsCIEXYZ lumi { x / y * Y, Y, (1 - x - y) / y * Y };
+        cmsWriteTag(profile, cmsSigLuminanceTag, &lumi);
+    }
+    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsFreeToneCurve(curve);
+    cmsCloseProfile(profile);
+    return path;
+}
+
+// The chosen calibration shows what it achieved, as its profile was measured, beside what it aimed
+// at; without those measurements it shows the aim and says that it is one. A profile outside the
+// workspace and the ICC folders is not read.
+TEST_F(LoadCalibrationViewTest, TheChosenCalibrationShowsWhatItAchieved)
+{
+    QDir().mkpath(WorkspaceUtilities::getWorkspaceRoot());
+    QTemporaryDir workspace(QDir(WorkspaceUtilities::getWorkspaceRoot()).filePath(QStringLiteral("achieved-XXXXXX")));
+    ASSERT_TRUE(workspace.isValid());
+    const struct {
+        const char* what;
+        double Y; // of the profile's 'lumi'; 0 none; -1 no profile at all
+        bool inWorkspace;
+        std::vector<const char*> shown;
+    } cases[] = {
+        { "measured", 116, true, { "Achieved, as measured for its profile:", "White Point: 50\\d\\dK, x 0.346, y 0.359 \\(target: 6[45]\\d\\dK\\)",
+                               "Luminance: 116.0 cd/m\u00B2 \\(target: 120\\)", "Gamma: 2.40 \\(target: 2.2\\)" } },
+        { "measured, elsewhere", 116, false, { "Target:", "White Point: 6[45]\\d\\dK\n", "Gamma: 2.2\n" } },
+        { "no lumi", 0, true, { "Target:", "White Point: 6[45]\\d\\dK\n", "Luminance: 120\n", "Gamma: 2.2\n" } },
+        { "no profile", -1, true, { "Target:", "White Point: 6[45]\\d\\dK\n", "Could not find the associated profile" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTemporaryDir& where = c.inWorkspace ? workspace : folder;
+        edition->controller.profile = c.Y < 0 ? where.filePath(QStringLiteral("gone.icc"))
+                                              : writeMeasuredProfile(where.filePath(QStringLiteral("%1.icc").arg(c.Y)),
+                                                  0.3457, 0.3585, c.Y);
+        choose(2);
+        // A row's label and value as one line.
+        const QString text = page->summary()->toPlainText().replace(QStringLiteral(":\n"), QStringLiteral(": "));
+        for (const char* shown : c.shown)
+            EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(shown)))) << shown << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Achieved")), c.Y > 0 && c.inWorkspace) << text.toStdString();
+        EXPECT_TRUE(page->loadButton()->isEnabled());
+    }
 }
 
 TEST_F(LoadCalibrationViewTest, SendingShowsProgressAndCancels)

@@ -52,10 +52,12 @@ public:
     }
     bool isUsingContrastAdjustment() override { return contrast; }
     void setStatusView(CalibrationStatusView* view) override { statusView = view; }
+    int limitedPrimaries() override { return limited; }
 
     bool opens = true;
     bool attaches = true;
     bool contrast = true;
+    int limited = 0;
     std::vector<std::string> calls;
     QColor colourAtStart;
     CalibrationStatusView* statusView = nullptr;
@@ -334,6 +336,40 @@ TEST_F(DisplayDDCPageTest, StepsAreCountedOncePerRun)
         // The next run counts from the start again.
         emit controller->sgFinished(false, 0);
         EXPECT_TRUE(page->stepLabel()->isHidden());
+    }
+}
+
+// Once the transform is built the page says which target primaries the panel cannot show; a run
+// that reached them all says nothing, and the next run starts without the last one's words.
+TEST_F(DisplayDDCPageTest, ThePrimariesThePanelCannotShowAreNamedWhenTheTablesLoad)
+{
+    const struct {
+        int mask;
+        const char* text;
+    } cases[] = {
+        { 0, "" },
+        { 2, "The panel cannot show the target's green primary, so the monitor shows it as near as the panel's "
+             "gamut allows." },
+        { 3, "The panel cannot show the target's red and green primaries, so the monitor shows them as near as "
+             "the panel's gamut allows." },
+        { 7, "The panel cannot show the target's red, green and blue primaries, so the monitor shows them as "
+             "near as the panel's gamut allows." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        controller->limited = c.mask;
+        page->startDDC();
+        EXPECT_TRUE(page->resultLabel()->isHidden());
+        for (int code : { 1, 2, 3, 5 })
+            page->showStep(code);
+        EXPECT_TRUE(page->resultLabel()->isHidden()) << "named before the transform is built";
+        page->showStep(6);
+        EXPECT_EQ(page->resultLabel()->text().toStdString(), std::string(c.text));
+        EXPECT_EQ(page->resultLabel()->isVisible(), c.mask != 0);
+        page->showStep(8);
+        EXPECT_EQ(page->resultLabel()->isVisible(), c.mask != 0);
+        emit controller->sgFinished(false, 0);
+        EXPECT_TRUE(page->resultLabel()->isHidden());
     }
 }
 

@@ -127,6 +127,7 @@ DisplayProfileOptionsInfo& DisplayProfileOptionsInfo::operator=(const DisplayPro
     performDdc = other.performDdc;
     performPreCalibration = other.performPreCalibration;
     ddcCalibrated = other.ddcCalibrated;
+    ddcLimitedPrimaries = other.ddcLimitedPrimaries;
     beforeProfilePath = other.beforeProfilePath;
     installedProfilePath = other.installedProfilePath;
     patchSetSize = other.patchSetSize;
@@ -196,6 +197,7 @@ void DisplayProfileOptionsInfo::resetToDefaults()
     isAppleDisplay = false;
     contrastClipDetected = false;
     ddcCalibrated = false;
+    ddcLimitedPrimaries = 0;
     applyLinearVideoLuts = false;
     patchSetSize = 0;
     beforeProfilePath.clear();

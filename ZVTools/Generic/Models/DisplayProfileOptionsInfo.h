@@ -186,6 +186,9 @@ public:
     bool performDdc = false;
     bool performPreCalibration = true;
     bool ddcCalibrated = false;
+    // The target primaries the monitor's own calibration set as near as its panel's gamut allows
+    // (1 red, 2 green, 4 blue); 0 when it reached them all.
+    int ddcLimitedPrimaries = 0;
     // The profile the display had when the last run began, and the one built and installed.
     QString beforeProfilePath;
     QString installedProfilePath;

@@ -71,8 +71,16 @@ KL_API ZVColorRef* ZVDisplayMatchingObjectGetNextTarget(
 // patches given before.
 KL_API KLStatus ZVDisplayMatchingObjectSetPatches(
     ZVDisplayMatchingObjectRef object, ZVColorRef* targets, ZVColorRef* measurements, unsigned long count);
-// Needs black, full red, green, blue and white among the patches.
+// Needs black, full red, green, blue and white among the patches. A target primary the panel
+// cannot show is taken in towards the white onto the edge of the panel's gamut, so that the
+// matrix never asks the panel for a drive below 0 or above 1.
 KL_API KLStatus ZVDisplayMatchingObjectBuildMatchingTransforms(ZVDisplayMatchingObjectRef object);
+// After a build: the chromaticity (a new xy colour) the monitor is set to for red (0), green (1),
+// blue (2) or the white (3); null with KL_NOT_PRESENT before a build.
+KL_API ZVColorRef ZVDisplayMatchingObjectGetMatchedChromaticity(
+    ZVDisplayMatchingObjectRef object, int which, KLStatus* status);
+// After a build: which target primaries lay outside the panel's gamut (1 red, 2 green, 4 blue).
+KL_API int ZVDisplayMatchingObjectGetLimitedPrimaries(ZVDisplayMatchingObjectRef object, KLStatus* status);
 // Tables of count entries (at least 2), values 0..1; KL_NOT_PRESENT before a build.
 KL_API KLStatus ZVDisplayMatchingGetPreLuts(
     ZVDisplayMatchingObjectRef object, double* red, double* green, double* blue, unsigned long count);

@@ -217,9 +217,12 @@ Instruments::Scene sceneOf(const QString& home)
     return scene;
 }
 
-// The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
-// it), measured with the simulated colorimeter's model, against the target and the profile's own
-// prediction read by LittleCMS. Prints the figures.
+// What the scene showed of a calibrated display: its white and how far it missed the target white.
+struct SceneFigures {
+    cmsCIExyY white {};
+    double whiteError = 0;
+};
+
 // What a colorimeter resting on the screen's centre reads of rgb: the light model, dimmed as the
 // monitor's own uniformity compensation dims it when that is on.
 bool measureAtCentre(Instruments::DisplayColorimeter& meter, Instruments::SceneDisplay display,
@@ -230,8 +233,11 @@ bool measureAtCentre(Instruments::DisplayColorimeter& meter, Instruments::SceneD
     return meter.measureShown(display, xyz, error);
 }
 
+// The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
+// it), measured with the simulated colorimeter's model, against the target and the profile's own
+// prediction read by LittleCMS. Prints the figures, and keeps the white's in figures when given.
 void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE profile, const CalibrationTarget& target,
-    const std::string& what)
+    const std::string& what, SceneFigures* figures = nullptr)
 {
     SCOPED_TRACE(what);
     Instruments::SceneDisplay display = shown;
@@ -263,6 +269,10 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     const cmsCIELab perfect { 100, 0, 0 };
     const double whiteError = cmsCIE2000DeltaE(&whiteLab, &perfect, 1, 1, 1);
     EXPECT_LT(whiteError, 1.0);
+    if (figures) {
+        cmsXYZ2xyY(&figures->white, &white);
+        figures->whiteError = whiteError;
+    }
     // A white the panel cannot give as bright as asked (a D50 white on a D65 panel) is as bright as
     // the panel's primaries allow at that chromaticity.
     Instruments::SceneDisplay raw = shown;
@@ -451,10 +461,13 @@ struct ProbeRun {
     QByteArray mainLog;
 };
 
+// The monitor's hardware calibration is left on for the hardware road, and for a later run when
+// `monitorCalibrates` says so.
 ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSessionBus& systemBus,
-    const QList<QPair<QString, QString>>& extra)
+    const QList<QPair<QString, QString>>& extra, bool monitorCalibrates = false)
 {
-    const bool hardware = extra.contains({ QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") });
+    const bool hardware
+        = monitorCalibrates || extra.contains({ QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") });
     QProcessEnvironment env = freshEnvironment(home, server.displayName(), hardware);
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
     const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
@@ -671,6 +684,99 @@ void expectTheSameDisplay(cmsHPROFILE before, cmsHPROFILE again)
         EXPECT_FALSE(a.isEmpty()) << std::hex << tag;
         EXPECT_TRUE(a == rawTag(again, tag)) << std::hex << tag;
     }
+}
+
+// The display QA the probe ran after a profile: per Mosaix 24 patch the measured colour against the
+// reference (dE00), and how far the measured half is drawn from the measured colour through the profile.
+struct QAFigures {
+    int patches = 0;
+    double mean = 0, most = 0;
+    int farthestDrawn = 0;
+};
+
+QAFigures displayQAOf(const ProbeRun& run, cmsHPROFILE profile)
+{
+    QAFigures figures;
+    const QStringList patches = run.report.filter(QRegularExpression(QStringLiteral("^qa\\.patch=")));
+    figures.patches = patches.size();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toDisplay
+        = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    EXPECT_TRUE(toDisplay);
+    double sum = 0;
+    for (const QString& line : patches) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList fields = line.mid(int(std::strlen("qa.patch="))).split(QLatin1Char('|'));
+        EXPECT_EQ(fields.size(), 5);
+        if (fields.size() != 5 || !toDisplay)
+            continue;
+        auto numbers = [](const QString& text) {
+            const QStringList parts = text.split(QLatin1Char(' '));
+            std::array<double, 3> out { -1, -1, -1 };
+            for (int i = 0; i < 3 && parts.size() == 3; ++i)
+                out[size_t(i)] = parts[i].toDouble();
+            return out;
+        };
+        const auto m = numbers(fields[1]), r = numbers(fields[2]), drawn = numbers(fields[3]);
+        EXPECT_GE(drawn[0], 0);
+        const cmsCIELab measured { m[0], m[1], m[2] }, reference { r[0], r[1], r[2] };
+        const double e = cmsCIE2000DeltaE(&measured, &reference, 1, 1, 1);
+        sum += e;
+        figures.most = std::max(figures.most, e);
+        uint8_t expected[3];
+        cmsDoTransform(toDisplay, &measured, expected, 1);
+        for (size_t c = 0; c < 3; ++c)
+            figures.farthestDrawn = std::max(figures.farthestDrawn, int(std::abs(drawn[c] - expected[c])));
+        EXPECT_GT(drawn[0] + drawn[1] + drawn[2], 0) << "drawn black";
+    }
+    if (toDisplay)
+        cmsDeleteTransform(toDisplay);
+    cmsCloseProfile(lab);
+    figures.mean = patches.isEmpty() ? 0 : sum / patches.size();
+    return figures;
+}
+
+// The results page after a run against the display the scene shows: the achieved white and
+// luminance as measured, the gamma of the new profile, and a warning exactly for what misses the
+// target (white beyond 1 dE00, luminance beyond 3 %, gamma beyond 0.05).
+void expectTheResultsAsMeasured(
+    const ProbeRun& run, const SceneFigures& shown, const CalibrationTarget& target, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const QString xy = value(run.report, QStringLiteral("results.lblAchievedWhitexy"));
+    const QRegularExpressionMatch chromaticity
+        = QRegularExpression(QStringLiteral("x: ([0-9.]+), y: ([0-9.]+)")).match(xy);
+    ASSERT_TRUE(chromaticity.hasMatch()) << xy.toStdString() << run.all;
+    EXPECT_NEAR(chromaticity.captured(1).toDouble(), shown.white.x, 0.002);
+    EXPECT_NEAR(chromaticity.captured(2).toDouble(), shown.white.y, 0.002);
+    const double luminance = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
+    EXPECT_NEAR(luminance, shown.white.Y, 0.01 * shown.white.Y + 0.5);
+    const double gamma = value(run.report, QStringLiteral("results.lblAchievedGamma")).toDouble();
+    EXPECT_GT(gamma, 1.0) << run.all;
+    const QString miss = value(run.report, QStringLiteral("results.targetMissLabel"));
+    EXPECT_EQ(miss.contains(QLatin1String("white")), shown.whiteError > 1.0) << miss.toStdString();
+    EXPECT_EQ(miss.contains(QLatin1String("luminance")),
+        std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
+        << miss.toStdString();
+    EXPECT_EQ(miss.contains(QLatin1String("gamma")), std::abs(gamma - target.gamma) > 0.05) << miss.toStdString();
+    std::cout << what << ": the results page: " << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString()
+              << ", " << xy.toStdString() << ", "
+              << value(run.report, QStringLiteral("results.lblAchievedLuminance")).toStdString() << ", gamma " << gamma
+              << "; warning: '" << miss.toStdString() << "'; primaries: '"
+              << value(run.report, QStringLiteral("results.gamutLimitLabel")).toStdString() << "'" << std::endl;
+}
+
+// The display QA after a run: every patch measured, the display found as the profile describes it.
+void expectDisplayQAAsProfiled(const ProbeRun& run, cmsHPROFILE profile, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const QAFigures qa = displayQAOf(run, profile);
+    EXPECT_EQ(qa.patches, 24) << run.all;
+    EXPECT_LT(qa.mean, 1.0);
+    EXPECT_LE(qa.farthestDrawn, 8) << "the measured halves are not drawn in the measured colours";
+    std::cout << what << ": display QA on the Mosaix 24 patches: mean dE00 " << qa.mean << ", max " << qa.most
+              << " (the page: mean " << value(run.report, QStringLiteral("qa._deltaEValLbl")).toStdString() << ", max "
+              << value(run.report, QStringLiteral("qa._avgDeltaEMaxValLbl")).toStdString() << ")" << std::endl;
 }
 
 } // namespace
@@ -1111,14 +1217,29 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     EXPECT_EQ(metaValue(remade.get(), L"ProjectorProfile"), QStringLiteral("True"));
 }
 
-// The edition's own monitor calibrated in hardware as a new user starts it: sRGB primaries, D65,
-// gamma 2.2, 120 cd/m² into "Calibration 1", the hardware-calibration page through its steps, then
-// the patches and the profile. The monitor carries the correction, so the profile describes the
-// target and its video card curves stay close to linear.
+// The HOME of the monitor's own calibration on the default road, as it left it, for the projector
+// after it.
+struct HardwareRun {
+    QTemporaryDir home;
+    bool ready = false;
+};
+
+HardwareRun& hardwareRun()
+{
+    static HardwareRun run;
+    return run;
+}
+
+// The edition's own monitor calibrated in hardware as a new user starts it, every default
+// untouched: AdobeRGB primaries (wider than the panel's), D65, gamma 2.2, 120 cd/m² into
+// "Calibration 1", the hardware-calibration page through its steps, then the patches, the profile
+// and display QA. The monitor carries the correction as near as its gamut allows, so the profile
+// describes the target and its video card curves stay close to linear.
 TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+    HardwareRun& kept = hardwareRun();
+    ASSERT_TRUE(kept.home.isValid());
+    const QTemporaryDir& home = kept.home;
     LaterStart session;
     if (!session.start(true))
         GTEST_SKIP() << session.why;
@@ -1127,13 +1248,14 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_QA"), QStringLiteral("1") },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     const QStringList& report = run.report;
     const std::string& all = run.all;
     expectACleanEnd(run);
 
-    // The targets as the user chose them.
-    EXPECT_EQ(value(report, QStringLiteral("settings.colorSpace")), QStringLiteral("sRGB")) << all;
+    // The targets as the user found them.
+    EXPECT_EQ(value(report, QStringLiteral("settings.colorSpace")), QStringLiteral("AdobeRGB")) << all;
     EXPECT_EQ(value(report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D65")) << all;
     EXPECT_EQ(value(report, QStringLiteral("settings.luminance")), QStringLiteral("120 cd/m\u00B2")) << all;
     EXPECT_EQ(value(report, QStringLiteral("settings.gamma")), QStringLiteral("Standard (default)")) << all;
@@ -1221,7 +1343,17 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
 
     const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
-    expectTheSceneTruth(*scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
+    SceneFigures figures;
+    expectTheSceneTruth(
+        *scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2", &figures);
+    expectTheResultsAsMeasured(run, figures, CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
+    // AdobeRGB's green lies beyond the panel's: both pages say the monitor shows it as near as it can.
+    const QString nearest = QStringLiteral("as near as the panel's gamut allows.");
+    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
+        << all;
+    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).endsWith(nearest)) << all;
+    EXPECT_EQ(value(report, QStringLiteral("results.gamutLimitLabel")), value(report, QStringLiteral("ddc.result")))
+        << all;
 
     // What the monitor itself gives through the loaded curves: the target white.
     const QStringList measured = value(report, QStringLiteral("after.white")).split(QLatin1Char(' '));
@@ -1232,10 +1364,45 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     EXPECT_NEAR(shownxyY.x, 0.3127, 0.003);
     EXPECT_NEAR(shownxyY.y, 0.3290, 0.003);
     EXPECT_NEAR(shownxyY.Y, 120, 120 * 0.03);
+    expectDisplayQAAsProfiled(run, profile.get(), "Ordvane OA2512, hardware, D65 gamma 2.2");
+    kept.ready = true;
 }
 
-// The monitor's own calibration to a target other than its default: the white and gamma the user
-// sets reach the monitor, and the display then shows them through the installed profile.
+// A projector profiled on the monitor that calibrated itself, in the same HOME: the monitor keeps
+// its own tables, and the projector's profile describes the display as it then shows.
+TEST(DisplayCalibrationE2E, AProjectorAfterTheMonitorsOwnCalibrationDescribesWhatItShows)
+{
+    HardwareRun& kept = hardwareRun();
+    if (!kept.ready)
+        GTEST_SKIP() << "the hardware run left no HOME";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    // The same session: the runtime folder keeps the scene, the monitor's tables in it.
+    const ProbeRun run = runProbe(kept.home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } },
+        true);
+    expectACleanEnd(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    const QString made = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_FALSE(made.isEmpty()) << run.all;
+    Profile projector(cmsOpenProfileFromFile(QFile::encodeName(made).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(projector);
+    EXPECT_EQ(metaValue(projector.get(), L"ProjectorProfile"), QStringLiteral("True"));
+    const Instruments::Scene scene = sceneOf(kept.home.path());
+    ASSERT_TRUE(scene.display(0));
+    ASSERT_TRUE(scene.display(0)->pipeline) << "the monitor's own tables are gone";
+    // The projector's target: the native white at gamma 2.2, which the monitor's tables now give
+    // as D65 at 120 cd/m2.
+    expectTheSceneTruth(*scene.display(0), projector.get(), CalibrationTarget {},
+        "Ordvane OA2512, projector after the monitor's own calibration");
+}
+
+// The monitor's own calibration to a target other than its default, measured with the
+// spectrophotometer: the white and gamma the user sets reach the monitor, the display then shows
+// them through the installed profile, the results page reports them as measured, and display QA
+// with the same spectrophotometer finds the display as profiled.
 TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
 {
     QTemporaryDir home;
@@ -1248,8 +1415,13 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware D50.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
             { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
+            { QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QStringLiteral("Spectrel") },
+            { QStringLiteral("VELQUOR_PROBE_QA"), QStringLiteral("1") },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     expectACleanEnd(run);
+    EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Spectrel")))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("settings.colorSpace")), QStringLiteral("AdobeRGB")) << run.all;
     EXPECT_EQ(value(run.report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D50")) << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("ddc.done=1:1"))) << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
@@ -1259,8 +1431,15 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_TRUE(profile);
     const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
-    expectTheSceneTruth(
-        *scene.display(0), profile.get(), { 0.3457, 0.3585, 120, 2.4 }, "Ordvane OA2512, hardware, D50 gamma 2.4");
+    const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
+    SceneFigures figures;
+    expectTheSceneTruth(*scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
+    expectTheResultsAsMeasured(run, figures, d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
+    // The QA step measured with the spectrophotometer, calibrated from the run before or on its own panel.
+    EXPECT_TRUE(QStringList({ QStringLiteral("kept"), QStringLiteral("1") })
+                    .contains(value(run.report, QStringLiteral("qa.calibration"))))
+        << run.all;
+    expectDisplayQAAsProfiled(run, profile.get(), "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
 }
 
 // Display QA of the profile the software road just made, on the same display and the Mosaix 24
@@ -1307,46 +1486,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
 
     // Every patch: the measured colour against the reference through the profile (dE00), and the
     // measured half drawn in the measured colour as the reference half is drawn in its own.
-    const QStringList patches = report.filter(QRegularExpression(QStringLiteral("^qa\\.patch=")));
-    ASSERT_EQ(patches.size(), 24) << all;
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toDisplay = cmsCreateTransform(
-        lab, TYPE_Lab_DBL, profile.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    ASSERT_TRUE(toDisplay);
-    double sum = 0, most = 0;
-    int farthestDrawn = 0;
-    for (const QString& line : patches) {
-        SCOPED_TRACE(line.toStdString());
-        const QStringList fields = line.mid(int(std::strlen("qa.patch="))).split(QLatin1Char('|'));
-        ASSERT_EQ(fields.size(), 5);
-        auto numbers = [](const QString& text) {
-            const QStringList parts = text.split(QLatin1Char(' '));
-            std::array<double, 3> out { -1, -1, -1 };
-            for (int i = 0; i < 3 && parts.size() == 3; ++i)
-                out[size_t(i)] = parts[i].toDouble();
-            return out;
-        };
-        const auto m = numbers(fields[1]), r = numbers(fields[2]), drawn = numbers(fields[3]);
-        ASSERT_GE(drawn[0], 0);
-        const cmsCIELab measured { m[0], m[1], m[2] }, reference { r[0], r[1], r[2] };
-        const double e = cmsCIE2000DeltaE(&measured, &reference, 1, 1, 1);
-        sum += e;
-        most = std::max(most, e);
-        uint8_t expected[3];
-        cmsDoTransform(toDisplay, &measured, expected, 1);
-        for (size_t c = 0; c < 3; ++c)
-            farthestDrawn = std::max(farthestDrawn, int(std::abs(drawn[c] - expected[c])));
-        EXPECT_GT(drawn[0] + drawn[1] + drawn[2], 0) << "drawn black";
-    }
-    cmsDeleteTransform(toDisplay);
-    cmsCloseProfile(lab);
-    const double mean = sum / patches.size();
-    EXPECT_LT(mean, 1.0);
-    EXPECT_LE(farthestDrawn, 8) << "the measured halves are not drawn in the measured colours";
-    std::cout << "display QA of " << name.toStdString() << " on the Mosaix 24 patches: mean dE00 " << mean << ", max "
-              << most << " (the page: mean " << value(report, QStringLiteral("qa._deltaEValLbl")).toStdString()
-              << ", max " << value(report, QStringLiteral("qa._avgDeltaEMaxValLbl")).toStdString()
-              << "); drawn measured halves within " << farthestDrawn << " levels of their colours" << std::endl;
+    expectDisplayQAAsProfiled(run, profile.get(), "display QA of " + name.toStdString());
     EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))));
 }
 

@@ -9,10 +9,11 @@
 // finder, saving the Settings and Profile Settings steps' files on the way. With
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
 // the step panel and creates the profile again without measuring. With VELQUOR_PROBE_MODE=hardware
-// the monitor adjusts itself first: sRGB primaries and "Calibration 1" chosen, the hardware-calibration
-// page's texts and progress reported, and a grey ramp read through the monitor at the end. With
-// VELQUOR_PROBE_MODE=qa the software road is followed by display QA of the new profile on the
-// Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
+// the monitor adjusts itself first: "Calibration 1" chosen (and the primaries of
+// $VELQUOR_PROBE_COLORSPACE when set), the hardware-calibration page's texts and progress reported,
+// and a grey ramp read through the monitor at the end. With VELQUOR_PROBE_MODE=qa (or
+// VELQUOR_PROBE_QA=1 on the hardware road) the run is followed by display QA of the new profile on
+// the Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -40,6 +42,7 @@
 
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
+#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
@@ -91,7 +94,8 @@ QString savedWorkflow;
 bool projectorRoad = false;
 // The monitor's own calibration before the patches.
 bool hardwareRoad = false;
-// Display QA of the new profile after the software road; qaPhase while it runs.
+// Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
+// hardware road); qaPhase while it runs.
 bool qaRoad = false;
 bool qaPhase = false;
 
@@ -315,7 +319,26 @@ bool runMeasurement(QWidget* step)
     // A spectrophotometer is calibrated on its tile first, from the page's Calibrate button, as the
     // instrument panel asks.
     const int kind = DeviceSettings::instance()->defaultDisplayDeviceType();
-    if (kind == 0 || kind == 1) {
+    auto* grids = step->findChild<QStackedWidget*>(QStringLiteral("colorGridStackWidget"));
+    auto* calibrationPage = step->findChild<QWidget*>(QStringLiteral("deviceCalibrationPage"));
+    const bool qaStep = qobject_cast<DisplayQAMeasurementView*>(step) != nullptr;
+    if ((kind == 0 || kind == 1) && qaStep && grids && calibrationPage) {
+        // The QA step keeps an instrument calibrated before; one without a calibration shows the
+        // instrument panel's own page with its Calibrate button instead of the patches.
+        waitFor([&] { return grids->currentWidget() == calibrationPage || startButton->isEnabled(); }, 10000);
+        if (grids->currentWidget() != calibrationPage) {
+            report << QStringLiteral("qa.calibration=kept");
+        } else {
+            auto* calibrate = calibrationPage->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+            if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
+                report << QStringLiteral("error=no Calibrate button on the QA step's instrument panel");
+            } else {
+                click(calibrate);
+                report << QStringLiteral("qa.calibration=%1")
+                              .arg(waitFor([&] { return grids->currentWidget() != calibrationPage; }, 30000) ? 1 : 0);
+            }
+        }
+    } else if (kind == 0 || kind == 1) {
         auto* calibrate = step->findChild<QPushButton*>(QStringLiteral("btnCalibrate"));
         if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
             report << QStringLiteral("error=no Calibrate button for the spectrophotometer");
@@ -336,6 +359,7 @@ bool runMeasurement(QWidget* step)
     DisplayDDCPageView* hardwarePage = nullptr;
     QString statusText;
     QString stepText;
+    QString resultText;
     int progress = -1;
     int progressMaximum = -1;
     bool hardwarePictured = false;
@@ -359,6 +383,10 @@ bool runMeasurement(QWidget* step)
             if (ddc->statusLabel()->text() != statusText) {
                 statusText = ddc->statusLabel()->text();
                 report << QStringLiteral("ddc.status=") + statusText;
+            }
+            if (ddc->resultLabel()->isVisible() && ddc->resultLabel()->text() != resultText) {
+                resultText = ddc->resultLabel()->text();
+                report << QStringLiteral("ddc.result=") + resultText;
             }
             if (ddc->stepLabel()->isVisible() && ddc->stepLabel()->text() != stepText) {
                 stepText = ddc->stepLabel()->text();
@@ -682,6 +710,14 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
     // The install and the results follow the signal on the same pass.
     waitFor([] { return false; }, 500);
     report << QStringLiteral("profile.path=") + icc->model()->getCurrentProfilePath();
+    // The results page as the user reads it; a hidden note reads as empty.
+    for (const char* name : { "lblAchievedWhitePoint", "lblAchievedWhitexy", "lblAchievedLuminance", "lblTargetGamma",
+             "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
+        auto* label = icc->findChild<QLabel*>(QLatin1String(name));
+        report << QStringLiteral("results.%1=").arg(QLatin1String(name))
+                + (label ? (label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
+                         : QStringLiteral("(none)"));
+    }
     (void)window;
     return true;
 }
@@ -951,10 +987,11 @@ void walkTheRoad(MainFrame& window)
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
     if (hardwareRoad) {
-        // The monitor aims at the sRGB primaries.
+        // The primaries the monitor aims at ($VELQUOR_PROBE_COLORSPACE); the default otherwise.
+        const QString space = qEnvironmentVariable("VELQUOR_PROBE_COLORSPACE");
         auto* spaces = settings->findChild<QComboBox*>(QStringLiteral("cbColorSpaces"));
-        if (!chooseText(spaces, QStringLiteral("sRGB")))
-            report << QStringLiteral("error=no sRGB colour space to choose");
+        if (!space.isEmpty() && !chooseText(spaces, space))
+            report << QStringLiteral("error=no colour space %1 to choose").arg(space);
         report << QStringLiteral("settings.colorSpace=") + text<QComboBox>(settings, "cbColorSpaces");
     }
     picture(&window, stop(1, "settings"));
@@ -1029,7 +1066,7 @@ int main(int argc, char** argv)
     projectorRoad = mode == QLatin1String("projector")
         || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
-    qaRoad = mode == QLatin1String("qa");
+    qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
