@@ -236,6 +236,13 @@ void DisplayController::startCalibration()
         refusedStart();
 }
 
+bool DisplayController::cancelCalibration()
+{
+    displayLog()->info(QStringLiteral("The user cancels the hardware calibration."));
+    m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+    return true;
+}
+
 void DisplayController::refusedStart()
 {
     // Without a completion the page would wait for ever.
@@ -303,7 +310,10 @@ void DisplayController::onCalibrationComplete(int statusCode)
         client->luminanceCalibrationDone();
         return;
     }
-    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    if (statusCode == ColorCalibrator::COMPLETE_SUCCESS)
+        displayLog()->info(QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    else
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
     if (options())
         options()->ddcCalibrated = statusCode == ColorCalibrator::COMPLETE_SUCCESS;
     emit sgFinished(statusCode != ColorCalibrator::COMPLETE_SUCCESS, statusCode);

@@ -29,6 +29,7 @@ public:
 
     bool attach() override;
     void startCalibration() override;
+    bool cancelCalibration() override;
     bool setCurrentDisplay(int& connectionCode) override;
     bool closeCurrentDisplay() override;
     void observerDone(ZVCT::YxyColorValue* measured) override;

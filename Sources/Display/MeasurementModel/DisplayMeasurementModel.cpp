@@ -93,8 +93,9 @@ void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
     }
 }
 
-void DisplayMeasurementModel::onMeasurementsDone(bool success)
+bool DisplayMeasurementModel::onMeasurementsDone(bool success)
 {
+    bool restored = true;
     const int flag = success ? 1 : 0;
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
     ScreenPatchesPainter::setMeasuredDisplay(-1);
@@ -113,11 +114,13 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
                                    .arg(m_options->displayId()));
         else
             displayLog()->error(VELQUOR_LOCATION, error);
+        restored = error.isEmpty();
     } else if (!QFileInfo::exists(before)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
     }
     if (!withoutProfile && !restoreDisplayLuts(before, m_options->displayId(), true, error, &installed)) {
         displayLog()->error(VELQUOR_LOCATION, error);
+        restored = false;
         // Linear LUTs only when the profile is not on the display; after a failed monitor restore
         // alone they would overwrite the profile just installed.
         if (!installed) {
@@ -138,6 +141,7 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
                 .arg(flag));
         m_measurement->clearAllMeasurements();
     }
+    return restored;
 }
 
 bool DisplayMeasurementModel::updatePerformDDC()

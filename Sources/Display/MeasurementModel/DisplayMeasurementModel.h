@@ -57,8 +57,8 @@ public:
     // remembers the display's profile, installs the linear one and empties the record.
     void onStartMeasure(bool ambientAvailable);
     // Restores the display (its earlier profile, or without one the record, _ICC_PROFILE and ramp as
-    // they were); a failed run leaves the record empty.
-    void onMeasurementsDone(bool success);
+    // they were); a failed run leaves the record empty. False when the display could not be put back.
+    bool onMeasurementsDone(bool success);
 
     bool updatePerformDDC();
     bool updatePerformPreCal();
