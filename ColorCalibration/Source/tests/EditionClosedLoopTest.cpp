@@ -233,4 +233,41 @@ TEST_F(EditionClosedLoopTest, ACancelBeforeTheTablesAreAppliedLeavesTheMonitorAs
     }
 }
 
+// The monitor let go while it calibrates itself (another display chosen, the program's end): the
+// run stops between its steps and puts the monitor back before its controller goes.
+TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
+{
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.brightness = 63;
+        state.contrast = 58;
+    });
+    const D2XX::MonitorState before = bridge->monitor();
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return messages.codes.contains(int(IMessageObserver::CAL_MEASURE_PATCHES_1)); }, 120000));
+
+    calibrator()->testSetCurrentController(nullptr);
+    controller = nullptr;
+    // The ended thread's last log lines reach the logger here, not in a later test.
+    QCoreApplication::processEvents();
+    const D2XX::MonitorState after = bridge->monitor();
+    EXPECT_EQ(after.brightness, before.brightness);
+    EXPECT_EQ(after.contrast, before.contrast);
+    EXPECT_EQ(after.preset, before.preset);
+    EXPECT_FALSE(after.colorStateOpen);
+    EXPECT_FALSE(after.controlsLocked);
+    for (size_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
+        EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
+        EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
+    }
+}
+
 } // namespace
