@@ -190,6 +190,7 @@ void DisplayController::setWhitePointFromOptions()
 
 void DisplayController::startCalibration()
 {
+    m_cancelRequested = false;
     DisplayProfileOptionsInfo* o = options();
     if (!o) {
         refusedStart();
@@ -239,6 +240,7 @@ void DisplayController::startCalibration()
 bool DisplayController::cancelCalibration()
 {
     displayLog()->info(QStringLiteral("The user cancels the hardware calibration."));
+    m_cancelRequested = true;
     m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     return true;
 }
@@ -310,8 +312,11 @@ void DisplayController::onCalibrationComplete(int statusCode)
         client->luminanceCalibrationDone();
         return;
     }
+    // The user's own cancel is no fault.
     if (statusCode == ColorCalibrator::COMPLETE_SUCCESS)
         displayLog()->info(QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    else if (m_cancelRequested)
+        displayLog()->info(QStringLiteral("Calibration cancelled by the user: code = %1").arg(statusCode));
     else
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
     if (options())

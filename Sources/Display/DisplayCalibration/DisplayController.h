@@ -111,6 +111,8 @@ private:
     LoadCalibrationMeasureObserver* m_loadMeasureObserver = nullptr;
     float m_sendProgress = 0;
     bool m_constantBrightness = false;
+    // The user asked the running calibration to stop: its end is no error.
+    bool m_cancelRequested = false;
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -61,10 +63,12 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
+        // The default scene, whatever an earlier test left: display 0 is the edition monitor, the
+        // others another maker's.
         std::string error;
         ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
-        // Display 0 is the edition monitor, the others another maker's.
         ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
+            scene = Instruments::defaultScene(Instruments::sceneFolder());
             for (Instruments::SceneDisplay& d : scene.displays)
                 if (d.identity)
                     d.identity->manufacturer = d.number == 0 ? "ODV" : "GSM";
@@ -85,6 +89,17 @@ protected:
         savedUniformity = VelquorSettings::instance()->uniformityCalibration();
         VelquorSettings::instance()->setUniformityCalibration(false);
         controller = std::make_unique<DisplayController>(options, "lm3");
+        // The program's main window: the full-screen page takes its screen from it.
+        mainWindow = std::make_unique<QMainWindow>();
+        mainWindow->menuBar()->addMenu(QStringLiteral("File"));
+        mainWindow->show();
+        // One page for every run, as the device factory keeps it.
+        model = std::make_unique<DisplayDDCPageModel>(options);
+        page = std::make_unique<DisplayDDCPageView>(model.get(), nullptr);
+        model->setDisplayController(controller.get());
+        QObject::connect(page.get(), &DisplayDDCPageView::sgCalibrationDone,
+            [this](eCalibrationResult result, int status) { ends.emplace_back(int(result), status); });
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, [this](ePageAction a) { actions.push_back(int(a)); });
 
         SimulatedInstrument& sim = instrument("lm3", "/sim/ddc-cancel-lm3");
         sim.useSceneFile(Instruments::sceneFilePath());
@@ -97,27 +112,19 @@ protected:
         pump();
         ASSERT_EQ(lm3().currentStep(), 3);
     }
-    // A page for each run, the controller kept from run to run as the edition keeps it.
-    void newPage()
-    {
-        page.reset();
-        model = std::make_unique<DisplayDDCPageModel>(options);
-        page = std::make_unique<DisplayDDCPageView>(model.get(), nullptr);
-        model->setDisplayController(controller.get());
-        QObject::connect(page.get(), &DisplayDDCPageView::sgCalibrationDone,
-            [this](eCalibrationResult result, int status) { ends.emplace_back(int(result), status); });
-        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, [this](ePageAction a) { actions.push_back(int(a)); });
-    }
     void TearDown() override
     {
+        // The engine's monitor first, its thread cancelled and waited for: a test that stopped
+        // half-way leaves no run that calls the pages below.
+        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(nullptr);
         page.reset();
         model.reset();
-        lm3().removeListener(controller.get());
-        if (controller)
+        mainWindow.reset();
+        if (controller) {
+            lm3().removeListener(controller.get());
             controller->closeCurrentDisplay();
+        }
         controller.reset();
-        // The engine's monitor goes, its thread waited for.
-        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(nullptr);
         DisplayProfileOptionsInfo::resetInstance();
         DisplayProfileOptionsInfo::setCalibrationPreset(savedPreset);
         VelquorSettings::instance()->setUniformityCalibration(savedUniformity);
@@ -128,6 +135,7 @@ protected:
     int savedPreset = -1;
     bool savedUniformity = false;
     DisplayProfileOptionsInfo* options = nullptr;
+    std::unique_ptr<QMainWindow> mainWindow;
     std::unique_ptr<DisplayDDCPageModel> model;
     std::unique_ptr<DisplayDDCPageView> page;
     std::unique_ptr<DisplayController> controller;
@@ -169,7 +177,6 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitor
         ASSERT_EQ(control(before, "vcp:12"), "58");
 
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-        newPage();
         page->startDDC();
         QPushButton* cancel = page->cancelButton();
         ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
@@ -215,8 +222,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitor
         EXPECT_FALSE(page->isVisible());
         EXPECT_EQ(DisplayRunEnd::sentence(DisplayRunEnd::take(false), true),
             QStringLiteral("The measurements were cancelled, and the display is back as it was before the run."));
-        EXPECT_TRUE(log.errors().filter(QStringLiteral("cancel"), Qt::CaseInsensitive).isEmpty())
-            << log.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
 
         // The engine's monitor closed and its thread ended before the scene is looked at.
         controller->closeCurrentDisplay();
