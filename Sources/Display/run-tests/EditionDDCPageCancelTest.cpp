@@ -38,7 +38,6 @@ using namespace ControllerTesting;
 struct ShownMonitor {
     std::vector<std::pair<std::string, std::string>> controls;
     std::optional<Instruments::ScenePipeline> pipeline;
-    bool operator==(const ShownMonitor& o) const { return controls == o.controls && pipeline == o.pipeline; }
 };
 
 ShownMonitor shownMonitor()
