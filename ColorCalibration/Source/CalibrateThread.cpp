@@ -65,14 +65,18 @@ bool CalibrateThread::canceled()
         log()->message(QStringLiteral("Thread not canceled"));
         return false;
     }
-    // The first check that sees the cancellation reports it; the run reports nothing more.
-    if (!_cancelReported.exchange(true)) {
-        _controller->sendEnableControls();
-        emit sgComplete(_completionCode);
-        log()->message(QStringLiteral("Thread Canceled."));
-        status(IMessageObserver::CAL_EMPTY);
-    }
     return true;
+}
+
+void CalibrateThread::reportCancel()
+{
+    // Once, after the run has put the monitor back: the program may use it as soon as it hears.
+    if (_cancelReported.exchange(true))
+        return;
+    _controller->sendEnableControls();
+    emit sgComplete(_completionCode);
+    log()->message(QStringLiteral("Thread Canceled."));
+    status(IMessageObserver::CAL_EMPTY);
 }
 
 void CalibrateThread::emptyAndComplete(int code)
@@ -150,7 +154,7 @@ void CalibrateThread::run()
         status(IMessageObserver::CAL_EMPTY);
         complete(_completionCode);
     } else {
-        canceled();
+        reportCancel();
     }
     _controller->closeInhibited();
 }
@@ -214,6 +218,17 @@ void CalibrateThread::calibrationClose()
 void CalibrateThread::runCalibration(IMeasureObserver* observer)
 {
     resetStatus();
+    // The controls as the user left them, for a cancelled run to put back.
+    unsigned short brightnessBefore = 0, contrastBefore = 0;
+    const bool controlsRead
+        = _controller->receiveBrightness(brightnessBefore) && _controller->receiveContrast(contrastBefore);
+    // A cancel is taken between the steps; the tables sent so far are still staged and go unused.
+    auto stopIfCanceled = [this](const char* where) {
+        if (_canceled) {
+            log()->message(QLatin1String(where));
+            fail(_completionCode);
+        }
+    };
     try {
         calibrationOpen();
         if (!_engine.initMatchingObjects())
@@ -286,6 +301,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
                 }
             }
         }
+        stopIfCanceled("Canceled before the colour transform.");
         patches.clear();
         status(IMessageObserver::CAL_BUILD_COLOR_TRANSFORM);
         if (!_engine.buildColorTransform(patches))
@@ -302,6 +318,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
             || !_controller->stateSetBluePreLUT(lut[2]))
             fail(ColorCalibrator::COMPLETE_STORE_PRELUT);
 
+        stopIfCanceled("Canceled before the matrix.");
         std::vector<double> matrix;
         if (!_engine.getColorMatrix(matrix))
             fail(ColorCalibrator::COMPLETE_GET_MATRIX);
@@ -312,6 +329,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
         if (!_controller->stateSetColorMatrix(matrix))
             fail(ColorCalibrator::COMPLETE_STORE_MATRIX);
 
+        stopIfCanceled("Canceled before the output tables.");
         status(IMessageObserver::CAL_LOAD_POSTLUT_DATA);
         if (!_engine.getPostLUT(lut[0], lut[1], lut[2]))
             fail(ColorCalibrator::COMPLETE_GET_POSTLUT);
@@ -322,6 +340,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
             || !_controller->stateSetBluePostLUT(lut[2]))
             fail(ColorCalibrator::COMPLETE_STORE_POSTLUT);
 
+        stopIfCanceled("Canceled before the tables are applied.");
         unsigned code = 1;
         if (!_controller->finishCalibration(observer, code) && _completionCode == 1 && !_canceled)
             _completionCode = code == 1 ? int(ColorCalibrator::COMPLETE_APPLY_STATE) : int(code);
@@ -335,6 +354,18 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
             _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;
     }
     enableMonitor(false);
+    // A cancelled run leaves the monitor as it found it: the staged tables closed unused (below),
+    // its brightness and contrast back.
+    if (_canceled && _controller->isColorStateOpen())
+        _controller->sendCloseColorState();
+    if (_canceled && controlsRead) {
+        if (!_controller->sendBrightness(brightnessBefore) || !_controller->sendContrast(contrastBefore))
+            logError(CC_LOCATION, QStringLiteral("The monitor's brightness and contrast could not be put back."));
+        else
+            log()->message(QStringLiteral("Canceled: brightness %1 and contrast %2 are back.")
+                               .arg(brightnessBefore)
+                               .arg(contrastBefore));
+    }
     calibrationClose();
 }
 

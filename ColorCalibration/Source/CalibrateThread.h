@@ -82,6 +82,7 @@ protected:
 private:
     void status(int code);
     void fail(int code);
+    void reportCancel();
     void enableMonitor(bool on) { emit sgEnableMonitor(on); }
 
     DisplayController* _controller = nullptr;

@@ -39,6 +39,8 @@ ColorCalibrator::~ColorCalibrator()
 void ColorCalibrator::dropController()
 {
     if (_currentController) {
+        // A run still going puts the monitor back before the controller goes.
+        _currentController->stopOperation();
         if (_currentController->isOpen())
             _currentController->close();
         delete _currentController;

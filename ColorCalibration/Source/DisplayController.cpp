@@ -83,6 +83,14 @@ DisplayController::DisplayController()
     connect(&_thread, &CalibrateThread::sgEnableMonitor, this, &DisplayController::onEnableMonitor);
 }
 
+void DisplayController::stopOperation()
+{
+    if (!_thread.isRunning())
+        return;
+    _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+    _thread.wait();
+}
+
 DisplayController::~DisplayController()
 {
     _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);

@@ -35,6 +35,9 @@ public:
 
     DisplayController();
     ~DisplayController() override;
+    // Cancels a running operation and waits for its thread, while the whole controller still
+    // stands: the thread's last steps call the monitor's own class.
+    void stopOperation();
 
     static DisplayController* createController(const QString& manufacturerId);
     static DisplayController* factory(const QString& manufacturerId, const QString& serialNumber);

@@ -165,4 +165,109 @@ TEST_F(EditionClosedLoopTest, TheMonitorReachesSrgbAt120ThroughTheBridge)
     controller->calibrateThread().releaseMatchingObjects();
 }
 
+// A cancel at any step before the tables are applied leaves the monitor as the user had it: its
+// brightness, contrast and preset, and the pipelines of both presets, with no colour state open.
+TEST_F(EditionClosedLoopTest, ACancelBeforeTheTablesAreAppliedLeavesTheMonitorAsItWas)
+{
+    // Cancels once the thread reports the status (the tables' steps measure nothing).
+    struct CancellingMessages : calibtest::RecordingMessageObserver {
+        int at = -1;
+        IMeasureObserver* measures = nullptr;
+        void statusUpdate(int code) override
+        {
+            RecordingMessageObserver::statusUpdate(code);
+            if (code == at && measures) {
+                measures->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+                at = -1;
+            }
+        }
+    };
+    struct Case {
+        const char* step;
+        int cancelAtMeasurement;
+        int cancelAtStatus;
+    };
+    const Case cases[] = {
+        { "setting the contrast", 2, -1 },
+        { "measuring the patches", -1, IMessageObserver::CAL_MEASURE_PATCHES_1 },
+        // The status reaches the observer queued: this cancel lands while the many output-table
+        // chunks are still going out, well before the apply.
+        { "loading the input tables", -1, IMessageObserver::CAL_LOAD_PRELUT_DATA },
+    };
+    auto samePipeline = [](const D2XX::MonitorPipeline& a, const D2XX::MonitorPipeline& b) {
+        return a.preLut == b.preLut && a.matrix == b.matrix && a.postLut == b.postLut && a.hue == b.hue
+            && a.saturation == b.saturation;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const D2XX::MonitorState before = bridge->monitor();
+        calibtest::ScriptedMeasureObserver observer(unused);
+        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        observer.cancelAt = c.cancelAtMeasurement;
+        observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+        CancellingMessages cancelling;
+        cancelling.at = c.cancelAtStatus;
+        cancelling.measures = &observer;
+        ASSERT_TRUE(calibrator()->attach(&observer));
+        ASSERT_TRUE(calibrator()->attach(&cancelling));
+        ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+        ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+        ASSERT_TRUE(calibrator()->setGamma(2.2));
+        ASSERT_TRUE(calibrator()->setLuminance(120));
+        ASSERT_TRUE(calibrator()->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+        QCoreApplication::processEvents();
+        calibrator()->detach(&cancelling);
+        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+        EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+
+        const D2XX::MonitorState after = bridge->monitor();
+        EXPECT_EQ(after.brightness, before.brightness);
+        EXPECT_EQ(after.contrast, before.contrast);
+        EXPECT_EQ(after.preset, before.preset);
+        EXPECT_FALSE(after.colorStateOpen);
+        EXPECT_FALSE(after.controlsLocked);
+        for (size_t p = 0; p < 2; ++p)
+            EXPECT_TRUE(samePipeline(after.presets[p], before.presets[p])) << "preset " << p + 1;
+    }
+}
+
+// The monitor let go while it calibrates itself (another display chosen, the program's end): the
+// run stops between its steps and puts the monitor back before its controller goes.
+TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
+{
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.brightness = 63;
+        state.contrast = 58;
+    });
+    const D2XX::MonitorState before = bridge->monitor();
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return messages.codes.contains(int(IMessageObserver::CAL_MEASURE_PATCHES_1)); }, 120000));
+
+    calibrator()->testSetCurrentController(nullptr);
+    controller = nullptr;
+    // The ended thread's last log lines reach the logger here, not in a later test.
+    QCoreApplication::processEvents();
+    const D2XX::MonitorState after = bridge->monitor();
+    EXPECT_EQ(after.brightness, before.brightness);
+    EXPECT_EQ(after.contrast, before.contrast);
+    EXPECT_EQ(after.preset, before.preset);
+    EXPECT_FALSE(after.colorStateOpen);
+    EXPECT_FALSE(after.controlsLocked);
+    for (size_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
+        EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
+        EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
+    }
+}
+
 } // namespace

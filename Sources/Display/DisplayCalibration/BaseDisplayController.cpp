@@ -132,6 +132,7 @@ bool BaseDisplayController::processMeasurements(
 }
 
 bool BaseDisplayController::setCurrentDisplay(int&) { return true; }
+bool BaseDisplayController::cancelCalibration() { return false; }
 bool BaseDisplayController::closeCurrentDisplay() { return true; }
 void BaseDisplayController::observerDone(ZVCT::YxyColorValue*) { }
 void BaseDisplayController::startLuminanceCalibration(double) { }

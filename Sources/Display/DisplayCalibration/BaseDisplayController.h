@@ -81,6 +81,9 @@ public:
     virtual bool attach() = 0;
     // The end arrives as sgFinished.
     virtual void startCalibration() = 0;
+    // Asks a running calibration to stop between its steps and put the monitor back as it was; its
+    // end still arrives as sgFinished. Base: false, nothing to cancel.
+    virtual bool cancelCalibration();
     // Selects and opens the display of the options: code 0 success, 1 no monitor found, 2 more
     // than one, 3 refused. Base: true, code untouched. May run on a worker thread.
     virtual bool setCurrentDisplay(int& connectionCode);

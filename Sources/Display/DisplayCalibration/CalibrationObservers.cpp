@@ -46,7 +46,8 @@ void ColorCalibratorMeasureObserver::measure()
 
 void ColorCalibratorMeasureObserver::complete(int statusCode)
 {
-    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    // The controller that hears it says whether the end is a fault.
+    displayLog()->info(QStringLiteral("The calibration thread ended: code = %1").arg(statusCode));
     emit sgCalibrationComplete(statusCode);
 }
 

@@ -190,6 +190,7 @@ void DisplayController::setWhitePointFromOptions()
 
 void DisplayController::startCalibration()
 {
+    m_cancelRequested = false;
     DisplayProfileOptionsInfo* o = options();
     if (!o) {
         refusedStart();
@@ -235,6 +236,14 @@ void DisplayController::startCalibration()
     engine()->setConstantBrightness(m_constantBrightness);
     if (!engine()->start())
         refusedStart();
+}
+
+bool DisplayController::cancelCalibration()
+{
+    displayLog()->info(QStringLiteral("The user cancels the hardware calibration."));
+    m_cancelRequested = true;
+    m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+    return true;
 }
 
 void DisplayController::refusedStart()
@@ -304,7 +313,13 @@ void DisplayController::onCalibrationComplete(int statusCode)
         client->luminanceCalibrationDone();
         return;
     }
-    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    // The user's own cancel is no fault.
+    if (statusCode == ColorCalibrator::COMPLETE_SUCCESS)
+        displayLog()->info(QStringLiteral("Calibration complete: code = %1").arg(statusCode));
+    else if (m_cancelRequested)
+        displayLog()->info(QStringLiteral("Calibration cancelled by the user: code = %1").arg(statusCode));
+    else
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Calibration complete: code = %1").arg(statusCode));
     if (options()) {
         options()->ddcCalibrated = statusCode == ColorCalibrator::COMPLETE_SUCCESS;
         options()->ddcLimitedPrimaries = options()->ddcCalibrated ? limitedPrimaries() : 0;

@@ -29,6 +29,7 @@ public:
 
     bool attach() override;
     void startCalibration() override;
+    bool cancelCalibration() override;
     bool setCurrentDisplay(int& connectionCode) override;
     bool closeCurrentDisplay() override;
     void observerDone(ZVCT::YxyColorValue* measured) override;
@@ -111,6 +112,8 @@ private:
     LoadCalibrationMeasureObserver* m_loadMeasureObserver = nullptr;
     float m_sendProgress = 0;
     bool m_constantBrightness = false;
+    // The user asked the running calibration to stop: its end is no error.
+    bool m_cancelRequested = false;
 };
 
 #endif

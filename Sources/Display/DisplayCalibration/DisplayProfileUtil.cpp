@@ -235,3 +235,33 @@ bool measuredWhite(const QString& path, double xyz[3])
 }
 
 } // namespace DisplayProfileUtil
+
+DisplayStateBeforeRun::DisplayStateBeforeRun() = default;
+DisplayStateBeforeRun::~DisplayStateBeforeRun() = default;
+
+void DisplayStateBeforeRun::take(int displayIndex)
+{
+    m_display = displayIndex;
+    m_state = std::make_unique<Host::DisplayProfileState>(Host::displayProfileState(displayIndex));
+}
+
+bool DisplayStateBeforeRun::taken() const
+{
+    return m_state && m_state->taken;
+}
+
+bool DisplayStateBeforeRun::restore(QString& errorText) const
+{
+    errorText.clear();
+    if (!g_monitorRestore(m_display, true))
+        errorText = QStringLiteral("Failed to restore the original display LUTs for display: %1").arg(m_display);
+    std::string why;
+    if (!m_state || !Host::restoreDisplayProfileState(m_display, *m_state, &why)) {
+        if (!errorText.isEmpty())
+            errorText += QStringLiteral("; ");
+        errorText += QStringLiteral("Failed to put back the state of display %1 from before the run: %2")
+                         .arg(m_display)
+                         .arg(why.empty() ? QStringLiteral("it was not taken") : QString::fromStdString(why));
+    }
+    return errorText.isEmpty();
+}

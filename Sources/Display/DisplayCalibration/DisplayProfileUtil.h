@@ -8,6 +8,11 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
+
+namespace Host {
+struct DisplayProfileState;
+}
 
 namespace DisplayProfileUtil {
 
@@ -43,6 +48,28 @@ bool measuredWhite(const QString& profilePath, double xyz[3]);
 // that a failed monitor restore alone does not make it overwrite the profile with linear LUTs.
 bool restoreDisplayLuts(const QString& profilePath, int displayIndex, bool beforeCalibration, QString& errorText,
     bool* profileInstalled = nullptr);
+
+// The display's current profile as the record, the X server's _ICC_PROFILE and its ramp hold it,
+// taken before a run installs the linear profile, so that the end of the run can put back exactly
+// what was there, also when no profile was installed.
+class DisplayStateBeforeRun {
+public:
+    DisplayStateBeforeRun();
+    ~DisplayStateBeforeRun();
+    DisplayStateBeforeRun(const DisplayStateBeforeRun&) = delete;
+    DisplayStateBeforeRun& operator=(const DisplayStateBeforeRun&) = delete;
+
+    void take(int displayIndex);
+    bool taken() const;
+    int displayIndex() const { return m_display; }
+    // Restores the monitor's settings saved before the calibration, then the state; false with
+    // every failure in errorText (emptied first).
+    bool restore(QString& errorText) const;
+
+private:
+    std::unique_ptr<Host::DisplayProfileState> m_state;
+    int m_display = -1;
+};
 
 // The monitor restore that restoreDisplayLuts calls (the Eizo monitor's saved settings); a null
 // function puts back that one. Tests plug in a restore that fails.

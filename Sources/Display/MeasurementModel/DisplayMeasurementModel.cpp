@@ -80,6 +80,7 @@ void DisplayMeasurementModel::onPageShown()
 void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
 {
     m_options->beforeProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayId());
+    m_displayBefore.take(m_options->displayId());
     // Measured through linear video lookup tables, on the display being profiled.
     DisplayProfileUtil::installLinearProfile(m_options->displayId());
     ScreenPatchesPainter::setMeasuredDisplay(m_options->displayId());
@@ -92,20 +93,34 @@ void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
     }
 }
 
-void DisplayMeasurementModel::onMeasurementsDone(bool success)
+bool DisplayMeasurementModel::onMeasurementsDone(bool success)
 {
+    bool restored = true;
     const int flag = success ? 1 : 0;
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
     ScreenPatchesPainter::setMeasuredDisplay(-1);
     const QString before = m_options->beforeProfilePath;
-    if (!QFileInfo::exists(before))
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
     // An Eizo monitor keeps what the run left as its new settings; other displays pass through.
     EizoUtil::getInstance()->saveSettings(m_options->displayId(), false);
     QString error;
     bool installed = false;
-    if (!restoreDisplayLuts(before, m_options->displayId(), true, error, &installed)) {
+    const bool withoutProfile
+        = before.isEmpty() && m_displayBefore.taken() && m_displayBefore.displayIndex() == m_options->displayId();
+    if (withoutProfile) {
+        // No profile was installed before the run: the display gets back exactly what it had.
+        if (m_displayBefore.restore(error))
+            displayLog()->info(QStringLiteral("Display %1 had no profile before the run: its record, _ICC_PROFILE "
+                                              "and ramp are as they were.")
+                                   .arg(m_options->displayId()));
+        else
+            displayLog()->error(VELQUOR_LOCATION, error);
+        restored = error.isEmpty();
+    } else if (!QFileInfo::exists(before)) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
+    }
+    if (!withoutProfile && !restoreDisplayLuts(before, m_options->displayId(), true, error, &installed)) {
         displayLog()->error(VELQUOR_LOCATION, error);
+        restored = false;
         // Linear LUTs only when the profile is not on the display; after a failed monitor restore
         // alone they would overwrite the profile just installed.
         if (!installed) {
@@ -126,6 +141,7 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
                 .arg(flag));
         m_measurement->clearAllMeasurements();
     }
+    return restored;
 }
 
 bool DisplayMeasurementModel::updatePerformDDC()

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "DisplayProfileUtil.h"
 #include "DisplayProfileWrapper.h"
 #include "Patch.h"
 #include "WorkflowTypes.h"
@@ -55,8 +56,9 @@ public:
     // Clears the flare and ambient options when the instrument cannot measure ambient light,
     // remembers the display's profile, installs the linear one and empties the record.
     void onStartMeasure(bool ambientAvailable);
-    // Restores the display; a failed run leaves the record empty.
-    void onMeasurementsDone(bool success);
+    // Restores the display (its earlier profile, or without one the record, _ICC_PROFILE and ramp as
+    // they were); a failed run leaves the record empty. False when the display could not be put back.
+    bool onMeasurementsDone(bool success);
 
     bool updatePerformDDC();
     bool updatePerformPreCal();
@@ -104,6 +106,8 @@ private:
 
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;
+    // What the display had before the run, for a display that had no profile to install again.
+    DisplayStateBeforeRun m_displayBefore;
 };
 
 #endif

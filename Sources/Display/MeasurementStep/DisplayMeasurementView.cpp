@@ -25,6 +25,7 @@
 #include "DisplayMeasurementModel.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunEnd.h"
 #include "DisplaySelector.h"
 #include "DisplayTechnologyNames.h"
 #include "DisplayUniformityInfo.h"
@@ -114,6 +115,12 @@ DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, Q
     setMeasurementContainers(m_ui->measurementStatusWidget, m_ui->deviceCalibrationPage, true);
 
     m_ui->btnStartMeasurement->setEnabled(false);
+    m_runEndLabel = new QLabel(m_ui->measurementPage);
+    m_runEndLabel->setObjectName(QStringLiteral("lblRunEnd"));
+    m_runEndLabel->setWordWrap(true);
+    m_runEndLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_runEndLabel->hide();
+    m_ui->verticalLayout_4->insertWidget(1, m_runEndLabel);
     m_connectionLabel = new QLabel(this);
     m_connectionLabel->setAlignment(Qt::AlignCenter);
     m_ui->usbPixmapWidget->setWidget(m_connectionLabel);
@@ -342,6 +349,9 @@ void DisplayMeasurementView::on_btnStartMeasurement_clicked()
     const bool ambient = panel && panel->isAmbientModeAvailable();
     if (DisplayUniformityInfo* uniformity = uniformityInfo())
         uniformity->buildGrid(1);
+    m_runEndLabel->clear();
+    m_runEndLabel->hide();
+    DisplayRunEnd::reset();
     m_model->onStartMeasure(ambient);
     m_lastRunDisplay = m_model->displayIndex();
     const int type = WorkflowModel::getCurrentWorkflowType();
@@ -372,27 +382,45 @@ void DisplayMeasurementView::onMeasurementsDone(eCalibrationResult result, int s
     }
     emit sgWorkflowStepSetGreen(eWorkflowStep(kMeasurementStep), success);
     emit sgEnableSaveButton(m_model->hasMeasurements());
-    m_model->onMeasurementsDone(success);
+    const bool restored = m_model->onMeasurementsDone(success);
+    const eRunEnd why = DisplayRunEnd::take(success);
     connectDeviceSignals();
     setActive();
     restartDeviceSequence();
 
-    if (result == eCalibrationResultFailed || result == eCalibrationResultAborted) {
+    // A calibration the user cancelled needs no reason from the controller.
+    if ((result == eCalibrationResultFailed || result == eCalibrationResultAborted) && why != eRunEnd::Cancelled) {
         // The controller tells the user why; it may let the run go on (a missed luminance accepted).
         BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
         if (!controller)
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("DisplayMeasurementView: no display controller to handle the calibration result %1.")
                     .arg(int(result)));
-        else if (!controller->handleCalibrationFailure(this, statusCode))
+        else if (!controller->handleCalibrationFailure(this, statusCode)) {
             continueAfterAcceptedCalibration(statusCode);
+            return;
+        }
+        showRunEnd(why, restored);
     } else if (result == eCalibrationResultNoConnection) {
+        showRunEnd(why, restored);
         checkUSBConnection();
-    } else if (success) {
-        drawMeasuredPatches();
-        if (Customization::getInstance()->usesCalibrationPresets())
-            on_cbxCalibrationPreset_currentIndexChanged(m_ui->cbxCalibrationPreset->currentIndex());
+    } else {
+        showRunEnd(why, restored);
+        if (success) {
+            drawMeasuredPatches();
+            if (Customization::getInstance()->usesCalibrationPresets())
+                on_cbxCalibrationPreset_currentIndexChanged(m_ui->cbxCalibrationPreset->currentIndex());
+        }
     }
+}
+
+void DisplayMeasurementView::showRunEnd(eRunEnd why, bool restored)
+{
+    const QString sentence = DisplayRunEnd::sentence(why, restored);
+    m_runEndLabel->setText(sentence);
+    m_runEndLabel->setVisible(!sentence.isEmpty());
+    if (!sentence.isEmpty())
+        displayLog()->info(QStringLiteral("The run ended: %1").arg(sentence));
 }
 
 void DisplayMeasurementView::continueAfterAcceptedCalibration(int statusCode)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "BaseDisplayMeasurementView.h"
+#include "DisplayRunEnd.h"
 #include "DisplayRunTypes.h"
 #include "WorkflowTypes.h"
 
@@ -69,6 +70,8 @@ public:
     bool isDisplayConnected() const { return m_displayConnected; }
     bool measurementsDone() const { return m_measurementsDone; }
     int lastRunDisplay() const { return m_lastRunDisplay; }
+    // Why the last run did not complete, in one sentence ("lblRunEnd"); hidden after a complete one.
+    QLabel* runEndLabel() const { return m_runEndLabel; }
     ColorChart* patchScene() const { return m_scene; }
     Ui::DisplayMeasurementForm* form() const { return m_ui; }
 
@@ -125,6 +128,8 @@ private:
     // The user accepted a hardware calibration that missed its target: the sequencer measures the
     // patches as after a successful one.
     void continueAfterAcceptedCalibration(int statusCode);
+    // The run's end in one sentence on the page; hidden for a completed run.
+    void showRunEnd(eRunEnd why, bool restored);
 
     bool m_deviceSignalsConnected = false;
     Ui::DisplayMeasurementForm* m_ui = nullptr;
@@ -134,6 +139,7 @@ private:
     QWidget* m_fullScreen = nullptr;
     int m_lastRunDisplay = -1;
     QLabel* m_connectionLabel = nullptr;
+    QLabel* m_runEndLabel = nullptr;
     QPixmap m_connectionPicture;
     QPixmap m_scaledConnectionPicture;
     bool m_measurementsDone = false;

@@ -6,6 +6,7 @@
 #include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunEnd.h"
 #include "Logger.h"
 #include "PromptService.h"
 
@@ -94,6 +95,7 @@ void DisplayDDCPageModel::onFinishDDC(bool ddcFailed, int statusCode)
 
 void DisplayDDCPageModel::onDeviceOffScreen()
 {
+    DisplayRunEnd::note(eRunEnd::InstrumentLost);
     disconnectController();
     emit sgDDCError();
 }

@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayDDCPageModel.h"
+#include "DisplayRunEnd.h"
 #include "Logger.h"
 #include "RgbColorValue.h"
 #include "ScreenPatchesPainter.h"
@@ -73,6 +76,12 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
     m_progressBar->setMinimumWidth(200);
     m_progressBar->hide();
 
+    m_cancelButton = new QPushButton(tr("Cancel"), panel);
+    m_cancelButton->setObjectName(QStringLiteral("ddcCancelButton"));
+    m_cancelButton->setCursor(Qt::ArrowCursor);
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayDDCPageView::onCancel);
+
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(0);
     statusRow->addSpacing(20);
@@ -88,6 +97,8 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
     stepRow->addWidget(m_stepLabel);
     stepRow->addSpacing(10);
     stepRow->addWidget(m_progressBar);
+    stepRow->addSpacing(20);
+    stepRow->addWidget(m_cancelButton);
     stepRow->addWidget(new QWidget(panel), 1);
     stepRow->addSpacing(20);
 
@@ -138,6 +149,12 @@ void DisplayDDCPageView::startDDC()
     m_stepLabel->hide();
     m_resultLabel->clear();
     m_resultLabel->hide();
+    m_cancelling = false;
+    m_cancelButton->setText(tr("Cancel"));
+    m_cancelButton->setEnabled(true);
+    m_cancelButton->setToolTip(QString());
+    m_cancelButton->show();
+    setFocus(Qt::OtherFocusReason);
 
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (controller)
@@ -179,6 +196,11 @@ void DisplayDDCPageView::showStep(int code)
     case 2:
         m_progressBar->hide();
         text = tr("[Step %1 of %2] Setting target luminance...");
+        // The monitor holds its new tables from here on; its earlier ones cannot be read back.
+        if (m_stepCodes.contains(8) && !m_cancelling) {
+            m_cancelButton->setEnabled(false);
+            m_cancelButton->setToolTip(tr("The display's new tables are in; only the luminance is left to set."));
+        }
         break;
     case 3:
         text = tr("[Step %1 of %2] Measuring calibration patches...");
@@ -221,7 +243,41 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
     hideAll();
     m_stepCodes.clear();
     m_stepCounter = 0;
+    if (m_cancelling) {
+        // The monitor is back as it was: the run ends here, whatever the engine's last status.
+        m_cancelling = false;
+        displayLog()->info(
+            QStringLiteral("The hardware calibration was cancelled (status %1); the run ends.").arg(statusCode));
+        emit sgChangePage(ePageActionPrevious);
+        return;
+    }
     emit sgCalibrationDone(calResult, statusCode);
+}
+
+void DisplayDDCPageView::onCancel()
+{
+    if (m_cancelling || !isVisible() || !m_cancelButton->isEnabled())
+        return;
+    BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
+    if (!controller || !controller->cancelCalibration()) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The hardware calibration cannot be cancelled."));
+        return;
+    }
+    m_cancelling = true;
+    DisplayRunEnd::note(eRunEnd::Cancelled);
+    m_cancelButton->setText(tr("Cancelling..."));
+    m_cancelButton->setEnabled(false);
+    m_statusLabel->setText(tr("Cancelling: the display's controls and tables are being put back as they were..."));
+}
+
+void DisplayDDCPageView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        onCancel();
+        event->accept();
+        return;
+    }
+    BaseDeviceView::keyPressEvent(event);
 }
 
 void DisplayDDCPageView::onIsAppleDisplay(bool isApple, bool isContrastSupported)
@@ -266,4 +322,5 @@ void DisplayDDCPageView::hideAll()
     m_progressBar->hide();
     m_stepLabel->hide();
     m_resultLabel->hide();
+    m_cancelButton->hide();
 }

@@ -12,6 +12,7 @@
 class DisplayDDCPageModel;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ZVCT {
 class RgbColorValue;
@@ -38,6 +39,8 @@ public:
     QProgressBar* progressBar() const { return m_progressBar; }
     // What the run came to once its tables are built: the target primaries the panel could not show.
     QLabel* resultLabel() const { return m_resultLabel; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    bool isCancelling() const { return m_cancelling; }
 
 signals:
     void sgCalibrationDone(eCalibrationResult result, int status);
@@ -52,10 +55,14 @@ public slots:
     void onIsAppleDisplay(bool isApple, bool isContrastSupported);
     void onDisplayHasInternalLUTs(bool hasInternalLUTs);
     void onDisplayColor(ZVCT::RgbColorValue& rgbColorValue);
+    // The user's Cancel (the button or Escape): the monitor's calibration stops between its steps
+    // and puts the monitor back as it was; the run then ends as cancelled.
+    void onCancel();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 protected slots:
     void onPreviousPageClicked() override;
@@ -69,6 +76,8 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_stepLabel = nullptr;
     QLabel* m_resultLabel = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    bool m_cancelling = false;
     int m_stepCounter = 0;
     QList<int> m_stepCodes;
     int m_stepCount = 5;

@@ -1,6 +1,7 @@
 #include "DisplayIccProfileView.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -49,6 +50,17 @@ DisplayIccProfileView::DisplayIccProfileView(DisplayIccProfileModel* model, QWid
     : IccProfileView(model, parent)
     , m_displayModel(model)
 {
+    if (QWidget* beside = profileNameLineEdit->parentWidget()) {
+        m_installedLabel = new QLabel(beside);
+        m_installedLabel->setObjectName(QStringLiteral("installedProfileLabel"));
+        m_installedLabel->setWordWrap(true);
+        m_installedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_installedLabel->hide();
+        if (auto* box = qobject_cast<QBoxLayout*>(beside->layout()))
+            box->addWidget(m_installedLabel);
+        else if (auto* grid = qobject_cast<QGridLayout*>(beside->layout()))
+            grid->addWidget(m_installedLabel, grid->rowCount(), 0, 1, -1);
+    }
     if (m_displayModel) {
         checkedConnect(m_displayModel, SIGNAL(sgProfileCreationFinish(bool, QString, int)), this,
             SLOT(onProfileCreationFinish(bool, QString, int)));
@@ -90,6 +102,8 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
     IccProfileView::onProfileCreationFinish(result, status);
     const bool success = IccProfileModel::isProfileCreationSuccessful(status) && result;
     if (!success) {
+        if (m_installedLabel)
+            m_installedLabel->hide();
         emit sgWorkflowStepSetGreen(kIccProfileStep, false);
         profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
         Q_UNUSED(lastError);
@@ -98,6 +112,14 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
     // The step is green only for a profile that was made and installed.
     const bool installed = !m_displayModel || m_displayModel->saveAndInstallProfile();
     emit sgWorkflowStepSetGreen(kIccProfileStep, installed);
+    if (m_installedLabel && m_displayModel) {
+        const QString path = QDir::toNativeSeparators(m_displayModel->getCurrentProfilePath());
+        m_installedLabel->setText(installed ? tr("The profile is saved and installed on the display: %1").arg(path)
+                                            : tr("The profile is saved as %1, but it could not be installed on the "
+                                                 "display.")
+                                                  .arg(path));
+        m_installedLabel->show();
+    }
     fillLutsPlot();
     afterButton->setChecked(true);
     const int type = WorkflowModel::getCurrentWorkflowType();

@@ -100,6 +100,8 @@ private:
     DisplayIccProfileModel* m_displayModel = nullptr;
     QPixmap m_previewPixmap;
     QLabel* m_previewLabel = nullptr;
+    // Where the profile went after Create ("installedProfileLabel").
+    QLabel* m_installedLabel = nullptr;
     LeaveQuestion m_leaveQuestion { this };
 };
 

@@ -14,6 +14,7 @@
 #include "ColorValue.h"
 #include "Customization.h"
 #include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayRunEnd.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
@@ -311,6 +312,7 @@ void DisplayMeasureTestPatchesView::onMeasurementsFinished(bool ok, const QStrin
         onShowDummyPatches();
         return;
     }
+    DisplayRunEnd::note(eRunEnd::StepFailed);
     emit sgMeasurementsDone(false);
     hidePage();
     const QString shown
@@ -439,6 +441,7 @@ void DisplayMeasureTestPatchesView::onCancel()
     if (m_model && m_model->uniformityPhase() == 1)
         m_uniformitySource->setUniformityEnabled(false);
     hidePage();
+    DisplayRunEnd::note(eRunEnd::Cancelled);
     emit sgMeasurementsDone(false);
 }
 
@@ -473,6 +476,8 @@ void DisplayMeasureTestPatchesView::deviceControllerDidChangeStep(ZevrinDevice::
     }
     m_deviceController = controller;
     if (step == 0 || step == 6) {
+        // The instrument went away (unplugged, or its device service ended) in the middle of the patches.
+        DisplayRunEnd::note(eRunEnd::InstrumentLost);
         returnToPreviousPage();
         emit sgMeasurementsDone(false);
     } else if (step == 1) {

@@ -528,6 +528,157 @@ bool recordDisplayProfile(int display, const std::string& path, std::string* why
     return true;
 }
 
+bool forgetDisplayProfile(int display, std::string* why)
+{
+    const std::optional<HostDisplay> entry = registryDisplay(display);
+    const std::string recordPath = displayProfileRecordPath();
+    if (!entry || recordPath.empty()) {
+        setWhy(why, "no record for display " + std::to_string(display));
+        return false;
+    }
+    std::map<std::string, std::string> entries = parseDisplayProfileRecord(readRecordFile());
+    if (entries.erase(recordKey(*entry)) == 0)
+        return true;
+    std::string text;
+    for (const auto& [key, value] : entries)
+        text += key + '\t' + value + '\n';
+    if (!filesave::saveWhole(recordPath, text.data(), text.size(), 0600)) {
+        setWhy(why, "cannot write " + recordPath);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A CARDINAL/8 property of at most the size a profile may have; absent when not set.
+bool readCardinalProperty(Display* x, Atom property, Window window, RROutput output, IccProfileProperty& into)
+{
+    into = IccProfileProperty {};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    constexpr long kMaxLongs = (64L << 20) / 4;
+    const int status = output != None
+        ? XRRGetOutputProperty(x, output, property, 0, kMaxLongs, False, False, AnyPropertyType, &type, &format,
+              &items, &after, &data)
+        : XGetWindowProperty(
+              x, window, property, 0, kMaxLongs, False, AnyPropertyType, &type, &format, &items, &after, &data);
+    std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+    if (status != Success)
+        return false;
+    if (type == None)
+        return true;
+    if (format != 8 || after != 0)
+        return false;
+    into.present = true;
+    into.bytes.assign(data, data + items);
+    return true;
+}
+
+std::string rootPropertyName(int display)
+{
+    return display == 0 ? std::string("_ICC_PROFILE") : "_ICC_PROFILE_" + std::to_string(display);
+}
+
+} // namespace
+
+bool readDisplayIccProfileProperties(int display, IccProfileProperty& output, IccProfileProperty& root)
+{
+    const std::optional<HostDisplay> entry = registryDisplay(display);
+    if (!entry || entry->withoutOutput)
+        return false;
+    XOutput x(entry->outputName);
+    if (!x.found())
+        return false;
+    const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
+    const Atom rootAtom = XInternAtom(x.display(), rootPropertyName(display).c_str(), False);
+    return readCardinalProperty(x.display(), outputAtom, None, x.output(), output)
+        && readCardinalProperty(x.display(), rootAtom, DefaultRootWindow(x.display()), None, root) && x.synced();
+}
+
+bool removeDisplayIccProfileProperty(int display, std::string* why)
+{
+    const std::optional<HostDisplay> entry = registryDisplay(display);
+    if (!entry || entry->withoutOutput) {
+        setWhy(why, "no X output for display " + std::to_string(display));
+        return false;
+    }
+    XOutput x(entry->outputName);
+    if (!x.found()) {
+        setWhy(why, "no X output " + entry->outputName.toStdString());
+        return false;
+    }
+    // The X server refuses to delete an output property that is not there.
+    const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
+    IccProfileProperty present;
+    if (readCardinalProperty(x.display(), outputAtom, None, x.output(), present) && present.present)
+        XRRDeleteOutputProperty(x.display(), x.output(), outputAtom);
+    XDeleteProperty(
+        x.display(), DefaultRootWindow(x.display()), XInternAtom(x.display(), rootPropertyName(display).c_str(), False));
+    if (!x.synced()) {
+        setWhy(why, "the X server refused to delete the _ICC_PROFILE properties of " + entry->outputName.toStdString());
+        return false;
+    }
+    return true;
+}
+
+DisplayProfileState displayProfileState(int display)
+{
+    DisplayProfileState state;
+    if (!registryDisplay(display))
+        return state;
+    state.taken = true;
+    state.recorded = recordedDisplayProfile(display);
+    state.onX = readDisplayIccProfileProperties(display, state.outputProperty, state.rootProperty);
+    state.hasRamp = readDisplayGammaRamp(display, state.ramp) && state.ramp.size() == kGammaRampValues;
+    return state;
+}
+
+bool restoreDisplayProfileState(int display, const DisplayProfileState& state, std::string* why)
+{
+    if (!state.taken) {
+        setWhy(why, "nothing was taken of display " + std::to_string(display));
+        return false;
+    }
+    std::string failures;
+    auto fail = [&failures](const std::string& text) { failures += (failures.empty() ? "" : "; ") + text; };
+    std::string one;
+    if (state.recorded.empty() ? !forgetDisplayProfile(display, &one) : !recordDisplayProfile(display, state.recorded, &one))
+        fail(one);
+    if (state.onX) {
+        const std::optional<HostDisplay> entry = registryDisplay(display);
+        XOutput x(entry ? entry->outputName : QString());
+        if (!x.found()) {
+            fail("no X output for display " + std::to_string(display));
+        } else {
+            const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
+            const Atom rootAtom = XInternAtom(x.display(), rootPropertyName(display).c_str(), False);
+            if (state.outputProperty.present)
+                XRRChangeOutputProperty(x.display(), x.output(), outputAtom, XA_CARDINAL, 8, PropModeReplace,
+                    state.outputProperty.bytes.data(), int(state.outputProperty.bytes.size()));
+            else if (IccProfileProperty now;
+                     readCardinalProperty(x.display(), outputAtom, None, x.output(), now) && now.present)
+                XRRDeleteOutputProperty(x.display(), x.output(), outputAtom);
+            if (state.rootProperty.present)
+                XChangeProperty(x.display(), DefaultRootWindow(x.display()), rootAtom, XA_CARDINAL, 8,
+                    PropModeReplace, state.rootProperty.bytes.data(), int(state.rootProperty.bytes.size()));
+            else
+                XDeleteProperty(x.display(), DefaultRootWindow(x.display()), rootAtom);
+            if (!x.synced())
+                fail("the X server refused the _ICC_PROFILE properties of " + entry->outputName.toStdString());
+        }
+    }
+    if (state.hasRamp && !setDisplayGammaRamp(display, state.ramp.data(), state.ramp.size(), &one))
+        fail(one);
+    if (!failures.empty()) {
+        setWhy(why, failures);
+        return false;
+    }
+    return true;
+}
+
 std::string recordedDisplayProfile(int display)
 {
     const std::optional<HostDisplay> entry = registryDisplay(display);

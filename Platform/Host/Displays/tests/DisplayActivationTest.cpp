@@ -81,6 +81,55 @@ TEST_F(XDisplayActivationTest, TheProfileBytesGoIntoIccProfileProperties)
         QStringLiteral("_ICC_PROFILE(CARDINAL) = 1, 2, 3, 250, 0, 7"));
 }
 
+// A run installs its linear profile over what the display had; the state taken before puts the
+// record, both properties and the ramp back, also when the display had no profile at all.
+TEST_F(XDisplayActivationTest, TheStateTakenBeforeARunComesBackWhole)
+{
+    struct Case {
+        const char* what;
+        std::string recorded; // empty: no profile before the run
+        std::vector<uint8_t> property;
+        double exponent;
+    };
+    const Case cases[] = {
+        { "no profile installed", "", {}, 1.0 },
+        { "a profile installed", "/icc/earlier.icc", { 9, 8, 7, 0, 255 }, 0.7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        ASSERT_TRUE(Host::forgetDisplayProfile(0, &why)) << why;
+        ASSERT_TRUE(Host::removeDisplayIccProfileProperty(0, &why)) << why;
+        const std::vector<uint16_t> before = powerRamp(c.exponent);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, before.data(), before.size(), &why)) << why;
+        if (!c.recorded.empty()) {
+            ASSERT_TRUE(Host::recordDisplayProfile(0, c.recorded, &why)) << why;
+            ASSERT_TRUE(Host::setDisplayIccProfileProperty(0, c.property, &why)) << why;
+        }
+        const Host::DisplayProfileState state = Host::displayProfileState(0);
+        ASSERT_TRUE(state.taken && state.onX && state.hasRamp);
+
+        // What the run puts on the display meanwhile.
+        ASSERT_TRUE(Host::recordDisplayProfile(0, "/icc/linear.icc", &why)) << why;
+        ASSERT_TRUE(Host::setDisplayIccProfileProperty(0, { 1, 2, 3 }, &why)) << why;
+        const std::vector<uint16_t> linear = powerRamp(2.0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, linear.data(), linear.size(), &why)) << why;
+
+        ASSERT_TRUE(Host::restoreDisplayProfileState(0, state, &why)) << why;
+        EXPECT_EQ(Host::recordedDisplayProfile(0), c.recorded);
+        Host::IccProfileProperty output, root;
+        ASSERT_TRUE(Host::readDisplayIccProfileProperties(0, output, root));
+        EXPECT_EQ(output.present, !c.recorded.empty());
+        EXPECT_EQ(root.present, !c.recorded.empty());
+        EXPECT_EQ(output.bytes, c.property);
+        EXPECT_EQ(root.bytes, c.property);
+        std::vector<uint16_t> back;
+        ASSERT_TRUE(Host::readDisplayGammaRamp(0, back));
+        EXPECT_EQ(back, state.ramp);
+    }
+    EXPECT_FALSE(Host::restoreDisplayProfileState(0, Host::DisplayProfileState {}, nullptr));
+}
+
 TEST(DisplayActivationTest, WithoutXAndSimulationNothingTakesTheRamp)
 {
     const ScopedEnv noX("DISPLAY", nullptr);

@@ -23,7 +23,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ReachableMirror.h"
 #include "TestFolder.h"
@@ -445,6 +448,134 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     ASSERT_GE(inProcess.size(), 20) << directReport.join(' ').toStdString();
     for (int i = 0; i < 20; ++i)
         EXPECT_NEAR(throughDaemon[i].toDouble(), inProcess[i].toDouble(), 0.1) << "reading " << i;
+}
+
+// Whether the root window of the X server holds an _ICC_PROFILE; -1 when the server does not answer.
+int rootIccProfileBytes(const QByteArray& displayName)
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(displayName.constData()), XCloseDisplay);
+    if (!display)
+        return -1;
+    Display* x = display.get();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_ICC_PROFILE", False), 0, 1 << 20,
+        False, AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data)
+        XFree(data);
+    return status != Success ? -1 : type == None ? 0 : int(items);
+}
+
+// The device daemon killed while the patches are measured, on a display that had no profile but a
+// ramp of the user's own: the run ends, the Measurement step says why in one sentence, and the
+// display has what it had before Start (no record, no _ICC_PROFILE, the user's ramp), not the
+// linear profile the run measured through. The daemon then comes back with the colorimeter.
+TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsTheDisplayBack)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    // As the run through the daemon above: as nobody when the test runs as root.
+    const bool asNobody = ::geteuid() == 0;
+    const VelquorTest::TestFolder homeFolder("xvfb-lost-home", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(homeFolder.isValid());
+    const QDir home(QString::fromStdString(homeFolder.path()));
+    const VelquorTest::TestFolder placed("xvfb-lost-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    home.mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("lost"));
+    // The user has switched the monitor's own calibration off: the run goes to the patches.
+    {
+        QFile blocked(home.filePath(QStringLiteral(".local/share/Ordvane/Tonemill/DDC-BlockedDisplays.txt")));
+        ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+        blocked.write("Ordvane OA2512\nVelquor Virtual 24\n");
+    }
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
+    QStringList arguments;
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(program, arguments);
+    const bool finished = probe.waitForFinished(280000);
+    if (!finished) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::string all = report.join(QLatin1Char('\n')).toStdString();
+    // The daemons of this run, the killed one's return among them, end with the program.
+    for (const QString& line : report.filter(QRegularExpression(QStringLiteral("^(killed|daemon)=")))) {
+        const int pid = line.section(QLatin1Char('='), 1).toInt();
+        if (pid <= 0)
+            continue;
+        const bool ended = QTest::qWaitFor([pid] { return !processRuns(pid); }, 15000);
+        EXPECT_TRUE(ended) << "a daemon outlived the program: " << line.toStdString();
+        if (!ended)
+            ::kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(finished) << all;
+    EXPECT_EQ(probe.exitCode(), 0) << all;
+    auto value = [&report](const char* key) {
+        const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key) + '='));
+        return found.isEmpty() ? QStringLiteral("<none>") : found.first().section(QLatin1Char('='), 1);
+    };
+    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
+    ASSERT_GT(value("killed").toInt(), 0) << "the patches were not measured through the daemon\n" << all;
+
+    // Measured through the linear profile; none before it.
+    EXPECT_TRUE(value("during.record").endsWith(QLatin1String("LinearProfile.icc"))) << all;
+    EXPECT_EQ(value("before.record"), QString()) << all;
+    EXPECT_EQ(value("before.icc"), QStringLiteral("-1:-1")) << all;
+    EXPECT_NE(value("during.ramp"), value("before.ramp")) << all;
+    // The run's end says why, and the display is as it was.
+    EXPECT_TRUE(report.contains(QStringLiteral("done=0"))) << all;
+    EXPECT_EQ(value("runEnd.text"),
+        QStringLiteral("The measurements stopped because the instrument or its device service was lost, and the "
+                       "display is back as it was before the run."))
+        << all;
+    for (const char* part : { "record", "icc", "ramp" })
+        EXPECT_EQ(value((std::string("after.") + part).c_str()), value((std::string("before.") + part).c_str()))
+            << part << "\n"
+            << all;
+    EXPECT_EQ(value("lm3.back"), QStringLiteral("1")) << all;
+
+    // Read from outside once the program has ended: no record line, no _ICC_PROFILE, the user's ramp.
+    EXPECT_EQ(readFile(home.filePath(QStringLiteral(".local/state/Velquor/display-profiles"))).trimmed(), QByteArray());
+    EXPECT_EQ(rootIccProfileBytes(server.displayName().toUtf8()), 0);
+    std::array<std::vector<uint16_t>, 3> crtc;
+    ASSERT_TRUE(server.crtcGamma(QStringLiteral("screen"), crtc));
+    for (size_t c = 0; c < 3; ++c) {
+        const size_t size = crtc[c].size();
+        ASSERT_GE(size, 2u);
+        for (size_t i = 0; i < size; ++i)
+            EXPECT_NEAR(crtc[c][i], 65535.0 * std::pow(double(i) / double(size - 1), 1.3 - 0.25 * double(c)), 257.0)
+                << "channel " << c << " entry " << i;
+    }
+    const QByteArray displayLog = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
+    EXPECT_FALSE(displayLog.contains("Before profile:")) << displayLog.right(3000).toStdString();
 }
 
 // A new user's first start on a 1920 x 1200 screen with no window manager: the window opens at a

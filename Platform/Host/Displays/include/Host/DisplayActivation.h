@@ -48,6 +48,34 @@ std::map<std::string, std::string> parseDisplayProfileRecord(const std::string& 
 bool recordDisplayProfile(int display, const std::string& path, std::string* why);
 // Empty when the record names none for the display.
 std::string recordedDisplayProfile(int display);
+// Takes the display's line out of the record; true when none is left (also when there was none).
+bool forgetDisplayProfile(int display, std::string* why);
+
+// The output's and the root window's _ICC_PROFILE; false without an X output. A property that is
+// not set gives present false and no bytes.
+struct IccProfileProperty {
+    bool present = false;
+    std::vector<uint8_t> bytes;
+};
+bool readDisplayIccProfileProperties(int display, IccProfileProperty& output, IccProfileProperty& root);
+// Deletes both properties; false without an X output.
+bool removeDisplayIccProfileProperty(int display, std::string* why);
+
+// What makes a display's current profile outside the colour daemon, taken before a run changes it
+// so that the end of the run can put it back exactly, also when no profile was installed.
+struct DisplayProfileState {
+    bool taken = false;
+    std::string recorded; // empty: the record names none
+    bool onX = false; // the X parts below were read
+    IccProfileProperty outputProperty;
+    IccProfileProperty rootProperty;
+    bool hasRamp = false;
+    std::vector<uint16_t> ramp;
+};
+DisplayProfileState displayProfileState(int display);
+// The record, the properties and the ramp as the state holds them; false, with every failure in
+// why, when one could not be put back. A state never taken changes nothing (false).
+bool restoreDisplayProfileState(int display, const DisplayProfileState& state, std::string* why);
 
 } // namespace Host
 

@@ -6,6 +6,10 @@
 // With $VELQUOR_PROBE_BOXES (a folder) each box is shown for real and read on the X server's own
 // pixels before it is answered; its picture goes into the folder. With $VELQUOR_PROBE_CANCEL the
 // run is left by Previous on its first page, and the keyboard focus is reported once it has gone.
+// With VELQUOR_PROBE_MODE=lost the display has a ramp of the user's own and no profile before Start,
+// and the probe kills the device daemon once the patches are being measured: it reports the
+// Measurement step's sentence and the display's record, _ICC_PROFILE and ramp before, during and
+// after the run.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +21,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <signal.h>
+
+#include <cmath>
+#include <vector>
+
 #include "DaemonLauncher.h"
 #include "DeviceConstants.h"
 #include "DisplayDeviceFactory.h"
@@ -25,6 +34,7 @@
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplaySelector.h"
 #include "FullScreenStackedWidget.h"
+#include "Host/DisplayActivation.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedInstrument.h"
 #include "LM3DeviceController.h"
@@ -181,6 +191,25 @@ void reportFocus(MainFrame& window)
         << QStringLiteral("focus.x=%1").arg(focus == window.winId() ? QStringLiteral("main") : QString::number(focus));
 }
 
+// Display 0 as the run leaves it: the record's profile, the output's and the root window's
+// _ICC_PROFILE (their sizes, -1 when not set) and every 17th value of the ramp (red, green, blue).
+void reportDisplayState(const QString& when)
+{
+    report << QStringLiteral("%1.record=").arg(when) + QString::fromStdString(Host::recordedDisplayProfile(0));
+    Host::IccProfileProperty output, root;
+    if (Host::readDisplayIccProfileProperties(0, output, root))
+        report << QStringLiteral("%1.icc=%2:%3")
+                      .arg(when)
+                      .arg(output.present ? int(output.bytes.size()) : -1)
+                      .arg(root.present ? int(root.bytes.size()) : -1);
+    std::vector<uint16_t> ramp;
+    QStringList samples;
+    if (Host::readDisplayGammaRamp(0, ramp))
+        for (size_t i = 0; i < ramp.size(); i += 17)
+            samples << QString::number(ramp[i]);
+    report << QStringLiteral("%1.ramp=").arg(when) + samples.join(QLatin1Char(','));
+}
+
 template <typename Widget> Widget* topLevel()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -233,6 +262,21 @@ void runMeasurement(MainFrame& window)
     if (colorimeter)
         colorimeter->addListener(&readings);
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
+    const bool lose = qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("lost");
+    if (lose) {
+        // A ramp of the user's own, loaded without a profile.
+        std::vector<uint16_t> own(Host::kGammaRampValues);
+        for (size_t c = 0; c < 3; ++c)
+            for (size_t i = 0; i < Host::kGammaRampEntries; ++i)
+                own[c * Host::kGammaRampEntries + i]
+                    = uint16_t(std::lround(65535.0 * std::pow(double(i) / 255.0, 1.3 - 0.25 * double(c))));
+        std::string why;
+        if (!Host::setDisplayGammaRamp(0, own.data(), own.size(), &why))
+            report << QStringLiteral("error=the ramp of the user's own: ") + QString::fromStdString(why);
+        reportDisplayState(QStringLiteral("before"));
+    }
+    pid_t killed = 0;
+    int readingsOnThePatches = -1;
     QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
     QString lastPage;
     QObject* answered = nullptr;
@@ -260,6 +304,20 @@ void runMeasurement(MainFrame& window)
                         if (QScreen* screen = QGuiApplication::primaryScreen())
                             screen->grabWindow(0).save(grab);
                     });
+            }
+            // Once the patches are being measured, the device daemon goes.
+            if (lose && !killed && name == QLatin1String("LM3DisplayMeasureTestPatchesView")) {
+                if (readingsOnThePatches < 0)
+                    readingsOnThePatches = readings.luminances.size();
+                if (readings.luminances.size() >= readingsOnThePatches + 3) {
+                    reportDisplayState(QStringLiteral("during"));
+                    killed = DaemonLauncher::launchedProcess();
+                    report << QStringLiteral("killed=%1").arg(killed);
+                    if (killed > 0)
+                        ::kill(killed, SIGKILL);
+                    else
+                        ended = true;
+                }
             }
             // The instruments inside the program only: through the daemon the run has no room reading.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
@@ -309,6 +367,23 @@ void runMeasurement(MainFrame& window)
                       .arg(lm3->currentStep())
                       .arg(QString::fromStdString(lm3->mode()), QString::fromStdString(lm3->internalCalibrationKey()),
                           DisplaySelector::getInstance()->getCurrentDisplayName());
+    if (lose && killed > 0) {
+        QLabel* sentence = step->runEndLabel();
+        waitFor([sentence] { return sentence->isVisible(); }, 10000);
+        report << QStringLiteral("runEnd.text=") + (sentence->isVisible() ? sentence->text() : QString());
+        reportDisplayState(QStringLiteral("after"));
+        // The daemon comes back and with it the colorimeter.
+        report << QStringLiteral("lm3.back=%1")
+                      .arg(waitFor(
+                               [killed] {
+                                   const pid_t now = DaemonLauncher::launchedProcess();
+                                   auto* lm3 = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+                                   return now > 0 && now != killed && lm3 && lm3->isAttached();
+                               },
+                               60000)
+                              ? 1
+                              : 0);
+    }
     if (colorimeter)
         colorimeter->removeListener(&readings);
     report << QStringLiteral("luminance=") + readings.luminances.join(QLatin1Char(','));

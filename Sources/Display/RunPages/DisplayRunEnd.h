@@ -1,0 +1,24 @@
+// Why a full-screen measuring run ended, as the page that ended it knows it: the Measurement step
+// tells the user in one sentence once the display is back. GUI thread only.
+#ifndef VELQUOR_DISPLAYRUNEND_H
+#define VELQUOR_DISPLAYRUNEND_H
+
+#include <QString>
+
+enum class eRunEnd { Completed, Cancelled, InstrumentLost, StepFailed };
+
+namespace DisplayRunEnd {
+
+// The first reason noted in a run is kept: the later ends follow from it.
+void note(eRunEnd why);
+// The noted reason, cleared for the next run; a failed run that noted none ended in a step.
+eRunEnd take(bool success);
+// For tests: nothing noted.
+void reset();
+// The page's sentence for a run that did not complete; empty for a completed one. restored tells
+// whether the display got back what it had before the run.
+QString sentence(eRunEnd why, bool restored);
+
+} // namespace DisplayRunEnd
+
+#endif
