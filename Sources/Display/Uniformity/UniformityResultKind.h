@@ -26,7 +26,7 @@ inline QString fail()
 }
 inline QString cell()
 {
-    return QStringLiteral("background-color: rgb(255, 255, 255); color: rgb(100, 100, 100);");
+    return QStringLiteral("background-color: rgb(255, 255, 255); color: rgb(60, 60, 60);");
 }
 inline QString transparent()
 {
