@@ -618,36 +618,15 @@ bool DisplayIccProfileModel::targetPrimariesXy(QList<double>& xy) const
     xy.clear();
     if (!m_options)
         return false;
-    // The standard sets the settings page draws for its colour spaces.
-    static const double adobe[6] = { 0.64, 0.33, 0.21, 0.71, 0.15, 0.06 };
-    static const double p3[6] = { 0.68, 0.32, 0.265, 0.69, 0.15, 0.06 };
-    static const double srgb[6] = { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 };
     const int id = m_options->colorSpaceIdentifier();
-    const double* from = nullptr;
-    double custom[6] = { 0, 0, 0, 0, 0, 0 };
-    switch (id) {
-    case 0:
-        from = adobe;
-        break;
-    case 4:
-        from = p3;
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-        from = srgb;
-        break;
-    case 9:
-    case 10:
-        m_options->getRedPrimary(custom[0], custom[1]);
-        m_options->getGreenPrimary(custom[2], custom[3]);
-        m_options->getBluePrimary(custom[4], custom[5]);
-        if (!(custom[1] > 0 && custom[3] > 0 && custom[5] > 0))
+    double from[6] = { 0, 0, 0, 0, 0, 0 };
+    if (id == 9 || id == 10) {
+        m_options->getRedPrimary(from[0], from[1]);
+        m_options->getGreenPrimary(from[2], from[3]);
+        m_options->getBluePrimary(from[4], from[5]);
+        if (!(from[1] > 0 && from[3] > 0 && from[5] > 0))
             return false;
-        from = custom;
-        break;
-    default:
+    } else if (!DisplayProfileOptionsInfo::standardPrimaries(id, from)) {
         return false; // the display's own gamut is the target
     }
     for (int i = 0; i < 6; ++i)

@@ -72,32 +72,12 @@ enum WhiteKey {
 // Luminance combo keys.
 enum LuminanceKey { kNativeLumKey = 5, kCustomLumKey = 6, kSavedLumKey = 7, kMeasureLumKey = 8, kFromLumKey = 9 };
 
-// Nominal primaries drawn for a colour space that is not a custom one.
+// Nominal primaries drawn for a colour space that is not a custom one; the display's own is drawn
+// as sRGB.
 bool nominalPrimaries(int id, double p[6])
 {
-    static const double adobe[6] = { 0.64, 0.33, 0.21, 0.71, 0.15, 0.06 };
-    static const double p3[6] = { 0.68, 0.32, 0.265, 0.69, 0.15, 0.06 };
-    static const double srgb[6] = { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 };
-    const double* from = nullptr;
-    switch (id) {
-    case 0:
-        from = adobe;
-        break;
-    case 4:
-        from = p3;
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-        from = srgb;
-        break;
-    default:
-        return false;
-    }
-    std::copy(from, from + 6, p);
-    return true;
+    return DisplayProfileOptionsInfo::standardPrimaries(
+        id == DisplayProfileOptionsInfo::kNativeDisplayColorSpace ? 1 : id, p);
 }
 
 int luminancePresetKey(int value)

@@ -289,6 +289,32 @@ void DisplayProfileOptionsInfo::setProfileName(const QString& name)
     m_profileName = cleaned;
 }
 
+bool DisplayProfileOptionsInfo::standardPrimaries(int colorSpaceId, double xy[6])
+{
+    static const double adobe[6] = { 0.64, 0.33, 0.21, 0.71, 0.15, 0.06 };
+    static const double p3[6] = { 0.68, 0.32, 0.265, 0.69, 0.15, 0.06 };
+    static const double srgb[6] = { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 };
+    const double* from = nullptr;
+    switch (colorSpaceId) {
+    case 0:
+        from = adobe;
+        break;
+    case 4:
+        from = p3;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+        from = srgb;
+        break;
+    default:
+        return false;
+    }
+    std::copy(from, from + 6, xy);
+    return true;
+}
+
 int DisplayProfileOptionsInfo::colorSpaceIdentifier() const
 {
     return m_colorSpace ? m_colorSpace->identifier : -1;

@@ -53,6 +53,9 @@ public:
     static constexpr int kNativeWhitePointType = NativeWhite;
     static constexpr int kNativeLuminanceType = NativeLuminance;
     static constexpr int kNativeDisplayColorSpace = 6;
+    // Red, green and blue (x, y each) of a standard colour space by its identifier: Adobe RGB,
+    // DCI-P3 and the sRGB-primaried ones. False for the display's own and the custom spaces.
+    static bool standardPrimaries(int colorSpaceId, double xy[6]);
 
     // Fills the class-wide contrast tables, then gives the record its defaults.
     DisplayProfileOptionsInfo();
