@@ -100,6 +100,8 @@ QString programPluginFolder(const QString& appDir)
 
 int program_main(int argc, char** argv, const ProgramHooks* hooks)
 {
+    // Before the application, so that it also holds for what the application's end still logs.
+    const ProgramMessageRouting messages;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     PowerAwareApplication app(argc, argv);
     // The end of a desktop session or a Ctrl+C quits as the menu does: the run's temporary folder
@@ -114,7 +116,6 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     QCoreApplication::setApplicationName(edition->applicationName());
     // Everything below may report a log folder that cannot be made.
     installLogFolderFailureBox();
-    const ProgramMessageRouting messages;
     ZVCT::ColorToolsLogger::getInstance();
 
     QSplashScreen splash(QPixmap(edition->getStyleResourceRoot() + QStringLiteral("Velquor_Splash.png")));
