@@ -46,6 +46,17 @@ QT_END_NAMESPACE
 
 namespace {
 
+// Where the pictures go: the folder the test entry names, as the two halves of these runs go side
+// by side and their probes name their pictures alike, else the build's test artifacts.
+QString artifactsFolder()
+{
+    QString folder = qEnvironmentVariable("VELQUOR_E2E_PICTURES");
+    if (folder.isEmpty())
+        folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // The colour daemon's stand-in talks on the bus's thread through Qt.
 const auto* const qtApplication = addQtApplication<QCoreApplication>("display_calibration_e2e");
 
@@ -473,7 +484,7 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
     QFile::remove(reportFile);
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), artifactsFolder());
     env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("420"));
     for (const auto& entry : extra)
         env.insert(entry.first, entry.second);
@@ -661,7 +672,7 @@ void expectTheWorkflowBack(const ProbeRun& run, const QStringList& first, const 
     EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
     for (const QString& name : road.pictures) {
         const QString path
-            = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
+            = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
         EXPECT_TRUE(nonBlank(path)) << name.toStdString();
     }
     for (const char* absent : { "not part of this build", "not available" }) {
@@ -830,7 +841,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     for (const char* name : { "00-landing", "01-settings", "02-profile-settings", "03-patch-set", "04-measurement",
              "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results", "09-luts",
              "10-after", "11-before" }) {
-        const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+        const QString path = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
         EXPECT_TRUE(nonBlank(path)) << name;
     }
 
@@ -1150,7 +1161,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
                  "43-projector-patch-set", "44-projector-measurement", "45-projector-instruction",
                  "45-projector-angle-finder", "46-projector-patch", "47-projector-icc-profile",
                  "48-projector-icc-results" }) {
-            const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS))
+            const QString path = QDir(artifactsFolder())
                                      .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
             EXPECT_TRUE(nonBlank(path)) << name;
         }
@@ -1292,7 +1303,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
         EXPECT_FALSE(run.mainLog.contains(absent)) << absent;
     }
     for (const char* name : { "hardware-calibration-page.png", "hardware-calibration-result.png" })
-        EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QLatin1String(name)))) << name;
+        EXPECT_TRUE(nonBlank(QDir(artifactsFolder()).filePath(QLatin1String(name)))) << name;
 
     const QStringList made = madeProfiles(home.path());
     ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
@@ -1487,7 +1498,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
     // Every patch: the measured colour against the reference through the profile (dE00), and the
     // measured half drawn in the measured colour as the reference half is drawn in its own.
     expectDisplayQAAsProfiled(run, profile.get(), "display QA of " + name.toStdString());
-    EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))));
+    EXPECT_TRUE(nonBlank(QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))));
 }
 
 // Software calibration of a display of the scene to a target the user sets on the Settings step,
