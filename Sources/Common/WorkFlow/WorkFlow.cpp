@@ -185,13 +185,12 @@ ScannerProfileWorkflow* WorkFlow::getScannerProfileWorkflow()
 
 LinkProfileWorkflow* WorkFlow::getLinkProfileWorkflow()
 {
+    // Pages ask before any device link is open, as for the other kinds: no workflow, no fault.
     try {
-        if (auto* workflow = WorkFlow::getInstance()->asLinkProfileWorkflow())
-            return workflow;
+        return WorkFlow::getInstance()->asLinkProfileWorkflow();
     } catch (const Exception&) {
+        return nullptr;
     }
-    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("LinkProfileWorkflow error."));
-    return nullptr;
 }
 
 eWorkflowType WorkFlow::workflowType()

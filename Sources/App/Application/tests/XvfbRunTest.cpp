@@ -185,7 +185,7 @@ void firstStartUnderXvfb(const Program& program)
     EXPECT_TRUE(mainLog.contains("Simulation: 2 simulated instruments plugged")) << mainLog.toStdString();
     EXPECT_TRUE(displayLog.contains("Display Name: Ordvane OA2512")) << displayLog.toStdString();
     for (const char* complaint : { "QCssParser::parseColorValue", "Could not create pixmap", "Failed to parse xml file",
-             "the display profiling options is not available" }) {
+             "the display profiling options is not available", "LinkProfileWorkflow error" }) {
         EXPECT_FALSE(standardError.contains(complaint)) << complaint << " on standard error";
         EXPECT_FALSE(mainLog.contains(complaint)) << complaint << " in the main log";
         EXPECT_FALSE(displayLog.contains(complaint)) << complaint << " in the display log";

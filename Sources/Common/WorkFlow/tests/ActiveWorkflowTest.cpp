@@ -111,7 +111,8 @@ TEST_F(ActiveWorkflowTest, NoWorkflowMadeLeavesNoneActive)
     LogFileWatch log;
     EXPECT_EQ(WorkFlow::getLinkProfileWorkflow(), nullptr);
     EXPECT_EQ(WorkFlow::getMeasurePrintChartWorkflow(), nullptr);
-    EXPECT_EQ(log.errors(), QStringList { "LinkProfileWorkflow error." });
+    // Asking for a kind that is not open is no fault: pages ask at the start.
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ActiveWorkflowTest, DeletingAnotherWorkflowLeavesTheActiveOne)
