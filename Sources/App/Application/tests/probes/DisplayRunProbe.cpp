@@ -40,6 +40,7 @@
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "ProbeFocus.h"
 #include "ProbeInstruments.h"
 #include "ProgramMain.h"
 #include "ProgramSimulation.h"
@@ -50,7 +51,6 @@
 
 // The window that has the X server's keyboard focus, 0 without a server (at the end of the file,
 // after Xlib's macros can no longer reach Qt's headers).
-unsigned long serversFocusWindow();
 
 namespace {
 
@@ -407,18 +407,4 @@ int main(int argc, char** argv)
     const int result = program_main(argc, argv, &hooks);
     PromptService::setInstance(nullptr);
     return result;
-}
-
-#include <X11/Xlib.h>
-
-unsigned long serversFocusWindow()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    XCloseDisplay(display);
-    return focus;
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "MainFrame.h"
+#include "ProbeFocus.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
 #include "iPhotoButton.h"
@@ -25,7 +26,6 @@
 
 // The window that has the X server's keyboard focus, 0 without a server (at the end of the file,
 // after Xlib's macros can no longer reach Qt's headers).
-unsigned long serversFocusWindow();
 
 namespace {
 
@@ -129,18 +129,4 @@ int main(int argc, char** argv)
         window.menuAction(QStringLiteral("actionQuit"))->trigger();
     };
     return program_main(argc, argv, &hooks);
-}
-
-#include <X11/Xlib.h>
-
-unsigned long serversFocusWindow()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    XCloseDisplay(display);
-    return focus;
 }

@@ -1,0 +1,8 @@
+// The window that holds the X server's keyboard focus, as the server itself says (0 without a
+// server). Apart from the probes' Qt code, since the X headers' macros clash with Qt's.
+#ifndef VELQUOR_PROBEFOCUS_H
+#define VELQUOR_PROBEFOCUS_H
+
+unsigned long serversFocusWindow();
+
+#endif
