@@ -60,7 +60,8 @@ int countXError(Display*, XErrorEvent*)
 class XOutput {
 public:
     explicit XOutput(const QString& outputName)
-        : m_previous(XSetErrorHandler(countXError))
+        : m_name(outputName.toStdString())
+        , m_previous(XSetErrorHandler(countXError))
     {
         s_xErrors = 0;
         if (outputName.isEmpty())
@@ -102,6 +103,7 @@ public:
     XOutput& operator=(const XOutput&) = delete;
 
     bool found() const { return m_output != None; }
+    const std::string& name() const { return m_name; }
     Display* display() const { return m_display; }
     RROutput output() const { return m_output; }
     RRCrtc crtc() const { return m_crtc; }
@@ -113,12 +115,35 @@ public:
     }
 
 private:
+    std::string m_name;
     int (*m_previous)(Display*, XErrorEvent*);
     Display* m_display = nullptr;
     XRRScreenResources* m_resources = nullptr;
     RROutput m_output = None;
     RRCrtc m_crtc = None;
 };
+
+std::string rootPropertyName(int display)
+{
+    return display == 0 ? std::string("_ICC_PROFILE") : "_ICC_PROFILE_" + std::to_string(display);
+}
+
+// The display's X output, open on the server; null with the reason when the registry gives the
+// display no output or the server does not show it.
+std::unique_ptr<XOutput> openDisplayOutput(int display, std::string* why)
+{
+    const std::optional<HostDisplay> entry = registryDisplay(display);
+    if (!entry || entry->withoutOutput) {
+        setWhy(why, "no X output for display " + std::to_string(display));
+        return nullptr;
+    }
+    auto x = std::make_unique<XOutput>(entry->outputName);
+    if (!x->found()) {
+        setWhy(why, "no X output " + entry->outputName.toStdString());
+        return nullptr;
+    }
+    return x;
+}
 
 double sample(const uint16_t* channel, size_t size, double at)
 {
@@ -327,12 +352,10 @@ bool setDisplayGammaRamp(int display, const uint16_t* values, size_t count, std:
 
 bool readDisplayGammaRamp(int display, std::vector<uint16_t>& values)
 {
-    const std::optional<HostDisplay> entry = registryDisplay(display);
-    if (!entry || entry->withoutOutput)
+    const std::unique_ptr<XOutput> output = openDisplayOutput(display, nullptr);
+    if (!output)
         return false;
-    XOutput x(entry->outputName);
-    if (!x.found())
-        return false;
+    XOutput& x = *output;
     const int size = XRRGetCrtcGammaSize(x.display(), x.crtc());
     std::unique_ptr<XRRCrtcGamma, void (*)(XRRCrtcGamma*)> gamma(
         size >= 2 ? XRRGetCrtcGamma(x.display(), x.crtc()) : nullptr, XRRFreeGamma);
@@ -353,26 +376,19 @@ bool readDisplayGammaRamp(int display, std::vector<uint16_t>& values)
 
 bool setDisplayIccProfileProperty(int display, const std::vector<uint8_t>& bytes, std::string* why)
 {
-    const std::optional<HostDisplay> entry = registryDisplay(display);
-    if (!entry || entry->withoutOutput) {
-        setWhy(why, "no X output for display " + std::to_string(display));
+    const std::unique_ptr<XOutput> output = openDisplayOutput(display, why);
+    if (!output)
         return false;
-    }
-    XOutput x(entry->outputName);
-    if (!x.found()) {
-        setWhy(why, "no X output " + entry->outputName.toStdString());
-        return false;
-    }
+    XOutput& x = *output;
     const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
-    const std::string rootName = display == 0 ? std::string("_ICC_PROFILE") : "_ICC_PROFILE_" + std::to_string(display);
-    const Atom rootAtom = XInternAtom(x.display(), rootName.c_str(), False);
+    const Atom rootAtom = XInternAtom(x.display(), rootPropertyName(display).c_str(), False);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     XRRChangeOutputProperty(
         x.display(), x.output(), outputAtom, XA_CARDINAL, 8, PropModeReplace, data, int(bytes.size()));
     XChangeProperty(x.display(), DefaultRootWindow(x.display()), rootAtom, XA_CARDINAL, 8, PropModeReplace, data,
         int(bytes.size()));
     if (!x.synced()) {
-        setWhy(why, "the X server refused the _ICC_PROFILE properties of " + entry->outputName.toStdString());
+        setWhy(why, "the X server refused the _ICC_PROFILE properties of " + x.name());
         return false;
     }
     return true;
@@ -577,21 +593,14 @@ bool readCardinalProperty(Display* x, Atom property, Window window, RROutput out
     return true;
 }
 
-std::string rootPropertyName(int display)
-{
-    return display == 0 ? std::string("_ICC_PROFILE") : "_ICC_PROFILE_" + std::to_string(display);
-}
-
 } // namespace
 
 bool readDisplayIccProfileProperties(int display, IccProfileProperty& output, IccProfileProperty& root)
 {
-    const std::optional<HostDisplay> entry = registryDisplay(display);
-    if (!entry || entry->withoutOutput)
+    const std::unique_ptr<XOutput> opened = openDisplayOutput(display, nullptr);
+    if (!opened)
         return false;
-    XOutput x(entry->outputName);
-    if (!x.found())
-        return false;
+    XOutput& x = *opened;
     const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
     const Atom rootAtom = XInternAtom(x.display(), rootPropertyName(display).c_str(), False);
     return readCardinalProperty(x.display(), outputAtom, None, x.output(), output)
@@ -600,16 +609,10 @@ bool readDisplayIccProfileProperties(int display, IccProfileProperty& output, Ic
 
 bool removeDisplayIccProfileProperty(int display, std::string* why)
 {
-    const std::optional<HostDisplay> entry = registryDisplay(display);
-    if (!entry || entry->withoutOutput) {
-        setWhy(why, "no X output for display " + std::to_string(display));
+    const std::unique_ptr<XOutput> output = openDisplayOutput(display, why);
+    if (!output)
         return false;
-    }
-    XOutput x(entry->outputName);
-    if (!x.found()) {
-        setWhy(why, "no X output " + entry->outputName.toStdString());
-        return false;
-    }
+    XOutput& x = *output;
     // The X server refuses to delete an output property that is not there.
     const Atom outputAtom = XInternAtom(x.display(), "_ICC_PROFILE", False);
     IccProfileProperty present;
@@ -618,7 +621,7 @@ bool removeDisplayIccProfileProperty(int display, std::string* why)
     XDeleteProperty(
         x.display(), DefaultRootWindow(x.display()), XInternAtom(x.display(), rootPropertyName(display).c_str(), False));
     if (!x.synced()) {
-        setWhy(why, "the X server refused to delete the _ICC_PROFILE properties of " + entry->outputName.toStdString());
+        setWhy(why, "the X server refused to delete the _ICC_PROFILE properties of " + x.name());
         return false;
     }
     return true;
@@ -667,7 +670,7 @@ bool restoreDisplayProfileState(int display, const DisplayProfileState& state, s
             else
                 XDeleteProperty(x.display(), DefaultRootWindow(x.display()), rootAtom);
             if (!x.synced())
-                fail("the X server refused the _ICC_PROFILE properties of " + entry->outputName.toStdString());
+                fail("the X server refused the _ICC_PROFILE properties of " + x.name());
         }
     }
     if (state.hasRamp && !setDisplayGammaRamp(display, state.ramp.data(), state.ramp.size(), &one))
