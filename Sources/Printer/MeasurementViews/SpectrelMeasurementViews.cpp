@@ -632,12 +632,18 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
                                        .arg(_currentPage));
     else
         ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(rowIndex).arg(_currentPage));
-    if (selectedMeasurementMode() != 3) {
-        Host::SceneAskPlace onRow;
-        onRow.page = _currentPage;
-        onRow.row = _scene->selectedRowIndex() - 1;
-        SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
-    }
+    if (selectedMeasurementMode() != 3)
+        askForSelectedRow();
+}
+
+void SpectrelBaseMeasurementView::askForSelectedRow()
+{
+    if (!_scene || !_scene->hasSelection())
+        return;
+    Host::SceneAskPlace onRow;
+    onRow.page = _currentPage;
+    onRow.row = _scene->selectedRowIndex() - 1;
+    SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
 }
 
 std::string SpectrelBaseMeasurementView::handHeldName()

@@ -1699,3 +1699,69 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
     page.hide();
     settle();
 }
+
+// The optical-brightener workflow measures in dual scan: with simulation on, the simulated hand scans
+// each row the page names forward and, when the page asks for the row again, backward, as a user
+// would; every patch holds M0 and M2, which the grey chart is computed from.
+TEST_F(InstrumentPagesTest, TheSimulatedHandScansEachRowBothWaysInDualScan)
+{
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
+    layOutHandHeldChart(chart, 36);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    chart.setMeasurementMode(2);
+    chart.setTitleString(QStringLiteral("Dual chart"));
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 36);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/hand/dual-spectrel");
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+    InstrumentClient& client = *m_clients.back();
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    ASSERT_TRUE(page.widgets().dualScan->isChecked());
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+
+    QStringList shown;
+    const bool done = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            const QString line = page.widgets()._messageLabel->text();
+            if (shown.isEmpty() || shown.last() != line)
+                shown << line;
+            return !green.isEmpty();
+        },
+        120000);
+    ASSERT_TRUE(done) << shown.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    // Each of the three rows: asked, scanned forward, asked again and scanned back.
+    EXPECT_EQ(shown.count(QStringLiteral("Forward scan complete: Please scan the row again in the opposite direction "
+                                         "to complete the measurement")),
+        3)
+        << shown.join('\n').toStdString();
+    EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Error"))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(chart.hasM0Measurements());
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, 36);
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::MeasuredColorValue* m0 = nullptr;
+        EXPECT_TRUE(patch.measuredColor(eIlluminationM0, m0) && m0) << patch.patchNumber();
+    }
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
+    page.hide();
+    settle();
+}
