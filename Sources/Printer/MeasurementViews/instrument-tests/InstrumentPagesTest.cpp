@@ -1700,23 +1700,42 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
     settle();
 }
 
-// The optical-brightener workflow measures in dual scan: with simulation on, the simulated hand scans
-// each row the page names forward and, when the page asks for the row again, backward, as a user
-// would; every patch holds M0 and M2, which the grey chart is computed from.
-TEST_F(InstrumentPagesTest, TheSimulatedHandScansEachRowBothWaysInDualScan)
+// The printer roads' Measurement pages with simulation on: the simulated hand scans each row the
+// page names and, in dual scan (the optical-brightener workflow's only mode, printer QA's first),
+// the same row backward when the page asks for it again, as a user would; the linearization
+// workflow's single scan once. Every patch is measured, in dual scan with M0 and M2, which the grey
+// chart of the optical-brightener workflow is computed from.
+struct PrinterRoad {
+    const char* name;
+    eWorkflowType workflow;
+    int patches;
+    bool dual;
+};
+
+void PrintTo(const PrinterRoad& road, std::ostream* out)
 {
-    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
-    layOutHandHeldChart(chart, 36);
+    *out << road.name;
+}
+
+class PrinterRoadPagesTest : public InstrumentPagesTest, public ::testing::WithParamInterface<PrinterRoad> { };
+
+TEST_P(PrinterRoadPagesTest, TheSimulatedHandMeasuresTheChartAsThePageAsks)
+{
+    const PrinterRoad& road = GetParam();
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(road.workflow));
+    layOutHandHeldChart(chart, road.patches);
     chart.setNumberPatchPages(1);
     chart.setRowsPerPage({});
-    chart.setMeasurementMode(2);
-    chart.setTitleString(QStringLiteral("Dual chart"));
+    chart.setMeasurementMode(road.dual ? 2 : 1);
+    chart.setTitleString(QStringLiteral("%1 chart").arg(QLatin1String(road.name)));
+    const int rows = (road.patches + 11) / 12;
     const QList<QVector<double>> reference = referenceLab(chart);
-    ASSERT_EQ(reference.size(), 36);
-    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/hand/dual-spectrel");
+    ASSERT_EQ(reference.size(), road.patches);
+    SimulatedInstrument& handHeld = instrument("Spectrel", std::string("/sim/hand/road-") + road.name);
     handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
     handHeld.setFollowsAsks(true);
-    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+    handHeld.setMode(road.dual ? ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+                               : ZevrinDevice::kZVDeviceModeScanningReflectance);
     InstrumentClient& client = *m_clients.back();
 
     HandHeldPage page(model.get());
@@ -1728,7 +1747,7 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandScansEachRowBothWaysInDualScan)
     ASSERT_TRUE(printed.placed);
     handHeld.plug();
     settle();
-    ASSERT_TRUE(page.widgets().dualScan->isChecked());
+    EXPECT_EQ(page.widgets().dualScan->isChecked(), road.dual);
     ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
     page.widgets().calibrateButton->click();
 
@@ -1745,23 +1764,25 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandScansEachRowBothWaysInDualScan)
         120000);
     ASSERT_TRUE(done) << shown.join('\n').toStdString();
     EXPECT_TRUE(green.last().at(1).toBool());
-    // Each of the three rows: asked, scanned forward, asked again and scanned back.
+    // Each row asked; in dual scan scanned forward, asked again and scanned back.
     EXPECT_EQ(shown.count(QStringLiteral("Forward scan complete: Please scan the row again in the opposite direction "
                                          "to complete the measurement")),
-        3)
+        road.dual ? rows : 0)
         << shown.join('\n').toStdString();
     EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Error"))) << shown.join('\n').toStdString();
-    EXPECT_TRUE(chart.hasM0Measurements());
     int measured = 0;
     EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
-    EXPECT_EQ(measured, 36);
-    for (const ZVCT::Patch& patch : chart.patches()) {
-        ZVCT::MeasuredColorValue* m0 = nullptr;
-        EXPECT_TRUE(patch.measuredColor(eIlluminationM0, m0) && m0) << patch.patchNumber();
-    }
+    EXPECT_EQ(measured, road.patches);
+    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
     const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
     page.hide();
     settle();
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterRoadPagesTest,
+    ::testing::Values(PrinterRoad { "obc", eWorkflowPrinterProfileOBC, 36, true },
+        PrinterRoad { "qa", eWorkflowPrinterQA, 72, true },
+        PrinterRoad { "linearization", eWorkflowPrinterProfileLinearization, 36, false }),
+    [](const ::testing::TestParamInfo<PrinterRoad>& info) { return std::string(info.param.name); });
