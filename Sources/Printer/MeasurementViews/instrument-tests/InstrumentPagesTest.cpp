@@ -1786,3 +1786,64 @@ INSTANTIATE_TEST_SUITE_P(Roads, PrinterRoadPagesTest,
         PrinterRoad { "qa", eWorkflowPrinterQA, 72, true },
         PrinterRoad { "linearization", eWorkflowPrinterProfileLinearization, 36, false }),
     [](const ::testing::TestParamInfo<PrinterRoad>& info) { return std::string(info.param.name); });
+
+// Spot mode measures a patch at a time: with simulation on, the page's ask names the patch it
+// selects, and the simulated hand puts the hand-held on it and presses, patch after patch, to the
+// completion line; each patch holds its own colour.
+TEST_F(InstrumentPagesTest, TheSimulatedHandMeasuresPatchByPatchInSpotMode)
+{
+    layOutHandHeldChart(chart, 24);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    chart.setMeasurementMode(3);
+    chart.setTitleString(QStringLiteral("Spot chart"));
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 24);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/hand/spot-spectrel");
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeSpotReflectanceDual);
+    InstrumentClient& client = *m_clients.back();
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    ASSERT_TRUE(page.widgets().spotMode->isChecked());
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+
+    QStringList shown;
+    std::set<std::pair<int, int>> asked;
+    const bool done = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            const QString line = page.widgets()._messageLabel->text();
+            if (shown.isEmpty() || shown.last() != line)
+                shown << line;
+            if (const std::optional<Instruments::SceneAsk> ask = PrintedInTheScene::lastAsk())
+                if (ask->action == Instruments::SceneAsk::Action::Patch)
+                    asked.insert({ ask->row, ask->column });
+            return !green.isEmpty();
+        },
+        120000);
+    ASSERT_TRUE(done) << shown.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Measuring row 1 column A on page 1"))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Measuring row 2 column L on page 1"))) << shown.join('\n').toStdString();
+    EXPECT_EQ(asked.count({ 1, 11 }), 1u) << "the last patch asked by its row and column";
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, 24);
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
+    page.hide();
+    settle();
+}
