@@ -43,6 +43,8 @@ Instruments::SceneAsk::Action sceneAction(SceneAskPlace::Action action)
         return A::Ambient;
     case SceneAskPlace::Action::Booth:
         return A::Booth;
+    case SceneAskPlace::Action::Patch:
+        return A::Patch;
     }
     return A::None;
 }
@@ -175,6 +177,7 @@ bool HostScene::ask(const QString& instrument, const SceneAskPlace& place)
         ask.row = place.row;
         ask.x = place.x;
         ask.y = place.y;
+        ask.column = place.column;
         s.ask = std::move(ask);
     });
 }

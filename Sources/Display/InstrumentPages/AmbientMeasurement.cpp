@@ -16,6 +16,7 @@
 #include "SpectralColorValue.h"
 #include "SpectralCurvePlot.h"
 #include "Utilities.h"
+#include "WorkflowModel.h"
 #include "YxyColorValue.h"
 #include "ui_SpectrelDisplayMeasurementBaseForm.h"
 
@@ -312,8 +313,11 @@ void SpectrelIlluminant::showMeasurementPage()
         ui()->measurementStackedWidget->setCurrentWidget(ui()->ambientMeasurePage);
         // The page asks the user to aim the instrument at the light: the simulated hand does it too.
         if (ui()->measureButton->isEnabled() && Host::HostScene::simulationEnabled()) {
+            // In the optical-brightener workflow the light that matters is the viewing booth's.
             Host::SceneAskPlace light;
-            light.action = Host::SceneAskPlace::Action::Ambient;
+            light.action = WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC
+                ? Host::SceneAskPlace::Action::Booth
+                : Host::SceneAskPlace::Action::Ambient;
             Host::HostScene::ask(askedName(), light);
         }
     }

@@ -307,6 +307,8 @@ void SpectrelGen2MeasurementView::handleMeasurements(DeviceController* controlle
                 ui->_messageLabel->setText(tr("Forward scan complete: Please scan the row again in the opposite "
                                               "direction to complete the measurement"));
                 Utilities::playAlertSound();
+                // The same row once more, the other way: a user scans it back.
+                askForSelectedRow();
             }
             return;
         }

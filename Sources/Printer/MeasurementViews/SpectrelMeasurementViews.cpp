@@ -632,12 +632,22 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
                                        .arg(_currentPage));
     else
         ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(rowIndex).arg(_currentPage));
-    if (selectedMeasurementMode() != 3) {
-        Host::SceneAskPlace onRow;
-        onRow.page = _currentPage;
-        onRow.row = _scene->selectedRowIndex() - 1;
-        SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
+    askForSelectedRow();
+}
+
+void SpectrelBaseMeasurementView::askForSelectedRow()
+{
+    if (!_scene || !_scene->hasSelection())
+        return;
+    Host::SceneAskPlace onRow;
+    onRow.page = _currentPage;
+    onRow.row = _scene->selectedRowIndex() - 1;
+    // Spot mode measures one patch at a time: the ask names it.
+    if (selectedMeasurementMode() == 3) {
+        onRow.action = Host::SceneAskPlace::Action::Patch;
+        onRow.column = _scene->selectedColumnIndex() - 1;
     }
+    SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
 }
 
 std::string SpectrelBaseMeasurementView::handHeldName()

@@ -62,6 +62,9 @@ protected:
     // The attached hand-held's device name, the one the virtual scene's asks name.
     static std::string handHeldName();
     static ZevrinDevice::SpectrelGen2DeviceController* gen2Controller();
+    // Asks the simulated hand to scan the selected row, in spot mode to measure the selected patch
+    // (again: a new ask each time).
+    void askForSelectedRow();
 
     void registerDeviceListener() override;
     void unregisterDeviceListener() override;

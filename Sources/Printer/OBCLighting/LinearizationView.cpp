@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 #include "Customization.h"
 #include "Exception.h"
@@ -44,6 +45,13 @@ LinearizationView::LinearizationView(MeasurementModel* measurement, QWidget* par
         connect(m_measurement, &MeasurementModel::sgUpdateView, this, &LinearizationView::onUpdateView);
     connect(ui->_btnCreate, &QPushButton::clicked, this, &LinearizationView::onCreateButtonClicked);
     ui->_linearizationSuccessLabel->hide();
+    m_createHint = new QLabel(tr("Create needs the measured test chart: measure it on the Measurement step first, "
+                                 "or load a linearization result."),
+        this);
+    m_createHint->setObjectName(QStringLiteral("_linearizationCreateHintLabel"));
+    m_createHint->setWordWrap(true);
+    m_createHint->setAlignment(Qt::AlignHCenter);
+    ui->verticalLayout_3->addWidget(m_createHint);
 }
 
 LinearizationView::~LinearizationView() = default;
@@ -84,7 +92,9 @@ void LinearizationView::adjustReflectionWidth()
 void LinearizationView::onUpdateView()
 {
     TestChartInfo* chart = m_measurement ? m_measurement->testChartInfo() : nullptr;
-    ui->_btnCreate->setEnabled(chart && chart->hasMeasurements());
+    const bool measured = chart && chart->hasMeasurements();
+    ui->_btnCreate->setEnabled(measured);
+    m_createHint->setVisible(!measured);
     ui->_linearizationLabel->setText(chart ? chart->titleString() : QString());
     adjustReflectionWidth();
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QLabel;
 class MeasurementModel;
 namespace Ui {
 class LinearizationForm;
@@ -54,6 +55,8 @@ private:
 
     std::unique_ptr<Ui::LinearizationForm> ui;
     MeasurementModel* m_measurement = nullptr;
+    // Under Create while it cannot act: what it waits for.
+    QLabel* m_createHint = nullptr;
     bool m_nameSectionExpanded = true;
 };
 

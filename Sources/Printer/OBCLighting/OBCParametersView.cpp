@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -96,7 +97,12 @@ OBCParametersView::OBCParametersView(MeasurementModel* measurement, OBCParameter
     m_form._reflectionContainerWidget->setWidget(m_chartView);
     for (QComboBox* box : { m_form._N8ComboBox, m_form._N65ComboBox, m_form._N5ComboBox, m_form._N35ComboBox })
         box->setCurrentIndex(0);
-    m_form._generateGreyChartButton->setEnabled(false);
+    m_generateHint = new QLabel(this);
+    m_generateHint->setObjectName(QStringLiteral("_generateGreyChartHintLabel"));
+    m_generateHint->setWordWrap(true);
+    m_generateHint->setFont(m_form.label_8->font());
+    m_form.glossLayout->insertWidget(m_form.glossLayout->indexOf(m_form.generateRow) + 1, m_generateHint);
+    setGenerateEnabled(false);
     setAcceptDrops(true);
     if (m_model) {
         connect(m_model, &OBCParametersModel::sgOBCGreyChartThreadFinished, this,
@@ -156,6 +162,22 @@ void OBCParametersView::markOBCStep()
     emit sgWorkflowStepSetGreen(kOBCStep, storedIndex(OBCColumnN8) != -1);
 }
 
+void OBCParametersView::setGenerateEnabled(bool enabled)
+{
+    m_form._generateGreyChartButton->setEnabled(enabled);
+    QString waits;
+    if (!enabled && m_model) {
+        const TestChartInfo* chart = m_model->testChartInfo();
+        if (m_model->grayChartState() == OBCParametersModel::Generating)
+            waits = tr("Computing the gray chart from the measurements...");
+        else if (!chart || !chart->hasM0Measurements())
+            waits = tr("The gray chart is computed from the test chart measured with and without UV (M0 and M2): "
+                       "measure it on the Measurement step in dual scan, or drop its measurement file here.");
+    }
+    m_generateHint->setText(waits);
+    m_generateHint->setVisible(!waits.isEmpty());
+}
+
 void OBCParametersView::redrawChart()
 {
     if (!m_model || !m_scene)
@@ -192,7 +214,7 @@ void OBCParametersView::updateControls()
     const bool matte = obc && obc->glossLevel() != 0;
     m_form._matteRadioButton->setChecked(matte);
     m_form._highGlossRadioButton->setChecked(!matte);
-    m_form._generateGreyChartButton->setEnabled(m_model->canGenerateGrayChart());
+    setGenerateEnabled(m_model->canGenerateGrayChart());
     setN8MatchingIndex(qMax(0, storedIndex(OBCColumnN8) + 1));
     setN65MatchingIndex(qMax(0, storedIndex(OBCColumnN65) + 1));
     setN5MatchingIndex(qMax(0, storedIndex(OBCColumnN5) + 1));
@@ -221,7 +243,7 @@ void OBCParametersView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_model)
         return;
-    m_form._generateGreyChartButton->setEnabled(m_model->canGenerateGrayChart());
+    setGenerateEnabled(m_model->canGenerateGrayChart());
     rebuildScene();
     redrawChart();
     updateControls();
@@ -292,7 +314,7 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
                 emit sgWorkflowStepSetGreen(eWorkflowStep(step), true);
             emit sgOBCMeasurementDropped(path);
         }
-        m_form._generateGreyChartButton->setEnabled(loaded);
+        setGenerateEnabled(loaded);
         redrawChart();
         wait.release();
         if (loaded) {
@@ -304,7 +326,7 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
                 inform(tr("No optical brighteners detected"), tr("OBC is not necessary for this paper."));
             return true;
         }
-        m_form._generateGreyChartButton->setEnabled(false);
+        setGenerateEnabled(false);
         emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
         emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
         emit sgWorkflowStepSetGreen(kOBCStep, false);
@@ -354,11 +376,11 @@ void OBCParametersView::onImportButtonPressed(eWorkflowStep step)
             updateControls();
             emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
             emit sgWorkflowStepSetGreen(eWorkflowStep(8), true);
-            m_form._generateGreyChartButton->setEnabled(false);
+            setGenerateEnabled(false);
             emit sgOBCMeasurementDropped(path);
         } else {
             emit sgWorkflowStepSetGreen(kOBCStep, false);
-            m_form._generateGreyChartButton->setEnabled(true);
+            setGenerateEnabled(true);
         }
         redrawChart();
         return loaded;
@@ -409,6 +431,8 @@ void OBCParametersView::onOBCGreyChartThreadFinished(bool ok)
                "data.\nPlease check the logfile for details."),
             QMessageBox::Ok, QMessageBox::NoButton);
     }
+    if (m_model)
+        setGenerateEnabled(m_model->canGenerateGrayChart());
     redrawChart();
 }
 
@@ -514,7 +538,7 @@ void OBCParametersView::on__N35ComboBox_activated(int index)
 
 void OBCParametersView::on__generateGreyChartButton_clicked()
 {
-    m_form._generateGreyChartButton->setEnabled(false);
+    setGenerateEnabled(false);
     if (m_model)
         m_model->generateGrayChart();
 }

@@ -16,6 +16,7 @@ class MeasurementModel;
 class OBCParametersModel;
 class QGraphicsView;
 class QComboBox;
+class QLabel;
 namespace Ui {
 class OBCParametersForm;
 }
@@ -85,6 +86,8 @@ private:
     void updateControls();
     void setMatchingIndex(QComboBox* box, int index, int column);
     void markOBCStep();
+    // The button and, while it cannot act, the line under it saying what it waits for.
+    void setGenerateEnabled(bool enabled);
     // The OBC chart's letters chosen in a combo box for a column: N8, N6.5, N5, N3.5.
     QComboBox* comboOfColumn(int column) const;
     int storedIndex(int column) const;
@@ -96,6 +99,7 @@ private:
     QGraphicsView* m_chartView = nullptr;
     OBCParametersModel* m_model = nullptr;
     MeasurementModel* m_measurement = nullptr;
+    QLabel* m_generateHint = nullptr;
     OBCTestChartScene* m_scene = nullptr;
     std::unique_ptr<TestCharPrint> m_printer;
 };

@@ -17,11 +17,12 @@ struct ScenePatchPlace {
 
 // What a measuring page asks its user to do with a chart instrument (Instruments::SceneAsk).
 struct SceneAskPlace {
-    enum class Action { Row, Sheet, Corner, Ambient, Booth };
+    enum class Action { Row, Sheet, Corner, Ambient, Booth, Patch };
     Action action = Action::Row;
     QString chart; // the chart's name in the scene; empty: the chart placed last
     int page = 1, row = 0; // page from 1, row from 0 on the page
     double x = 0, y = 0; // Corner: the table head's place, mm
+    int column = 0; // Patch: from 0 on the row
 };
 
 class HostScene {

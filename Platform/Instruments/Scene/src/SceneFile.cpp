@@ -248,7 +248,8 @@ bool parseIdentity(Parser& p, SceneDisplay& display)
 const std::pair<SceneAsk::Action, std::string_view> kAskActions[] = { { SceneAsk::Action::None, "none" },
     { SceneAsk::Action::Row, "row" },
     { SceneAsk::Action::Sheet, "sheet" }, { SceneAsk::Action::Corner, "corner" },
-    { SceneAsk::Action::Ambient, "ambient" }, { SceneAsk::Action::Booth, "booth" } };
+    { SceneAsk::Action::Ambient, "ambient" }, { SceneAsk::Action::Booth, "booth" },
+    { SceneAsk::Action::Patch, "patch" } };
 
 std::optional<SceneAsk::Action> askActionOfName(std::string_view name)
 {
@@ -391,7 +392,9 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
             return p.fail("unknown ask: " + std::string(action.substr(0, 32)));
         ask.instrument.assign(instrument);
         ask.action = *known;
+        // Only a patch ask names a column, after its row.
         if (!p.integer(ask.page, 1, kMaxPage) || !p.integer(ask.row, 0, kMaxRowOrColumn)
+            || (ask.action == SceneAsk::Action::Patch && !p.integer(ask.column, 0, kMaxRowOrColumn))
             || !p.number(ask.x, -kMaxHeadPosition, kMaxHeadPosition)
             || !p.number(ask.y, -kMaxHeadPosition, kMaxHeadPosition) || !p.text(ask.chart, true))
             return false;
@@ -635,6 +638,8 @@ std::string encodeScene(const Scene& scene)
         const SceneAsk& ask = *scene.ask;
         out += "ask " + std::to_string(ask.number) + ' ' + ask.instrument + ' ' + std::string(askActionName(ask.action))
             + ' ' + std::to_string(ask.page) + ' ' + std::to_string(ask.row);
+        if (ask.action == SceneAsk::Action::Patch)
+            out += ' ' + std::to_string(ask.column);
         appendNumber(out, ask.x);
         appendNumber(out, ask.y);
         if (!ask.chart.empty())
@@ -824,7 +829,10 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
     if (scene.ask)
         textsOk = textsOk && isToken(scene.ask->instrument) && scene.ask->instrument.size() <= kMaxInstrumentName
             && !hasLineBreak(scene.ask->chart) && scene.ask->page >= 1 && scene.ask->page <= kMaxPage
-            && scene.ask->row >= 0 && scene.ask->row <= kMaxRowOrColumn && std::abs(scene.ask->x) <= kMaxHeadPosition
+            && scene.ask->row >= 0 && scene.ask->row <= kMaxRowOrColumn
+            && (scene.ask->action != SceneAsk::Action::Patch
+                || (scene.ask->column >= 0 && scene.ask->column <= kMaxRowOrColumn))
+            && std::abs(scene.ask->x) <= kMaxHeadPosition
             && std::abs(scene.ask->y) <= kMaxHeadPosition;
     if (!textsOk) {
         ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");

@@ -139,9 +139,13 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
 
     // Every action, and an ask of the chart placed last (no name), read back as written.
     for (const SceneAsk::Action action : { SceneAsk::Action::None, SceneAsk::Action::Row, SceneAsk::Action::Sheet,
-             SceneAsk::Action::Corner, SceneAsk::Action::Ambient, SceneAsk::Action::Booth }) {
+             SceneAsk::Action::Corner, SceneAsk::Action::Ambient, SceneAsk::Action::Booth,
+             SceneAsk::Action::Patch }) {
         Scene asking;
         asking.ask = SceneAsk { 7, "Spectrel", action, std::string(), 3, 11, 0, 0 };
+        // Only a patch ask keeps its column.
+        if (action == SceneAsk::Action::Patch)
+            asking.ask->column = 5;
         const std::string written = encodeScene(asking);
         Scene read;
         ASSERT_TRUE(decodeScene(written.data(), written.size(), read, error)) << error << "\n" << written;
@@ -246,6 +250,9 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\nask 1 Spectrel row 1 -1 0 0\nend\n", "line 2: integer out of range: -1" },
         { "VelquorScene 1\nask 1 Railvo corner 1 0 10001 0\nend\n", "line 2: number out of range: 10001" },
         { "VelquorScene 1\nask 1 Railvo corner 1 0 0\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\nask 1 Spectrel patch 1 0 0 0\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\nask 1 Spectrel patch 1 0 -1 0 0\nend\n", "line 2: integer out of range: -1" },
+        { "VelquorScene 1\nask 1 Spectrel patch 1 0 100001 0 0\nend\n", "line 2: integer out of range: 100001" },
     };
     for (const Case& c : cases) {
         Scene out = sampleScene();

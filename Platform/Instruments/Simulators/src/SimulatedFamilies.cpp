@@ -263,6 +263,10 @@ void SimulatedSpectrel::followAsk(const SceneAsk& ask)
     case SceneAsk::Action::Row:
         placed.target = SensorPlacement::Target::Patch;
         break;
+    case SceneAsk::Action::Patch:
+        placed.target = SensorPlacement::Target::Patch;
+        placed.column = ask.column;
+        break;
     case SceneAsk::Action::Ambient:
         placed.target = SensorPlacement::Target::Ambient;
         break;

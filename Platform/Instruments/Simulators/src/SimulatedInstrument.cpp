@@ -740,7 +740,9 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
 
 bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error, bool withSpectrum)
 {
-    const AmbientReading reading = readAmbient(scene().ambient);
+    // Held into the viewing booth, the diffuser reads the booth's light instead of the room's.
+    const AmbientReading reading
+        = readAmbient(m_placement.target == SensorPlacement::Target::Booth ? scene().booth : scene().ambient);
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementAmbient);
     const double lux[1] = { reading.lux };
     bool ok = builder && addColor(builder, V::kSpaceLUX, lux, 1, {})

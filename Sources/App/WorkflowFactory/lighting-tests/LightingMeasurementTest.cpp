@@ -25,6 +25,7 @@
 #include "SpectralCurvePlot.h"
 #include "VelquorImages.h"
 #include "WorkflowFactory.h"
+#include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 
 namespace {
@@ -177,7 +178,9 @@ TEST_F(LightingMeasurementTest, ACancelledMeasurementShowsTheCurveAgain)
 
 // With simulation on, the page asks the user to aim the hand-held at the light, and the simulated
 // hand does it a moment later: once the user has calibrated, the reading of the scene's light comes
-// with nothing placed or pressed by the test. Leaving the page withdraws the ask.
+// with nothing placed or pressed by the test. In printer profiling that is the room's light; in the
+// optical-brightener workflow the viewing booth's, whose UV the correction is made for. Leaving the
+// page withdraws the ask.
 TEST_F(LightingMeasurementTest, TheSimulatedHandMeasuresTheLightThePageAsksFor)
 {
     installIlluminantMeasurementPage();
@@ -188,68 +191,87 @@ TEST_F(LightingMeasurementTest, TheSimulatedHandMeasuresTheLightThePageAsksFor)
         {
             QFile::remove(Host::HostScene::sceneFilePath());
             qunsetenv("VELQUOR_SIMULATION");
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
         }
     } simulation;
-    // A warm room light, far from the standard illuminants, in the scene file the program writes.
+    // A warm room light and a cool booth, far from the standard illuminants and from each other, in
+    // the scene file the program writes.
     ASSERT_TRUE(Host::HostScene::setAmbientLight(320, 0.4476, 0.4074));
+    ASSERT_TRUE(Host::HostScene::setBoothLight(2000, 0.2900, 0.3000));
     const auto lastAsk = [] {
         Instruments::Scene scene;
         std::string error;
         const bool read = Instruments::readSceneFile(Host::HostScene::sceneFilePath().toStdString(), scene, error);
         return read ? scene.ask : std::nullopt;
     };
-    SimulatedInstrument& hand = instrument("Spectrel", "/sim/lighting-hand");
-    hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
-    hand.setFollowsAsks(true);
-    hand.plug();
-    pump();
-    InstrumentClient& client = *m_clients.back();
-    const auto pumpTicking = [&](const std::function<bool()>& done) {
-        return pumpUntil(
-            [&] {
-                client.tick();
-                QApplication::processEvents();
-                return done();
-            },
-            60000);
+    const struct {
+        const char* name;
+        eWorkflowType workflow;
+        Instruments::SceneAsk::Action asked;
+        double x, y;
+    } cases[] = {
+        { "room", eWorkflowPrinterProfilePro, Instruments::SceneAsk::Action::Ambient, 0.4476, 0.4074 },
+        { "booth", eWorkflowPrinterProfileOBC, Instruments::SceneAsk::Action::Booth, 0.2900, 0.3000 },
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkflowModel::setCurrentWorkflowType(c.workflow, 1);
+        SimulatedInstrument& hand = instrument("Spectrel", std::string("/sim/lighting-hand-") + c.name);
+        hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        hand.setFollowsAsks(true);
+        hand.plug();
+        pump();
+        InstrumentClient& client = *m_clients.back();
+        const auto pumpTicking = [&](const std::function<bool()>& done) {
+            return pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return done();
+                },
+                60000);
+        };
 
-    LightingInfo lighting;
-    LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
-    auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
-    page->resize(900, 560);
-    page->show();
-    pump();
-    QWidget* measurement = page->measurementPage();
-    ASSERT_NE(measurement, nullptr);
-    auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
-    sources->setCurrentIndex(3);
-    emit sources->activated(3);
-    ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
-    childOf<QPushButton>(measurement, "calibrateButton")->click();
+        LightingInfo lighting;
+        LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
+        auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
+        page->resize(900, 560);
+        page->show();
+        pump();
+        QWidget* measurement = page->measurementPage();
+        ASSERT_NE(measurement, nullptr);
+        auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
+        sources->setCurrentIndex(3);
+        emit sources->activated(3);
+        ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
+        childOf<QPushButton>(measurement, "calibrateButton")->click();
 
-    // Nothing pressed by the test from here on.
-    ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "measurementStackedWidget") == "illuminantPage"; }))
-        << shownPage(measurement, "deviceStackedWidget").toStdString() << " / "
-        << shownPage(measurement, "measurementStackedWidget").toStdString();
-    const std::optional<Instruments::SceneAsk> asked = lastAsk();
-    ASSERT_TRUE(asked.has_value());
-    EXPECT_EQ(asked->instrument, "Spectrel");
-    EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Ambient);
-    auto* chromaticity = measurement->findChild<ChromaticityWidget*>(QStringLiteral("chromaticityWidget"));
-    ASSERT_NE(chromaticity, nullptr);
-    EXPECT_NEAR(chromaticity->whitePointX, 0.4476, 0.002) << "the scene's light, as the hand read it";
-    EXPECT_NEAR(chromaticity->whitePointY, 0.4074, 0.002);
-    EXPECT_TRUE(page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-by-hand.png")));
-    childOf<QPushButton>(measurement, "keepMeasurementButton")->click();
-    pump();
-    EXPECT_TRUE(model.hasMeasuredSpectrum());
+        // Nothing pressed by the test from here on.
+        ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "measurementStackedWidget") == "illuminantPage"; }))
+            << shownPage(measurement, "deviceStackedWidget").toStdString() << " / "
+            << shownPage(measurement, "measurementStackedWidget").toStdString();
+        const std::optional<Instruments::SceneAsk> asked = lastAsk();
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->instrument, "Spectrel");
+        EXPECT_EQ(asked->action, c.asked);
+        auto* chromaticity = measurement->findChild<ChromaticityWidget*>(QStringLiteral("chromaticityWidget"));
+        ASSERT_NE(chromaticity, nullptr);
+        EXPECT_NEAR(chromaticity->whitePointX, c.x, 0.002) << "the scene's light, as the hand read it";
+        EXPECT_NEAR(chromaticity->whitePointY, c.y, 0.002);
+        EXPECT_TRUE(page->grab().save(
+            QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-by-hand-%1.png").arg(c.name)));
+        childOf<QPushButton>(measurement, "keepMeasurementButton")->click();
+        pump();
+        EXPECT_TRUE(model.hasMeasuredSpectrum());
 
-    page.reset();
-    pump();
-    const std::optional<Instruments::SceneAsk> left = lastAsk();
-    ASSERT_TRUE(left.has_value());
-    EXPECT_EQ(left->action, Instruments::SceneAsk::Action::None) << "the page left still asks";
+        page.reset();
+        pump();
+        const std::optional<Instruments::SceneAsk> left = lastAsk();
+        ASSERT_TRUE(left.has_value());
+        EXPECT_EQ(left->action, Instruments::SceneAsk::Action::None) << "the page left still asks";
+        hand.unplug();
+        pump();
+    }
 }
 
 } // namespace

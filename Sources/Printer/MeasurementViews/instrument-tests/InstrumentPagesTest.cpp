@@ -1699,3 +1699,151 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
     page.hide();
     settle();
 }
+
+// The printer roads' Measurement pages with simulation on: the simulated hand scans each row the
+// page names and, in dual scan (the optical-brightener workflow's only mode, printer QA's first),
+// the same row backward when the page asks for it again, as a user would; the linearization
+// workflow's single scan once. Every patch is measured, in dual scan with M0 and M2, which the grey
+// chart of the optical-brightener workflow is computed from.
+struct PrinterRoad {
+    const char* name;
+    eWorkflowType workflow;
+    int patches;
+    bool dual;
+};
+
+void PrintTo(const PrinterRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class PrinterRoadPagesTest : public InstrumentPagesTest, public ::testing::WithParamInterface<PrinterRoad> { };
+
+TEST_P(PrinterRoadPagesTest, TheSimulatedHandMeasuresTheChartAsThePageAsks)
+{
+    const PrinterRoad& road = GetParam();
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(road.workflow));
+    layOutHandHeldChart(chart, road.patches);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    chart.setMeasurementMode(road.dual ? 2 : 1);
+    chart.setTitleString(QStringLiteral("%1 chart").arg(QLatin1String(road.name)));
+    const int rows = (road.patches + 11) / 12;
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), road.patches);
+    SimulatedInstrument& handHeld = instrument("Spectrel", std::string("/sim/hand/road-") + road.name);
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(road.dual ? ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+                               : ZevrinDevice::kZVDeviceModeScanningReflectance);
+    InstrumentClient& client = *m_clients.back();
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    EXPECT_EQ(page.widgets().dualScan->isChecked(), road.dual);
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+
+    QStringList shown;
+    const bool done = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            const QString line = page.widgets()._messageLabel->text();
+            if (shown.isEmpty() || shown.last() != line)
+                shown << line;
+            return !green.isEmpty();
+        },
+        120000);
+    ASSERT_TRUE(done) << shown.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    // Each row asked; in dual scan scanned forward, asked again and scanned back.
+    EXPECT_EQ(shown.count(QStringLiteral("Forward scan complete: Please scan the row again in the opposite direction "
+                                         "to complete the measurement")),
+        road.dual ? rows : 0)
+        << shown.join('\n').toStdString();
+    EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Error"))) << shown.join('\n').toStdString();
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, road.patches);
+    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
+    page.hide();
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterRoadPagesTest,
+    ::testing::Values(PrinterRoad { "obc", eWorkflowPrinterProfileOBC, 36, true },
+        PrinterRoad { "qa", eWorkflowPrinterQA, 72, true },
+        PrinterRoad { "linearization", eWorkflowPrinterProfileLinearization, 36, false }),
+    [](const ::testing::TestParamInfo<PrinterRoad>& info) { return std::string(info.param.name); });
+
+// Spot mode measures a patch at a time: with simulation on, the page's ask names the patch it
+// selects, and the simulated hand puts the hand-held on it and presses, patch after patch, to the
+// completion line; each patch holds its own colour.
+TEST_F(InstrumentPagesTest, TheSimulatedHandMeasuresPatchByPatchInSpotMode)
+{
+    layOutHandHeldChart(chart, 24);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    chart.setMeasurementMode(3);
+    chart.setTitleString(QStringLiteral("Spot chart"));
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 24);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/hand/spot-spectrel");
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeSpotReflectanceDual);
+    InstrumentClient& client = *m_clients.back();
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    ASSERT_TRUE(page.widgets().spotMode->isChecked());
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+
+    QStringList shown;
+    std::set<std::pair<int, int>> asked;
+    const bool done = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            const QString line = page.widgets()._messageLabel->text();
+            if (shown.isEmpty() || shown.last() != line)
+                shown << line;
+            if (const std::optional<Instruments::SceneAsk> ask = PrintedInTheScene::lastAsk())
+                if (ask->action == Instruments::SceneAsk::Action::Patch)
+                    asked.insert({ ask->row, ask->column });
+            return !green.isEmpty();
+        },
+        120000);
+    ASSERT_TRUE(done) << shown.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Measuring row 1 column A on page 1"))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Measuring row 2 column L on page 1"))) << shown.join('\n').toStdString();
+    EXPECT_EQ(asked.count({ 1, 11 }), 1u) << "the last patch asked by its row and column";
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_EQ(measured, 24);
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
+    page.hide();
+    settle();
+}

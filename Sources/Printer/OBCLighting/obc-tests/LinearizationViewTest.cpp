@@ -92,8 +92,15 @@ TEST_F(LinearizationPageTest, CreateWritesTheResultAndLeadsOnToProfiling)
     EXPECT_EQ(page->objectName(), QString("_linearizationView"));
     EXPECT_FALSE(create()->isEnabled());
     EXPECT_FALSE(success()->isVisible());
+    // Not measured: the page says what Create waits for.
+    QLabel* hint = page->findChild<QLabel*>("_linearizationCreateHintLabel");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("measure it on the Measurement step")) << hint->text().toStdString();
+    page->grab().save(OBCPages::artifactPath("linearization-page-waits.png"));
     measureChart();
     ASSERT_TRUE(create()->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
     EXPECT_EQ(page->findChild<QLabel*>("_linearizationLabel")->text(), QString("Lin chart"));
 
     name()->setText(QStringLiteral("Matte rag"));

@@ -7,12 +7,18 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "Cxf3OBCParametersFile.h"
+#include "Host/HostScene.h"
+#include "Instruments/VirtualScene.h"
 #include "OBCFixture.h"
 #include "OBCTestChartScene.h"
 #include "QtTestApplication.h"
@@ -286,6 +292,86 @@ TEST_F(OBCPageTest, DroppedMeasurementsAreChecked)
     EXPECT_TRUE(prompts.saw("Please load a valid measurement file"));
     EXPECT_FALSE(button("_generateGreyChartButton")->isEnabled());
     EXPECT_EQ(marks.mid(marks.size() - 3), (QStringList { "7 1", "8 0", "11 0" }));
+}
+
+// Until the chart holds its UV-included readings the page says what Generate waits for, and says
+// it works while it does; once generated, Print lays the grey chart on the paper and, with
+// simulation on, into the virtual scene once, under its title.
+TEST_F(OBCPageTest, GenerateSaysWhatItWaitsForAndThePrintedGreyChartLiesInTheScene)
+{
+    auto* hint = page->findChild<QLabel*>("_generateGreyChartHintLabel");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible()) << hint->text().toStdString();
+
+    // Not measured yet: Matte paper chosen, the button still waits, and the page says for what.
+    measure(chartPatches(100, { eIlluminationM2 }));
+    page->onUpdateView();
+    QTest::mouseClick(page->findChild<QRadioButton*>("_matteRadioButton"), Qt::LeftButton);
+    EXPECT_EQ(obc.glossLevel(), 1);
+    EXPECT_FALSE(button("_generateGreyChartButton")->isEnabled());
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("(M0 and M2)")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains("Measurement step")) << hint->text().toStdString();
+    page->grab().save(OBCPages::artifactPath("obc-page-waits-for-measurements.png"));
+
+    measure(chartPatches(100, { eIlluminationM0, eIlluminationM2 }));
+    chart.setTitleString(QStringLiteral("Matte rag"));
+    page->onUpdateView();
+    ASSERT_TRUE(button("_generateGreyChartButton")->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
+    QSignalSpy finished(model.get(), &OBCParametersModel::sgOBCGreyChartThreadFinished);
+    QTest::mouseClick(button("_generateGreyChartButton"), Qt::LeftButton);
+    if (finished.isEmpty()) {
+        EXPECT_FALSE(button("_generateGreyChartButton")->isEnabled());
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_TRUE(hint->text().startsWith("Computing the gray chart")) << hint->text().toStdString();
+        ASSERT_TRUE(finished.wait(60000));
+    }
+    ASSERT_TRUE(finished.first().first().toBool()) << logged().toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible()) << hint->text().toStdString();
+    EXPECT_TRUE(button("_generateGreyChartButton")->isEnabled());
+    const int greys = obc.patches().size();
+    ASSERT_GT(greys, 0);
+
+    // Simulation on, its scene file gone at the end, also when the test fails.
+    struct SimulationOn {
+        SimulationOn() { qputenv("VELQUOR_SIMULATION", "1"); }
+        ~SimulationOn()
+        {
+            QFile::remove(Host::HostScene::sceneFilePath());
+            qunsetenv("VELQUOR_SIMULATION");
+        }
+    } simulation;
+    QFile::remove(Host::HostScene::sceneFilePath());
+    const QString pdf = path("grey chart.pdf");
+    int printDialogs = 0;
+    prompts.onDialog = [&](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        ++printDialogs;
+        print->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(button("_btnPrint")->isEnabled());
+    QTest::mouseClick(button("_btnPrint"), Qt::LeftButton);
+    prompts.onDialog = nullptr;
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join("\n").toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << logged().toStdString();
+    EXPECT_TRUE(written.read(5).startsWith("%PDF-"));
+
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Host::HostScene::sceneFilePath().toStdString(), scene, error)) << error;
+    std::vector<std::string> names;
+    for (const Instruments::SceneChart& placed : scene.charts)
+        names.push_back(placed.name);
+    EXPECT_EQ(names, std::vector<std::string> { "Matte rag" });
+    ASSERT_EQ(scene.charts.size(), 1u);
+    EXPECT_EQ(int(scene.charts.front().patches.size()), greys);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
         boxes << title + QStringLiteral(": ") + text;
         return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
+    // A dialog (a print dialog) goes to onDialog when set.
+    int exec(QDialog& dialog) override { return onDialog ? onDialog(dialog) : PromptService::exec(dialog); }
     bool saw(const QString& text) const
     {
         for (const QString& box : boxes)
@@ -57,6 +60,7 @@ public:
     }
     QStringList boxes;
     QList<QMessageBox::StandardButton> answers;
+    std::function<int(QDialog&)> onDialog;
 };
 
 // Each choice is recorded as "caption|folder|filter" and answered with the next scripted path.

@@ -110,10 +110,11 @@ struct SceneChart {
 // What a measuring page asks its user to do with a chart instrument, so that a simulated instrument
 // can do it as a user would: put the hand-held on a row and press its button, lay a sheet on the
 // scanning table or into the sheet reader, move the table's head to a corner patch and press, hold
-// the instrument into the room's light or at the paper in the booth.
+// the instrument into the room's light or at the paper in the booth, or (spot) put the hand-held on
+// one patch and press.
 struct SceneAsk {
     // None: the page asks nothing any more (the number stays, so the next ask is still above it).
-    enum class Action { None, Row, Sheet, Corner, Ambient, Booth };
+    enum class Action { None, Row, Sheet, Corner, Ambient, Booth, Patch };
     // Each ask the program writes has a number above the last, so a row asked again is a new ask.
     uint64_t number = 0;
     std::string instrument; // the device name: "Spectrel", "Railvo", "Sheetra", "lm3"; 1..32 bytes, no space
@@ -121,10 +122,11 @@ struct SceneAsk {
     std::string chart; // the chart's name in the scene; empty: the chart placed last
     int page = 1, row = 0; // page from 1, row from 0 on the page
     double x = 0, y = 0; // Corner: where the table's head goes, in the table's millimetres
+    int column = 0; // Patch: the patch's column from 0 on its row
     bool operator==(const SceneAsk& o) const
     {
         return number == o.number && instrument == o.instrument && action == o.action && chart == o.chart
-            && page == o.page && row == o.row && x == o.x && y == o.y;
+            && page == o.page && row == o.row && x == o.x && y == o.y && column == o.column;
     }
 };
 
