@@ -151,13 +151,25 @@ void HoleyCheckerView::onPrintHoleyCheckerButtonPressed()
     }
     const QString image = QDir::toNativeSeparators(folder.filePath(QStringLiteral("MosaixChart.tif")));
     mainLog()->info(QStringLiteral("Mosaix temp file: '%1'").arg(image));
-    {
-        OverrideCursor wait(Qt::WaitCursor);
-        m_model->saveChartImage(image, 0);
-        m_model->printTestChart(image);
-        QFile::remove(image);
+    OverrideCursor wait(Qt::WaitCursor);
+    const int status = m_model->printTestChart(image);
+    QFile::remove(image);
+    // The print may have laid the chart out on another paper: the preview shows that one.
+    updateChartPixmap();
+    if (status == 0)
         setProcessStep(eCheckerChartOverlaid);
-    }
+}
+
+void HoleyCheckerView::on__btnChooseProfile_clicked()
+{
+    const QString path = FileChoiceService::getOpenFileName(this, tr("Choose a Printer Profile"),
+        WorkspaceUtilities::getUserProfilesFolder(), tr("ICC Profiles (*.icc *.icm)"));
+    if (path.isEmpty())
+        return;
+    if (!setActiveProfile(path))
+        PromptService::warning(window(), Customization::getInstance()->applicationName(),
+            tr("%1 cannot be proofed.").arg(QFileInfo(path).fileName()) + QLatin1Char('\n')
+                + (m_model ? m_model->refusal() : QString()));
 }
 
 void HoleyCheckerView::onSaveAsHoleyCheckerButtonPressed()
