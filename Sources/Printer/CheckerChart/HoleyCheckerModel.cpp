@@ -336,8 +336,11 @@ QString HoleyCheckerModel::colorSpaceName() const
 
 QPixmap HoleyCheckerModel::chartPixmap(int width, int height)
 {
-    const QSize fitted = Utilities::fitToAspectRatio(
-        width, height, int(m_displayChart->getPrintablePaperWidth()), int(m_displayChart->getPrintablePaperHeight()));
+    // The sheet in tenths of a millimetre: whole centimetres would give A5 in landscape a box too
+    // wide for its height, and the page would be cut at its right edge.
+    const QSizeF paper = m_displayChart->paperSize();
+    const QSize fitted
+        = Utilities::fitToAspectRatio(width, height, qRound(paper.width() * 100), qRound(paper.height() * 100));
     return m_displayChart->chartPixmap(fitted);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -207,9 +208,12 @@ void HoleyCheckerView::updateChartPixmap()
 {
     if (!m_model)
         return;
-    const int w = ui->_colorChartWidget->width();
+    // The width inside the chart's frame: a landscape sheet is as wide as that, not wider.
+    const QMargins outer = ui->_colorChartWidget->layout()->contentsMargins();
+    const QMargins inner = ui->widget->layout()->contentsMargins();
+    const int w = ui->_colorChartWidget->width() - outer.left() - outer.right() - inner.left() - inner.right();
     const int h = ui->_colorChartWidget->height();
-    m_chartPixmap = m_model->chartPixmap(w - 30, (2 * h) / 3);
+    m_chartPixmap = m_model->chartPixmap(w, (2 * h) / 3);
     m_chartLabel->setMinimumHeight(m_chartPixmap.height());
     m_chartLabel->setMinimumWidth(m_chartPixmap.width());
     refreshChartLabel();

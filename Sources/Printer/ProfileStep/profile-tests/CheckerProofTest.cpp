@@ -223,10 +223,10 @@ TEST_F(CheckerProofTest, TheProofColoursOfAPrinterProfileAreItsAbsoluteColorimet
     ASSERT_EQ(model.spectralCount(), 24) << logged().toStdString();
     EXPECT_TRUE(model.displayChart()->hasChart());
     EXPECT_EQ(model.colorSpaceIndex(), -1);
-    // The locale's Letter paper in whole centimetres, 21 x 27, fitted into the box.
-    EXPECT_EQ(model.chartPixmap(700, 600).size(), QSize(466, 600));
-    EXPECT_EQ(model.chartPixmap(300, 900).size(), QSize(300, 385));
-    EXPECT_EQ(model.chartPixmap().size(), QSize(300, 385));
+    // The locale's Letter paper, 21.59 x 27.94 cm, fitted into the box.
+    EXPECT_EQ(model.chartPixmap(700, 600).size(), QSize(463, 600));
+    EXPECT_EQ(model.chartPixmap(300, 900).size(), QSize(300, 388));
+    EXPECT_EQ(model.chartPixmap().size(), QSize(300, 388));
 
     // A path that names nothing leaves the model as it was.
     {
@@ -521,6 +521,15 @@ TEST_F(CheckerProofTest, ThePrintIsLaidOutOnThePaperItGoesOnAndNamedAfterTheChar
         EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);
         ASSERT_TRUE(page.setActiveProfile(printerProfile()));
     }
+    // The preview of the landscape sheet has its aspect and fits in the chart's frame, so no patch
+    // runs off its edge.
+    const QSize preview = model.chartPixmap(450, 450).size();
+    EXPECT_NEAR(double(preview.width()) / preview.height(), 21.0 / 14.8, 0.01);
+    page.resize(1000, 761);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPixmap shown = page.chartLabel()->pixmap(Qt::ReturnByValue);
+    EXPECT_LE(shown.width(), page.form()->widget->contentsRect().width());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 21.0 / 14.8, 0.02);
     saveArtifact(page, "checker-proof-after-a5-landscape.png");
     // No print file stays beside the ones chosen.
     EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.tif") }, QDir::Files).size(), 0);
