@@ -885,15 +885,9 @@ KLStatus writeLink(const _ZVLinkProfileParams& params, int grid, const std::vect
     ok = ok && writeText(profile, cmsSigProfileDescriptionTag, description)
         && writeText(profile, cmsSigCopyrightTag, "No copyright, use freely")
         && writeSequence(profile, params.version, meta);
-    if (ok && !meta.empty()) {
-        cmsHANDLE dict = cmsDictAlloc(nullptr);
-        ok = dict != nullptr;
-        for (const auto& entry : meta)
-            ok = ok && cmsDictAddEntry(dict, entry.first.c_str(), entry.second.c_str(), nullptr, nullptr);
-        ok = ok && cmsWriteTag(profile, cmsSigMetaTag, dict);
-        if (dict)
-            cmsDictFree(dict);
-    }
+    // A version 2 link has no dictionary type: its entries go as text.
+    if (ok && !meta.empty())
+        ok = kaleon::writeMetaEntries(profile, meta);
     ok = ok && (params.version == 2 || cmsMD5computeID(profile));
     if (!ok) {
         cmsCloseProfile(profile);

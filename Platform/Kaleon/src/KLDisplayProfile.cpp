@@ -617,17 +617,13 @@ KLStatus writeDisplayProfile(
     ok = ok && writeText(h, cmsSigCopyrightTag, "No copyright, use freely");
     ok = ok && writeText(h, cmsSigProfileDescriptionTag, "Display");
 
-    // An empty dictionary cannot be written, and says nothing.
-    cmsHANDLE dict = params.dictionary.empty() ? nullptr : cmsDictAlloc(nullptr);
-    ok = ok && (dict || params.dictionary.empty());
-    if (dict) {
-        for (const auto& [name, value] : params.dictionary) {
-            const std::wstring n = _ZVUniString(name).wide();
-            const std::wstring v = _ZVUniString(value).wide();
-            ok = ok && cmsDictAddEntry(dict, n.c_str(), v.c_str(), nullptr, nullptr);
-        }
-        ok = ok && cmsWriteTag(h, cmsSigMetaTag, dict);
-        cmsDictFree(dict);
+    // An empty dictionary cannot be written, and says nothing; a version 2 profile has no
+    // dictionary type, its entries go as text.
+    if (ok && !params.dictionary.empty()) {
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        for (const auto& [name, value] : params.dictionary)
+            entries.emplace_back(_ZVUniString(name).wide(), _ZVUniString(value).wide());
+        ok = kaleon::writeMetaEntries(h, entries);
     }
     if (!ok)
         return KL_ICC_ERROR;

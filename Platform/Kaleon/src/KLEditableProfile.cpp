@@ -215,14 +215,10 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(ZVEditableICCProfileRef profile, 
         for (const auto& entry : map->entries)
             put(entry.first->wide(), entry.second->wide());
 
-        cmsHANDLE dict = cmsDictAlloc(nullptr);
-        bool ok = dict != nullptr;
-        // LittleCMS puts each new entry first; adding them backwards keeps their order.
-        for (auto entry = entries.rbegin(); ok && entry != entries.rend(); ++entry)
-            ok = cmsDictAddEntry(dict, entry->first.c_str(), entry->second.c_str(), nullptr, nullptr);
-        ok = ok && cmsWriteTag(profile->handle, cmsSigMetaTag, dict);
-        if (dict)
-            cmsDictFree(dict);
+        // LittleCMS puts each new entry first; adding them backwards keeps their order in the file.
+        // A version 2 profile has no dictionary type: its entries go as text.
+        const std::vector<std::pair<std::wstring, std::wstring>> backwards(entries.rbegin(), entries.rend());
+        const bool ok = kaleon::writeMetaEntries(profile->handle, backwards);
         if (ok) {
             profile->meta = std::move(entries);
             profile->metaWritten = true;

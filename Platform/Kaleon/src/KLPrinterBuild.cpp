@@ -736,9 +736,10 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             setStatus(status, st);
             return nullptr;
         }
-        if (auto* dict = static_cast<cmsHANDLE>(cmsReadTag(src.handle, cmsSigMetaTag)))
-            for (const auto& entry : kaleon::dictEntries(dict))
-                spec.meta.push_back(entry);
+        // The source's entries in either form (a version 2 source holds them as text).
+        std::vector<std::pair<std::wstring, std::wstring>> sourceMeta;
+        if (kaleon::readMetaEntries(src.handle, sourceMeta))
+            spec.meta.insert(spec.meta.end(), sourceMeta.begin(), sourceMeta.end());
         std::vector<std::pair<std::wstring, std::wstring>> meta;
         appendMap(metadata, meta);
         for (const auto& entry : spec.meta)

@@ -123,9 +123,133 @@ std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict)
     return entries;
 }
 
+namespace {
+
+bool isVersion4(cmsHPROFILE profile)
+{
+    return cmsGetEncodedICCversion(profile) >= 0x04000000u;
+}
+
+std::string escapedMetaText(const std::wstring& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : utf8FromWide(text.c_str())) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '%' && byte != '=') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
+// False for a '%' without two hex digits, a byte outside printable ASCII, or text that is no UTF-8.
+bool unescapedMetaText(const std::string& text, std::wstring& out)
+{
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0'
+            : c >= 'A' && c <= 'F'  ? c - 'A' + 10
+            : c >= 'a' && c <= 'f'  ? c - 'a' + 10
+                                    : -1;
+    };
+    std::string utf8;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F)
+            return false;
+        if (text[i] != '%') {
+            utf8.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int high = hex(text[i + 1]);
+        const int low = hex(text[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        utf8.push_back(char(high << 4 | low));
+        i += 2;
+    }
+    // Bytes that are no UTF-8 come back as U+FFFD, as from every other text of a profile.
+    const _ZVUniString decoded(utf8);
+    out = decoded.wide();
+    return true;
+}
+
+bool readMetaText(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries)
+{
+    const auto sig = cmsTagSignature(kMetaTextTagSignature);
+    if (!cmsIsTag(profile, sig))
+        return false;
+    const cmsUInt32Number size = cmsReadRawTag(profile, sig, nullptr, 0);
+    if (size < 9 || size > kMaxMetaTextBytes)
+        return false;
+    std::string raw(size, '\0');
+    if (cmsReadRawTag(profile, sig, raw.data(), size) != size || raw.compare(0, 4, "text") != 0)
+        return false;
+    const size_t end = raw.find('\0', 8);
+    if (end == std::string::npos)
+        return false;
+    std::vector<std::pair<std::wstring, std::wstring>> read;
+    size_t line = 8;
+    while (line < end) {
+        size_t next = raw.find('\n', line);
+        if (next == std::string::npos || next > end)
+            next = end;
+        const std::string text = raw.substr(line, next - line);
+        const size_t equals = text.find('=');
+        std::pair<std::wstring, std::wstring> entry;
+        if (equals == std::string::npos || equals == 0 || !unescapedMetaText(text.substr(0, equals), entry.first)
+            || !unescapedMetaText(text.substr(equals + 1), entry.second))
+            return false;
+        read.push_back(std::move(entry));
+        line = next + 1;
+    }
+    entries = std::move(read);
+    return true;
+}
+
+} // namespace
+
+bool writeMetaEntries(cmsHPROFILE profile, const std::vector<std::pair<std::wstring, std::wstring>>& entries)
+{
+    const bool version4 = isVersion4(profile);
+    // The form the version does not allow goes; writing a null tag removes it.
+    const auto other = version4 ? cmsTagSignature(kMetaTextTagSignature) : cmsSigMetaTag;
+    if (cmsIsTag(profile, other) && !cmsWriteTag(profile, other, nullptr))
+        return false;
+    const auto own = version4 ? cmsSigMetaTag : cmsTagSignature(kMetaTextTagSignature);
+    if (entries.empty())
+        return !cmsIsTag(profile, own) || cmsWriteTag(profile, own, nullptr);
+    if (!version4) {
+        std::string tag("text\0\0\0\0", 8);
+        for (const auto& entry : entries)
+            tag += escapedMetaText(entry.first) + '=' + escapedMetaText(entry.second) + '\n';
+        tag.push_back('\0');
+        return tag.size() <= kMaxMetaTextBytes && cmsWriteRawTag(profile, own, tag.data(), cmsUInt32Number(tag.size()));
+    }
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    bool ok = dict != nullptr;
+    // LittleCMS puts each new entry first and lists a dictionary it reads last entry first: adding
+    // them in order gives them back in order.
+    for (auto entry = entries.begin(); ok && entry != entries.end(); ++entry)
+        ok = cmsDictAddEntry(dict, entry->first.c_str(), entry->second.c_str(), nullptr, nullptr);
+    ok = ok && cmsWriteTag(profile, own, dict);
+    if (dict)
+        cmsDictFree(dict);
+    return ok;
+}
+
 bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries)
 {
     entries.clear();
+    // A version 2 profile of ours holds them as text.
+    if (!cmsIsTag(profile, cmsSigMetaTag))
+        return readMetaText(profile, entries);
     // Read here rather than by LittleCMS, which allocates for the declared entry count before
     // reading one (a 32-byte tag declaring 100 million entries costs gigabytes) and leaks the
     // strings it read of an entry it then refuses. The tag's size is bounded by the file's.

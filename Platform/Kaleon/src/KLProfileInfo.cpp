@@ -67,7 +67,9 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
     return kaleon::guarded<ZVNameValueMapRef>(status, nullptr, [&]() -> ZVNameValueMapRef {
         std::vector<std::pair<std::wstring, std::wstring>> entries;
         if (!kaleon::readMetaEntries(profile->handle, entries)) {
-            setStatus(status, cmsIsTag(profile->handle, cmsSigMetaTag) ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
+            const bool present = cmsIsTag(profile->handle, cmsSigMetaTag)
+                || cmsIsTag(profile->handle, cmsTagSignature(kaleon::kMetaTextTagSignature));
+            setStatus(status, present ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
             return nullptr;
         }
         auto map = std::make_unique<_ZVNameValueMap>();

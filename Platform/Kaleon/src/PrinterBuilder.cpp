@@ -16,6 +16,7 @@
 #include "GamutInternal.h"
 #include "Kaleon/KLBlackGeneration.h"
 #include "PrinterModel.h"
+#include "ProfileInternal.h"
 
 namespace kaleon::printer {
 
@@ -1296,15 +1297,9 @@ KLStatus buildProfile(
         if (colorants)
             cmsFreeNamedColorList(colorants);
     }
-    if (ok && !spec.meta.empty()) {
-        cmsHANDLE dict = cmsDictAlloc(nullptr);
-        ok = dict != nullptr;
-        for (const auto& entry : spec.meta)
-            ok = ok && cmsDictAddEntry(dict, entry.first.c_str(), entry.second.c_str(), nullptr, nullptr);
-        ok = ok && cmsWriteTag(profile, cmsSigMetaTag, dict);
-        if (dict)
-            cmsDictFree(dict);
-    }
+    // A version 2 profile has no dictionary type: its entries go as text.
+    if (ok && !spec.meta.empty())
+        ok = kaleon::writeMetaEntries(profile, spec.meta);
     if (ok && !spec.cxfDocument.empty())
         ok = cmsWriteRawTag(
             profile, cmsTagSignature(0x5A566378u), spec.cxfDocument.data(), cmsUInt32Number(spec.cxfDocument.size()));

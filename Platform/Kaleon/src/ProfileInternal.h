@@ -35,6 +35,16 @@ std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
 // The name and value of every entry of the profile's 'meta' dictionary, in the order of
 // dictEntries; false without one, or when its records or strings do not fit in the tag.
 bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries);
+// The private tag that holds the metadata of a version 2 profile, whose types have no dictionary:
+// a 'text' tag of "name=value" lines, each byte outside printable ASCII and each '%', '=' written
+// as %XX of its UTF-8.
+constexpr cmsUInt32Number kMetaTextTagSignature = 0x5A566D64u; // 'ZVmd'
+// The longest such tag read back.
+constexpr cmsUInt32Number kMaxMetaTextBytes = 1u << 20;
+// Writes the entries (in the order readMetaEntries gives them back) as the profile's version
+// allows: a 'meta' dictionary from version 4, the 'ZVmd' text before; the other form is removed.
+// No entries remove both. False when LittleCMS refused a tag.
+bool writeMetaEntries(cmsHPROFILE profile, const std::vector<std::pair<std::wstring, std::wstring>>& entries);
 
 } // namespace kaleon
 

@@ -17,6 +17,7 @@
 
 #include "EngineTestSupport.h"
 #include "PrinterBuildSupport.h"
+#include "TagTypes.h"
 
 namespace {
 
@@ -219,11 +220,30 @@ TEST_F(DeviceLinkBuildTest, CmykLinkIsALinkLittleCmsAppliesWithItsTagsAndFormat)
         const auto* seq = static_cast<const cmsSEQ*>(cmsReadTag(link, cmsSigProfileSequenceDescTag));
         ASSERT_NE(seq, nullptr);
         EXPECT_EQ(seq->n, 2u);
-        auto* dict = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
-        ASSERT_NE(dict, nullptr);
         std::map<std::string, std::string> found;
-        for (const cmsDICTentry* e = cmsDictGetEntryList(dict); e; e = cmsDictNextEntry(e))
-            found[QString::fromWCharArray(e->Name).toStdString()] = QString::fromWCharArray(e->Value).toStdString();
+        if (c.version == 4) {
+            auto* dict = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
+            ASSERT_NE(dict, nullptr);
+            for (const cmsDICTentry* e = cmsDictGetEntryList(dict); e; e = cmsDictNextEntry(e))
+                found[QString::fromWCharArray(e->Name).toStdString()] = QString::fromWCharArray(e->Value).toStdString();
+        } else {
+            // Version 2 has no dictionary type: the entries are text in the private tag, read by
+            // the engine, and every tag has a type of version 2.
+            EXPECT_FALSE(cmsIsTag(link, cmsSigMetaTag));
+            EXPECT_EQ(version4TypesIn(file), "");
+            EXPECT_EQ(lcmsTagTypes(file)["ZVmd"], "text");
+            String name(ZVUniStringCreate(file.c_str()));
+            ZVProfileRef engine = ZVProfileFromPathCreate(name.get(), &st);
+            NameValueMap read(ZVProfileGetMetaDataMap(engine, &st));
+            ASSERT_EQ(st, KL_SUCCESS);
+            unsigned long count = 0;
+            ZVUniStringRef* names = ZVNameValueMapGetNames(read.get(), &count, &st);
+            for (unsigned long i = 0; i < count; ++i)
+                found[ZVUniStringToUtf8(names[i])]
+                    = ZVUniStringToUtf8(ZVNameValueMapGetValue(read.get(), names[i], &st));
+            ZVNameValueMapNamesRelease(names, count);
+            ZVProfileRelease(engine);
+        }
         EXPECT_EQ(found, entries);
         // Applied by LittleCMS: the proofer's colour of each output matches the press's colour of
         // its input (media-relative), for tints well inside both gamuts; paper stays paper.

@@ -13,6 +13,7 @@
 
 #include "EngineTestSupport.h"
 #include "IccStructure.h"
+#include "TagTypes.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ protected:
             in.seekg(8);
             if (in.get() == 2) {
                 EXPECT_EQ(argyllDumpProblem(file), "");
+                EXPECT_EQ(version4TypesIn(file), "");
             }
         }
         return saved;

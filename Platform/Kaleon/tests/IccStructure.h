@@ -129,6 +129,15 @@ inline std::vector<const char*> iccAllowedTypes(const std::string& tag, bool ver
     return version4 ? found->second.second : found->second.first;
 }
 
+// The types ICC.1:2010 has and ICC.1:2001-04 (version 2.4) has not.
+inline bool iccIsVersion4OnlyType(uint32_t type)
+{
+    for (const char* t : { "mluc", "mAB ", "mBA ", "para", "dict", "mpet", "utf8", "zut8", "utf6", "ZXML" })
+        if (iccSignature(t) == type)
+            return true;
+    return false;
+}
+
 // Data colour spaces of ICC.1:2010 table 19; the PCS field takes 'XYZ ' or 'Lab ' except in a
 // device link, where it names the output's data colour space.
 inline bool iccKnownColorSpace(uint32_t sig)
@@ -300,6 +309,9 @@ inline std::string iccStructureProblem(const std::string& path)
             && std::none_of(allowed.begin(), allowed.end(), [&](const char* t) { return iccSignature(t) == type; }))
             problem(
                 "tag '" + tag + "' has type " + iccText(type) + ", not allowed in version " + std::to_string(major));
+        // Any tag, private ones too: a version 2 reader knows none of the version 4 types.
+        if (!version4 && iccIsVersion4OnlyType(type))
+            problem("tag '" + tag + "' has the version 4 type " + iccText(type) + " in a version 2 profile");
     }
 
     std::string joined;

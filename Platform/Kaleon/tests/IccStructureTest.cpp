@@ -139,6 +139,27 @@ TEST(IccStructureTest, EachBrokenRuleIsNamed)
     }
 }
 
+// A version 2 profile carries only version 2 types, in its private tags too.
+TEST(IccStructureTest, AVersion4TypeInAVersion2ProfileIsNamed)
+{
+    const auto profile = [](double version, bool dictionary) {
+        cmsHPROFILE p = cmsCreate_sRGBProfile();
+        cmsSetProfileVersion(p, version);
+        if (dictionary) {
+            cmsHANDLE dict = cmsDictAlloc(nullptr);
+            cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+            cmsWriteTag(p, cmsSigMetaTag, dict);
+            cmsDictFree(dict);
+        }
+        return bytesOf(p);
+    };
+    const std::string problem = problemOf(profile(2.4, true));
+    EXPECT_NE(problem.find("tag 'meta' has the version 4 type 'dict' in a version 2 profile"), std::string::npos)
+        << problem;
+    EXPECT_EQ(problemOf(profile(2.4, false)), "");
+    EXPECT_EQ(problemOf(profile(4.3, true)), "") << "the same dictionary in version 4";
+}
+
 // Section 8's lists per class and kind: the first required tag missing is named.
 TEST(IccStructureTest, EachKindNeedsItsOwnTags)
 {

@@ -17,6 +17,7 @@
 #include "EngineTestSupport.h"
 #include "IccStructure.h"
 #include "PrinterBuildSupport.h"
+#include "TagTypes.h"
 
 namespace {
 
@@ -391,9 +392,18 @@ TEST_F(PrinterBuildTest, ProfilesOfEverySpaceAndFormatAreValid)
         cmsHPROFILE p = cmsOpenProfileFromFile(out.c_str(), "r");
         ASSERT_TRUE(p);
         std::vector<const char*> tags
-            = { "desc", "cprt", "wtpt", "A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "gamt", "meta" };
-        if (c.version == 4)
+            = { "desc", "cprt", "wtpt", "A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "gamt" };
+        // The metadata as a dictionary from version 4; version 2 has no dictionary type, so they
+        // go as text in the private tag, and every tag has a type of version 2 (LittleCMS reads).
+        if (c.version == 4) {
             tags.push_back("chad");
+            tags.push_back("meta");
+        } else {
+            tags.push_back("ZVmd");
+            EXPECT_FALSE(cmsIsTag(p, cmsSigMetaTag));
+            EXPECT_EQ(version4TypesIn(out), "");
+            EXPECT_EQ(lcmsTagTypes(out)["ZVmd"], "text");
+        }
         if (c.space >= kZVColorSpace5Color)
             tags.push_back("clrt");
         for (const char* tag : tags)

@@ -9,6 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "IccStructure.h"
+#include "TagTypes.h"
 #include "TestFolder.h"
 
 namespace {
@@ -486,5 +487,106 @@ TEST_F(ProfileInspectionTest, DamagedMetadataIsRefusedAndItsStringsAreDecoded)
         ASSERT_EQ(st, KL_SUCCESS) << c.name;
         String key(ZVUniStringCreate("ContrastRatio"));
         EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), key.get(), &st)), c.value) << c.name;
+    }
+}
+
+// A version 2 profile has no dictionary type: edited metadata go as text in the private tag, a
+// dictionary an older build left in it goes, and the entries read back as from version 4.
+TEST_F(ProfileInspectionTest, MetadataOfAVersion2ProfileAreSavedInVersion2Types)
+{
+    const std::string file = path("version 2.icc");
+    {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsSetProfileVersion(srgb, 2.4);
+        // What an older build wrote: a dictionary in a version 2 profile.
+        cmsHANDLE dict = cmsDictAlloc(nullptr);
+        cmsDictAddEntry(dict, L"CreatorType", L"Old", nullptr, nullptr);
+        cmsWriteTag(srgb, cmsSigMetaTag, dict);
+        cmsDictFree(dict);
+        ASSERT_TRUE(cmsSaveProfileToFile(srgb, file.c_str()));
+        cmsCloseProfile(srgb);
+    }
+    KLStatus st = -1;
+    const struct {
+        const char* name;
+        const char* value;
+    } entries[] = { { "CreatorApp", "Velquor" },
+        { "Gr\xC3\xBC\xC3\x9F"
+          "e",
+            "a=b%c\nd" },
+        { "CreatorType", "Printer" } };
+    {
+        Editable profile = edit(file);
+        Map map(ZVNameValueMapCreate(&st));
+        for (const auto& e : entries) {
+            String key(ZVUniStringCreate(e.name)), value(ZVUniStringCreate(e.value));
+            ZVNameValueMapAddValue(map.get(), key.get(), value.get(), &st);
+        }
+        ZVEditableICCProfileSetMetaDataMap(profile.get(), map.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ZVEditableICCProfileSave(profile.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+    }
+    EXPECT_EQ(version4TypesIn(file), "");
+    EXPECT_EQ(iccStructureProblem(file), "");
+    std::map<std::string, std::string> types = lcmsTagTypes(file);
+    EXPECT_EQ(types.count("meta"), 0u);
+    EXPECT_EQ(types["ZVmd"], "text");
+    Profile reopened = open(file);
+    Map meta(ZVProfileGetMetaDataMap(reopened.get(), &st));
+    ASSERT_EQ(st, KL_SUCCESS);
+    unsigned long count = 0;
+    ZVUniStringRef* names = ZVNameValueMapGetNames(meta.get(), &count, &st);
+    ZVNameValueMapNamesRelease(names, count);
+    // The old entry was merged in and replaced.
+    EXPECT_EQ(count, 3ul);
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        String key(ZVUniStringCreate(e.name));
+        EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), key.get(), &st)), e.value);
+    }
+}
+
+// The text form read back from outside: a malformed line refuses the whole tag, as a malformed
+// dictionary does.
+TEST_F(ProfileInspectionTest, MalformedVersion2MetadataTextIsRefused)
+{
+    struct Case {
+        const char* text;
+        KLStatus status;
+        const char* first;
+    } cases[] = {
+        { "CreatorApp=Velquor\n", KL_SUCCESS, "CreatorApp" },
+        { "A%3Db=c\nlast=", KL_SUCCESS, "A=b" },
+        { "", KL_SUCCESS, nullptr },
+        { "no equals sign\n", KL_ERROR_READ_TAG, nullptr },
+        { "=empty name\n", KL_ERROR_READ_TAG, nullptr },
+        { "bad=%G1\n", KL_ERROR_READ_TAG, nullptr },
+        { "cut=%4", KL_ERROR_READ_TAG, nullptr },
+        { "tab=a\tb\n", KL_ERROR_READ_TAG, nullptr },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = path(("text" + std::to_string(index++) + ".icc").c_str());
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsSetProfileVersion(srgb, 2.4);
+        std::string tag("text\0\0\0\0", 8);
+        tag += c.text;
+        tag.push_back('\0');
+        cmsWriteRawTag(srgb, cmsTagSignature(0x5A566D64u), tag.data(), cmsUInt32Number(tag.size()));
+        ASSERT_TRUE(cmsSaveProfileToFile(srgb, file.c_str()));
+        cmsCloseProfile(srgb);
+        KLStatus st = -1;
+        Profile profile = open(file);
+        Map meta(ZVProfileGetMetaDataMap(profile.get(), &st));
+        EXPECT_EQ(st, c.status);
+        if (c.first) {
+            unsigned long count = 0;
+            ZVUniStringRef* names = ZVNameValueMapGetNames(meta.get(), &count, &st);
+            ASSERT_GE(count, 1ul);
+            EXPECT_STREQ(ZVUniStringToUtf8(names[0]), c.first);
+            ZVNameValueMapNamesRelease(names, count);
+        }
     }
 }

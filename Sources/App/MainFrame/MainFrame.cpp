@@ -541,6 +541,7 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
             // The landing step keeps its bare look while its page is still to come.
             ui._workflowFrame->hide();
             ui._workflowActionFrame->hide();
+            updateHelpForStep();
             return;
         }
     } else {
@@ -566,6 +567,7 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
             ui._workflowFrame->hide();
             ui._workflowActionFrame->hide();
             ui._titleWidget->hide();
+            updateHelpForStep();
             return;
         }
     }
@@ -751,8 +753,27 @@ void MainFrame::updateHelpForStep()
 {
     const int step = m_workflowModel->getWorkflowStep();
     WorkFlow* workflow = WorkFlow::getInstance();
-    ui._helpDockWidget->showTopic(helpTopicForStep(WorkflowModel::getCurrentWorkflowType(), step,
-        WorkflowModel::workflowStepName(eWorkflowStep(step)), workflow ? workflow->helpTopic() : QString()));
+    const QString topic = helpTopicForStep(WorkflowModel::getCurrentWorkflowType(), step,
+        WorkflowModel::workflowStepName(eWorkflowStep(step)), workflow ? workflow->helpTopic() : QString());
+    ui._helpDockWidget->showTopic(topic);
+    if (m_helpWindow && m_helpWindow->isVisible())
+        m_helpWindow->showTopic(topic);
+}
+
+void MainFrame::onShowHelp()
+{
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpView(this);
+        m_helpWindow->setWindowFlag(Qt::Window);
+        m_helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        m_helpWindow->setWindowTitle(tr("%1 Help").arg(Customization::getInstance()->applicationName()));
+        m_helpWindow->resize(ui._helpDockWidget->size().expandedTo(QSize(420, 560)));
+    }
+    // The window follows the steps while it is open; it starts on the page shown now.
+    m_helpWindow->show();
+    updateHelpForStep();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void MainFrame::mouseMoveEvent(QMouseEvent* event)
@@ -899,8 +920,8 @@ void MainFrame::moveEvent(QMoveEvent* event)
 
 void MainFrame::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && m_helpButton) {
-        m_helpButton->click();
+    if (event->key() == Qt::Key_F1) {
+        onShowHelp();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -93,6 +93,8 @@ public:
     iPhotoButton* saveWorkflowButton() const { return m_saveWorkflowButton; }
     QTimer* helpTimer() const { return m_helpTimer; }
     HelpView* helpView() const;
+    // The window Show Help opens; null before the first time.
+    HelpView* helpWindow() const { return m_helpWindow; }
     QWidget* hoveredHelpWidget() const { return m_hoveredWidget; }
     bool isFullScreenSwitched() const { return m_fullScreen; }
     // What the last type change gave the page models as "initialize the patches".
@@ -137,7 +139,11 @@ public slots:
     void on__backButton_clicked();
     void updateHelp();
     void updateHelpForStep();
+    // The Help button of a workflow: the left panel between the help and the assets.
     void onHelpButtonClicked();
+    // Show Help and F1: the help of the page shown, in a window of its own; the left panel keeps
+    // what it shows (on the landing page the selector).
+    void onShowHelp();
     void onAssetsButtonClicked();
     void onMaxButtonClicked();
     void onInfoButtonClicked();
@@ -394,6 +400,7 @@ private:
     void setSwitchButtonIcons(bool white);
 
     QTimer* m_helpTimer = nullptr;
+    HelpView* m_helpWindow = nullptr;
     QVector<LogMessageObserver*> m_logObservers;
     CxfWrapper* m_cxfWrapper = nullptr;
     WorkflowModel* m_workflowModel = nullptr;

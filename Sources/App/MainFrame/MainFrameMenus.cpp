@@ -42,8 +42,8 @@ void MainFrame::buildMenuBar()
     addAction(quit);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    // F1 stays with the window's own key handling, which clicks the Help button.
-    add(help, "actionHelp", tr("Show &Help"), &MainFrame::onHelpButtonClicked);
+    // F1 stays with the window's own key handling, which does the same.
+    add(help, "actionHelp", tr("Show &Help"), &MainFrame::onShowHelp);
     help->addSeparator();
     QAction* about = add(help, "actionAbout", tr("&About %1").arg(Customization::getInstance()->applicationName()),
         &MainFrame::onAbout);

@@ -228,6 +228,9 @@ int firstStepOfType(int type)
 
 QString helpTopicForStep(int type, int step, const QString& stepName, const QString& chartTopic)
 {
+    // The landing page has one topic, whichever workflow was the last.
+    if (step == 2)
+        return QStringLiteral("LandingsPage");
     if (type == 13 && step == 6)
         return QStringLiteral("PrinterQA");
     if (type == 9 && step == 6)

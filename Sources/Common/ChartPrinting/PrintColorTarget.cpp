@@ -116,33 +116,52 @@ QImage PrintColorTarget::imageForOutputIntent(const QImage& image)
 int PrintColorTarget::print(const QPageLayout& pageFormat, const QStringList& images, const QString& printerName,
     bool cmyk, const QString& title)
 {
+    return print(
+        pageFormat, int(images.size()), [&images](const QPageLayout&) { return images; }, printerName, cmyk, title);
+}
+
+int PrintColorTarget::print(const QPageLayout& pageFormat, int pageCount, const PagesForPaper& pagesFor,
+    const QString& printerName, bool cmyk, const QString& title)
+{
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty() && !selectPrinter(printerName, printer))
         logError(VELQUOR_LOCATION, QStringLiteral("Got an error selecting default printer %1 in DoPrint").arg(0));
     printer.setPageLayout(pageFormat);
-    printer.setFromTo(1, images.size());
+    printer.setFromTo(1, pageCount);
+    // The dialog proposes the print file's name after the document's.
     printer.setDocName(title);
     // The print service's colour management stays off for every job (calibration mode).
     HostPrinting::JobOptions colourOff;
     setApplicationColorMatching(&colourOff);
 
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setMinMax(1, images.size());
+    dialog.setMinMax(1, pageCount);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
     if (PromptService::run(dialog) != QDialog::Accepted)
         return kCancelled;
 
-    // The chosen range, its end clamped to the number of images.
+    // The chosen range, its end clamped to the number of pages.
     int first = 1;
-    int last = int(images.size());
+    int last = pageCount;
     if (printer.printRange() == QPrinter::PageRange || printer.fromPage() > 0) {
         first = std::max(1, printer.fromPage());
         last = printer.toPage() > 0 ? std::min(printer.toPage(), last) : last;
     }
     if (first > last)
         return 0;
-    const QStringList pages = images.mid(first - 1, last - first + 1);
     const QPageLayout layout = printer.pageLayout();
+    const QStringList images = pagesFor(layout);
+    if (images.size() != pageCount) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("The chart could not be laid out on %1: %2 of %3 pages")
+                .arg(layout.pageSize().name())
+                .arg(images.size())
+                .arg(pageCount));
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            tr("The chart could not be made for the paper %1.").arg(layout.pageSize().name()));
+        return -1;
+    }
+    const QStringList pages = images.mid(first - 1, last - first + 1);
 
     int status = 0;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "HostPrinting/CupsPrinting.h"
 
 class QPrinter;
@@ -18,6 +20,9 @@ class PrintColorTarget {
 public:
     // The status of a dialog the user closed without accepting; not reported.
     static constexpr int kCancelled = 128;
+    // The chart's page images laid out for the paper the print dialog chose, in page order; empty
+    // when they cannot be made.
+    using PagesForPaper = std::function<QStringList(const QPageLayout& paper)>;
 
     virtual ~PrintColorTarget();
 
@@ -30,6 +35,10 @@ public:
     // The print dialog and the job; 0 when every chosen page went out, kCancelled, or another status.
     int print(const QPageLayout& pageFormat, const QStringList& images, const QString& printerName, bool cmyk,
         const QString& title);
+    // The same for a chart of pageCount pages that is made once the dialog chose the paper, so that
+    // it fits the sheet it is printed on.
+    int print(const QPageLayout& pageFormat, int pageCount, const PagesForPaper& pagesFor, const QString& printerName,
+        bool cmyk, const QString& title);
     // Adds the options that turn the print service's colour management off; 0.
     int setApplicationColorMatching(HostPrinting::JobOptions* options);
     // The print service has no output intents and the chart data are never converted: a plain copy.

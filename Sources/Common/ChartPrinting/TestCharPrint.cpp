@@ -62,3 +62,17 @@ int TestCharPrint::printTestChart(const QStringList& images, TestChartColorSpace
     return m_printColorTarget->print(
         m_pageFormat ? *m_pageFormat : paper, images, printerName, colorSpace == TestChartColorSpaceCMYK, title);
 }
+
+int TestCharPrint::printTestChart(int pageCount, const std::function<QStringList(const QPageLayout&)>& pagesFor,
+    TestChartColorSpace colorSpace, int orientation, const QString& printerName, const QString& title)
+{
+    if (pageCount < 1 || !pagesFor) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No images to print."));
+        return -1;
+    }
+    if (!isPrintable(colorSpace))
+        return -1;
+    const QPageLayout format = m_pageFormat ? *m_pageFormat : m_printColorTarget->createPageFormat(orientation != 0);
+    return m_printColorTarget->print(
+        format, pageCount, pagesFor, printerName, colorSpace == TestChartColorSpaceCMYK, title);
+}

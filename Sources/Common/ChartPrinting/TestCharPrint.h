@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "PrinterOptionTables.h"
@@ -30,6 +31,10 @@ public:
     // chose one.
     int printTestChart(const QStringList& images, TestChartColorSpace colorSpace, const QPageLayout& paper,
         const QString& printerName, const QString& title = QString());
+
+    // The same for a chart made once the print dialog chose its paper (see PrintColorTarget).
+    int printTestChart(int pageCount, const std::function<QStringList(const QPageLayout&)>& pagesFor,
+        TestChartColorSpace colorSpace, int orientation, const QString& printerName, const QString& title);
 
     // The kept page format; empty until the first page setup.
     const std::optional<QPageLayout>& pageFormat() const { return m_pageFormat; }

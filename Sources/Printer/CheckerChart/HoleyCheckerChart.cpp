@@ -1,6 +1,8 @@
 #include "HoleyCheckerChart.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QPageSize>
 #include <QStringList>
 
 #include "Kaleon/KLChart.h"
@@ -12,7 +14,14 @@
 namespace {
 
 const int kCheckerLayout = 14;
-const int kLetterPaper = 16;
+
+// The locale's paper: Letter where inches are the measure, A4 elsewhere.
+QSizeF localePaperCentimetres()
+{
+    const QPageSize paper(
+        QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    return paper.size(QPageSize::Millimeter) / 10.0;
+}
 
 bool layoutStep(KLStatus status, const char* message)
 {
@@ -26,6 +35,7 @@ bool layoutStep(KLStatus status, const char* message)
 
 HoleyCheckerChart::HoleyCheckerChart()
     : m_print(new TestCharPrint)
+    , m_paper(localePaperCentimetres())
 {
 }
 
@@ -63,14 +73,33 @@ bool HoleyCheckerChart::setupChartLayout()
     ZVTestChartGeneratorSetInstrumentLayoutType(gen, kCheckerLayout, &status);
     if (!layoutStep(status, "Error setting the Mosaix chart layout: %1"))
         return false;
-    ZVTestChartGeneratorSetPaperOrientation(gen, kZVPaperPortrait, &status);
-    if (!layoutStep(status, "Error setting the paper orientation: %1"))
-        return false;
-    ZVTestChartGeneratorSetPaperFormat(gen, kLetterPaper, &status);
-    if (!layoutStep(status, "Error setting the paper type: %1"))
+    if (!applyPaper(m_paper))
         return false;
     ZVTestChartGeneratorSetPrintMargins(gen, 0.0, 0.0, 0.0, 0.0, &status);
     return layoutStep(status, "Error setting the print margins: %1");
+}
+
+bool HoleyCheckerChart::applyPaper(const QSizeF& centimetres)
+{
+    ZVTestChartGeneratorRef gen = generator();
+    KLStatus status = KL_SUCCESS;
+    const bool landscape = centimetres.width() > centimetres.height();
+    ZVTestChartGeneratorSetPaperOrientation(gen, landscape ? kZVPaperLandscape : kZVPaperPortrait, &status);
+    if (!layoutStep(status, "Error setting the paper orientation: %1"))
+        return false;
+    ZVTestChartGeneratorSetPageDimensions(gen, centimetres.width(), centimetres.height(), &status);
+    return layoutStep(status, "Error setting the paper size: %1");
+}
+
+bool HoleyCheckerChart::setPaperSize(const QSizeF& centimetres)
+{
+    if (generator() && !applyPaper(centimetres)) {
+        // The generator keeps a refused size out; the layout stays on the paper it had.
+        applyPaper(m_paper);
+        return false;
+    }
+    m_paper = centimetres;
+    return true;
 }
 
 QPixmap HoleyCheckerChart::chartPixmap(const QSize& size)
@@ -90,10 +119,11 @@ QPixmap HoleyCheckerChart::chartPixmap()
     return chartPixmap(previewSize());
 }
 
-void HoleyCheckerChart::printChart(const QString& imagePath, int engineColorSpace)
+int HoleyCheckerChart::printChart(
+    const std::function<QStringList(const QPageLayout&)>& pagesFor, int engineColorSpace, const QString& title)
 {
-    m_print->printTestChart(QStringList { imagePath }, colorSpaceIndexFromColorSpace(ZVColorSpace(engineColorSpace)), 0,
-        QString(), QString());
+    return m_print->printTestChart(
+        1, pagesFor, colorSpaceIndexFromColorSpace(ZVColorSpace(engineColorSpace)), 0, QString(), title);
 }
 
 void HoleyCheckerChart::setGamutWarnings(const QVector<int>& flags)

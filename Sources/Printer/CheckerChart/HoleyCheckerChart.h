@@ -1,13 +1,18 @@
 // The checker chart of the proof: the engine's chart generator over the 24 proof colours in the
-// checker layout on Letter paper, rendered for the page, marked where the profile cannot reach and
-// printed through the chart print object.
+// checker layout on its paper (the locale's until a print chooses one), rendered for the page,
+// marked where the profile cannot reach and printed through the chart print object.
 #ifndef VELQUOR_HOLEYCHECKERCHART_H
 #define VELQUOR_HOLEYCHECKERCHART_H
 
+#include <QPageLayout>
 #include <QPixmap>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 #include "Kaleon/KLTypes.h"
 #include "TestChartWrapper.h"
@@ -30,12 +35,21 @@ public:
     QPixmap chartPixmap();
     QSize previewSize() const { return QSize(int(m_previewWidth), int(m_previewHeight)); }
 
-    virtual void printChart(const QString& imagePath, int engineColorSpace);
+    // The sheet in centimetres, portrait when it is taller than wide; false (the layout as it was)
+    // when the engine refuses it.
+    bool setPaperSize(const QSizeF& centimetres);
+    QSizeF paperSize() const { return m_paper; }
+    // The print dialog, then the pages pagesFor makes for the paper it chose, as a job named title.
+    virtual int printChart(
+        const std::function<QStringList(const QPageLayout&)>& pagesFor, int engineColorSpace, const QString& title);
     // One flag per patch (1 light, 2 dark out-of-gamut mark); empty clears the marks.
     void setGamutWarnings(const QVector<int>& flags);
 
 private:
+    bool applyPaper(const QSizeF& centimetres);
+
     TestCharPrint* m_print = nullptr;
+    QSizeF m_paper;
     unsigned int m_previewWidth = 0;
     unsigned int m_previewHeight = 0;
 };

@@ -1,6 +1,8 @@
 #include "HoleyCheckerModel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QVector>
 
 #include <algorithm>
@@ -57,6 +59,11 @@ int colorSpaceIndexOf(ZVColorSpace space)
     default:
         return -1;
     }
+}
+
+QString refusalText(const char* text)
+{
+    return QCoreApplication::translate("HoleyCheckerModel", text);
 }
 
 void releaseColorArray(ZVColorRef*& colors, int count)
@@ -163,6 +170,7 @@ void HoleyCheckerModel::releaseOutputColors()
 
 bool HoleyCheckerModel::setActiveProfile(const QString& path)
 {
+    m_refusal = refusalText("The profile cannot be read.");
     if (path.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1: Empty profilePath.").arg(kSetActiveProfile));
         return false;
@@ -171,6 +179,7 @@ bool HoleyCheckerModel::setActiveProfile(const QString& path)
     if (!info.exists()) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("%1: Profile '%2' does not exist.").arg(kSetActiveProfile, path));
+        m_refusal = refusalText("The profile does not exist.");
         return false;
     }
     m_colorSpaceIndex = -1;
@@ -204,12 +213,17 @@ bool HoleyCheckerModel::setActiveProfile(const QString& path)
             QStringLiteral("%1: Profile '%2' is for undefined color space %3.")
                 .arg(kSetActiveProfile, path)
                 .arg(int(space)));
+        m_refusal = refusalText("The proof takes printer profiles of RGB, CMYK or CMYK with up to four extra inks; "
+                                "this profile is of another colour space.");
         return false;
     }
     if (!initLabPatchesWithProfile() || !createChartFromSpectralWithProfile()
-        || !m_outputChart->createChart(m_outputColors, m_patchCount))
+        || !m_outputChart->createChart(m_outputColors, m_patchCount)) {
+        m_refusal = refusalText("The proof chart could not be made with this profile.");
         return false;
+    }
     m_colorSpaceIndex = index;
+    m_refusal.clear();
     return true;
 }
 
@@ -322,8 +336,11 @@ QString HoleyCheckerModel::colorSpaceName() const
 
 QPixmap HoleyCheckerModel::chartPixmap(int width, int height)
 {
-    const QSize fitted = Utilities::fitToAspectRatio(
-        width, height, int(m_displayChart->getPrintablePaperWidth()), int(m_displayChart->getPrintablePaperHeight()));
+    // The sheet in tenths of a millimetre: whole centimetres would give A5 in landscape a box too
+    // wide for its height, and the page would be cut at its right edge.
+    const QSizeF paper = m_displayChart->paperSize();
+    const QSize fitted
+        = Utilities::fitToAspectRatio(width, height, qRound(paper.width() * 100), qRound(paper.height() * 100));
     return m_displayChart->chartPixmap(fitted);
 }
 
@@ -344,37 +361,66 @@ void HoleyCheckerModel::updateGamutWarnings(bool show)
     m_outputChart->setGamutWarnings(flags);
 }
 
-void HoleyCheckerModel::saveChartImage(const QString& path, int format)
+bool HoleyCheckerModel::saveChartImage(const QString& path, int format)
 {
     if (!m_outputChart->saveChartFiles(path, format))
-        return;
-    if (!QFileInfo::exists(m_profilePath))
-        return;
+        return false;
+    if (!QFileInfo::exists(m_profilePath)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The proof's profile is gone: %1").arg(m_profilePath));
+        return false;
+    }
     ZVUniStringRef image = wideEngineString(path);
     ZVUniStringRef profile = wideEngineString(m_profilePath);
     KLStatus status = KL_FAILURE;
     ZVImageEmbedProfile(image, profile, image, &status);
     ZVUniStringRelease(image);
     ZVUniStringRelease(profile);
-    if (status != KL_SUCCESS)
+    if (status != KL_SUCCESS) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to embed the profile: %1 into %2. Error Code: %3")
                 .arg(m_profilePath, path)
                 .arg(status));
+        return false;
+    }
+    return true;
 }
 
-void HoleyCheckerModel::printTestChart(const QString& imagePath)
+int HoleyCheckerModel::printTestChart(const QString& imagePath)
 {
     const QString context = QStringLiteral("HoleyCheckerModel::printTestChart()");
     if (!m_profile) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1: No active profile.").arg(context));
-        return;
+        return -1;
     }
     KLStatus status = KL_FAILURE;
     const ZVColorSpace space = ZVProfileGetColorSpace(m_profile, &status);
     if (status != KL_SUCCESS) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1: Error getting profile color space.").arg(context));
-        return;
+        return -1;
     }
-    m_outputChart->printChart(imagePath, int(space));
+    // The chart is made for the sheet the dialog chose, so that it is printed whole on it.
+    const auto pagesFor = [this, imagePath](const QPageLayout& paper) {
+        const QSizeF sheet = paper.fullRect(QPageLayout::Millimeter).size() / 10.0;
+        if (!setPaperSize(sheet) || !saveChartImage(imagePath, 0))
+            return QStringList();
+        return QStringList { imagePath };
+    };
+    return m_outputChart->printChart(pagesFor, int(space), chartTitle());
+}
+
+bool HoleyCheckerModel::setPaperSize(const QSizeF& centimetres)
+{
+    return m_outputChart->setPaperSize(centimetres) && m_displayChart->setPaperSize(centimetres);
+}
+
+QSizeF HoleyCheckerModel::paperSize() const
+{
+    return m_outputChart->paperSize();
+}
+
+QString HoleyCheckerModel::chartTitle() const
+{
+    const QString profile = QFileInfo(m_profilePath).completeBaseName();
+    return profile.isEmpty() ? QCoreApplication::translate("HoleyCheckerModel", "Mosaix Chart")
+                             : QCoreApplication::translate("HoleyCheckerModel", "Mosaix Chart %1").arg(profile);
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 
@@ -41,8 +42,18 @@ public:
     QPixmap chartPixmap(int width, int height);
     QPixmap chartPixmap();
     void updateGamutWarnings(bool show);
-    void saveChartImage(const QString& path, int format);
-    void printTestChart(const QString& imagePath);
+    // The chart's file with the profile embedded; false when either failed.
+    bool saveChartImage(const QString& path, int format);
+    // The print dialog, then the proof laid out on the paper it chose, saved at imagePath and
+    // printed; the print's status (PrintColorTarget), -1 without a profile.
+    int printTestChart(const QString& imagePath);
+    // Both charts on that sheet (centimetres); false when the engine refused it.
+    bool setPaperSize(const QSizeF& centimetres);
+    QSizeF paperSize() const;
+    // The name of the proof's chart, its print job and print file: after the profile.
+    QString chartTitle() const;
+    // Why the last profile was not taken, for the user; empty after one was.
+    const QString& refusal() const { return m_refusal; }
 
     const QString& profilePath() const { return m_profilePath; }
     // -1 none or unsupported, 0 RGB, 1 CMYK, 2 to 5 CMYK with one to four extra inks.
@@ -67,6 +78,7 @@ private:
     void releaseOutputColors();
 
     QString m_profilePath;
+    QString m_refusal;
     ZVProfileRef m_profile = nullptr;
     ZVUniStringRef m_profilePathString = nullptr;
     int m_colorSpaceIndex = -1;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -151,13 +152,25 @@ void HoleyCheckerView::onPrintHoleyCheckerButtonPressed()
     }
     const QString image = QDir::toNativeSeparators(folder.filePath(QStringLiteral("MosaixChart.tif")));
     mainLog()->info(QStringLiteral("Mosaix temp file: '%1'").arg(image));
-    {
-        OverrideCursor wait(Qt::WaitCursor);
-        m_model->saveChartImage(image, 0);
-        m_model->printTestChart(image);
-        QFile::remove(image);
+    OverrideCursor wait(Qt::WaitCursor);
+    const int status = m_model->printTestChart(image);
+    QFile::remove(image);
+    // The print may have laid the chart out on another paper: the preview shows that one.
+    updateChartPixmap();
+    if (status == 0)
         setProcessStep(eCheckerChartOverlaid);
-    }
+}
+
+void HoleyCheckerView::on__btnChooseProfile_clicked()
+{
+    const QString path = FileChoiceService::getOpenFileName(this, tr("Choose a Printer Profile"),
+        WorkspaceUtilities::getUserProfilesFolder(), tr("ICC Profiles (*.icc *.icm)"));
+    if (path.isEmpty())
+        return;
+    if (!setActiveProfile(path))
+        PromptService::warning(window(), Customization::getInstance()->applicationName(),
+            tr("%1 cannot be proofed.").arg(QFileInfo(path).fileName()) + QLatin1Char('\n')
+                + (m_model ? m_model->refusal() : QString()));
 }
 
 void HoleyCheckerView::onSaveAsHoleyCheckerButtonPressed()
@@ -195,9 +208,12 @@ void HoleyCheckerView::updateChartPixmap()
 {
     if (!m_model)
         return;
-    const int w = ui->_colorChartWidget->width();
+    // The width inside the chart's frame: a landscape sheet is as wide as that, not wider.
+    const QMargins outer = ui->_colorChartWidget->layout()->contentsMargins();
+    const QMargins inner = ui->widget->layout()->contentsMargins();
+    const int w = ui->_colorChartWidget->width() - outer.left() - outer.right() - inner.left() - inner.right();
     const int h = ui->_colorChartWidget->height();
-    m_chartPixmap = m_model->chartPixmap(w - 30, (2 * h) / 3);
+    m_chartPixmap = m_model->chartPixmap(w, (2 * h) / 3);
     m_chartLabel->setMinimumHeight(m_chartPixmap.height());
     m_chartLabel->setMinimumWidth(m_chartPixmap.width());
     refreshChartLabel();

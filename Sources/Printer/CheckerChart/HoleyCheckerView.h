@@ -47,6 +47,8 @@ private slots:
     void setProcessStep(eCheckerProcessStep step);
     void on__btnPrint_clicked();
     void on__btnSaveAs_clicked();
+    // A printer profile chosen in a file dialog; a refused one says why in a box.
+    void on__btnChooseProfile_clicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -339,6 +339,11 @@ void PatchSetEditorView::buildForm()
     }
     buttonLayout->addStretch();
     frameLayout->addWidget(buttonRow);
+    // Why the last value typed into the table was not taken; hidden while every value was.
+    _refusedValueLabel = named(new QLabel, "_refusedValueLabel");
+    _refusedValueLabel->setWordWrap(true);
+    _refusedValueLabel->hide();
+    frameLayout->addWidget(_refusedValueLabel);
     chartLayout->addWidget(frame);
     row->addWidget(chartWidget);
 
@@ -525,11 +530,24 @@ void PatchSetEditorView::onCellChanged(int row, int column)
     const double value = item ? item->text().toDouble(&ok) : 0.0;
     const double maximum = WorkflowModel::getCurrentColorSpace() == 0 ? 255.0 : 100.0;
     if (!ok || !std::isfinite(value) || value < 0.0 || value > maximum) {
-        // Writing the old value back runs this slot once more, with a valid value.
-        if (item)
+        const QTableWidgetItem* header = tableWidget->horizontalHeaderItem(column);
+        const QString channel = header ? header->text() : QString();
+        const QString typed = item ? item->text() : QString();
+        _refusedValueLabel->setText(ok && std::isfinite(value)
+                ? tr("%1 was not taken: %2 runs from 0 to %3.").arg(typed, channel).arg(maximum)
+                : tr("\"%1\" was not taken: it is not a number; %2 runs from 0 to %3.")
+                      .arg(typed, channel)
+                      .arg(maximum));
+        _refusedValueLabel->show();
+        // The old value goes back without this slot running again, which would take the message away.
+        if (item) {
+            disconnectTable();
             item->setText(QStringLiteral("%1").arg(values[column - 1]));
+            connectTable();
+        }
         return;
     }
+    _refusedValueLabel->hide();
     values[column - 1] = value;
     target->setCoordinates(values);
     target->clearDisplayRGB();

@@ -141,6 +141,7 @@ private:
     QPushButton* _btnClearPatches = nullptr;
     QPushButton* _btnMoveUp = nullptr;
     QPushButton* _btnMoveDown = nullptr;
+    QLabel* _refusedValueLabel = nullptr;
 };
 
 #endif

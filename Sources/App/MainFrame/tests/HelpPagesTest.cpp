@@ -272,3 +272,59 @@ TEST_F(HelpPagesTest, TheHelpPanelShowsAStepPage)
     }
     delete factory.getMeasurementModel();
 }
+
+// Show Help (the menu's and F1) on the landing page after a workflow: the landing page's help, in a
+// window of its own; the left panel keeps the selector however often it is asked. Within a
+// workflow the window follows the steps, and the left panel still keeps the assets.
+TEST_F(HelpPagesTest, ShowHelpShowsThePageShownAndNeverChangesTheLeftPanel)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.ui.leftAssetStackWidget->setSpeed(1);
+        window.resize(1400, 760);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        settle(window.ui.leftAssetStackWidget);
+        window.onHomeButtonClicked();
+        settle(window.ui.leftAssetStackWidget);
+        QWidget* selector = window.ui.leftAssetStackWidget->currentWidget();
+        ASSERT_NE(selector, window.ui.helpPage);
+        QAction* showHelp = window.menuAction(QStringLiteral("actionHelp"));
+        ASSERT_NE(showHelp, nullptr);
+        for (int ask = 0; ask < 3; ++ask) {
+            SCOPED_TRACE(ask);
+            if (ask == 2)
+                QTest::keyClick(&window, Qt::Key_F1);
+            else
+                showHelp->trigger();
+            settle(window.ui.leftAssetStackWidget);
+            EXPECT_EQ(window.ui.leftAssetStackWidget->currentWidget(), selector);
+            ASSERT_NE(window.helpWindow(), nullptr);
+            EXPECT_TRUE(window.helpWindow()->isVisible());
+            EXPECT_TRUE(window.helpWindow()->isWindow());
+            EXPECT_TRUE(window.helpWindow()->_textEdit->toPlainText().startsWith(QLatin1String("Landing Page")))
+                << window.helpWindow()->_textEdit->toPlainText().toStdString();
+        }
+        expectPageShown(*window.helpWindow(), QStringLiteral("LandingsPage"));
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        EXPECT_TRUE(
+            window.helpWindow()->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/help-window-landing.png")));
+
+        // In a workflow the open window shows its step; Show Help leaves the assets where they are.
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        settle(window.ui.leftAssetStackWidget);
+        QWidget* assets = window.ui.leftAssetStackWidget->currentWidget();
+        showHelp->trigger();
+        settle(window.ui.leftAssetStackWidget);
+        EXPECT_EQ(window.ui.leftAssetStackWidget->currentWidget(), assets);
+        EXPECT_TRUE(window.helpWindow()->_textEdit->toPlainText().startsWith(QLatin1String("Patch Set")))
+            << window.helpWindow()->_textEdit->toPlainText().toStdString();
+        window.helpWindow()->close();
+    }
+    delete factory.getMeasurementModel();
+}

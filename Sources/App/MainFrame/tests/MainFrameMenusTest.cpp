@@ -16,6 +16,7 @@
 #include "ApplicationVersion.h"
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "HelpView.h"
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
@@ -154,13 +155,19 @@ TEST_F(MainFrameMenusTest, TheWorkflowFileActionsFollowTheirButtonsAndReachTheir
     EXPECT_TRUE(action("actionLoadWorkflow")->isEnabled());
 }
 
-TEST_F(MainFrameMenusTest, HelpShowsTheHelpPanel)
+// Show Help opens the help window and leaves the landing page's selector in the left panel.
+TEST_F(MainFrameMenusTest, HelpShowsTheHelpWindow)
 {
     window->show();
-    action("actionHelp")->trigger();
-    EXPECT_TRUE(MainFrame::helpPanelShown);
     settle(window->ui.leftAssetStackWidget);
-    EXPECT_EQ(window->ui.leftAssetStackWidget->currentWidget(), window->ui.helpPage);
+    QWidget* selector = window->ui.leftAssetStackWidget->currentWidget();
+    action("actionHelp")->trigger();
+    EXPECT_FALSE(MainFrame::helpPanelShown);
+    settle(window->ui.leftAssetStackWidget);
+    EXPECT_EQ(window->ui.leftAssetStackWidget->currentWidget(), selector);
+    ASSERT_NE(window->helpWindow(), nullptr);
+    EXPECT_TRUE(window->helpWindow()->isVisible());
+    window->helpWindow()->close();
 }
 
 // The offscreen screen is smaller than the screens the size is meant for: the available area

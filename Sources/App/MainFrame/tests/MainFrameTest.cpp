@@ -11,6 +11,7 @@
 
 #include "Customization.h"
 #include "DemoWorkflowButton.h"
+#include "HelpView.h"
 #include "LogStream.h"
 #include "MainFrame.h"
 #include "MeasurementModel.h"
@@ -176,9 +177,13 @@ TEST_F(MainFrameTest, WindowEvents)
     {
         MainFrame window(&factory, &displayModels.factory, nullptr);
         window.show();
+        // F1 is Show Help: the help window, not the Help button's panel switch.
         QSignalSpy help(window.helpButton(), &iPhotoButton::sgClicked);
         QTest::keyClick(&window, Qt::Key_F1);
-        EXPECT_EQ(help.count(), 1);
+        EXPECT_EQ(help.count(), 0);
+        ASSERT_NE(window.helpWindow(), nullptr);
+        EXPECT_TRUE(window.helpWindow()->isVisible());
+        window.helpWindow()->close();
 
         window.onLockUI(true);
         for (QWidget* locked :

@@ -132,27 +132,43 @@ TEST_F(PatchSetEditorViewTest, ChoosingAColourSpaceEmptiesTheTableAndLaysOutItsC
     EXPECT_FALSE(widget<LockLabel>("lblC")->isLocked());
 }
 
-TEST_F(PatchSetEditorViewTest, EditedValuesOutsideTheRangeOrNotNumbersAreWrittenBack)
+// A refused value is written back and the page says why under the table, until a value is taken.
+TEST_F(PatchSetEditorViewTest, EditedValuesOutsideTheRangeOrNotNumbersAreWrittenBackAndSayWhy)
 {
     struct Case {
         int space;
         const char* typed;
         const char* shown;
+        const char* says;
     };
     const Case cases[] = {
-        { 0, "256", "255" },
-        { 0, "-1", "255" },
-        { 0, "abc", "255" },
-        { 0, "12.5", "12.5" },
-        { 0, "33.333333", "33.3333" },
-        { 1, "100.5", "0" },
-        { 1, "100", "100" },
+        { 0, "256", "255", "256 was not taken: Red runs from 0 to 255." },
+        { 0, "-1", "255", "-1 was not taken: Red runs from 0 to 255." },
+        { 0, "abc", "255", "\"abc\" was not taken: it is not a number; Red runs from 0 to 255." },
+        { 0, "12.5", "12.5", nullptr },
+        { 0, "33.333333", "33.3333", nullptr },
+        { 1, "100.5", "0", "100.5 was not taken: Cyan runs from 0 to 100." },
+        { 1, "120", "0", "120 was not taken: Cyan runs from 0 to 100." },
+        { 1, "100", "100", nullptr },
     };
+    QLabel* why = widget<QLabel>("_refusedValueLabel");
+    ASSERT_NE(why, nullptr);
+    EXPECT_FALSE(why->isVisible());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, c.space));
         click("_btnAddPatch");
         type(0, 1, QString::fromLatin1(c.typed));
+        EXPECT_EQ(why->isVisible(), c.says != nullptr);
+        if (c.says) {
+            EXPECT_EQ(why->text(), QString::fromLatin1(c.says));
+            EXPECT_EQ(cell(0, 1), QString::fromLatin1(c.shown)) << "the old value is back";
+            if (c.space == 1 && QByteArray(c.typed) == "120") {
+                QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+                EXPECT_TRUE(view.grab().save(
+                    QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-refused-value.png")));
+            }
+        }
         const double value = QString::fromLatin1(c.shown).toDouble();
         EXPECT_NEAR(targetOf(model.patches().first()).first(), value, 1e-4);
         // The "Core" group follows the edited list.

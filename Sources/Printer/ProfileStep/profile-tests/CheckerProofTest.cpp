@@ -1,14 +1,21 @@
 // The checker-chart proof on an engine-built CMYK printer profile: the 24 reference spectra to Lab
 // and device colours (checked against LittleCMS), the out-of-gamut marks, the preview, the TIFF
-// with the profile embedded (read back by libtiff), and the page in the real "HoleyCheckerForm".
+// with the profile embedded (read back by libtiff), the print laid out on the paper it goes on
+// (read back by poppler's tools), and the page in the real "HoleyCheckerForm".
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -25,6 +32,7 @@
 #include "LogFileWatch.h"
 #include "PrinterProfileFixture.h"
 #include "PrivateCups.h"
+#include "WorkspaceUtilities.h"
 #include "ui_HoleyCheckerForm.h"
 
 namespace {
@@ -33,7 +41,13 @@ class SavedAs : public FileChoiceService {
 public:
     SavedAs() { FileChoiceService::setInstance(this); }
     ~SavedAs() override { FileChoiceService::setInstance(nullptr); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFileName(QWidget*, const QString& c, const QString& folder, const QString& f) override
+    {
+        openCaption = c;
+        openFolder = folder;
+        openFilter = f;
+        return openAnswer;
+    }
     QString saveFileName(QWidget*, const QString& c, const QString& folder, const QString& f) override
     {
         caption = c;
@@ -42,6 +56,82 @@ public:
         return answer;
     }
     QString answer, caption, proposed, filter;
+    QString openAnswer, openCaption, openFolder, openFilter;
+};
+
+// Answers the print dialog with Print to File on a paper and keeps the document name it was given;
+// every other box as the fixture's boxes do.
+class PrintToFile : public RecordedBoxes {
+public:
+    PrintToFile(const QString& file, const QPageSize& paper, QPageLayout::Orientation orientation)
+        : m_file(file)
+        , m_paper(paper)
+        , m_orientation(orientation)
+        , m_previous(PromptService::instance())
+    {
+        PromptService::setInstance(this);
+    }
+    ~PrintToFile() override { PromptService::setInstance(m_previous); }
+    int exec(QDialog& dialog) override
+    {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return QDialog::Rejected;
+        QPrinter* printer = print->printer();
+        docName = printer->docName();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_file);
+        printer->setPageSize(m_paper);
+        printer->setPageOrientation(m_orientation);
+        return QDialog::Accepted;
+    }
+    QString docName;
+
+private:
+    QString m_file;
+    QPageSize m_paper;
+    QPageLayout::Orientation m_orientation;
+    PromptService* m_previous;
+};
+
+QString toolOutput(const char* tool, const QString& file)
+{
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, { file });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first image of a PDF as poppler lists it, in points at its resolution.
+QSizeF pdfImagePoints(const QString& file)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    QProcess process;
+    process.start(program, { QStringLiteral("-list"), file });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QSizeF();
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (lines.size() < 3)
+        return QSizeF();
+    const QStringList f = lines.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.size() < 14)
+        return QSizeF();
+    return QSizeF(f.at(3).toDouble() / f.at(12).toDouble() * 72.0, f.at(4).toDouble() / f.at(13).toDouble() * 72.0);
+}
+
+// The program's locale for one test.
+class LocaleForTest {
+public:
+    explicit LocaleForTest(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleForTest() { QLocale::setDefault(m_former); }
+
+private:
+    QLocale m_former;
 };
 
 QByteArray fileBytes(const QString& path)
@@ -128,14 +218,15 @@ protected:
 
 TEST_F(CheckerProofTest, TheProofColoursOfAPrinterProfileAreItsAbsoluteColorimetricSeparations)
 {
+    const LocaleForTest inches(QLocale(QLocale::English, QLocale::UnitedStates));
     HoleyCheckerModel model;
     ASSERT_EQ(model.spectralCount(), 24) << logged().toStdString();
     EXPECT_TRUE(model.displayChart()->hasChart());
     EXPECT_EQ(model.colorSpaceIndex(), -1);
-    // Letter paper in whole centimetres, 21 x 27, fitted into the box.
-    EXPECT_EQ(model.chartPixmap(700, 600).size(), QSize(466, 600));
-    EXPECT_EQ(model.chartPixmap(300, 900).size(), QSize(300, 385));
-    EXPECT_EQ(model.chartPixmap().size(), QSize(300, 385));
+    // The locale's Letter paper, 21.59 x 27.94 cm, fitted into the box.
+    EXPECT_EQ(model.chartPixmap(700, 600).size(), QSize(463, 600));
+    EXPECT_EQ(model.chartPixmap(300, 900).size(), QSize(300, 388));
+    EXPECT_EQ(model.chartPixmap().size(), QSize(300, 388));
 
     // A path that names nothing leaves the model as it was.
     {
@@ -380,4 +471,132 @@ TEST_F(CheckerProofTest, DropsOnThePageTakeOnlyTheFirstProfile)
     EXPECT_EQ(model.profilePath(), QDir::toNativeSeparators(QFileInfo(upper).canonicalFilePath()))
         << log.added().toStdString();
     EXPECT_EQ(model.colorSpaceIndex(), 1);
+}
+
+// The proof goes on the paper the print dialog chose, whole: the chart is laid out on that sheet
+// (not on Letter, which an A4 sheet cuts at both sides), and the print file and its title are the
+// chart's name.
+TEST_F(CheckerProofTest, ThePrintIsLaidOutOnThePaperItGoesOnAndNamedAfterTheChart)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "poppler's pdfimages is not installed";
+    HoleyCheckerModel model;
+    HoleyCheckerView page(&model);
+    page.resize(1000, 760);
+    page.show();
+    ASSERT_TRUE(page.setActiveProfile(printerProfile())) << logged().toStdString();
+    EXPECT_EQ(model.chartTitle(), QStringLiteral("Mosaix Chart proof printer"));
+    struct Case {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        const char* file;
+        QSizeF points;
+    } cases[] = {
+        { QPageSize::A4, QPageLayout::Portrait, "a4.pdf", { 595.3, 841.9 } },
+        { QPageSize::Letter, QPageLayout::Portrait, "letter.pdf", { 612, 792 } },
+        { QPageSize::A5, QPageLayout::Landscape, "a5 landscape.pdf", { 595.3, 419.5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PrintToFile dialog(path(QLatin1String(c.file)), QPageSize(c.paper), c.orientation);
+        page.form()->_btnPrint->click();
+        EXPECT_EQ(dialog.docName, QStringLiteral("Mosaix Chart proof printer")) << "the file the dialog proposes";
+        EXPECT_TRUE(dialog.texts.isEmpty()) << dialog.texts.join('|').toStdString();
+        const QString info = toolOutput("pdfinfo", path(QLatin1String(c.file)));
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Mosaix Chart proof printer\\n"))))
+            << info.toStdString();
+        const QRegularExpressionMatch size
+            = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+        ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(size.captured(1).toDouble(), c.points.width(), 1.0);
+        EXPECT_NEAR(size.captured(2).toDouble(), c.points.height(), 1.0);
+        // The chart's image fills the sheet and stays on it.
+        const QSizeF image = pdfImagePoints(path(QLatin1String(c.file)));
+        EXPECT_LE(image.width(), c.points.width() + 1.0);
+        EXPECT_LE(image.height(), c.points.height() + 1.0);
+        EXPECT_GE(image.width(), c.points.width() * 0.95);
+        EXPECT_GE(image.height(), c.points.height() * 0.95);
+        // The preview shows the paper printed on; the printed proof goes under the holed picture.
+        EXPECT_NEAR(model.paperSize().width(), c.points.width() / 72.0 * 2.54, 0.05);
+        EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);
+        ASSERT_TRUE(page.setActiveProfile(printerProfile()));
+    }
+    // The preview of the landscape sheet has its aspect and fits in the chart's frame, so no patch
+    // runs off its edge.
+    const QSize preview = model.chartPixmap(450, 450).size();
+    EXPECT_NEAR(double(preview.width()) / preview.height(), 21.0 / 14.8, 0.01);
+    page.resize(1000, 761);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPixmap shown = page.chartLabel()->pixmap(Qt::ReturnByValue);
+    EXPECT_LE(shown.width(), page.form()->widget->contentsRect().width());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 21.0 / 14.8, 0.02);
+    saveArtifact(page, "checker-proof-after-a5-landscape.png");
+    // No print file stays beside the ones chosen.
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.tif") }, QDir::Files).size(), 0);
+}
+
+// Before any print the proof is laid out on the locale's paper: A4, or Letter where inches are
+// the measure.
+TEST_F(CheckerProofTest, TheProofStartsOnTheLocalesPaper)
+{
+    const struct {
+        QLocale locale;
+        QSizeF paper;
+    } cases[] = { { QLocale(QLocale::German, QLocale::Germany), { 21.0, 29.7 } },
+        { QLocale(QLocale::English, QLocale::UnitedStates), { 21.59, 27.94 } } };
+    for (const auto& c : cases) {
+        const LocaleForTest locale(c.locale);
+        HoleyCheckerModel model;
+        EXPECT_NEAR(model.paperSize().width(), c.paper.width(), 0.01) << c.locale.name().toStdString();
+        EXPECT_NEAR(model.paperSize().height(), c.paper.height(), 0.01) << c.locale.name().toStdString();
+    }
+}
+
+// "Select a profile..." has its control: a file choice in the user's profile folder; a profile the
+// proof cannot take says why.
+TEST_F(CheckerProofTest, ChooseProfileOpensAFileChoiceAndARefusedProfileSaysWhy)
+{
+    HoleyCheckerModel model;
+    HoleyCheckerView page(&model);
+    page.resize(1000, 760);
+    page.show();
+    SavedAs files;
+    QPushButton* choose = page.findChild<QPushButton*>(QStringLiteral("_btnChooseProfile"));
+    ASSERT_NE(choose, nullptr);
+    EXPECT_TRUE(choose->isVisible());
+    EXPECT_EQ(choose->text(), QStringLiteral("Choose Profile..."));
+    choose->click();
+    EXPECT_EQ(files.openCaption, QStringLiteral("Choose a Printer Profile"));
+    EXPECT_EQ(files.openFolder, WorkspaceUtilities::getUserProfilesFolder());
+    EXPECT_EQ(files.openFilter, QStringLiteral("ICC Profiles (*.icc *.icm)"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "a cancelled choice says nothing";
+    EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
+
+    struct Case {
+        QString path;
+        QString box;
+    } refused[] = {
+        { grayProfile(path(QStringLiteral("gray.icc"))),
+            QStringLiteral("gray.icc cannot be proofed.\nThe proof takes printer profiles of RGB, CMYK or CMYK with up "
+                           "to four extra inks; this profile is of another colour space.") },
+        { path(QStringLiteral("gone.icc")),
+            QStringLiteral("gone.icc cannot be proofed.\nThe profile does not exist.") },
+    };
+    for (const Case& c : refused) {
+        boxes.texts.clear();
+        files.openAnswer = c.path;
+        choose->click();
+        EXPECT_EQ(boxes.texts, QStringList { c.box });
+        EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
+        EXPECT_FALSE(page.form()->_btnPrint->isEnabled());
+    }
+
+    boxes.texts.clear();
+    files.openAnswer = printerProfile();
+    choose->click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("proof printer.icc"));
+    EXPECT_TRUE(page.form()->_btnPrint->isEnabled());
+    EXPECT_TRUE(model.refusal().isEmpty());
+    saveArtifact(page, "checker-proof-chosen.png");
 }

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -111,6 +112,10 @@ TEST_F(AppPreferencesDialogTest, WithoutATrayProgramNothingNamesOne)
             if (label->isVisible())
                 shown << label->text();
         EXPECT_EQ(shown, QStringList({ "This build has no settings to change here." })) << tray.toStdString();
+        // Its one text shows whole, and the window is as tall as what it shows.
+        auto* text = bare.findChild<QLabel*>("label");
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the last line is not cut off";
+        EXPECT_GE(bare.height(), bare.layout()->totalHeightForWidth(bare.width()));
         auto* box = bare.findChild<QCheckBox*>("launchTrayAtStartupChkBox");
         EXPECT_FALSE(box->isVisible());
         bare.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
