@@ -38,8 +38,10 @@ public:
     bool proceed();
     bool canceled();
     // The cancellation flag, read without side effects.
-    // Not while a cancelled run puts the monitor's tables back: the senders stop at a cancel.
-    bool isCanceled() const { return _canceled.load() && !_puttingBack.load(); }
+    bool isCanceled() const { return _canceled.load(); }
+    // Whether the table senders stop: at a cancel, except while the cancelled run puts the
+    // monitor's earlier tables back.
+    bool stopsSending() const { return _canceled.load() && !_puttingBack.load(); }
     int completionCode() const { return _completionCode.load(); }
     void emptyAndComplete(int code);
     void complete(int code);

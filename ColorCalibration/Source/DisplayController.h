@@ -89,7 +89,7 @@ public:
     virtual bool finishCalibration(IMeasureObserver* observer, unsigned& code) = 0;
     virtual bool finalizeCalibration();
     CalibrateThread& calibrateThread() { return _thread; }
-    bool checkCanceled() const { return _thread.isCanceled(); }
+    bool checkCanceled() const { return _thread.stopsSending(); }
     bool enableLuminanceCalibration(bool on);
     bool isLuminanceCalibrationEnabled() const { return _luminanceCalibration; }
     QList<CVAL::CalibrationPatch> demoPatches() const { return _demoPatches; }
