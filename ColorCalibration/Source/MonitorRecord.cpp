@@ -135,15 +135,15 @@ bool MonitorRecord::keepTables(int preset, CalibrationState& from) const
 
 bool MonitorRecord::parseSwitches(const QByteArray& text, int& preset, bool& uniformity)
 {
-    if (text.size() > kMaxSwitchesSize)
-        return false;
-    static const QRegularExpression form(QStringLiteral("^preset ([567])\\nuniformity ([01])\\n$"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(text));
-    if (!match.hasMatch())
-        return false;
-    preset = match.captured(1).toInt();
-    uniformity = match.captured(2) == QLatin1String("1");
-    return true;
+    // Exactly one of the texts a keep writes, byte for byte.
+    for (int p : { ColorCalibrator::PRESET_CAL1, ColorCalibrator::PRESET_CAL2, ColorCalibrator::PRESET_CAL3 })
+        for (bool u : { false, true })
+            if (text == switchesText(p, u)) {
+                preset = p;
+                uniformity = u;
+                return true;
+            }
+    return false;
 }
 
 QByteArray MonitorRecord::switchesText(int preset, bool uniformity)
