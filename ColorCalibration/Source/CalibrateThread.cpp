@@ -45,6 +45,10 @@ void CalibrateThread::status(int code)
 void CalibrateThread::cancel(int code)
 {
     QMutexLocker lock(&_handshake);
+    if (_decided) {
+        log()->message(QStringLiteral("The cancel came after the run's end: the run ends as it did."));
+        return;
+    }
     _completionCode = code;
     _canceled = true;
     _waitCondition.wakeAll();
@@ -101,9 +105,11 @@ void CalibrateThread::settle(int ms)
 
 void CalibrateThread::resetStatus()
 {
+    QMutexLocker lock(&_handshake);
     _completionCode = 1;
     _canceled = false;
     _cancelReported = false;
+    _decided = false;
 }
 
 void CalibrateThread::fail(int code)
@@ -222,6 +228,20 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
     unsigned short brightnessBefore = 0, contrastBefore = 0;
     const bool controlsRead
         = _controller->receiveBrightness(brightnessBefore) && _controller->receiveContrast(contrastBefore);
+    // The preset, uniformity switch and tables cannot be read: what the program last left in this
+    // monitor stands for them, and the monitor's factory state where it left nothing.
+    QString serial;
+    const bool keeps = _controller->keepsRecord() && _controller->getSerialNumber(serial);
+    const MonitorRecord record(keeps ? serial : QString());
+    const int runPreset = int(_controller->currentPreset());
+    int presetBefore = ColorCalibrator::PRESET_CAL1;
+    bool uniformityBefore = false;
+    bool uniformityRun = false;
+    if (keeps) {
+        record.switches(presetBefore, uniformityBefore);
+        _controller->getUniformity(uniformityRun);
+    }
+    bool applying = false;
     // A cancel is taken between the steps; the tables sent so far are still staged and go unused.
     auto stopIfCanceled = [this](const char* where) {
         if (_canceled) {
@@ -341,6 +361,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
             fail(ColorCalibrator::COMPLETE_STORE_POSTLUT);
 
         stopIfCanceled("Canceled before the tables are applied.");
+        applying = true;
         unsigned code = 1;
         if (!_controller->finishCalibration(observer, code) && _completionCode == 1 && !_canceled)
             _completionCode = code == 1 ? int(ColorCalibrator::COMPLETE_APPLY_STATE) : int(code);
@@ -354,10 +375,41 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
             _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;
     }
     enableMonitor(false);
-    // A cancelled run leaves the monitor as it found it: the staged tables closed unused (below),
-    // its brightness and contrast back.
+    {
+        // From here on the run is cancelled or not: what it puts back depends on it.
+        QMutexLocker lock(&_handshake);
+        _decided = true;
+    }
+    // The tables are in the monitor once the colour state was applied (it is closed then).
+    const bool applied = applying && !_controller->isColorStateOpen();
+    // A cancelled run leaves the monitor as it found it: staged tables closed unused, applied ones
+    // replaced by the earlier ones, the preset and uniformity switch, brightness and contrast back.
     if (_canceled && _controller->isColorStateOpen())
         _controller->sendCloseColorState();
+    if (_canceled && applied && !putBackTables(record, runPreset))
+        logError(CC_LOCATION, QStringLiteral("The monitor's earlier tables could not be put back."));
+    if (_canceled && keeps) {
+        if (runPreset != ColorCalibrator::PRESET_NONE && runPreset != presetBefore) {
+            _controller->setCurrentPreset(ColorCalibrator::eDisplayPreset(presetBefore));
+            if (!_controller->sendCurrentPreset())
+                logError(CC_LOCATION, QStringLiteral("The monitor's preset %1 could not be put back.").arg(presetBefore));
+        }
+        if (uniformityRun != uniformityBefore
+            && (!_controller->setUniformity(uniformityBefore) || !_controller->sendUniformity()))
+            logError(CC_LOCATION, QStringLiteral("The monitor's uniformity switch could not be put back."));
+    }
+    if (!_canceled && keeps && runPreset != ColorCalibrator::PRESET_NONE) {
+        // What this run left in the monitor, for a later cancel.
+        if (applied) {
+            CalibrationState& state = _controller->state();
+            const std::vector<double> matrix = state.matrix;
+            for (double& v : state.matrix)
+                v = _controller->matrixAsKept(v);
+            record.keepTables(runPreset, state);
+            state.matrix = matrix;
+        }
+        record.keepSwitches(runPreset, uniformityRun);
+    }
     if (_canceled && controlsRead) {
         if (!_controller->sendBrightness(brightnessBefore) || !_controller->sendContrast(contrastBefore))
             logError(CC_LOCATION, QStringLiteral("The monitor's brightness and contrast could not be put back."));
@@ -367,6 +419,48 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
                                .arg(contrastBefore));
     }
     calibrationClose();
+}
+
+bool CalibrateThread::putBackTables(const MonitorRecord& record, int preset)
+{
+    const unsigned long preSize = _controller->lutCount(DisplayController::PRE_LUT);
+    const unsigned long postSize = _controller->lutCount(DisplayController::POST_LUT);
+    std::vector<unsigned short> pre[3], post[3];
+    std::vector<double> matrix;
+    CalibrationState kept;
+    bool fits = record.tables(preset, kept) && kept.matrix.size() == 9;
+    for (int c = 0; fits && c < 3; ++c)
+        fits = kept.preLut[c].size() == preSize && kept.postLut[c].size() == postSize;
+    for (double v : kept.matrix)
+        fits = fits && std::isfinite(v);
+    if (fits) {
+        log()->message(QStringLiteral("Canceled: putting back the tables last written to preset %1.").arg(preset));
+        for (int c = 0; c < 3; ++c) {
+            pre[c] = kept.preLut[c];
+            post[c] = kept.postLut[c];
+        }
+        matrix = kept.matrix;
+    } else if (_controller->factoryTables(pre, post, matrix)) {
+        log()->message(QStringLiteral("Canceled: putting back the factory tables of preset %1.").arg(preset));
+    } else {
+        return false;
+    }
+    const std::vector<double> zeros(3, 0.0);
+    _puttingBack = true;
+    bool sent = false;
+    try {
+        sent = _controller->sendInitializeColorState() && _controller->sendRedPreLUT(pre[0])
+            && _controller->sendGreenPreLUT(pre[1]) && _controller->sendBluePreLUT(pre[2])
+            && _controller->sendColorMatrix(matrix, zeros, zeros) && _controller->sendRedPostLUT(post[0])
+            && _controller->sendGreenPostLUT(post[1]) && _controller->sendBluePostLUT(post[2])
+            && _controller->sendApplyColorState();
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+    }
+    _puttingBack = false;
+    if (!sent && _controller->isColorStateOpen())
+        _controller->sendCloseColorState();
+    return sent;
 }
 
 void CalibrateThread::runSendCalibration(IMeasureObserver*)

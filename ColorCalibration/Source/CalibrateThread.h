@@ -12,6 +12,7 @@
 #include "ColorCalibrator.h"
 #include "ColorValue.h"
 #include "MatchingEngine.h"
+#include "MonitorRecord.h"
 #include "ObserverThread.h"
 
 namespace ColorCalibration {
@@ -38,6 +39,9 @@ public:
     bool canceled();
     // The cancellation flag, read without side effects.
     bool isCanceled() const { return _canceled.load(); }
+    // Whether the table senders stop: at a cancel, except while the cancelled run puts the
+    // monitor's earlier tables back.
+    bool stopsSending() const { return _canceled.load() && !_puttingBack.load(); }
     int completionCode() const { return _completionCode.load(); }
     void emptyAndComplete(int code);
     void complete(int code);
@@ -53,6 +57,9 @@ public:
     }
     void calibrationOpen();
     void calibrationClose();
+    // A cancel after the new tables were applied: the run's preset gets back the tables the
+    // program last wrote to it, or the factory ones.
+    bool putBackTables(const MonitorRecord& record, int preset);
     void runCalibration(IMeasureObserver* observer);
     bool runLuminance(IMeasureObserver* observer);
     bool runConstrast(IMeasureObserver* observer);
@@ -89,6 +96,10 @@ private:
     int _operation = OP_NONE;
     std::atomic<bool> _canceled { false };
     std::atomic<bool> _cancelReported { false };
+    std::atomic<bool> _puttingBack { false };
+    // Set once a calibration has decided whether it was cancelled: a later cancel finds the
+    // monitor as the finished run left it and is ignored (the run reports its own end).
+    bool _decided = false;
     std::atomic<int> _completionCode { 1 };
     QMutex _mutex;
     // The hand-over with the observer: a reply that comes before the wait is kept.

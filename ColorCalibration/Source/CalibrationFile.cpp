@@ -281,7 +281,8 @@ bool CalibrationWriter::write(const QString& path)
         xmlFormat(text);
         // The old file stays until the new one is complete.
         filesave::SaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly)
+            || (_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
         QByteArray bytes = text.toUtf8();
         const int zero = bytes.indexOf('\0');

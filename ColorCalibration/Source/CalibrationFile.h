@@ -58,6 +58,8 @@ public:
     static void xmlFormat(QString& text);
 
     virtual bool write(const QString& path);
+    // The file readable and writable by its owner only (0600), whatever the umask.
+    void setOwnerOnly(bool on) { _ownerOnly = on; }
 
 protected:
     // The whole document: declaration, the two processing instructions, the Calibration element.
@@ -66,6 +68,7 @@ protected:
     void writeHeader(QXmlStreamWriter& writer);
 
     CalibrationState* _state;
+    bool _ownerOnly = false;
 };
 
 } // namespace ColorCalibration

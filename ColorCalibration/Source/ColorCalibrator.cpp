@@ -1,10 +1,13 @@
 #include "ColorCalibrator.h"
 
+#include "MonitorRecord.h"
+
 #include "CalibrateThread.h"
 #include "DisplayConnection.h"
 #include "DisplayController.h"
 #include "Logger.h"
 #include "MacOSVersion.h"
+#include "MonitorRecord.h"
 
 #include <cmath>
 
@@ -680,6 +683,11 @@ bool ColorCalibrator::stateSetCalibrationPath(const QString& folder)
         return false;
     _currentController->state().setCalibrationPath(folder);
     return true;
+}
+
+void ColorCalibrator::setMonitorRecordFolder(const QString& folder)
+{
+    MonitorRecord::setFolder(folder);
 }
 
 bool ColorCalibrator::stateCalibrationPath(QString& folder)

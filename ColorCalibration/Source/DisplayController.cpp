@@ -508,6 +508,11 @@ bool DisplayController::getSerialNumber(QString&)
 {
     return notSupported(CC_LOCATION);
 }
+
+bool DisplayController::factoryTables(std::vector<unsigned short>*, std::vector<unsigned short>*, std::vector<double>&)
+{
+    return notSupported(CC_LOCATION);
+}
 bool DisplayController::matchSerialNumber(const QString&)
 {
     return true;

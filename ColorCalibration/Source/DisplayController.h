@@ -89,7 +89,7 @@ public:
     virtual bool finishCalibration(IMeasureObserver* observer, unsigned& code) = 0;
     virtual bool finalizeCalibration();
     CalibrateThread& calibrateThread() { return _thread; }
-    bool checkCanceled() const { return _thread.isCanceled(); }
+    bool checkCanceled() const { return _thread.stopsSending(); }
     bool enableLuminanceCalibration(bool on);
     bool isLuminanceCalibrationEnabled() const { return _luminanceCalibration; }
     QList<CVAL::CalibrationPatch> demoPatches() const { return _demoPatches; }
@@ -258,6 +258,14 @@ public:
 
     // Monitor queries and controls, and the service commands; the makers' controllers answer them.
     virtual bool getSerialNumber(QString& serial);
+    // A monitor whose serial names what the program last left in it (MonitorRecord).
+    virtual bool keepsRecord() const { return false; }
+    // A matrix coefficient as a value that a record's few digits keep within the step the monitor
+    // holds it at, so that sending it again sets the same.
+    virtual double matrixAsKept(double value) const { return value; }
+    // The tables the monitor ships with, as the values the senders take; false when unknown.
+    virtual bool factoryTables(
+        std::vector<unsigned short> pre[3], std::vector<unsigned short> post[3], std::vector<double>& matrix);
     virtual bool matchSerialNumber(const QString& serial);
     // What the base leaves to the makers' controllers: one error line at the caller's location; false.
     static bool notSupported(const char* location);

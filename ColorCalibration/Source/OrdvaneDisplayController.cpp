@@ -306,6 +306,36 @@ bool OrdvaneDisplayController::getSerialNumber(QString& serial)
     return true;
 }
 
+double OrdvaneDisplayController::matrixAsKept(double value) const
+{
+    // Both encodings hold floor(|v| * 1024): the middle of that step survives six digits.
+    const double steps = std::floor(std::fabs(value) * 1024.0);
+    if (steps == 0 || !std::isfinite(value))
+        return 0;
+    return std::copysign((steps + 0.5) / 1024.0, value);
+}
+
+bool OrdvaneDisplayController::factoryTables(
+    std::vector<unsigned short> pre[3], std::vector<unsigned short> post[3], std::vector<double>& matrix)
+{
+    // The monitor ships with straight tables in its own steps (entry i of n at i * top / (n - 1),
+    // rounded down) and a unit matrix: each step as the least value the encoders take to it.
+    auto straight = [](unsigned long n, unsigned long top) {
+        std::vector<unsigned short> table(n);
+        for (unsigned long i = 0; i < n; ++i) {
+            const unsigned long step = n > 1 ? i * top / (n - 1) : 0;
+            table[i] = (unsigned short)((step * 65535UL + top - 1) / top);
+        }
+        return table;
+    };
+    for (int c = 0; c < 3; ++c) {
+        pre[c] = straight(lutCount(PRE_LUT), 4094);
+        post[c] = straight(lutCount(POST_LUT), 16383);
+    }
+    matrix = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    return true;
+}
+
 bool OrdvaneDisplayController::firmwareVersion(unsigned char& major, unsigned char& minor)
 {
     std::vector<unsigned char> reply;

@@ -54,6 +54,10 @@ public:
     bool initializeUniformity() override;
     bool sendUniformity() override;
     bool getSerialNumber(QString& serial) override;
+    bool keepsRecord() const override { return true; }
+    double matrixAsKept(double value) const override;
+    bool factoryTables(
+        std::vector<unsigned short> pre[3], std::vector<unsigned short> post[3], std::vector<double>& matrix) override;
     bool getHueSaturation(std::vector<unsigned char>& values) override;
     bool sendHue(ColorCalibrator::eAxisColor axis, unsigned char value) override;
     bool sendSaturation(ColorCalibrator::eAxisColor axis, unsigned char value) override;

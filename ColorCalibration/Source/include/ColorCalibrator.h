@@ -185,6 +185,9 @@ public:
     bool stateColorMatrix(std::vector<double>& matrix);
     bool stateIsCalibrationLoaded();
     bool stateSetCalibrationPath(const QString& folder);
+    // The user's own folder where what the program last left in each monitor is kept (its tables,
+    // preset and uniformity switch), for a cancelled run to put back; empty keeps nothing.
+    void setMonitorRecordFolder(const QString& folder);
     bool stateCalibrationPath(QString& folder);
     bool stateProfileName(QString& name);
     bool stateSave(const QString& profile, const QString& displayIdentifier);

@@ -165,9 +165,10 @@ TEST_F(EditionClosedLoopTest, TheMonitorReachesSrgbAt120ThroughTheBridge)
     controller->calibrateThread().releaseMatchingObjects();
 }
 
-// A cancel at any step before the tables are applied leaves the monitor as the user had it: its
-// brightness, contrast and preset, and the pipelines of both presets, with no colour state open.
-TEST_F(EditionClosedLoopTest, ACancelBeforeTheTablesAreAppliedLeavesTheMonitorAsItWas)
+// A cancel at any step leaves the monitor as the user had it: its brightness, contrast and preset,
+// and the pipelines of both presets, with no colour state open. Once the tables are applied (the
+// luminance step) the cancel sends the factory ones back: no program kept any of this monitor.
+TEST_F(EditionClosedLoopTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
 {
     // Cancels once the thread reports the status (the tables' steps measure nothing).
     struct CancellingMessages : calibtest::RecordingMessageObserver {
@@ -193,6 +194,7 @@ TEST_F(EditionClosedLoopTest, ACancelBeforeTheTablesAreAppliedLeavesTheMonitorAs
         // The status reaches the observer queued: this cancel lands while the many output-table
         // chunks are still going out, well before the apply.
         { "loading the input tables", -1, IMessageObserver::CAL_LOAD_PRELUT_DATA },
+        { "setting the luminance", -1, IMessageObserver::CAL_SET_LUMINANCE },
     };
     auto samePipeline = [](const D2XX::MonitorPipeline& a, const D2XX::MonitorPipeline& b) {
         return a.preLut == b.preLut && a.matrix == b.matrix && a.postLut == b.postLut && a.hue == b.hue

@@ -266,6 +266,8 @@ bool writeMonitorToScene(int sceneDisplay, const MonitorState& state)
         };
         setControl("vcp:10", std::to_string(state.brightness));
         setControl("vcp:12", std::to_string(state.contrast));
+        // The preset the monitor shows, which no command reads back.
+        setControl("preset", std::to_string(state.preset));
         // What the active preset's tables do, on the light model's 0..1 scale. The panel's
         // contrast is a gain on the signal after the post-LUT: above 75 the brightest levels clip.
         const MonitorPipeline& active = state.active();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -197,6 +198,12 @@ void DisplayController::startCalibration()
         return;
     }
     o->ddcLimitedPrimaries = 0;
+    // What the program leaves in each monitor is the user's own: under the user's data folder,
+    // never a support root that an install shares.
+    engine()->setMonitorRecordFolder(
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        + QStringLiteral("/%1/%2/Monitor Records/")
+              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
     const auto preset = static_cast<ColorCalibrator::eDisplayPreset>(calibrationPresetFromOptions());
     if (!engine()->setCurrentPreset(preset)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to set the preset. Defaulting to CAL1"));

@@ -152,7 +152,6 @@ void DisplayDDCPageView::startDDC()
     m_cancelling = false;
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
-    m_cancelButton->setToolTip(QString());
     m_cancelButton->show();
     setFocus(Qt::OtherFocusReason);
 
@@ -196,11 +195,6 @@ void DisplayDDCPageView::showStep(int code)
     case 2:
         m_progressBar->hide();
         text = tr("[Step %1 of %2] Setting target luminance...");
-        // The monitor holds its new tables from here on; its earlier ones cannot be read back.
-        if (m_stepCodes.contains(8) && !m_cancelling) {
-            m_cancelButton->setEnabled(false);
-            m_cancelButton->setToolTip(tr("The display's new tables are in; only the luminance is left to set."));
-        }
         break;
     case 3:
         text = tr("[Step %1 of %2] Measuring calibration patches...");
@@ -243,7 +237,11 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
     hideAll();
     m_stepCodes.clear();
     m_stepCounter = 0;
-    if (m_cancelling) {
+    if (m_cancelling && calResult == eCalibrationResultSuccess) {
+        // The calibration finished before the cancel reached it: the monitor holds its result.
+        m_cancelling = false;
+        displayLog()->info(QStringLiteral("The hardware calibration finished before the cancel; its result stands."));
+    } else if (m_cancelling) {
         // The monitor is back as it was: the run ends here, whatever the engine's last status.
         m_cancelling = false;
         displayLog()->info(

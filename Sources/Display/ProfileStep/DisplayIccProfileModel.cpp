@@ -56,6 +56,12 @@ long roundHalfUp(double value)
     return long(std::floor(value + 0.5));
 }
 
+// A temperature is a number of kelvins; a named illuminant stands without a unit.
+QString kelvinText(long kelvin)
+{
+    return QStringLiteral("%1 K").arg(kelvin);
+}
+
 QString fixed3(double value)
 {
     return QString::number(value, 'f', 3);
@@ -88,7 +94,7 @@ DisplayIccProfileModel::DisplayIccProfileModel(
     , m_options(options)
     , m_measurementInfo(measurement)
     , m_notAvailableText(tr("n/a"))
-    , m_cctFormat(QStringLiteral("CCT: %1K"))
+    , m_cctFormat(QStringLiteral("CCT: %1"))
     , m_xyFormat(QStringLiteral("x: %2, y: %3"))
     , m_uvFormat(QStringLiteral("u': %2, v': %3"))
     , m_nativeText(tr("Native"))
@@ -449,7 +455,7 @@ bool DisplayIccProfileModel::computeResults()
     ZVCT::UVPrimeColorValue uv;
     if (!uv.fromxy(yxy.x(), yxy.y()))
         return false;
-    m_achievedCctText = m_cctFormat.arg(roundHalfUp(cct));
+    m_achievedCctText = m_cctFormat.arg(kelvinText(roundHalfUp(cct)));
     m_achievedXyText = m_xyFormat.arg(fixed3(yxy.x()), fixed3(yxy.y()));
     m_achievedUvText = m_uvFormat.arg(fixed3(uv.u()), fixed3(uv.v()));
     m_achievedWhiteXy = { yxy.x(), yxy.y() };
@@ -534,7 +540,7 @@ bool DisplayIccProfileModel::targetWhitePointTexts(QString& cct, QString& xy, QS
     }
     switch (type) {
     case DisplayProfileOptionsInfo::Daylight:
-        cct = QStringLiteral("CT: %1K").arg(m_options->colorTemperature());
+        cct = QStringLiteral("CT: %1").arg(kelvinText(m_options->colorTemperature()));
         return true;
     case DisplayProfileOptionsInfo::StandardIlluminant: {
         const int engine = whitePointIlluminantToEngineIlluminant().value(m_options->illuminantIndex(), -1);
@@ -561,7 +567,7 @@ bool DisplayIccProfileModel::targetWhitePointTexts(QString& cct, QString& xy, QS
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error computing color temperature of XYZ white point."));
             return false;
         }
-        cct = m_cctFormat.arg(roundHalfUp(kelvin));
+        cct = m_cctFormat.arg(kelvinText(roundHalfUp(kelvin)));
         return true;
     }
     default:

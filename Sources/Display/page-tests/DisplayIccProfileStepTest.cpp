@@ -194,7 +194,7 @@ TEST_F(DisplayIccProfileStepTest, ResultTexts)
     EXPECT_EQ(model->targetMissText().toStdString(), std::string());
     double kelvin = 0;
     ASSERT_TRUE(ZVCT::XYZColorValue(0.9505 * 150, 150, 1.089 * 150).colorTemperature(kelvin));
-    EXPECT_EQ(cct, QStringLiteral("CCT: %1K").arg(long(std::floor(kelvin + 0.5))));
+    EXPECT_EQ(cct, QStringLiteral("CCT: %1 K").arg(long(std::floor(kelvin + 0.5))));
 
     options->setWhitePointType(DisplayProfileOptionsInfo::NativeWhite);
     EXPECT_TRUE(model->targetWhitePointTexts(cct, xy, uv));
@@ -203,11 +203,11 @@ TEST_F(DisplayIccProfileStepTest, ResultTexts)
     options->setWhitePointType(DisplayProfileOptionsInfo::Daylight);
     options->setColorTemperature(6500);
     model->targetWhitePointTexts(cct, xy, uv);
-    EXPECT_EQ(cct, QStringLiteral("CT: 6500K"));
+    EXPECT_EQ(cct, QStringLiteral("CT: 6500 K"));
     options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
     options->setIlluminantIndex(2);
     model->targetWhitePointTexts(cct, xy, uv);
-    EXPECT_EQ(cct, QStringLiteral("CCT: CIE Illuminant D65K"));
+    EXPECT_EQ(cct, QStringLiteral("CCT: CIE Illuminant D65"));
     options->setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
     options->luminance = 80.25;
     EXPECT_EQ(model->targetLuminanceText(), QStringLiteral("80.25 cd/m\u00b2"));

@@ -17,6 +17,7 @@
 #include "Customization.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
+#include "DisplayRunEnd.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "LogFileWatch.h"
 #include "PromptService.h"
@@ -51,6 +52,11 @@ public:
         colourAtStart = m_page ? m_page->patchColor() : QColor();
     }
     bool isUsingContrastAdjustment() override { return contrast; }
+    bool cancelCalibration() override
+    {
+        calls.push_back("cancelCalibration");
+        return true;
+    }
     void setStatusView(CalibrationStatusView* view) override { statusView = view; }
     int limitedPrimaries() override { return limited; }
 
@@ -192,6 +198,42 @@ TEST_F(DisplayDDCPageTest, TheControllersEndReachesTheRunOnce)
         EXPECT_NE(page->patchColor(), QColor(1, 2, 3));
     }
     EXPECT_TRUE(actions.empty());
+}
+
+// The user's cancel and the monitor's end: a run the cancel stopped goes back and ends as
+// cancelled; one that finished before the cancel reached it keeps its result.
+TEST_F(DisplayDDCPageTest, ACancelThatCameTooLateLeavesTheFinishedCalibration)
+{
+    struct Case {
+        const char* name;
+        bool ddcFailed;
+        int status;
+        std::vector<std::pair<int, int>> ends;
+        std::vector<int> actions;
+        eRunEnd runEnd;
+    };
+    const Case cases[] = {
+        { "the cancel stopped the run", true, 4, {}, { int(ePageActionPrevious) }, eRunEnd::Cancelled },
+        { "the run had finished", false, 1, { { int(eCalibrationResultSuccess), 1 } }, {}, eRunEnd::Completed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        actions.clear();
+        controller->calls.clear();
+        DisplayRunEnd::reset();
+        page->startDDC();
+        ASSERT_TRUE(page->isVisible());
+        QTest::keyClick(page.get(), Qt::Key_Escape);
+        EXPECT_EQ(controller->calls.back(), "cancelCalibration");
+        EXPECT_TRUE(page->isCancelling());
+        emit controller->sgFinished(c.ddcFailed, c.status);
+        EXPECT_FALSE(page->isCancelling());
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_EQ(DisplayRunEnd::take(!c.ddcFailed), c.runEnd);
+    }
 }
 
 // The instrument leaving the screen and a measurement error both send the run back; only the

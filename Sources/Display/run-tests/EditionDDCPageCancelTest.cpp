@@ -1,25 +1,29 @@
 // The hardware-calibration page with the engine's controller of the edition monitor: the simulated
 // monitor behind its simulated bridge, the simulated colorimeter reading the scene. The user's
 // Cancel, by the page's button or Escape, leaves the monitor as it was before the run (its
-// brightness and contrast, the scene's pipeline) and the run ends as cancelled.
+// brightness, contrast and preset, its uniformity switch and tables) and the run ends as cancelled.
 #include "InstrumentControllerTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <Instruments/VirtualScene.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "ColorCalibrator.h"
+#include "Customization.h"
 #include "DisplayController.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
@@ -140,49 +144,53 @@ protected:
     std::unique_ptr<DisplayController> controller;
     std::vector<std::pair<int, int>> ends;
     std::vector<int> actions;
-};
 
-// At each step before the new tables are applied, the button and Escape alike: the page says it is
-// putting the monitor back, then goes back without a calibration result, the run's end is a
-// cancel, and the monitor shows what it showed before Start.
-TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitorAsItWas)
-{
     enum class By { Button, Escape };
-    struct Case {
-        const char* what;
-        const char* step; // the step label's text when the user cancels
-        By by;
-    };
-    const Case cases[] = {
-        { "the button while the contrast is set", "Setting optimum contrast", By::Button },
-        { "Escape while the patches are measured", "Measuring calibration patches", By::Escape },
-        { "the button while the input tables load", "Loading input data tables", By::Button },
-        { "Escape while the output tables load", "Loading output data tables", By::Escape },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+
+    // Sets the monitor's brightness and contrast as a user would, and answers what the scene shows.
+    ShownMonitor userControls()
+    {
+        int code = -1;
+        EXPECT_TRUE(controller->setCurrentDisplay(code)) << code;
+        ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+        EXPECT_TRUE(engine->setBacklight(63));
+        EXPECT_TRUE(engine->setContrast(58));
+        const ShownMonitor shown = shownMonitor();
+        EXPECT_TRUE(shown.pipeline);
+        EXPECT_EQ(control(shown, "vcp:10"), "63");
+        EXPECT_EQ(control(shown, "vcp:12"), "58");
+        return shown;
+    }
+
+    // The engine's monitor closed and its thread ended before the scene is looked at.
+    ShownMonitor afterTheRun()
+    {
+        controller->closeCurrentDisplay();
+        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(nullptr);
+        return shownMonitor();
+    }
+
+    // One run on the preset and uniformity switch given, cancelled by the user when the step label
+    // shows `step`: the page says it is putting the monitor back, then goes back without a
+    // calibration result, and the run's end is a cancel.
+    void cancelAt(const char* step, By by, bool pictures)
+    {
         ends.clear();
         actions.clear();
         DisplayRunEnd::reset();
-        // The monitor's brightness and contrast as the user set them, shown in the scene.
-        int code = -1;
-        ASSERT_TRUE(controller->setCurrentDisplay(code)) << code;
-        ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
-        ASSERT_TRUE(engine->setBacklight(63));
-        ASSERT_TRUE(engine->setContrast(58));
-        const ShownMonitor before = shownMonitor();
-        ASSERT_TRUE(before.pipeline);
-        ASSERT_EQ(control(before, "vcp:10"), "63");
-        ASSERT_EQ(control(before, "vcp:12"), "58");
-
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        // The engine's own log, where what it puts back is told.
+        const QString engineLogPath = QDir(PathUtilities::logFolder()).filePath(QStringLiteral("Default.log"));
+        const qint64 engineLogStart = QFileInfo(engineLogPath).size();
         page->startDDC();
         QPushButton* cancel = page->cancelButton();
         ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
         ASSERT_TRUE(pumpUntil(
             [&] {
                 QCoreApplication::processEvents();
-                return page->stepLabel()->text().contains(QLatin1String(c.step)) || !ends.empty() || !actions.empty();
+                // The label keeps the last run's text until this run shows its first step.
+                return (!page->stepLabel()->isHidden() && page->stepLabel()->text().contains(QLatin1String(step)))
+                    || !ends.empty() || !actions.empty();
             },
             300000))
             << "the step was not reached";
@@ -192,7 +200,8 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitor
             << "\n"
             << log.added().right(3000).toStdString();
         ASSERT_TRUE(cancel->isEnabled());
-        if (c.by == By::Button) {
+        EXPECT_TRUE(cancel->toolTip().isEmpty());
+        if (by == By::Button) {
             QTest::mouseClick(cancel, Qt::LeftButton);
         } else {
             // Where the keyboard's focus is; a child that does not take the key hands it to the page.
@@ -203,7 +212,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitor
         EXPECT_FALSE(cancel->isEnabled());
         EXPECT_EQ(page->statusLabel()->text(),
             QStringLiteral("Cancelling: the display's controls and tables are being put back as they were..."));
-        if (c.by == By::Button) {
+        if (pictures) {
             const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run-pages");
             QDir().mkpath(folder);
             QCoreApplication::processEvents();
@@ -222,18 +231,117 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepBeforeTheTablesLeavesTheMonitor
         EXPECT_EQ(DisplayRunEnd::sentence(DisplayRunEnd::take(false), true),
             QStringLiteral("The measurements were cancelled, and the display is back as it was before the run."));
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
-
-        // The engine's monitor closed and its thread ended before the scene is looked at.
-        controller->closeCurrentDisplay();
-        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(nullptr);
-        const ShownMonitor shown = shownMonitor();
-        EXPECT_EQ(shown.controls, before.controls);
-        ASSERT_TRUE(shown.pipeline);
-        EXPECT_EQ(shown.pipeline->preLut, before.pipeline->preLut);
-        EXPECT_EQ(shown.pipeline->matrix, before.pipeline->matrix);
-        EXPECT_EQ(shown.pipeline->postLut, before.pipeline->postLut);
-        EXPECT_TRUE(*shown.pipeline == *before.pipeline) << "the scene's pipeline changed";
+        QFile engineLog(engineLogPath);
+        ASSERT_TRUE(engineLog.open(QIODevice::ReadOnly) && engineLog.seek(engineLogStart));
+        const QString engineLines = QString::fromUtf8(engineLog.readAll());
+        for (const char* fault : { "could not be put back", "is ignored" })
+            EXPECT_FALSE(engineLines.contains(QLatin1String(fault))) << fault << "\n" << engineLines.right(3000).toStdString();
     }
+
+    // A run to its end, which the page reports as a finished calibration.
+    void finishedRun()
+    {
+        ends.clear();
+        actions.clear();
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        page->startDDC();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !actions.empty() || !ends.empty();
+            },
+            300000))
+            << "the calibration did not end";
+        ASSERT_EQ(ends.size(), 1u) << log.added().right(3000).toStdString();
+        ASSERT_EQ(ends.front().first, int(eCalibrationResultSuccess))
+            << "status " << ends.front().second << "\n"
+            << log.added().right(3000).toStdString();
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+    }
+};
+
+void expectSameMonitor(const ShownMonitor& shown, const ShownMonitor& before)
+{
+    // The controls hold the brightness, the contrast and the preset; the pipeline the active
+    // preset's tables and the uniformity switch.
+    EXPECT_EQ(shown.controls, before.controls);
+    ASSERT_TRUE(shown.pipeline && before.pipeline);
+    EXPECT_EQ(shown.pipeline->preLut, before.pipeline->preLut);
+    EXPECT_EQ(shown.pipeline->matrix, before.pipeline->matrix);
+    EXPECT_EQ(shown.pipeline->postLut, before.pipeline->postLut);
+    EXPECT_EQ(shown.pipeline->uniformity, before.pipeline->uniformity);
+    EXPECT_TRUE(*shown.pipeline == *before.pipeline) << "the scene's pipeline changed";
+}
+
+// At each of the six steps, the button and Escape alike, on either preset with the uniformity
+// switch either way: the monitor shows what it showed before Start. From the luminance step on its
+// new tables are in; the cancel writes back the ones the program last left there (the factory
+// ones where it left none), and the preset and uniformity switch it had.
+TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* step; // the step label's text when the user cancels
+        By by;
+        int preset; // the run's calibration slot
+        bool uniformity; // the run's uniformity switch
+    };
+    const Case cases[] = {
+        { "the button while the contrast is set", "Setting optimum contrast", By::Button, 1, false },
+        { "Escape while the patches are measured, on the second preset", "Measuring calibration patches", By::Escape,
+            2, true },
+        { "the button while the input tables load", "Loading input data tables", By::Button, 1, true },
+        { "Escape while the output tables load, on the second preset", "Loading output data tables", By::Escape, 2,
+            false },
+        { "the button while the luminance is set", "Setting target luminance", By::Button, 1, false },
+        { "Escape while the luminance is set, on the second preset with uniformity",
+            "Setting target luminance", By::Escape, 2, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayProfileOptionsInfo::setCalibrationPreset(c.preset);
+        VelquorSettings::instance()->setUniformityCalibration(c.uniformity);
+        const ShownMonitor before = userControls();
+        ASSERT_TRUE(before.pipeline);
+        cancelAt(c.step, c.by, c.by == By::Button && c.preset == 1);
+        if (HasFatalFailure())
+            return;
+        expectSameMonitor(afterTheRun(), before);
+    }
+}
+
+// A cancel in the luminance step after an earlier calibration of the same preset finished: the
+// monitor gets back that calibration's tables, which the program kept, not the factory ones.
+TEST_F(EditionDDCPageCancelTest, ACancelAfterTheTablesPutsBackTheEarlierCalibration)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    const ShownMonitor calibrated = afterTheRun();
+    ASSERT_TRUE(calibrated.pipeline);
+    // The earlier calibration left tables of its own (the factory matrix is the unit one), and the
+    // program kept them in the user's own folder, for the user alone.
+    EXPECT_NE(calibrated.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/%1/%2/Monitor Records")
+              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QFileInfoList kept = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << records.path().toStdString();
+    EXPECT_EQ(int(QFile::permissions(kept.front().filePath()) & 0x7077), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(int(QFile::permissions(records.path()) & 0x7077),
+        int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    const ShownMonitor before = userControls();
+    cancelAt("Setting target luminance", By::Escape, false);
+    if (HasFatalFailure())
+        return;
+    expectSameMonitor(afterTheRun(), before);
+    const ShownMonitor shown = shownMonitor();
+    ASSERT_TRUE(shown.pipeline);
+    EXPECT_EQ(shown.pipeline->preLut, calibrated.pipeline->preLut);
+    EXPECT_EQ(shown.pipeline->matrix, calibrated.pipeline->matrix);
 }
 
 } // namespace

@@ -162,7 +162,7 @@ void removeSimulatedBridges();
 std::vector<std::shared_ptr<SimulatedBridge>> simulatedBridges();
 
 // The encoded tables written back to the monitor's scene display (the pipeline record) and the
-// brightness and contrast to its "vcp:10" and "vcp:12" controls.
+// brightness, contrast and preset to its "vcp:10", "vcp:12" and "preset" controls.
 bool writeMonitorToScene(int sceneDisplay, const MonitorState& state);
 
 } // namespace D2XX

@@ -1,0 +1,47 @@
+// What the program itself last left in one monitor, kept in the user's own folder: the tables it
+// wrote to each preset, and the preset and uniformity switch it set. The monitor answers no reads
+// of them, so a cancelled run puts back what is kept here, or the factory state where nothing is.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "CalibrationState.h"
+
+namespace ColorCalibration {
+
+class MonitorRecord {
+public:
+    // Process-wide; empty (the default) keeps nothing.
+    static void setFolder(const QString& folder);
+    static QString folder();
+
+    explicit MonitorRecord(const QString& serial);
+    // False for a serial that cannot name a file, or without a folder: nothing is read or kept.
+    bool isUsable() const { return !_folder.isEmpty(); }
+
+    // The tables last kept for the preset; false when none were, or the file is not one of this
+    // monitor's or cannot be read (with a line that says so).
+    bool tables(int preset, CalibrationState& into) const;
+    // The state's matrix and six tables, with its colour space and uniformity switch.
+    bool keepTables(int preset, CalibrationState& from) const;
+    bool switches(int& preset, bool& uniformity) const;
+    bool keepSwitches(int preset, bool uniformity) const;
+
+    // "preset <5|6|7>\nuniformity <0|1>\n" and nothing else.
+    static bool parseSwitches(const QByteArray& text, int& preset, bool& uniformity);
+    static QByteArray switchesText(int preset, bool uniformity);
+    static constexpr qint64 kMaxSwitchesSize = 64;
+    // Six tables of a few thousand entries are some 100 KB.
+    static constexpr qint64 kMaxTablesSize = 1 << 20;
+
+private:
+    QString tablesPath(int preset) const;
+    QString switchesPath() const;
+    bool makeFolder() const;
+
+    QString _serial;
+    QString _folder;
+};
+
+} // namespace ColorCalibration
