@@ -247,17 +247,18 @@ bool ScannerProfileWorkflow::createInputProfile(const QString& path, int& status
         ZVUniStringRelease(enginePath);
         return false;
     }
+    const char* call = "ZVProfileInputParamsSetProfileVersion";
     ZVProfileInputParamsSetProfileVersion(params, inputs.version, &engineStatus);
     status = engineStatus;
     if (status == 0 && !inputs.description.isEmpty()) {
+        call = "ZVProfileInputParamsSetDescription";
         ZVUniStringRef description = createZVUniString(inputs.description);
         ZVProfileInputParamsSetDescription(params, description, &engineStatus);
         ZVUniStringRelease(description);
         status = engineStatus;
     }
     if (status != 0) {
-        log->error(
-            VELQUOR_LOCATION, QStringLiteral("Error calling ZVProfileInputParamsSetProfileVersion(): %1").arg(status));
+        log->error(VELQUOR_LOCATION, QStringLiteral("Error calling %1(): %2").arg(QLatin1String(call)).arg(status));
         ZVProfileInputParamsRelease(params);
         ZVUniStringRelease(enginePath);
         return false;

@@ -124,9 +124,8 @@ bool SelectProfilesView::onProfileDropped(const QString& profilePath)
         return false;
     // One box for one refusal: the workflow says why it refuses a printer profile; what is no
     // printer profile at all is said here, before the workflow is asked.
-    const int kind = QFileInfo::exists(profilePath)
-        ? int(KaleonSDKWrapper::instance()->profileDeviceClass(profilePath))
-        : -1;
+    const int kind
+        = QFileInfo::exists(profilePath) ? int(KaleonSDKWrapper::instance()->profileDeviceClass(profilePath)) : -1;
     if (kind < 4 || kind > 128) {
         WorkFlow::showWarningMessage(kind < 0
                 ? tr("Cannot load profile: the file cannot be read.\n\n%1").arg(profilePath)
@@ -165,10 +164,10 @@ bool SelectProfilesView::onImportButtonPressed(eWorkflowStep pressed)
 void SelectProfilesView::onLaunchImportDialog()
 {
     const QString start = WorkspaceUtilities::getColorSyncProfilesFolder(true);
-    const QString path = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select printer profile"),
-        start,
-        tr("Printer profiles made by %1 (*%2 *%3)")
-            .arg(Customization::getInstance()->applicationName(), QStringLiteral(".icm"), QStringLiteral(".icc")));
+    const QString path
+        = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select printer profile"), start,
+            tr("Printer profiles made by %1 (*%2 *%3)")
+                .arg(Customization::getInstance()->applicationName(), QStringLiteral(".icm"), QStringLiteral(".icc")));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     const int kind = int(KaleonSDKWrapper::instance()->profileDeviceClass(path));

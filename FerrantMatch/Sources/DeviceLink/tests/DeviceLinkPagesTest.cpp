@@ -177,7 +177,8 @@ TEST_F(SourcePageTest, AProfileTheWorkflowRefusesGivesTheWarningAndChangesNothin
     SelectProfilesView source(true);
     EXPECT_FALSE(source.onProfileDropped(path("display.icc")));
     EXPECT_EQ(prompts.texts,
-        QStringList { QStringLiteral("Cannot load profile: it is no printer profile.\n\n%1").arg(path("display.icc")) });
+        QStringList {
+            QStringLiteral("Cannot load profile: it is no printer profile.\n\n%1").arg(path("display.icc")) });
     EXPECT_TRUE(workflow->profilePath(0).isEmpty());
 }
 

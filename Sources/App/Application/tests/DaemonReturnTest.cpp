@@ -257,8 +257,8 @@ TEST_F(DaemonReturn, PluggedInstrumentsAreServedFromTheStartWithoutAPageAskingFo
         for (ZVIndex i = 0; devices && i < ZVArrayGetCount(devices) && !found; ++i) {
             const auto device = static_cast<ZVDeviceRef>(
                 const_cast<void*>(ZVDynamicCastHelper(ZVArrayGetValueAtIndex(devices, i), "ZVDeviceRef")));
-            found = device && ZVDeviceGetConnected(device) && ZVDeviceGetAvailable(device)
-                && !ZVDeviceGetIsProxy(device);
+            found
+                = device && ZVDeviceGetConnected(device) && ZVDeviceGetAvailable(device) && !ZVDeviceGetIsProxy(device);
         }
         if (devices)
             ZVRelease(devices);
@@ -268,7 +268,8 @@ TEST_F(DaemonReturn, PluggedInstrumentsAreServedFromTheStartWithoutAPageAskingFo
     ZevrinDevice::DeviceController* table = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(pump([&] { return table->isAttached() && table->currentStep() == 1; }, 30000))
-        << table->currentStep() << "\n" << daemonOutput();
+        << table->currentStep() << "\n"
+        << daemonOutput();
     EXPECT_FALSE(table->devicePath().empty());
 }
 

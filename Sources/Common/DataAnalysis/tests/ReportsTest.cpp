@@ -188,10 +188,12 @@ TEST_F(ReportsTest, TheComparisonIsNamedAfterItsSetsAndItsReportCarriesThePagesS
     WorkflowModel::setCurrentWorkflowType(15, 1);
     chart.setTitleString(QStringLiteral("Chart 2033 Patches"));
     const auto sets = chart54();
-    ASSERT_TRUE(writeCgats(path(QStringLiteral("press-run.txt")), sets,
-        [](int i) { return QVector<double> { 50, double(i % 9), 0 }; }));
-    ASSERT_TRUE(writeCgats(path(QStringLiteral("proof <b>2 & 3.txt")), sets,
-        [](int i) { return QVector<double> { 50 + (i % 7) * 0.37, double(i % 9), 0.1 * (i % 4) }; }));
+    ASSERT_TRUE(writeCgats(path(QStringLiteral("press-run.txt")), sets, [](int i) {
+        return QVector<double> { 50, double(i % 9), 0 };
+    }));
+    ASSERT_TRUE(writeCgats(path(QStringLiteral("proof <b>2 & 3.txt")), sets, [](int i) {
+        return QVector<double> { 50 + (i % 7) * 0.37, double(i % 9), 0.1 * (i % 4) };
+    }));
     DataAnalysisView page(&model);
     page.setTitle(QStringLiteral("Data Compare Tool"));
     page.setAnalysisMode(0);

@@ -744,7 +744,8 @@ TEST_F(InstrumentPagesTest, TheTablesPanelNamesTheTableOnceItIsServed)
     }));
     settle();
     EXPECT_EQ(shown("lblTitle"), QStringLiteral("Device ready"));
-    EXPECT_TRUE(shown("lblStatusMessage").startsWith(QStringLiteral("Found: Railvo"))) << shown("lblStatusMessage").toStdString();
+    EXPECT_TRUE(shown("lblStatusMessage").startsWith(QStringLiteral("Found: Railvo")))
+        << shown("lblStatusMessage").toStdString();
     EXPECT_TRUE(page.widgets().measureButton->isEnabled());
 
     page.hide();
