@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file->readPatches(path, header, patches);
         QList<ZVCT::Patch> reference;
         file->readReference(path, reference);
+        file->targetDate();
     }
     return 0;
 }

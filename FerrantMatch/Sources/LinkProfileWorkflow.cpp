@@ -192,7 +192,11 @@ bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
     case kProfileDataRead:
         break;
     case kProfileDataMissing:
-        showCriticalMessage(tr("Unsupported profile type.\n\n%1").arg(path));
+        // A printer profile of another program: it has no chart measurements to build a link from.
+        showCriticalMessage(tr("This printer profile cannot be used: it carries no measurements of its chart.\n\n"
+                               "A device link is built only from printer profiles made by %1, which carry the "
+                               "measurements they were made from.\n\n%2")
+                                .arg(Customization::getInstance()->applicationName(), path));
         return false;
     case kProfileDataNoChart:
         showCriticalMessage(tr("Error loading data from profile.\n\n%1").arg(path));

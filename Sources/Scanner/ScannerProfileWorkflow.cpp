@@ -174,6 +174,12 @@ void ScannerProfileWorkflow::prepareInputProfile()
     m_buildInputs.patches = patches;
     m_buildInputs.engineTargetType = targetImage ? targetImage->engineTargetType(patches.size()) : -1;
     m_buildInputs.version = iccVersion4 ? 4 : 2;
+    // The build writes a temporary file: the name comes from what the user typed, not the path.
+    QString name = QFileInfo(profileName).fileName();
+    for (const char* suffix : { ".icc", ".icm" })
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            name.chop(4);
+    m_buildInputs.description = name.trimmed();
     m_buildInputs.prepared = true;
 }
 
@@ -241,11 +247,18 @@ bool ScannerProfileWorkflow::createInputProfile(const QString& path, int& status
         ZVUniStringRelease(enginePath);
         return false;
     }
+    const char* call = "ZVProfileInputParamsSetProfileVersion";
     ZVProfileInputParamsSetProfileVersion(params, inputs.version, &engineStatus);
     status = engineStatus;
+    if (status == 0 && !inputs.description.isEmpty()) {
+        call = "ZVProfileInputParamsSetDescription";
+        ZVUniStringRef description = createZVUniString(inputs.description);
+        ZVProfileInputParamsSetDescription(params, description, &engineStatus);
+        ZVUniStringRelease(description);
+        status = engineStatus;
+    }
     if (status != 0) {
-        log->error(
-            VELQUOR_LOCATION, QStringLiteral("Error calling ZVProfileInputParamsSetProfileVersion(): %1").arg(status));
+        log->error(VELQUOR_LOCATION, QStringLiteral("Error calling %1(): %2").arg(QLatin1String(call)).arg(status));
         ZVProfileInputParamsRelease(params);
         ZVUniStringRelease(enginePath);
         return false;

@@ -82,6 +82,8 @@ private:
         QList<ZVCT::Patch> patches;
         int engineTargetType = -1;
         int version = 4;
+        // The name the user gave the profile, without its suffix: the profile's 'desc'.
+        QString description;
     };
     BuildInputs m_buildInputs;
 };

@@ -611,16 +611,22 @@ void ScannerReferenceView::onUpdateView()
     const ScannerReferenceModel* model = workflow ? &workflow->referenceModel : nullptr;
     const int k = model ? model->targetType : -1;
     const bool green = k == 0 || k == 1 || (model && model->isLoaded);
+    // The file's name and date come from outside: shown as text, never as markup.
+    for (QLabel* label : { ui.lblReferenceFileName, ui.lblReferenceFileDate })
+        label->setTextFormat(Qt::PlainText);
     if (green) {
-        ui.lblReferenceFileName->setText(QFileInfo(model->referenceFilePath()).fileName());
+        const QString name = QFileInfo(model->referenceFilePath()).fileName();
+        ui.lblReferenceFileName->setText(name);
         ui.lblReferenceTargetType->setText(TargetImage::targetNameForType(k));
         ui.lblReferenceTargetName->setText(TargetImage::targetDescriptionForType(k));
-        ui.lblReferenceFileDate->setText(model->productionDate);
+        ui.lblReferenceFileDate->setText(model->productionDate.isEmpty() ? tr("not given") : model->productionDate);
+        ui._scannerReferenceTitleLabel->setText(tr("Reference file of the target"));
     } else {
         ui.lblReferenceFileName->setText(QStringLiteral("?"));
         ui.lblReferenceTargetType->setText(QStringLiteral("?"));
         ui.lblReferenceTargetName->setText(QString());
         ui.lblReferenceFileDate->setText(QStringLiteral("?"));
+        ui._scannerReferenceTitleLabel->setText(tr("Please select the reference file"));
     }
     ui.btnSelectReference->setVisible(k != 0 && k != 1);
     emit sgWorkflowStepSetGreen(eWorkflowStep(54), green);

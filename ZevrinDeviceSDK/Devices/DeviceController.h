@@ -35,6 +35,10 @@ public:
     static bool isHandledDevice(const std::string& name);
     static DeviceController* createController(const std::string& name);
     static void registerController(DeviceController* controller);
+    // Makes the controller of every device name this edition handles, so each instrument is taken
+    // on as it arrives (its plug-in process asked to start), not when a page first asks for it.
+    // The program calls it once its device center is up.
+    static void takeOnHandledDevices();
 
     void deviceDidChange(const Device& device, int kind) override;
     virtual void measure();

@@ -2,6 +2,8 @@
 // the controllers' library, above the base.
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <QString>
 
@@ -88,6 +90,18 @@ bool DeviceController::isHandledDevice(const std::string& name)
     Logger::getLogger(edition->applicationName() + QStringLiteral("Logger.txt"))
         ->error(VELQUOR_LOCATION, QStringLiteral("Unhandled device: %1").arg(QString::fromStdString(name)));
     return false;
+}
+
+void DeviceController::takeOnHandledDevices()
+{
+    // The daemon holds a plugged instrument as a proxy until a client asks for it: a controller
+    // made only when a page wants it would leave the plug-in unstarted until then.
+    std::vector<std::string> names { "lm3", kZVDeviceIdentifierSpectrel, kZVDeviceIdentifierRailvo,
+        kZVDeviceIdentifierSheetra };
+    if (Customization::isPrinterProfilingEdition())
+        names.push_back(kZVDeviceIdentifierPocketa);
+    for (const std::string& name : names)
+        controllerForDevice(name);
 }
 
 DeviceController* DeviceController::createController(const std::string& name)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "CalibrationStandardTables.h"
+#include "Customization.h"
 #include "GamutDescription.h"
 #include "GamutWindow.h"
 #include "KaleonSDKWrapper.h"
@@ -40,6 +41,11 @@ SelectProfilesView::SelectProfilesView(bool isSource, QWidget* parent)
     ensureVelquorImages();
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground, true);
+    // Said before a load: only this program's printer profiles carry the measurements a link needs.
+    lblProfilePrompt->setText(tr("Load or drop a printer profile made by %1.\nA device link is built from the chart "
+                                 "measurements that only its own printer profiles carry.")
+                                  .arg(Customization::getInstance()->applicationName()));
+    lblProfilePrompt->setWordWrap(true);
     // Grey ground, white axes, and which colour is which side.
     gamutWidget->setLinkPageLook();
     gamutWidget->showLegend = true;
@@ -116,11 +122,18 @@ bool SelectProfilesView::onProfileDropped(const QString& profilePath)
     LinkProfileWorkflow* workflow = linkWorkflow();
     if (!workflow || profilePath.isEmpty())
         return false;
-    if (!workflow->loadProfile(side, profilePath)) {
-        PromptService::warning(QApplication::activeWindow(), QStringLiteral("Velquor"), tr("Cannot load profile"),
-            QMessageBox::Ok, QMessageBox::NoButton);
+    // One box for one refusal: the workflow says why it refuses a printer profile; what is no
+    // printer profile at all is said here, before the workflow is asked.
+    const int kind
+        = QFileInfo::exists(profilePath) ? int(KaleonSDKWrapper::instance()->profileDeviceClass(profilePath)) : -1;
+    if (kind < 4 || kind > 128) {
+        WorkFlow::showWarningMessage(kind < 0
+                ? tr("Cannot load profile: the file cannot be read.\n\n%1").arg(profilePath)
+                : tr("Cannot load profile: it is no printer profile.\n\n%1").arg(profilePath));
         return false;
     }
+    if (!workflow->loadProfile(side, profilePath))
+        return false;
     emitColorSpace();
     emit sgWorkflowStepSetGreen(step, true);
     updateGamutButtons();
@@ -151,8 +164,10 @@ bool SelectProfilesView::onImportButtonPressed(eWorkflowStep pressed)
 void SelectProfilesView::onLaunchImportDialog()
 {
     const QString start = WorkspaceUtilities::getColorSyncProfilesFolder(true);
-    const QString path = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select printer profile"),
-        start, tr("ICC Profiles (*%1 *%2)").arg(QStringLiteral(".icm"), QStringLiteral(".icc")));
+    const QString path
+        = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select printer profile"), start,
+            tr("Printer profiles made by %1 (*%2 *%3)")
+                .arg(Customization::getInstance()->applicationName(), QStringLiteral(".icm"), QStringLiteral(".icc")));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     const int kind = int(KaleonSDKWrapper::instance()->profileDeviceClass(path));

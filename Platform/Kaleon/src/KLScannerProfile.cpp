@@ -19,6 +19,8 @@
 
 struct _ZVProfileInputParams : kaleon::Counted {
     int version = 4;
+    // The profile's 'desc' text, UTF-8; empty writes the generic one.
+    std::string description;
     double figures[6] = { -1, -1, -1, -1, -1, -1 };
 };
 
@@ -36,6 +38,7 @@ namespace {
 using Vec3 = std::array<double, 3>;
 constexpr int kGrid = 33;
 constexpr KLStatus kOverexposed = 79;
+constexpr std::size_t kMaxDescriptionBytes = 1024;
 const Vec3 kD50 { 0.9642, 1.0, 0.8249 };
 
 Vec3 labFromXyz(const Vec3& xyz)
@@ -221,7 +224,7 @@ std::vector<double> smoothTable(const std::vector<Vec3>& devices, const std::vec
 
 void silent(cmsContext, cmsUInt32Number, const char*) { }
 
-KLStatus writeProfile(const Model& model, int version, const std::string& path)
+KLStatus writeProfile(const Model& model, int version, const std::string& descriptionText, const std::string& path)
 {
     cmsContext context = cmsCreateContext(nullptr, nullptr);
     if (!context)
@@ -262,7 +265,8 @@ KLStatus writeProfile(const Model& model, int version, const std::string& path)
     if (ok) {
         cmsMLU* description = cmsMLUalloc(context, 1);
         cmsMLU* copyright = cmsMLUalloc(context, 1);
-        ok = description && copyright && cmsMLUsetASCII(description, "en", "US", "Scanner profile")
+        const std::wstring text = _ZVUniString(descriptionText.empty() ? "Scanner profile" : descriptionText).wide();
+        ok = description && copyright && cmsMLUsetWide(description, "en", "US", text.c_str())
             && cmsMLUsetASCII(copyright, "en", "US", "No copyright, use freely")
             && cmsWriteTag(profile, cmsSigProfileDescriptionTag, description)
             && cmsWriteTag(profile, cmsSigCopyrightTag, copyright)
@@ -456,7 +460,7 @@ ZVInputProfileRef build(ZVColorRef* referenceLab, ZVColorRef* scannedRgb, long r
     profile->deltaEInGamut = profile->inGamut ? in76 / profile->inGamut : 0;
     profile->cmcInGamut = profile->inGamut ? inCmc / profile->inGamut : 0;
 
-    const KLStatus written = writeProfile(model, params->version, ZVUniStringToUtf8(path));
+    const KLStatus written = writeProfile(model, params->version, params->description, ZVUniStringToUtf8(path));
     if (written != KL_SUCCESS) {
         kaleon::setStatus(status, written);
         return nullptr;
@@ -509,6 +513,25 @@ KL_API void ZVProfileInputParamsSetProfileVersion(ZVProfileInputParamsRef params
         return;
     }
     params->version = version;
+    kaleon::setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVProfileInputParamsSetDescription(
+    ZVProfileInputParamsRef params, ZVUniStringRef description, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!params) {
+        kaleon::setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    const char* utf8 = description ? ZVUniStringToUtf8(description) : nullptr;
+    const std::string text = utf8 ? utf8 : "";
+    // A name, not a document: the tag stays small whatever the caller hands in.
+    if (text.size() > kMaxDescriptionBytes) {
+        kaleon::setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    params->description = text;
     kaleon::setStatus(status, KL_SUCCESS);
 }
 

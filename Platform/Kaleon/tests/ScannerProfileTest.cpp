@@ -273,6 +273,55 @@ TEST(ScannerProfile, StatusesAndRefusals)
     EXPECT_EQ(KLTestLiveHandleCount(), live);
 }
 
+// The description a caller gives is the profile's 'desc', in full Unicode; a null handle and a text
+// of more than 1024 bytes are refused, and the earlier description stays.
+TEST(ScannerProfile, TheDescriptionIsWrittenAsGivenAndBounded)
+{
+    QTemporaryDir dir;
+    const long live = KLTestLiveHandleCount();
+    KLStatus s = -1;
+    ZVUniStringRef name = ZVUniStringCreate("Flachbett Übersicht");
+    ZVProfileInputParamsSetDescription(nullptr, name, &s);
+    EXPECT_EQ(s, KL_INVALID_HANDLE);
+    ZVProfileInputParamsRef params = ZVProfileInputParamsCreate(&s);
+    ASSERT_TRUE(params);
+    ZVProfileInputParamsSetDescription(params, name, &s);
+    EXPECT_EQ(s, KL_SUCCESS);
+    const std::string long1025(1025, 'x');
+    ZVUniStringRef tooLong = ZVUniStringCreate(long1025.c_str());
+    ZVProfileInputParamsSetDescription(params, tooLong, &s);
+    EXPECT_EQ(s, KL_BAD_PARAMETER);
+
+    const Chart chart;
+    std::vector<ZVColorRef> reference, scanned;
+    for (std::size_t i = 0; i < chart.lab.size(); ++i) {
+        reference.push_back(ZVColorCreate(chart.lab[i].data(), 3, kZVColorSpaceLab, nullptr, &s));
+        scanned.push_back(ZVColorCreate(chart.device[i].data(), 3, kZVColorSpaceRGB, nullptr, &s));
+    }
+    const QString path = dir.filePath(QStringLiteral("named.icc"));
+    ZVUniStringRef target = ZVUniStringCreate(path.toUtf8().constData());
+    const long n = long(chart.lab.size());
+    KLStatus built = -1;
+    ZVInputProfileRef profile
+        = ZVProfileScannerCreate(10, reference.data(), scanned.data(), n, n, params, target, &built);
+    EXPECT_TRUE(built == 0 || built == 79) << built;
+    ZVInputProfileRelease(profile);
+    cmsHPROFILE read = cmsOpenProfileFromFile(path.toUtf8().constData(), "r");
+    ASSERT_TRUE(read);
+    wchar_t text[128] = {};
+    cmsGetProfileInfo(read, cmsInfoDescription, "en", "US", text, 128);
+    cmsCloseProfile(read);
+    EXPECT_EQ(std::wstring(text), std::wstring(L"Flachbett Übersicht")) << "the refused text left it as it was";
+    for (ZVColorRef c : reference)
+        ZVColorRelease(c);
+    for (ZVColorRef c : scanned)
+        ZVColorRelease(c);
+    for (ZVUniStringRef string : { name, tooLong, target })
+        ZVUniStringRelease(string);
+    ZVProfileInputParamsRelease(params);
+    EXPECT_EQ(KLTestLiveHandleCount(), live);
+}
+
 TEST(ScannerProfile, FailureInjectionReachesEveryCall)
 {
     QTemporaryDir dir;
@@ -292,6 +341,8 @@ TEST(ScannerProfile, FailureInjectionReachesEveryCall)
             [&](KLStatus* st) { ZVProfileInputParamsRelease(ZVProfileInputParamsCreate(st)); } },
         { "ZVProfileInputParamsSetProfileVersion",
             [&](KLStatus* st) { ZVProfileInputParamsSetProfileVersion(params, 2, st); } },
+        { "ZVProfileInputParamsSetDescription",
+            [&](KLStatus* st) { ZVProfileInputParamsSetDescription(params, nullptr, st); } },
         { "ZVProfileInputParamsGetHighlightClipPercent",
             [&](KLStatus* st) { ZVProfileInputParamsGetHighlightClipPercent(params, st); } },
         { "ZVProfileInputParamsGetShadowClipPercent",

@@ -20,6 +20,7 @@
 #include "CxfWrapper.h"
 #include "DaemonLauncher.h"
 #include "DefaultDataFiles.h"
+#include "DeviceController.h"
 #include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
 #include "DeviceStatusControlBase.h"
@@ -211,6 +212,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         KaleonSDKWrapper::instance();
         auto* deviceSDK = new DeviceSDKWrapper();
         deviceSDK->initialize();
+        // Each plugged instrument is served from its arrival on, whichever page comes first.
+        ZevrinDevice::DeviceController::takeOnHandledDevices();
         // The event loop delivers the device services' notifications for the run.
         new DeviceEventPump(&app);
         startDisplayList(app);

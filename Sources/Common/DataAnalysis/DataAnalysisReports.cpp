@@ -160,6 +160,7 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
             }
         } else {
             writer._title = tr("Data Analysis");
+            writer._summaryLines = summaryLines();
             const int columns = QADataReportWriter::deviceColumnsForKind(source->deviceValueKind());
             writer._deviceColumns = columns == 0 ? 1 : columns;
         }
@@ -189,6 +190,39 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
     if (!kept.isEmpty() && keep.open(QIODevice::WriteOnly) && keep.write(html.data()) == html.size() && keep.commit())
         return tr("%1\n\nThe report was kept as HTML:\n\n%2").arg(error, QDir::toNativeSeparators(kept));
     return error;
+}
+
+QList<QADataReportWriter::SummaryLine> DataAnalysisView::summaryLines() const
+{
+    QList<QADataReportWriter::SummaryLine> lines;
+    if (!_analysisDone)
+        return lines;
+    const struct {
+        QLabel* group;
+        QLabel* caption;
+        QLabel* value;
+    } shown[] = {
+        { ui->label_7, ui->_meanDELabelLine1, ui->_deltaEValLbl },
+        { ui->label_7, ui->_meanDELabelLine2, ui->_avgDeltaEPaperValLbl },
+        { ui->label_7, ui->_meanDELabelLine3, ui->_avgDeltaEPrimariesValLbl },
+        { ui->label_7, ui->_meanDELabelLine4, ui->_avgDeltaEOuterGamutValLbl },
+        { ui->label_7, ui->_deltaEBest90Label, ui->_avgDeltaEBest90ValLbl },
+        { ui->label_7, ui->_deltaEWorst10Label, ui->_avgDeltaEWorst10ValLbl },
+        { ui->label_15, ui->_sdevLabelLine1, ui->_sigmaTotalValLabel },
+        { ui->label_15, ui->_sigmaBest90Label, ui->_sigmaBest90ValLabel },
+        { ui->label_15, ui->_sigmaWorst10Label, ui->_sigmaWorst10ValLabel },
+        { ui->label_19, ui->_maxDELabelLine1, ui->_avgDeltaEMaxValLbl },
+        { ui->label_19, ui->_maxBest90Label, ui->_maxBest90ValLbl },
+        { ui->label_19, ui->_deMaxLabelLine3, ui->_deMaxLine3ValLbl },
+        { ui->_deltaHResultsLbl, ui->_dhLabelLine1, ui->_avgDeltaHValLbl },
+        { ui->_deltaHResultsLbl, ui->_dhLabelLine2, ui->_avgDeltaHPrimariesValLbl },
+        { ui->_deltaHResultsLbl, ui->_dhLabelLine3, ui->_avgDeltaHGraysValLbl },
+    };
+    // What the page shows, word for word: a line the page hides is no line of the report.
+    for (const auto& line : shown)
+        if (line.value->isVisibleTo(this) && line.caption->isVisibleTo(this))
+            lines.append({ line.group->text(), line.caption->text(), line.value->text() });
+    return lines;
 }
 
 bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pdfName, QString* error)

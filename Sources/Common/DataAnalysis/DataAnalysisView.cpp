@@ -111,7 +111,7 @@ DataAnalysisView::DataAnalysisView(DataAnalysisModel* model)
     ui->_measurementCompleteLbl->setText(_notAvailableText);
     ui->_referenceFileLbl->setText(_notAvailableText);
     // Names of files come from outside: shown as they are, never as markup.
-    for (QLabel* label : { ui->_datasetALabel, ui->_datasetBLabel, ui->_referenceFileLbl })
+    for (QLabel* label : { ui->_datasetALabel, ui->_datasetBLabel, ui->_referenceFileLbl, ui->_pageTitleLbl })
         label->setTextFormat(Qt::PlainText);
     setDataCompareMode(true);
     ui->_dataViewStackedWidget->setCurrentIndex(1);
@@ -190,7 +190,29 @@ void DataAnalysisView::setAnalysisMode(int mode)
 
 void DataAnalysisView::setPageTitle(const QString& text)
 {
+    _pageTitle = text;
     _pageTitleLbl->setText(text);
+}
+
+void DataAnalysisView::updateHeadline()
+{
+    if (!_model)
+        return;
+    if (!_dataCompareMode) {
+        const QString reference = _model->getReferenceName();
+        if (!reference.isEmpty())
+            _pageTitleLbl->setText(reference);
+        return;
+    }
+    // The compared files, never the chart of another road that the model happens to share.
+    const QString nameA = _dataSetALoaded ? QFileInfo(_model->getDataSetAName()).fileName() : QString();
+    const QString nameB = _dataSetBLoaded ? QFileInfo(_model->getDataSetBName()).fileName() : QString();
+    if (!nameA.isEmpty() && !nameB.isEmpty())
+        _pageTitleLbl->setText(tr("%1 compared with %2").arg(nameA, nameB));
+    else if (!nameA.isEmpty())
+        _pageTitleLbl->setText(nameA);
+    else
+        _pageTitleLbl->setText(_pageTitle);
 }
 
 void DataAnalysisView::setCriteriaWidget(QWidget* widget)
@@ -348,6 +370,7 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
         emit sgWorkflowStepSetGreen(eWorkflowStep(36), true);
         onClearResults();
         updateButtonStates();
+        updateHeadline();
         return true;
     } catch (const Exception&) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CMD caught exception; command canceled."));
@@ -668,9 +691,7 @@ void DataAnalysisView::resizeEvent(QResizeEvent* event)
 void DataAnalysisView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (_model)
-        _pageTitleLbl->setText(
-            _model->getReferenceName().isEmpty() ? _pageTitleLbl->text() : _model->getReferenceName());
+    updateHeadline();
     ui->_measurementCompleteLbl->setText(_dataSetBLoaded ? tr("Completed") : tr("N/A"));
     const bool both = _dataSetALoaded && _dataSetBLoaded;
     _AnalyzeButton->setEnabled(both && !_analysisDone);

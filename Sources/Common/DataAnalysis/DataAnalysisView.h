@@ -19,6 +19,7 @@
 #include "CriteriaWidgets.h"
 #include "LabColorValue.h"
 #include "PatchSubsetProxies.h"
+#include "QADataReportWriter.h"
 #include "StandardCriteria.h"
 #include "WorkflowTypes.h"
 
@@ -54,7 +55,11 @@ public:
     // 1: the QA page (formula selector shown, formula ΔE 76); 0: the data compare page (selector
     // hidden, the calibration warning set); any other mode is only stored.
     void setAnalysisMode(int mode);
+    // The page's own name; the data compare page's headline shows it until a data set is loaded.
     void setPageTitle(const QString& text);
+    // The data compare page names what it compares ("a.txt compared with b.mxf", or set A's name
+    // alone); the QA page names its reference.
+    void updateHeadline();
     void setTitle(const QString& text) { setPageTitle(text); }
     // Placed in the criteria area and wired by its kind; null places nothing.
     void setCriteriaWidget(QWidget* widget);
@@ -103,6 +108,8 @@ public:
     // Writes the report of the page's mode to the name, HTML or PDF by its suffix; the text of a
     // failure for the user, empty on success.
     QString writeReport(const QString& fileName, bool pdf);
+    // The summary figures the page shows after a comparison, as it shows them; empty before one.
+    QList<QADataReportWriter::SummaryLine> summaryLines() const;
 
     StandardCriteria* currentCriteria() const { return _currentCriteria; }
     StandardCriteria* standard(const QString& name);
@@ -216,6 +223,7 @@ private:
     ThresholdProxyModel _thresholdProxyModel;
     QMap<StandardCriteria*, QMap<int, int>*> _criteriaLineMaps;
     QString _notAvailableText;
+    QString _pageTitle;
     QMap<int, int> _criterionCounts;
     double _meanDeltaE = 0.0;
     double _displayQAAverageDeltaEThreshold = 15.0;

@@ -133,6 +133,10 @@ void QADataReportWriter::write(QAbstractItemModel* model)
         writeSummaryTable(true);
         writeSummaryRecords();
         writeSummaryTable(false);
+    } else if (!_qaReport && !_summaryLines.isEmpty()) {
+        writeSummaryTable(true);
+        writeComparisonSummary();
+        writeSummaryTable(false);
     }
     writeDataTable(true);
     addDataTableRecords(model);
@@ -305,6 +309,22 @@ void QADataReportWriter::writeSummaryRecords()
         if (!tolerance)
             continue;
         writeSummaryRecord(tolerance, row++);
+    }
+}
+
+void QADataReportWriter::writeComparisonSummary()
+{
+    *_stream << QStringLiteral("<tr>\n<th class='sum' colspan='2'>&ensp;%1</th>\n<th class='sum' style='width: "
+                               "20%;'>&ensp;%2</th>\n</tr>\n")
+                    .arg(escaped(m_reportSummaryText), escaped(tr("Measured (Patches)")));
+    int row = 0;
+    for (const SummaryLine& line : _summaryLines) {
+        // The page's own text: its numbers are already rounded and localised as shown.
+        *_stream << QStringLiteral("<tr class='%1'>\n    <td class='left'>&ensp;%2</td>\n    <td "
+                                   "class='left'>&ensp;%3</td>\n    <td class='left'>&ensp;%4</td>\n</tr>\n")
+                        .arg(row++ % 2 == 0 ? QStringLiteral("bk0") : QStringLiteral("bk1"),
+                            escaped(line.group.simplified()), escaped(line.caption.simplified()),
+                            escaped(line.value.simplified()));
     }
 }
 

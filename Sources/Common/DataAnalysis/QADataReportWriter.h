@@ -18,6 +18,14 @@ class Tolerance;
 
 class QADataReportWriter : public QObject {
 public:
+    // One figure of the page's summary as the page shows it: its group ("Average ∆E results"),
+    // its line ("All patches:") and its text ("1.23 (54)").
+    struct SummaryLine {
+        QString group;
+        QString caption;
+        QString value;
+    };
+
     explicit QADataReportWriter(QTextStream* stream);
     ~QADataReportWriter() override;
 
@@ -33,6 +41,8 @@ public:
     void writeSummaryTable(bool begin);
     void writeSummaryRecords();
     void writeSummaryRecord(Tolerance* tolerance, int row);
+    // The data-analysis report's summary: the page's figures, one row each.
+    void writeComparisonSummary();
     void writeDataTable(bool begin);
     bool hasDeviceValues();
 
@@ -75,6 +85,8 @@ public:
     QString _referenceName;
     // The kinds without patches in the last statistics run: their status is not judged.
     QList<int> _unjudgedKinds;
+    // A data-analysis report's summary, written under its general results when not empty.
+    QList<SummaryLine> _summaryLines;
 
 private:
     QString m_passText;

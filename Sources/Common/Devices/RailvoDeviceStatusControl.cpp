@@ -77,6 +77,9 @@ void RailvoDeviceStatusControl::deviceAttached(DeviceController* controller)
 {
     setDeviceImage(m_instrument);
     setStandardImage(m_standard);
+    // The "not found" title and hint go; the calibration state below names the state when known.
+    setTitle(tr("Railvo"));
+    showFoundInstrument(tr("Railvo"), controller);
     clearDeviceError();
     deviceBecameReady(controller);
     updateDeviceState(controller);

@@ -42,7 +42,22 @@ int CGATSFile::targetKind()
 
 QString CGATSFile::targetDate()
 {
-    return QString();
+    return createdDate();
+}
+
+QString CGATSFile::createdDate() const
+{
+    // CREATED "2025-03-03T10:15:00": the text between the quotes, or after the keyword without them.
+    const QString* line = keywordLine(QStringLiteral("CREATED"));
+    if (!line)
+        return QString();
+    QString value = line->mid(int(qstrlen("CREATED")));
+    const int first = value.indexOf(QLatin1Char('"'));
+    if (first >= 0) {
+        const int last = value.indexOf(QLatin1Char('"'), first + 1);
+        value = last < 0 ? value.mid(first + 1) : value.mid(first + 1, last - first - 1);
+    }
+    return value.trimmed();
 }
 
 bool CGATSFile::isSingleLine(const QString& line)

@@ -68,7 +68,11 @@ public:
     virtual bool writeCondition(const QString& path, TestChartInfo& chart, int illuminationMode) = 0;
     // -1 for a dialect that names no target kind.
     virtual int targetKind();
+    // The target's date as the file gives it: the dialect's own keyword, else CREATED; empty
+    // without either.
     virtual QString targetDate();
+    // The CREATED keyword's value of the last parsed header, without its quotes.
+    QString createdDate() const;
     virtual bool parseHeader(QTextStream& stream, CGATSHeaderInfo& header);
     virtual bool readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVCT::Patch>& patches);
     virtual int readDevCalStd(const QStringList& lines);

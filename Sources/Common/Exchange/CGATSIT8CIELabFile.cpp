@@ -94,7 +94,7 @@ int CGATSIT8CIELabFile::targetKind()
 
 QString CGATSIT8CIELabFile::targetDate()
 {
-    return productionDate;
+    return productionDate.isEmpty() ? createdDate() : productionDate;
 }
 
 bool CGATSIT8CIELabFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)

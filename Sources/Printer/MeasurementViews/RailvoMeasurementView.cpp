@@ -389,10 +389,13 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
         ui->measureButton->setEnabled(false);
         ui->cancelButton->setEnabled(false);
     }
-    if (table && table->currentStep() != 0)
+    if (table && table->currentStep() != 0) {
+        if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+            status->deviceAttached(table);
         updateModeLabels(table);
-    else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+    } else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
         status->deviceNotFound();
+    }
 }
 
 void RailvoMeasurementView::onMeasureButtonFromInstructions()
@@ -664,8 +667,9 @@ void RailvoMeasurementView::deviceBecameOffline()
 void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
 {
     showDeviceReadyPage(true);
+    // The panel said "not found" while the table was away: it names the table now.
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
-        status->deviceBecameReady(table);
+        status->deviceAttached(table);
     ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
     _deviceReady = true;
     ui->cancelButton->setEnabled(false);

@@ -294,6 +294,7 @@ TEST_F(ScannerPagesTest, ReferenceAndCropPages)
     EXPECT_FALSE(reference.form().btnSelectReference->isHidden());
     EXPECT_FALSE(referenceSteps.last().at(1).toBool());
     EXPECT_EQ(reference.form().lblCalibrationStandard->text(), QStringLiteral("unknown"));
+    EXPECT_EQ(reference.form()._scannerReferenceTitleLabel->text(), QStringLiteral("Please select the reference file"));
     reference.on_btnSelectReference_clicked();
     EXPECT_EQ(dialogs.texts.last(), QStringLiteral("You must first load a scanned target image on the Load Target page."));
 
@@ -309,6 +310,9 @@ TEST_F(ScannerPagesTest, ReferenceAndCropPages)
     reference.show();
     EXPECT_TRUE(reference.form().btnSelectReference->isHidden());
     EXPECT_EQ(reference.form().lblReferenceFileName->text(), QStringLiteral("Mosaix24.txt"));
+    // The reference's CREATED date, and a headline that no longer asks for the file.
+    EXPECT_EQ(reference.form().lblReferenceFileDate->text(), QStringLiteral("2025-03-03T10:15:00"));
+    EXPECT_EQ(reference.form()._scannerReferenceTitleLabel->text(), QStringLiteral("Reference file of the target"));
     EXPECT_TRUE(referenceSteps.last().at(1).toBool());
     savePicture(reference, QStringLiteral("scanner-reference-page.png"));
     reference.hide();
@@ -670,6 +674,7 @@ TEST_F(ScannerPagesTest, TheReferencePageTakesAnHctFileByPosition)
     EXPECT_EQ(reference.form().lblReferenceFileName->text(), QStringLiteral("hct-reflective.txt"));
     EXPECT_EQ(reference.form().lblReferenceTargetType->text(), TargetImage::targetNameForType(13));
     EXPECT_EQ(reference.form().lblReferenceFileDate->text(), QStringLiteral("3/15/2026"));
+    EXPECT_EQ(reference.form()._scannerReferenceTitleLabel->text(), QStringLiteral("Reference file of the target"));
     EXPECT_EQ(VelquorSettings::instance()->hctReflectiveReferenceFile(QString()), right);
     // Each cell carries the value of its own row and column.
     ASSERT_TRUE(current->isReadyToBuildProfile());

@@ -2,6 +2,7 @@
 // version choice, the patch table in the scanner log, the engine's failures, the figures and the
 // scan-quality verdicts.
 #include <algorithm>
+#include <string>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -93,6 +94,38 @@ TEST_F(ScannerProfileBuildTest, BuildsAnInputProfileOfTheChosenVersion)
         QString message;
         EXPECT_FALSE(workflow->scanQualityWarning(message));
         EXPECT_TRUE(message.isEmpty());
+    }
+}
+
+// The build writes a file of a temporary name; the profile's description is the name the user
+// gave it (without its suffix), read back by LittleCMS; without a name it is the generic one.
+TEST_F(ScannerProfileBuildTest, TheProfilesDescriptionIsTheNameTheUserGave)
+{
+    ASSERT_TRUE(pairedScan());
+    const struct {
+        const char* given;
+        const wchar_t* description;
+    } cases[] = {
+        { "Flatbed Ümit 2.icc", L"Flatbed Ümit 2" },
+        { "Studio scanner.ICM", L"Studio scanner" },
+        { "No suffix", L"No suffix" },
+        { "", L"Scanner profile" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        workflow->profileName = QString::fromUtf8(c.given);
+        workflow->prepareInputProfile();
+        const QString path = dir.filePath(QStringLiteral("velquor-build-XXXXXX.icc"));
+        int status = -1;
+        ASSERT_TRUE(workflow->createInputProfile(path, status));
+        cmsHPROFILE profile = cmsOpenProfileFromFile(path.toUtf8().constData(), "r");
+        ASSERT_TRUE(profile);
+        wchar_t text[256] = {};
+        const cmsUInt32Number length
+            = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text, sizeof text / sizeof text[0]);
+        cmsCloseProfile(profile);
+        EXPECT_GT(length, 0u);
+        EXPECT_EQ(std::wstring(text), std::wstring(c.description));
     }
 }
 

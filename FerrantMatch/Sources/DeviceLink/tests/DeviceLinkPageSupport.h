@@ -44,10 +44,15 @@ class ScriptedFiles : public FileChoiceService {
 public:
     ScriptedFiles() { FileChoiceService::setInstance(this); }
     ~ScriptedFiles() override { FileChoiceService::setInstance(nullptr); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return next(); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override
+    {
+        filters << filter;
+        return next();
+    }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return next(); }
     QString next() { return answers.isEmpty() ? QString() : answers.takeFirst(); }
     QStringList answers;
+    QStringList filters;
 };
 
 // A fresh device-link workflow with the CxF3 files installed, around each test.

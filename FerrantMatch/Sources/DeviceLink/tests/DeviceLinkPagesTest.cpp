@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -175,8 +176,44 @@ TEST_F(SourcePageTest, AProfileTheWorkflowRefusesGivesTheWarningAndChangesNothin
     makeDisplayProfile(path("display.icc"));
     SelectProfilesView source(true);
     EXPECT_FALSE(source.onProfileDropped(path("display.icc")));
-    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot load profile") });
+    EXPECT_EQ(prompts.texts,
+        QStringList {
+            QStringLiteral("Cannot load profile: it is no printer profile.\n\n%1").arg(path("display.icc")) });
     EXPECT_TRUE(workflow->profilePath(0).isEmpty());
+}
+
+// A printer profile of another program (the build's CMYK profile, written by LittleCMS): the page
+// says beforehand which profiles it takes, and the refusal is one box that says why.
+TEST_F(SourcePageTest, APlainPrinterProfileIsRefusedInOneBoxThatSaysWhy)
+{
+    const QString plain = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+    ASSERT_TRUE(QFileInfo::exists(plain));
+    const QString name = Customization::getInstance()->applicationName();
+    SelectProfilesView destination(false);
+    auto* prompt = child<QLabel>(destination, "lblProfilePrompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->text().contains(QStringLiteral("printer profile made by %1").arg(name)))
+        << prompt->text().toStdString();
+    EXPECT_EQ(child<QStackedWidget>(destination, "profileViewStackedWidget")->currentWidget()->objectName(),
+        QStringLiteral("profilePromptPage"));
+
+    files.answers = QStringList { plain };
+    destination.onLaunchImportDialog();
+    ASSERT_EQ(files.filters.size(), 1);
+    EXPECT_EQ(files.filters.first(), QStringLiteral("Printer profiles made by %1 (*.icm *.icc)").arg(name));
+    ASSERT_EQ(prompts.texts.size(), 1) << prompts.texts.join(QStringLiteral(" | ")).toStdString();
+    const QString& why = prompts.texts.first();
+    EXPECT_TRUE(why.contains(QStringLiteral("carries no measurements"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("only from printer profiles made by %1").arg(name))) << why.toStdString();
+    EXPECT_TRUE(why.endsWith(plain));
+    EXPECT_FALSE(why.contains(QStringLiteral("Unsupported")));
+    EXPECT_TRUE(workflow->profilePath(1).isEmpty());
+
+    // Dropped, the same single box.
+    prompts.texts.clear();
+    EXPECT_FALSE(destination.onProfileDropped(plain));
+    ASSERT_EQ(prompts.texts.size(), 1) << prompts.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(prompts.texts.first().contains(QStringLiteral("carries no measurements")));
 }
 
 TEST_F(SourcePageTest, SmoothingChoicesStoreTheirValuesForTheirSide)

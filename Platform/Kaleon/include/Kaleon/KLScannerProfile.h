@@ -36,6 +36,10 @@ typedef struct _ZVInputProfile* ZVInputProfileRef;
 KL_API ZVProfileInputParamsRef ZVProfileInputParamsCreate(KLStatus* status);
 // 2 or 4.
 KL_API void ZVProfileInputParamsSetProfileVersion(ZVProfileInputParamsRef params, int version, KLStatus* status);
+// The built profile's description ('desc'), e.g. the name the user gave it; null or empty gives
+// "Scanner profile". KL_BAD_PARAMETER for more than 1024 bytes of UTF-8, the earlier one kept.
+KL_API void ZVProfileInputParamsSetDescription(
+    ZVProfileInputParamsRef params, ZVUniStringRef description, KLStatus* status);
 KL_API double ZVProfileInputParamsGetHighlightClipPercent(ZVProfileInputParamsRef params, KLStatus* status);
 KL_API double ZVProfileInputParamsGetShadowClipPercent(ZVProfileInputParamsRef params, KLStatus* status);
 KL_API double ZVProfileInputParamsGetNeutralRampBumps(ZVProfileInputParamsRef params, KLStatus* status);

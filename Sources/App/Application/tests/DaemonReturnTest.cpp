@@ -235,6 +235,44 @@ TEST_F(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresA
     ZVDeviceCenterUnregisterObserver(center, &heard);
 }
 
+// Instruments plugged before any page asks for them, as VELQUOR_SIMULATED_INSTRUMENTS plugs them:
+// the program's start takes each on, so the daemon starts their plug-ins at once and the table's
+// record is served (no longer a proxy) with no page, no command and no poll of the program's.
+TEST_F(DaemonReturn, PluggedInstrumentsAreServedFromTheStartWithoutAPageAskingForThem)
+{
+    set("VELQUOR_SIMULATED_INSTRUMENTS", "Railvo,Spectrel");
+    ASSERT_EQ(DaemonLauncher::ensureDaemon(server, logs), DaemonLauncher::Outcome::Launched);
+    startProgramSide();
+    if (HasFatalFailure())
+        return;
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    DeviceSDKWrapper wrapper;
+    wrapper.initialize();
+    // What the program does once its device center is up.
+    ZevrinDevice::DeviceController::takeOnHandledDevices();
+    const auto served = [center](const char* name) {
+        const auto wanted = str(name);
+        ZVArrayRef devices = ZVDeviceCenterCopyDevicesWithName(center, wanted.get());
+        bool found = false;
+        for (ZVIndex i = 0; devices && i < ZVArrayGetCount(devices) && !found; ++i) {
+            const auto device = static_cast<ZVDeviceRef>(
+                const_cast<void*>(ZVDynamicCastHelper(ZVArrayGetValueAtIndex(devices, i), "ZVDeviceRef")));
+            found
+                = device && ZVDeviceGetConnected(device) && ZVDeviceGetAvailable(device) && !ZVDeviceGetIsProxy(device);
+        }
+        if (devices)
+            ZVRelease(devices);
+        return found;
+    };
+    EXPECT_TRUE(pump([&] { return served("Railvo") && served("Spectrel"); }, 30000)) << daemonOutput();
+    ZevrinDevice::DeviceController* table = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(pump([&] { return table->isAttached() && table->currentStep() == 1; }, 30000))
+        << table->currentStep() << "\n"
+        << daemonOutput();
+    EXPECT_FALSE(table->devicePath().empty());
+}
+
 // A daemon that outlives the program, as it does for a user: each quit takes the simulated
 // instruments away while their plug-in processes run. The daemon ends them; none is left retrying
 // against a daemon that forgot it, and the next start's go the same way.

@@ -632,7 +632,11 @@ TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
     EXPECT_FALSE(workflow->loadProfile(0, path("missing.icc")));
     EXPECT_TRUE(prompts.texts.isEmpty()) << "no message for what is no printer profile";
     EXPECT_FALSE(workflow->loadProfile(0, foreign));
-    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Unsupported profile type.\n\n%1").arg(foreign) });
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts.first().startsWith(
+        QStringLiteral("This printer profile cannot be used: it carries no measurements of its chart.")))
+        << prompts.texts.first().toStdString();
+    EXPECT_TRUE(prompts.texts.first().endsWith(QStringLiteral("\n\n%1").arg(foreign)));
     EXPECT_TRUE(workflow->profilePath(0).isEmpty()) << "a refused profile changes nothing";
 
     workflow->selectedConditions[0] = eIlluminationM2;

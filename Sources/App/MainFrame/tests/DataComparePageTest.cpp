@@ -137,9 +137,13 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
         window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
         auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
         ASSERT_NE(page, nullptr);
+        // The chart the printer road left behind is not what the page compares.
+        ASSERT_NE(factory.getMeasurementModel()->testChartInfo(), nullptr);
+        factory.getMeasurementModel()->testChartInfo()->setTitleString(QStringLiteral("Chart 2033 Patches"));
         RecordedBoxes boxes;
         EXPECT_TRUE(page->onDataset_A_Dropped(reference));
         EXPECT_TRUE(page->onDataset_B_Dropped(measurement));
+        EXPECT_EQ(page->_pageTitleLbl->text(), QStringLiteral("reference.txt compared with measurement.mxf"));
         // The measurement outside the workspace is offered for its assets; nothing else is asked.
         for (const QString& text : boxes.texts)
             EXPECT_TRUE(text.startsWith(QStringLiteral("Would you like to copy this file"))) << text.toStdString();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -178,6 +179,87 @@ TEST_F(ReportsTest, TheDataAnalysisReportNamesItsSetsAsText)
     EXPECT_TRUE(text.contains(QLatin1String("a<script>b.mxf")));
     EXPECT_TRUE(text.contains(QLatin1String("2\\xb0"))) << "the degree sign is U+00B0";
     EXPECT_TRUE(text.contains(QLatin1String("Data Analysis")));
+}
+
+// Two files compared on the data compare page while the shared chart still carries another road's
+// title: the headline names the files, and the saved report carries the page's figures as shown.
+TEST_F(ReportsTest, TheComparisonIsNamedAfterItsSetsAndItsReportCarriesThePagesSummary)
+{
+    WorkflowModel::setCurrentWorkflowType(15, 1);
+    chart.setTitleString(QStringLiteral("Chart 2033 Patches"));
+    const auto sets = chart54();
+    ASSERT_TRUE(writeCgats(path(QStringLiteral("press-run.txt")), sets, [](int i) {
+        return QVector<double> { 50, double(i % 9), 0 };
+    }));
+    ASSERT_TRUE(writeCgats(path(QStringLiteral("proof <b>2 & 3.txt")), sets, [](int i) {
+        return QVector<double> { 50 + (i % 7) * 0.37, double(i % 9), 0.1 * (i % 4) };
+    }));
+    DataAnalysisView page(&model);
+    page.setTitle(QStringLiteral("Data Compare Tool"));
+    page.setAnalysisMode(0);
+    RecordedPrompts prompts;
+    EXPECT_EQ(page._pageTitleLbl->text(), QStringLiteral("Data Compare Tool"));
+    ASSERT_TRUE(page.onDataset_A_Dropped(path(QStringLiteral("press-run.txt"))));
+    EXPECT_EQ(page._pageTitleLbl->text(), QStringLiteral("press-run.txt"));
+    ASSERT_TRUE(page.onDataset_B_Dropped(path(QStringLiteral("proof <b>2 & 3.txt"))));
+    const QString headline = QStringLiteral("press-run.txt compared with proof <b>2 & 3.txt");
+    EXPECT_EQ(page._pageTitleLbl->text(), headline);
+    EXPECT_EQ(page._pageTitleLbl->textFormat(), Qt::PlainText) << "file names are never markup";
+    EXPECT_TRUE(page.summaryLines().isEmpty()) << "no figures before a comparison";
+    // Showing the page (as the window does on every step) keeps the sets' names; it also runs
+    // the comparison of the two sets.
+    QSignalSpy finished(&page, &DataAnalysisView::sgAnalysisFinished);
+    page.show();
+    EXPECT_EQ(page._pageTitleLbl->text(), headline);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    page.hide();
+    EXPECT_EQ(page._pageTitleLbl->text(), headline);
+    const QList<QADataReportWriter::SummaryLine> shown = page.summaryLines();
+    const auto row = [](const QString& group, const QString& caption, const QString& value) {
+        return QStringList { group.simplified(), caption.simplified(), value.simplified() }.join(QLatin1Char('|'));
+    };
+    QStringList expected;
+    for (const auto& line : shown)
+        expected << row(line.group, line.caption, line.value);
+    // Display Quality: the average, spread and maximum lines of the page.
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.first().value, page.form()->_deltaEValLbl->text());
+    EXPECT_TRUE(expected.contains(row(page.form()->label_19->text(), page.form()->_maxDELabelLine1->text(),
+        page.form()->_avgDeltaEMaxValLbl->text())))
+        << expected.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(shown.first().value.endsWith(QStringLiteral("(54)"))) << shown.first().value.toStdString();
+    for (const auto& line : shown)
+        EXPECT_NE(line.value, QStringLiteral("N/A")) << line.caption.toStdString();
+
+    const QString html = path(QStringLiteral("Compare.html"));
+    ASSERT_EQ(page.writeReport(html, false), QString());
+    bool found = false;
+    // Every row of the report's tables as its cells' texts, "|" between them.
+    const QString rows = run(QStringLiteral("python3"),
+        { "-c",
+            "import sys, html.parser\n"
+            "class P(html.parser.HTMLParser):\n"
+            "    def __init__(s):\n"
+            "        super().__init__(); s.rows=[]; s.cells=None; s.cell=None\n"
+            "    def handle_starttag(s, t, a):\n"
+            "        if t=='tr': s.cells=[]\n"
+            "        if t=='td': s.cell=''\n"
+            "    def handle_endtag(s, t):\n"
+            "        if t=='td' and s.cells is not None: s.cells.append(' '.join(s.cell.split())); s.cell=None\n"
+            "        if t=='tr' and s.cells: s.rows.append('|'.join(s.cells)); s.cells=None\n"
+            "    def handle_data(s, d):\n"
+            "        if s.cell is not None: s.cell+=d\n"
+            "p=P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+            "sys.stdout.buffer.write('\\n'.join(p.rows).encode('utf-8'))\n",
+            html },
+        &found);
+    if (!found)
+        GTEST_SKIP() << "python3 is not installed: the report is not read back";
+    QStringList reported;
+    for (const QString& line : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        reported << line.trimmed();
+    for (const QString& line : expected)
+        EXPECT_TRUE(reported.contains(line)) << line.toStdString() << " is not a row of the report";
 }
 
 TEST_F(ReportsTest, ThePdfReportIsLandscapeAndLeavesTheUsersHtmlAlone)

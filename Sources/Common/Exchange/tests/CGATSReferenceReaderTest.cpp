@@ -353,3 +353,42 @@ TEST_F(CGATSReferenceReaderTest, HCTFileReadIntoAChartAsksForTheCondition)
 }
 
 } // namespace
+
+// A reference without a dialect date of its own is dated by its CREATED keyword, in quotes or not.
+TEST_F(CGATSReferenceReaderTest, AReferenceWithoutItsOwnDateIsDatedByCreated)
+{
+    const QString mosaix
+        = QStringLiteral("CREATED\t%1\nLGOROWLENGTH\t2\nORIGINATOR\t\"Mosaix24\"\nNUMBER_OF_FIELDS\t4\n"
+                         "BEGIN_DATA_FORMAT\nSAMPLE_NAME\tLab_L\tLab_a\tLab_b\nEND_DATA_FORMAT\n"
+                         "NUMBER_OF_SETS\t2\nBEGIN_DATA\nA1\t92.00\t8.00\t0.00\n"
+                         "B1\t88.52\t-16.27\t-14.90\nEND_DATA\n");
+    const struct {
+        const char* what;
+        QString path;
+        const char* date;
+    } cases[] = {
+        { "row-length reference, quoted",
+            writeFile(
+                folder, QStringLiteral("quoted.txt"), mosaix.arg(QStringLiteral("\"2025-03-03T10:15:00\"")).toUtf8()),
+            "2025-03-03T10:15:00" },
+        { "row-length reference, bare",
+            writeFile(folder, QStringLiteral("bare.txt"), mosaix.arg(QStringLiteral("2025-03-03")).toUtf8()),
+            "2025-03-03" },
+        { "row-length reference, no CREATED",
+            writeFile(folder, QStringLiteral("none.txt"),
+                mosaix.arg(QStringLiteral("x")).toUtf8().replace("CREATED\tx\n", "")),
+            "" },
+        { "IT8 without PROD_DATE",
+            variant(QStringLiteral("it8_reference.txt"), QStringLiteral("PROD_DATE\t\"2004:03\""), nullptr),
+            "2004-03-15" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGATSOptionsInfo options;
+        std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(c.path, options));
+        ASSERT_TRUE(reader);
+        QList<ZVCT::Patch> patches;
+        ASSERT_EQ(reader->readReference(c.path, patches), CGATSFile::ReadOk);
+        EXPECT_EQ(reader->targetDate(), QString::fromLatin1(c.date));
+    }
+}

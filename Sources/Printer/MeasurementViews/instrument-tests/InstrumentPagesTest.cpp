@@ -716,6 +716,48 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     settle();
 }
 
+// The page stands open while the table is away; the table is plugged and served: its panel names
+// it at once, without "not found" or the hint to connect it, and so does the page shown again.
+TEST_F(InstrumentPagesTest, TheTablesPanelNamesTheTableOnceItIsServed)
+{
+    layOutTableChart(chart, 2);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/pages/railvo-late"));
+    ASSERT_NE(table, nullptr);
+    table->setCalibrationStatus(1);
+    table->unplug();
+    settle();
+    TablePage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    const auto shown = [&page](const char* name) {
+        auto* label = page.findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    };
+    ASSERT_EQ(shown("lblTitle"), QStringLiteral("Railvo not found"));
+    EXPECT_TRUE(shown("lblStatusMessage").startsWith(QStringLiteral("please connect")));
+
+    table->plug();
+    ASSERT_TRUE(pumpUntil([] {
+        QApplication::processEvents();
+        return railvo().currentStep() == 1;
+    }));
+    settle();
+    EXPECT_EQ(shown("lblTitle"), QStringLiteral("Device ready"));
+    EXPECT_TRUE(shown("lblStatusMessage").startsWith(QStringLiteral("Found: Railvo")))
+        << shown("lblStatusMessage").toStdString();
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+
+    page.hide();
+    settle();
+    page.show();
+    settle();
+    EXPECT_EQ(shown("lblTitle"), QStringLiteral("Device ready")) << "shown again with the table served";
+    EXPECT_FALSE(shown("lblStatusMessage").startsWith(QStringLiteral("please connect")));
+    page.hide();
+    settle();
+}
+
 // In single scan the table reads a whole sheet for one command; its rows that arrive together
 // reach the page inside the device pass its highlight runs with each row. The sheet still turns
 // once, to the next sheet's prompt, and waits there for Measure.
