@@ -6,7 +6,11 @@
 
 #include <memory>
 
+#include "ColorToolsLogger.h"
 #include "KaleonSDKWrapper.h"
+#include "ILogMessageObserver.h"
+#include "LabColorValue.h"
+#include "LogStream.h"
 #include "OptionNameTables.h"
 #include "PlusNColorInfo.h"
 #include "PrinterOptionTables.h"
@@ -33,6 +37,51 @@ std::vector<std::pair<double, double>> pointsOf(const QList<BlackCoordinate>& cu
     for (const BlackCoordinate& point : curve)
         points.emplace_back(point.x(), point.y());
     return points;
+}
+
+// The lines written to the colour model's stream 0 while it lives.
+class ColorLogLines : public ILogMessageObserver {
+public:
+    ColorLogLines()
+    {
+        ZVCT::ColorToolsLogger::getInstance();
+        m_stream = ZVCT::ColorToolsLogger::getStream(0);
+        if (m_stream)
+            m_stream->attach(this);
+    }
+    ~ColorLogLines() override
+    {
+        if (m_stream)
+            m_stream->detach(this);
+    }
+    ColorLogLines(const ColorLogLines&) = delete;
+    ColorLogLines& operator=(const ColorLogLines&) = delete;
+    void update(const std::string& text) override { lines << QString::fromStdString(text); }
+    void updateStatus(int) override { }
+    bool attached() const { return m_stream != nullptr; }
+    QStringList lines;
+
+private:
+    LogStream* m_stream = nullptr;
+};
+
+TEST_F(ProfileSettingsInfoTest, AnUnsetWhitePointIsNoBadColour)
+{
+    // Every loaded measurement file makes settings: their unset white point writes no error line.
+    ColorLogLines log;
+    ASSERT_TRUE(log.attached());
+    ProfileSettingsInfo settings;
+    settings.setDefaults(true);
+    ProfileSettingsInfo read;
+    read.fromAttributeMap(settings.toAttributeMap(), true);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(settings.profileWhitePoint().L(), -999.0);
+    EXPECT_EQ(read.profileWhitePoint().b(), -999.0);
+    // A real bad colour is still told.
+    const ZVCT::LabColorValue bad(-999.0, -999.0, -999.0, kZVIlluminantD50, kZVObserver2Degree);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().endsWith(QStringLiteral("LabColorValue: bad coordinate value(s) = (-999, -999, -999).")))
+        << log.lines.first().toStdString();
 }
 
 TEST_F(ProfileSettingsInfoTest, DefaultsOfANewModel)
