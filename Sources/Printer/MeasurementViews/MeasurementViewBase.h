@@ -58,6 +58,9 @@ public:
     // The closing step once the instrument view has measured the whole chart: the model's
     // finalizeMeasurement; step 8 turns green only when it succeeded, and the page says which.
     bool completeMeasurement();
+    // A chart measured whole (a loaded file) marks no row to measure: the page says so and waits for
+    // the row or patch the user picks to measure again. False while a patch lacks its measurement.
+    virtual bool showCompleteChart();
     // The scene rectangle of the current page.
     QRectF pageRect() const;
     void drawCurrentPage();

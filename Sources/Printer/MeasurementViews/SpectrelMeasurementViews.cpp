@@ -278,9 +278,11 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
         if (spectrel->calibrationStatus() == 1 && modeMatches(spectrel) && chart && _scene) {
             checkMeasurementModeButton(chart->measurementMode());
             _scene->setHighlightMode(step == 3 ? 3 : 0);
-            if (chart->hasAnyMeasurement() || !_scene->hasSelection())
-                _scene->highlightFirstIfNone();
-            onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+            if (!showCompleteChart()) {
+                if (chart->hasAnyMeasurement() || !_scene->hasSelection())
+                    _scene->highlightFirstIfNone();
+                onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+            }
         } else {
             spectrel->restartSequence();
         }
@@ -638,6 +640,14 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
         onRow.row = _scene->selectedRowIndex() - 1;
         SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
     }
+}
+
+bool SpectrelBaseMeasurementView::showCompleteChart()
+{
+    if (!MeasurementViewBase::showCompleteChart())
+        return false;
+    SceneAsks::withdraw(handHeldName());
+    return true;
 }
 
 std::string SpectrelBaseMeasurementView::handHeldName()

@@ -8,8 +8,8 @@
 
 #include "ColorToolsLogger.h"
 #include "KaleonSDKWrapper.h"
-#include "ILogMessageObserver.h"
 #include "LabColorValue.h"
+#include "LogLines.h"
 #include "LogStream.h"
 #include "OptionNameTables.h"
 #include "PlusNColorInfo.h"
@@ -39,49 +39,29 @@ std::vector<std::pair<double, double>> pointsOf(const QList<BlackCoordinate>& cu
     return points;
 }
 
-// The lines written to the colour model's stream 0 while it lives.
-class ColorLogLines : public ILogMessageObserver {
-public:
-    ColorLogLines()
-    {
-        ZVCT::ColorToolsLogger::getInstance();
-        m_stream = ZVCT::ColorToolsLogger::getStream(0);
-        if (m_stream)
-            m_stream->attach(this);
-    }
-    ~ColorLogLines() override
-    {
-        if (m_stream)
-            m_stream->detach(this);
-    }
-    ColorLogLines(const ColorLogLines&) = delete;
-    ColorLogLines& operator=(const ColorLogLines&) = delete;
-    void update(const std::string& text) override { lines << QString::fromStdString(text); }
-    void updateStatus(int) override { }
-    bool attached() const { return m_stream != nullptr; }
-    QStringList lines;
-
-private:
-    LogStream* m_stream = nullptr;
-};
-
 TEST_F(ProfileSettingsInfoTest, AnUnsetWhitePointIsNoBadColour)
 {
     // Every loaded measurement file makes settings: their unset white point writes no error line.
-    ColorLogLines log;
-    ASSERT_TRUE(log.attached());
+    ZVCT::ColorToolsLogger::getInstance();
+    LogStream* colours = ZVCT::ColorToolsLogger::getStream(0);
+    ASSERT_NE(colours, nullptr);
+    LogLines log;
+    colours->attach(&log);
     ProfileSettingsInfo settings;
     settings.setDefaults(true);
     ProfileSettingsInfo read;
     read.fromAttributeMap(settings.toAttributeMap(), true);
-    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    const QStringList quiet = log.take();
+    EXPECT_TRUE(quiet.isEmpty()) << quiet.join('\n').toStdString();
     EXPECT_EQ(settings.profileWhitePoint().L(), -999.0);
     EXPECT_EQ(read.profileWhitePoint().b(), -999.0);
     // A real bad colour is still told.
     const ZVCT::LabColorValue bad(-999.0, -999.0, -999.0, kZVIlluminantD50, kZVObserver2Degree);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines.first().endsWith(QStringLiteral("LabColorValue: bad coordinate value(s) = (-999, -999, -999).")))
-        << log.lines.first().toStdString();
+    colours->detach(&log);
+    const QStringList told = log.take();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("LabColorValue: bad coordinate value(s) = (-999, -999, -999).")))
+        << told.first().toStdString();
 }
 
 TEST_F(ProfileSettingsInfoTest, DefaultsOfANewModel)
