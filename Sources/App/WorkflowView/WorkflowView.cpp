@@ -743,11 +743,11 @@ bool WorkflowView::confirmLeaveWorkflow()
     if (page && page->isDataComplete() && (type == 3 || type == 4 || type == 5)) {
         const QMessageBox::StandardButtons buttons
             = printer ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No;
-        const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
-            QMessageBox::Question, application,
-            tr("A profile file has not yet been created from your measurement data.\nDo you want to create a "
-               "profile before leaving this workflow?"),
-            buttons, printer ? QMessageBox::Cancel : QMessageBox::NoButton);
+        const QMessageBox::StandardButton answer
+            = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
+                tr("A profile file has not yet been created from your measurement data.\nDo you want to create a "
+                   "profile before leaving this workflow?"),
+                buttons, printer ? QMessageBox::Cancel : QMessageBox::NoButton);
         if (answer == QMessageBox::Yes) {
             page->onCreateAndSaveProfile();
             return false;
@@ -758,11 +758,11 @@ bool WorkflowView::confirmLeaveWorkflow()
     const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
     if (!printer || m_workflowKept || !chart || !chart->hasAnyMeasurement())
         return true;
-    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
-        QMessageBox::Question, application,
-        tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet "
-           "and will be lost."),
-        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer
+        = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
+            tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet "
+               "and will be lost."),
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     return answer == QMessageBox::Yes;
 }
 

@@ -368,8 +368,7 @@ void IccProfileView::updateCreateHint()
 {
     const QString blocker = m_model->profileCreationBlocker();
     label_5->setWordWrap(true);
-    label_5->setText(
-        blocker.isEmpty() ? tr("Click the button below to begin creating your new profile.") : blocker);
+    label_5->setText(blocker.isEmpty() ? tr("Click the button below to begin creating your new profile.") : blocker);
 }
 
 void IccProfileView::on_profileNameLineEdit_editingFinished()

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "CheckedConnect.h"
-#include "CmykColorValue.h"
 #include "ClickableWidget.h"
+#include "CmykColorValue.h"
 #include "Customization.h"
 #include "DragIntroWidget.h"
 #include "LabColorValue.h"
