@@ -917,6 +917,12 @@ ChartFileDialog chartFileDialog()
     }
 }
 
+// The folder the chart images were saved to last, one per colour space: a road opens its own space's.
+QString saveImagePathKey()
+{
+    return QStringLiteral("SaveImagePath/%1").arg(WorkflowModel::getCurrentColorSpace());
+}
+
 std::unique_ptr<QSettings> nativeSettings()
 {
     const Customization* edition = Customization::getInstance();
@@ -976,7 +982,7 @@ void TestChartView::onSaveAsImageButtonPressed()
     const QMap<int, QString> extensions = TestChartModel::chartImageExtensions();
     while (true) {
         const QString filters = getSaveAsFilters();
-        const QString stored = nativeSettings()->value(QStringLiteral("SaveImagePath")).toString();
+        const QString stored = nativeSettings()->value(saveImagePathKey()).toString();
         const QString folder = stored.isEmpty()
             ? WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
             : stored + QDir::separator();
@@ -1022,7 +1028,7 @@ void TestChartView::onSaveAsImageButtonPressed()
                 continue;
         }
         if (saveTestChartImage(file, TestChartImageFileFormat(format))) {
-            nativeSettings()->setValue(QStringLiteral("SaveImagePath"), QFileInfo(file).absolutePath());
+            nativeSettings()->setValue(saveImagePathKey(), QFileInfo(file).absolutePath());
         } else {
             PromptService::information(QApplication::activeWindow(), tr("Error"),
                 tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);
