@@ -153,6 +153,13 @@ MeasurementDevice TestChartView::kindOfAttached(ZevrinDevice::DeviceController* 
 void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
+    // An instrument the page knows only reports its state again (each time the page is shown, on each
+    // step of its own): the chart keeps the instrument the user chose. A newly plugged one is taken.
+    if (kind != MeasurementDeviceUnknown && m_connectedDevices.contains(kind)) {
+        if (isVisible())
+            onUpdateView();
+        return;
+    }
     bool record = true;
     if (WorkflowModel::getCurrentWorkflowType() == kOBC) {
         const unsigned k = unsigned(kind);
