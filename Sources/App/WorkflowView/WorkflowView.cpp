@@ -735,7 +735,8 @@ bool WorkflowView::confirmLeaveWorkflow()
         page = WorkflowPages::instance().displayProfilePage;
     else if (type == 5 || type == 6 || type == 7 || type == 8 || type == 23)
         page = WorkflowPages::instance().printerProfilePage;
-    const bool printer = isChartMeasuringPrinterRoad(type);
+    // The profiling roads, whose end is a profile: what else keeps a road's work is not known here.
+    const bool printer = type == 5 || type == 6 || type == 7 || type == 8 || type == 23;
     if (page && page->isProfileCreated())
         return true;
     const QString application = Customization::getInstance()->applicationName();

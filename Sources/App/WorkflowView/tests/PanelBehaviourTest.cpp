@@ -371,10 +371,12 @@ TEST_F(ShownPanel, LeavingAPrinterRoadWithMeasurementsNothingKeepsAsksFirst)
     prompts.answers = { QMessageBox::No };
     EXPECT_TRUE(panel->confirmLeaveWorkflow());
 
-    // A display road with a measured chart about is not asked.
+    // A display road with a measured chart about is not asked, nor the roads whose result is no profile.
     prompts.boxes.clear();
-    PanelTest::applyType(*panel, 1);
-    EXPECT_TRUE(panel->confirmLeaveWorkflow());
+    for (int type : { 1, 9, 13 }) {
+        PanelTest::applyType(*panel, type);
+        EXPECT_TRUE(panel->confirmLeaveWorkflow()) << type;
+    }
     EXPECT_TRUE(prompts.boxes.empty());
     WorkflowPages::resetForTests();
 }
