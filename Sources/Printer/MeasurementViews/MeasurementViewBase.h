@@ -140,6 +140,8 @@ protected:
     int _currentPage = 1;
     bool _deviceReady = false;
     PatchGridScene* _scene = nullptr;
+    // A file measured whole was loaded and no one has asked to measure since (calibrated, picked a row).
+    bool _completeChartLoaded = false;
     bool _modelSignalsConnected = false;
     // Set while the view is updated for one stored row under the condition already shown: only
     // that row's patches look different, and the page repaints them itself.

@@ -1767,6 +1767,10 @@ TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
     settle();
     const QRectF patches = chartExtent(*page.scene());
     ASSERT_FALSE(patches.isEmpty());
+    // Calibrating again asks to measure again: the page starts at the first row.
+    page.widgets().calibrateButton->click();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 1 on page 1"));
     QGraphicsView* view = page.widgets()._colorChartView;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
         view->mapFromScene(QPointF(patches.left() + 50, patches.top() + 150)));
