@@ -375,7 +375,11 @@ TEST_F(IccProfileFormTest, UnwritableFoldersAndTheHotFolder)
             EXPECT_FALSE(child(view, icon)->isVisible()) << icon;
         for (const char* line : { "_disableCxfWarningLbl_2", "_disableCxfWarningLbl_3" })
             EXPECT_EQ(child<QLabel>(view, line)->text(), QStringLiteral("Not available: its folder is read-only"));
-        EXPECT_EQ(child(view, "_disableCxfWarningLbl_3")->toolTip(), QDir::toNativeSeparators(color));
+        // The line's tip names the folder that cannot be written.
+        EXPECT_EQ(child(view, "_disableCxfWarningLbl_3")->toolTip(),
+            QDir::toNativeSeparators(WorkspaceUtilities::getLocalProfilesFolder()));
+        EXPECT_EQ(child(view, "_disableCxfWarningLbl_2")->toolTip(),
+            QDir::toNativeSeparators(WorkspaceUtilities::getUserProfilesFolder()));
         EXPECT_FALSE(child(view, "systemLevelWarning")->isHidden());
         EXPECT_FALSE(child(view, "userLevelWarning")->isHidden());
         EXPECT_FALSE(WorkflowSettings::instance()->saveToSystemFolder());
