@@ -881,6 +881,11 @@ void MainFrame::setVisible(bool visible)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // Closing the window closes the workflow: one with work that nothing keeps closes only when the user says so.
+    if (m_workflowModel->getWorkflowStep() != eStepLandingsPage && !ui._workflowFrame->confirmLeaveWorkflow()) {
+        event->ignore();
+        return;
+    }
     Customization* edition = Customization::getInstance();
     QSettings native(edition->organizationName(), edition->applicationName());
     native.setValue(QStringLiteral("geometry"), saveGeometry());

@@ -103,7 +103,7 @@ TEST_F(MainFrameTest, TypeChangeShowsTheFirstStepOfTheType)
     delete factory.getMeasurementModel();
 }
 
-TEST_F(MainFrameTest, HomeAsksBeforeAPrinterWorkflowsMeasurementsAreLost)
+TEST_F(MainFrameTest, HomeAndClosingAskBeforeAPrinterWorkflowsMeasurementsAreLost)
 {
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
@@ -145,13 +145,19 @@ TEST_F(MainFrameTest, HomeAsksBeforeAPrinterWorkflowsMeasurementsAreLost)
         const QString question = QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in "
                                                 "a profile or a workflow file yet and will be lost.");
         EXPECT_EQ(asked, QStringList { question });
+        // Closing the window closes the workflow: asked the same, Cancel keeps the window.
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(asked, QStringList({ question, question }));
         answer = QMessageBox::Yes;
         emit window.homeButton()->sgClicked();
         EXPECT_EQ(window.currentStep(), eStepLandingsPage);
-        EXPECT_EQ(asked.size(), 2);
-        // At the landing page Home asks nothing.
+        EXPECT_EQ(asked.size(), 3);
+        // At the landing page Home and closing ask nothing.
         emit window.homeButton()->sgClicked();
-        EXPECT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked.size(), 3);
+        EXPECT_TRUE(window.close());
+        EXPECT_EQ(asked.size(), 3);
         chart->patches()[0].clearMeasurements();
     }
     delete factory.getMeasurementModel();
