@@ -273,7 +273,7 @@ void MainFrame::buildNavigationBar()
 
     connect(m_fullScreenButton, &iPhotoButton::sgClicked, this, &MainFrame::onMaxButtonClicked);
     connect(m_helpButton, &iPhotoButton::sgClicked, this, &MainFrame::onHelpButtonClicked);
-    connect(m_homeButton, &iPhotoButton::sgClicked, this, &MainFrame::onHomeButtonClicked);
+    connect(m_homeButton, &iPhotoButton::sgClicked, this, &MainFrame::onHomeButtonAsked);
     connect(m_assetsButton, &iPhotoButton::sgClicked, this, &MainFrame::onAssetsButtonClicked);
     for (iPhotoButton* hidden :
         { m_helpButton, m_homeButton, m_assetsButton, m_loadWorkflowButton, m_saveWorkflowButton })
@@ -628,6 +628,14 @@ void MainFrame::onHomeButtonClicked()
     m_homeButton->hide();
 }
 
+void MainFrame::onHomeButtonAsked()
+{
+    // A workflow with work that nothing keeps yet is left only when the user says so.
+    if (m_workflowModel->getWorkflowStep() != eStepLandingsPage && !ui._workflowFrame->confirmLeaveWorkflow())
+        return;
+    onHomeButtonClicked();
+}
+
 void MainFrame::onHelpButtonClicked()
 {
     helpPanelShown = !helpPanelShown;
@@ -894,6 +902,11 @@ void MainFrame::setVisible(bool visible)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // Closing the window closes the workflow: one with work that nothing keeps closes only when the user says so.
+    if (m_workflowModel->getWorkflowStep() != eStepLandingsPage && !ui._workflowFrame->confirmLeaveWorkflow()) {
+        event->ignore();
+        return;
+    }
     Customization* edition = Customization::getInstance();
     QSettings native(edition->organizationName(), edition->applicationName());
     native.setValue(QStringLiteral("geometry"), saveGeometry());

@@ -132,6 +132,8 @@ public slots:
     void onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
     void onWorkflowButtonPressed(eWorkflowStep step);
     void onHomeButtonClicked();
+    // The Home button: asks before an unfinished workflow is left.
+    void onHomeButtonAsked();
     void onInitializePatches(bool initialize);
     void onShowPatchViewerDialog(int patchNumber);
     void onLockUI(bool lock);

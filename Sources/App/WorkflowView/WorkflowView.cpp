@@ -17,6 +17,7 @@
 #include "MainLog.h"
 #include "PromptService.h"
 #include "StringsFactory.h"
+#include "TestChartInfo.h"
 #include "VelquorImages.h"
 #include "WidgetMask.h"
 #include "WidgetTopLabel.h"
@@ -378,6 +379,7 @@ void WorkflowView::setWorkflowWidget(int type)
 
 void WorkflowView::onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace)
 {
+    m_workflowKept = false;
     resetStepButtons();
     if (m_dropMask) {
         delete m_dropMask;
@@ -671,6 +673,8 @@ bool WorkflowView::canGoToPreviousStep() const
 void WorkflowView::nextStep()
 {
     if (m_currentIndex + 1 < m_steps.size()) {
+        if (!confirmLeaveMeasurement())
+            return;
         ++m_currentIndex;
         updateEasyModeIndicator();
         m_steps.at(m_currentIndex)->click();
@@ -682,12 +686,45 @@ void WorkflowView::nextStep()
 void WorkflowView::previousStep()
 {
     if (m_currentIndex < 1) {
-        emit sgHomeButtonClicked();
+        if (confirmLeaveWorkflow())
+            emit sgHomeButtonClicked();
         return;
     }
     --m_currentIndex;
     updateEasyModeIndicator();
     m_steps.at(m_currentIndex)->click();
+}
+
+namespace {
+
+// The printer roads that measure a chart of their own.
+bool isChartMeasuringPrinterRoad(int type)
+{
+    static const int roads[] = { 5, 6, 7, 8, 9, 13, 23 };
+    return std::find(std::begin(roads), std::end(roads), type) != std::end(roads);
+}
+
+} // namespace
+
+bool WorkflowView::confirmLeaveMeasurement()
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (!isChartMeasuringPrinterRoad(type) || m_currentIndex < 0 || m_currentIndex >= m_steps.size()
+        || m_steps.at(m_currentIndex)->workflowStep != eStepMeasurement)
+        return true;
+    const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
+    if (!chart || chart->patches().isEmpty() || chart->hasMeasurements())
+        return true;
+    // Cancel is the default: a box answered without reading keeps the user on the chart.
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
+        QMessageBox::Question, Customization::getInstance()->applicationName(),
+        chart->hasAnyMeasurement()
+            ? tr("The chart is not measured completely.\nDo you want to go on to the next step without its "
+                 "remaining patches?")
+            : tr("The chart has not been measured yet.\nDo you want to go on to the next step without "
+                 "measurements?"),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Yes;
 }
 
 bool WorkflowView::confirmLeaveWorkflow()
@@ -696,21 +733,38 @@ bool WorkflowView::confirmLeaveWorkflow()
     WorkflowProfilePage* page = nullptr;
     if (type == 3 || type == 4)
         page = WorkflowPages::instance().displayProfilePage;
-    else if (type == 5)
+    else if (type == 5 || type == 6 || type == 7 || type == 8 || type == 23)
         page = WorkflowPages::instance().printerProfilePage;
-    // Before the main window registers its pages there is nothing unfinished to ask about.
-    if (!page || !page->isDataComplete() || page->isProfileCreated())
+    // The profiling roads, whose end is a profile: what else keeps a road's work is not known here.
+    const bool printer = type == 5 || type == 6 || type == 7 || type == 8 || type == 23;
+    if (page && page->isProfileCreated())
         return true;
-    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
-        QMessageBox::Question, Customization::getInstance()->applicationName(),
-        tr("A profile file has not yet been created from your measurement data.\nDo you want to create a profile "
-           "before leaving this workflow?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer == QMessageBox::Yes) {
-        page->onCreateAndSaveProfile();
-        return false;
+    const QString application = Customization::getInstance()->applicationName();
+    // The display roads keep their question as it was; the printer roads' has a Cancel that stays.
+    if (page && page->isDataComplete() && (type == 3 || type == 4 || type == 5)) {
+        const QMessageBox::StandardButtons buttons
+            = printer ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No;
+        const QMessageBox::StandardButton answer
+            = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
+                tr("A profile file has not yet been created from your measurement data.\nDo you want to create a "
+                   "profile before leaving this workflow?"),
+                buttons, printer ? QMessageBox::Cancel : QMessageBox::NoButton);
+        if (answer == QMessageBox::Yes) {
+            page->onCreateAndSaveProfile();
+            return false;
+        }
+        return answer == QMessageBox::No || !printer;
     }
-    return true;
+    // Before the main window registers its pages there is nothing unfinished to ask about.
+    const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
+    if (!printer || m_workflowKept || !chart || !chart->hasAnyMeasurement())
+        return true;
+    const QMessageBox::StandardButton answer
+        = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
+            tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet "
+               "and will be lost."),
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Yes;
 }
 
 void WorkflowView::setEasyMode(bool easyMode)
@@ -1396,8 +1450,10 @@ void WorkflowView::onProjectorButtonClicked()
 
 void WorkflowView::onWorkflowSaved(bool saved)
 {
-    if (saved)
+    if (saved) {
+        m_workflowKept = true;
         return;
+    }
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
         tr("Error saving workflow"), QMessageBox::Ok, QMessageBox::NoButton);
 }
@@ -1405,6 +1461,7 @@ void WorkflowView::onWorkflowSaved(bool saved)
 void WorkflowView::onWorkflowLoaded(bool loaded)
 {
     if (loaded) {
+        m_workflowKept = true;
         rebuildStepList();
         return;
     }

@@ -84,6 +84,8 @@ public:
     DragIntroWidget* dragIntroduction() const { return m_dragIntro; }
     QWidget* lastDropTarget() const { return m_lastDropTarget; }
     QTimer* introductionTimer() { return &m_introTimer; }
+    // Leaving a workflow with work in it that nothing keeps yet asks first; true when the user leaves.
+    bool confirmLeaveWorkflow();
     bool isIntroductionPending() const { return m_introPending; }
 
 signals:
@@ -181,7 +183,8 @@ private:
     void applyTypeRow(int type, int colorSpace);
     void createDropMask();
     void showDropTargets(const QList<WorkflowButton*>& targets);
-    bool confirmLeaveWorkflow();
+    // Going on from a chart not measured whole asks first; true when the user goes on.
+    bool confirmLeaveMeasurement();
     void pressStep(WorkflowButton* button, int step);
     void uncheckAll(const QList<WorkflowButton*>& buttons);
     static bool stepButtonLessThan(const WorkflowButton* a, const WorkflowButton* b);
@@ -193,6 +196,8 @@ private:
     QPropertyAnimation* m_previousAnimation = nullptr;
     QList<WorkflowButton*> m_steps;
     int m_currentIndex = 0;
+    // The workflow was saved to (or read from) a file since it started.
+    bool m_workflowKept = false;
     int m_arrowTop = 30;
     int m_indicatorTop = 28;
     WidgetTopLabel* m_indicator = nullptr;

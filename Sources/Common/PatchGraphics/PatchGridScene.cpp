@@ -72,6 +72,13 @@ void PatchGridScene::setCellSize(int width, int height)
 }
 
 namespace {
+// Where the first patch is drawn, and how far a highlight bar reaches past the patches it marks:
+// a bar as wide as the chart and no wider.
+constexpr int kChartOrigin = 90;
+constexpr int kBarOverhang = 10;
+} // namespace
+
+namespace {
 quint64 placeOf(const ZVCT::PatchLocation& at)
 {
     return (quint64(quint32(at.row)) << 32) | quint32(at.column);
@@ -150,7 +157,7 @@ void PatchGridScene::drawPage(MeasurementModel* model, int page)
         if (at.page != page)
             continue;
         auto* item = new PatchControlItem(&patch, cellWidth, cellHeight);
-        item->setPos(90 + cellWidth * at.column, 90 + cellHeight * at.row);
+        item->setPos(kChartOrigin + cellWidth * at.column, kChartOrigin + cellHeight * at.row);
         item->showMeasured = model->measuredColorsOnly;
         addItem(item);
         placed.append(item);
@@ -236,7 +243,7 @@ void PatchGridScene::createHighlightItems(int columns, int rows)
         m_scaledHighlights.insert(key, picture);
         return picture;
     };
-    const int stripWidth = 100 * columns + 200;
+    const int stripWidth = cellWidth * columns + 2 * kBarOverhang;
 
     m_rowHighlight = addHighlightItem(scaled(stripWidth, 105));
     m_indexOwner = m_rowHighlight;
@@ -266,7 +273,7 @@ void PatchGridScene::createHighlightItems(int columns, int rows)
             selectPatch(m_selectedRow, m_selectedColumn);
         }
     }
-    m_columnHighlight = addHighlightItem(scaled(cellWidth + 5, (rows + 2) * cellHeight));
+    m_columnHighlight = addHighlightItem(scaled(cellWidth + 5, rows * cellHeight + 2 * kBarOverhang));
     if (m_highlightMode == 2 && m_selectedColumn > 0) {
         if (m_selectedColumn > columns) {
             selectColumn(1);
@@ -330,9 +337,9 @@ void PatchGridScene::moveHighlightTo(QGraphicsItem* item)
         return;
     QPointF target = item->scenePos();
     if (m_highlightMode == 0 || m_highlightMode == 1)
-        target.setX(0);
+        target.setX(kChartOrigin - kBarOverhang);
     else if (m_highlightMode == 2)
-        target.setY(0);
+        target.setY(kChartOrigin - kBarOverhang);
     if (PixmapItem* highlight = highlightOfMode(m_highlightMode)) {
         if (highlight->isVisible()) {
             // One animation per picture, restarted from where the picture is: a walk over a large

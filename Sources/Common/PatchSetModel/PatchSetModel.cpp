@@ -439,9 +439,7 @@ int PatchSetModel::numberOfImagePatches() const
 
 int PatchSetModel::numberOfPatches() const
 {
-    // A ramp per channel of CMYK+4 sharing the paper white.
-    if (workflowType() == kLinearization)
-        return numberOfLinearizationSteps() * 8 - 7;
+    // What the chart prints, for linearization too: a ramp per ink of the chart's own space and one paper white.
     return m_chart ? m_chart->patchCount() : 0;
 }
 

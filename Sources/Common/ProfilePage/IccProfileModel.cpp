@@ -276,6 +276,23 @@ bool IccProfileModel::isAllowedToMakeProfile() const
     return allowed;
 }
 
+QString IccProfileModel::profileCreationBlocker() const
+{
+    if (m_profilingRunning)
+        return tr("A profile is being created.");
+    if (!isDataComplete())
+        return missingDataText();
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    if (!settings->saveToSystemFolder() && !settings->saveToUserFolder() && !isHotFolderUsed())
+        return tr("Choose where to save the profile: check User level or System level, or choose a hot folder.");
+    return QString();
+}
+
+QString IccProfileModel::missingDataText() const
+{
+    return tr("The measurements are not complete: measure the chart or load a measurement file first.");
+}
+
 bool IccProfileModel::isSaveToSystemFolder() const
 {
     return WorkflowSettings::instance()->saveToSystemFolder();

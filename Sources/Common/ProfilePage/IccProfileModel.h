@@ -71,6 +71,10 @@ public:
     ProfileBuildThread* profilingThread() const { return m_profilingThread; }
 
     bool isAllowedToMakeProfile() const;
+    // What Create waits for, in the user's words; empty when it can act.
+    QString profileCreationBlocker() const;
+    // What a build still needs from the measurements; each kind names its own steps.
+    virtual QString missingDataText() const;
     void updateReadyToMakeProfile() { emit sgReadyToMakeProfile(isAllowedToMakeProfile()); }
     bool isSaveToSystemFolder() const;
     bool isSaveToUserFolder() const;

@@ -1,6 +1,7 @@
 #include "IccProfileView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMouseEvent>
@@ -180,6 +181,7 @@ void IccProfileView::onResetView()
     const bool allowed = m_model->isAllowedToMakeProfile();
     createProfileButton->setVisible(allowed);
     createProfileButton->setEnabled(allowed);
+    updateCreateHint();
     cancelProfileButton->setVisible(false);
     btnLoadImage->setVisible(false);
     btnRestoreImage->setVisible(false);
@@ -325,16 +327,21 @@ void IccProfileView::wheelEvent(QWheelEvent*)
 
 void IccProfileView::updateSaveLevelWritability()
 {
-    const bool system = PathUtilities::isWritable(WorkspaceUtilities::getLocalProfilesFolder());
-    systemLevelCheckBox->setEnabled(system);
-    systemLevelWarning->setVisible(!system);
-    if (!system)
-        systemLevelCheckBox->setChecked(false);
-    const bool user = PathUtilities::isWritable(WorkspaceUtilities::getUserProfilesFolder());
-    userLevelCheckBox->setEnabled(user);
-    userLevelWarning->setVisible(!user);
-    if (!user)
-        userLevelCheckBox->setChecked(false);
+    // A level that cannot be written is unchecked and off, so it is no warning: the line says plainly why.
+    const auto showLevel = [](QCheckBox* box, QWidget* line, QLabel* icon, QLabel* text, const QString& folder) {
+        const bool writable = PathUtilities::isWritable(folder);
+        box->setEnabled(writable);
+        if (!writable)
+            box->setChecked(false);
+        line->setVisible(!writable);
+        icon->setVisible(false);
+        text->setText(tr("Not available: its folder is read-only"));
+        text->setToolTip(QDir::toNativeSeparators(folder));
+    };
+    showLevel(systemLevelCheckBox, systemLevelWarning, _disableCxfWarningIcn_3, _disableCxfWarningLbl_3,
+        WorkspaceUtilities::getLocalProfilesFolder());
+    showLevel(userLevelCheckBox, userLevelWarning, _disableCxfWarningIcn_2, _disableCxfWarningLbl_2,
+        WorkspaceUtilities::getUserProfilesFolder());
     m_model->updateReadyToMakeProfile();
 }
 
@@ -354,6 +361,14 @@ void IccProfileView::onReadyToMakeProfile(bool ready)
     // Hidden when the page opened with nowhere to save; a build under way keeps its Cancel instead.
     if (ready && !m_creatingProfile)
         createProfileButton->setVisible(true);
+    updateCreateHint();
+}
+
+void IccProfileView::updateCreateHint()
+{
+    const QString blocker = m_model->profileCreationBlocker();
+    label_5->setWordWrap(true);
+    label_5->setText(blocker.isEmpty() ? tr("Click the button below to begin creating your new profile.") : blocker);
 }
 
 void IccProfileView::on_profileNameLineEdit_editingFinished()

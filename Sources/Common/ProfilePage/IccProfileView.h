@@ -46,6 +46,8 @@ public:
     static QString profileCreationErrorText(const QString& lastError, int status);
     static bool isProfileCreationSuccessful(bool result, int status) { return result && (status == 0 || status == 53); }
     virtual void updateSaveLevelWritability();
+    // The line above Create says what Create waits for, or that it is ready.
+    void updateCreateHint();
     // The hot folder "None" needs no folder and counts as writable.
     virtual bool isHotFolderWritable() const;
 

@@ -298,6 +298,18 @@ bool MeasurementViewBase::completeMeasurement()
     return done;
 }
 
+bool MeasurementViewBase::showCompleteChart()
+{
+    const TestChartInfo* tci = chart();
+    if (!tci || !tci->hasMeasurements())
+        return false;
+    if (_scene)
+        _scene->clearHighlight();
+    ui->_messageLabel->setText(
+        tr("Every patch is measured. Double Click to view Patch Data, or click a row or patch to measure it again."));
+    return true;
+}
+
 QString MeasurementViewBase::decodeError(int responseCode)
 {
     return tr("Device error %1").arg(responseCode);

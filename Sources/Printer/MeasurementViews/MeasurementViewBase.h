@@ -58,6 +58,9 @@ public:
     // The closing step once the instrument view has measured the whole chart: the model's
     // finalizeMeasurement; step 8 turns green only when it succeeded, and the page says which.
     bool completeMeasurement();
+    // A chart measured whole (a loaded file) marks no row to measure: the page says so and waits for
+    // the row or patch the user picks to measure again. False while a patch lacks its measurement.
+    virtual bool showCompleteChart();
     // The scene rectangle of the current page.
     QRectF pageRect() const;
     void drawCurrentPage();
@@ -137,6 +140,8 @@ protected:
     int _currentPage = 1;
     bool _deviceReady = false;
     PatchGridScene* _scene = nullptr;
+    // A file measured whole was loaded and no one has asked to measure since (calibrated, picked a row).
+    bool _completeChartLoaded = false;
     bool _modelSignalsConnected = false;
     // Set while the view is updated for one stored row under the condition already shown: only
     // that row's patches look different, and the page repaints them itself.

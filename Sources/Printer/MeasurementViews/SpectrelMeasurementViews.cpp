@@ -278,9 +278,12 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
         if (spectrel->calibrationStatus() == 1 && modeMatches(spectrel) && chart && _scene) {
             checkMeasurementModeButton(chart->measurementMode());
             _scene->setHighlightMode(step == 3 ? 3 : 0);
-            if (chart->hasAnyMeasurement() || !_scene->hasSelection())
-                _scene->highlightFirstIfNone();
-            onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+            // A loaded chart measured whole waits for the user; a calibration asks to measure again.
+            if (!(_completeChartLoaded && showCompleteChart())) {
+                if (chart->hasAnyMeasurement() || !_scene->hasSelection())
+                    _scene->highlightFirstIfNone();
+                onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+            }
         } else {
             spectrel->restartSequence();
         }
@@ -421,6 +424,7 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
         return;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
+    _completeChartLoaded = false;
     spectrel->calibrate();
 }
 
@@ -622,6 +626,7 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
 {
     if (!_scene || !_scene->hasSelection())
         return;
+    _completeChartLoaded = false;
     const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
     if (_currentPage > 1)
         rowIndex += perPage * (_currentPage - 1);
@@ -648,6 +653,14 @@ void SpectrelBaseMeasurementView::askForSelectedRow()
         onRow.column = _scene->selectedColumnIndex() - 1;
     }
     SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
+}
+
+bool SpectrelBaseMeasurementView::showCompleteChart()
+{
+    if (!MeasurementViewBase::showCompleteChart())
+        return false;
+    SceneAsks::withdraw(handHeldName());
+    return true;
 }
 
 std::string SpectrelBaseMeasurementView::handHeldName()

@@ -68,6 +68,8 @@ protected:
 
     void registerDeviceListener() override;
     void unregisterDeviceListener() override;
+    // As the base, and the hand-held is asked for no row.
+    bool showCompleteChart() override;
 
     // The callbacks' bodies; the entries above run them inside the guard.
     virtual void handleStep(ZevrinDevice::DeviceController* controller, int step);

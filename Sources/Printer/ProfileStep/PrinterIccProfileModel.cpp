@@ -89,6 +89,20 @@ bool PrinterIccProfileModel::isDataComplete() const
     return m_chart->hasMeasurementsForCondition(eIlluminationMode(m_chart->selectedMeasurementCondition()));
 }
 
+QString PrinterIccProfileModel::missingDataText() const
+{
+    if (!m_chart || m_chart->patches().isEmpty())
+        return tr("There is no chart yet: choose a patch set and print its test chart, then measure it.");
+    if (WorkflowModel::getCurrentWorkflowType() == 8)
+        return tr("The profile needs the chart measured in M0 and in M2 and the optical brightener step's gray "
+                  "chart: finish the Measurement and OBC steps first.");
+    if (!m_chart->hasAnyMeasurement())
+        return tr("The chart has not been measured yet: measure it on the Measurement step or load a measurement "
+                  "file, then create the profile.");
+    return tr("The chart is not measured completely: measure its remaining patches on the Measurement step, then "
+              "create the profile.");
+}
+
 QString PrinterIccProfileModel::getHotFolderPath() const
 {
     return isHotFolderSelected() ? lastHotFolderSelected() : QString();

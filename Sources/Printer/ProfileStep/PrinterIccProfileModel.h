@@ -38,6 +38,7 @@ public:
     // The stored name, else one made from the chart and stored.
     QString getProfileName() const override;
     bool isDataComplete() const override;
+    QString missingDataText() const override;
     QString getHotFolderPath() const override;
     bool isHotFolderUsed() const override { return isHotFolderSelected(); }
     int getPatchCount() const override;

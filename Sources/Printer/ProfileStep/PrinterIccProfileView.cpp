@@ -81,6 +81,13 @@ bool PrinterIccProfileView::isProfileCreated() const
 
 void PrinterIccProfileView::on_createProfileButton_clicked()
 {
+    // A Create that cannot act says what it waits for.
+    const QString blocker = m_printerModel ? m_printerModel->profileCreationBlocker() : QString();
+    if (!blocker.isEmpty()) {
+        updateCreateHint();
+        PromptService::information(window(), tr("The profile cannot be created yet"), blocker);
+        return;
+    }
     onCreateAndSaveProfile();
 }
 

@@ -807,7 +807,7 @@ void TestChartModel::initializeForWorkflow()
         applyPatchSettingDefaults(true, true);
         const bool metric = Utilities::useMetricUnits();
         m_chart->setDimensionUnit(metric ? kMillimetres : kInches);
-        const int format = metric ? 2 : 16;
+        const int format = defaultPaperFormat();
         m_chart->setPaperOrientation(orientationForFormat(format));
         m_chart->setPaperFormat(format);
     }

@@ -153,6 +153,13 @@ MeasurementDevice TestChartView::kindOfAttached(ZevrinDevice::DeviceController* 
 void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
+    // An instrument the page knows only reports its state again (each time the page is shown, on each
+    // step of its own): the chart keeps the instrument the user chose. A newly plugged one is taken.
+    if (kind != MeasurementDeviceUnknown && m_connectedDevices.contains(kind)) {
+        if (isVisible())
+            onUpdateView();
+        return;
+    }
     bool record = true;
     if (WorkflowModel::getCurrentWorkflowType() == kOBC) {
         const unsigned k = unsigned(kind);
@@ -917,6 +924,12 @@ ChartFileDialog chartFileDialog()
     }
 }
 
+// The folder the chart images were saved to last, one per colour space: a road opens its own space's.
+QString saveImagePathKey()
+{
+    return QStringLiteral("SaveImagePath/%1").arg(WorkflowModel::getCurrentColorSpace());
+}
+
 std::unique_ptr<QSettings> nativeSettings()
 {
     const Customization* edition = Customization::getInstance();
@@ -976,7 +989,7 @@ void TestChartView::onSaveAsImageButtonPressed()
     const QMap<int, QString> extensions = TestChartModel::chartImageExtensions();
     while (true) {
         const QString filters = getSaveAsFilters();
-        const QString stored = nativeSettings()->value(QStringLiteral("SaveImagePath")).toString();
+        const QString stored = nativeSettings()->value(saveImagePathKey()).toString();
         const QString folder = stored.isEmpty()
             ? WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
             : stored + QDir::separator();
@@ -1022,7 +1035,7 @@ void TestChartView::onSaveAsImageButtonPressed()
                 continue;
         }
         if (saveTestChartImage(file, TestChartImageFileFormat(format))) {
-            nativeSettings()->setValue(QStringLiteral("SaveImagePath"), QFileInfo(file).absolutePath());
+            nativeSettings()->setValue(saveImagePathKey(), QFileInfo(file).absolutePath());
         } else {
             PromptService::information(QApplication::activeWindow(), tr("Error"),
                 tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);

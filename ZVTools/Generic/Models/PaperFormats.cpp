@@ -1,5 +1,6 @@
 #include "PaperFormats.h"
 
+#include <QLocale>
 #include <QObject>
 
 const QMap<int, QString> paperOrientationNames = {
@@ -48,6 +49,28 @@ QMap<int, QString> paperFormatNames(bool metric)
         { 17, QObject::tr("Paper Size Photo 8 x 10 in") },
         { 18, QObject::tr("Paper Size Photo 8 x 12 in") },
     };
+}
+
+int defaultPaperFormat()
+{
+    constexpr int kA4 = 2;
+    constexpr int kLetter = 16;
+    const QLocale locale;
+    if (locale.measurementSystem() == QLocale::ImperialUSSystem)
+        return kLetter;
+    // The countries of the Americas and the Philippines whose office paper is Letter though they measure in metres.
+    switch (locale.country()) {
+    case QLocale::Canada:
+    case QLocale::Mexico:
+    case QLocale::Chile:
+    case QLocale::Colombia:
+    case QLocale::Venezuela:
+    case QLocale::PuertoRico:
+    case QLocale::Philippines:
+        return kLetter;
+    default:
+        return kA4;
+    }
 }
 
 int paperFormatFromInt(int format)

@@ -11,6 +11,9 @@
 QMap<int, QString> paperFormatNames(bool metric);
 // The number itself for 0 to 19, else -1.
 int paperFormatFromInt(int format);
+// The paper every road's new chart starts on: the user's locale's office paper, Letter (16) where the
+// locale measures in US units or its country uses Letter, A4 (2) elsewhere.
+int defaultPaperFormat();
 // Whether a chart on that paper is laid out in landscape.
 bool paperFormatUsesLandscape(int format);
 // The number itself for 0 (portrait) or 1 (landscape), else -1.

@@ -38,8 +38,9 @@ int keyOfText(const QMap<int, QString>& table, const QString& text)
 } // namespace
 
 ProfileSettingsInfo::ProfileSettingsInfo()
-    : m_profileWhitePoint(kUnsetWhitePoint, kUnsetWhitePoint, kUnsetWhitePoint, kZVIlluminantD50, kZVObserver2Degree)
+    : m_profileWhitePoint(0.0, 0.0, 0.0, kZVIlluminantD50, kZVObserver2Degree)
 {
+    // setDefaults marks the white point unset; the checked constructor would log that mark as a bad colour.
     m_plusNColorInfo = new PlusNColorInfo(-1);
     m_ownsPlusNColorInfo = true;
     m_embedCxfData = true;

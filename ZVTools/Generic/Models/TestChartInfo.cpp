@@ -12,6 +12,7 @@
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
+#include "PaperFormats.h"
 #include "PatchVec.h"
 #include "PlusNColorInfo.h"
 #include "PrinterOptionTables.h"
@@ -163,7 +164,7 @@ void TestChartInfo::copyFrom(const TestChartInfo& other)
 void TestChartInfo::setDefaults()
 {
     m_titleString.clear();
-    m_paperFormat = 16;
+    m_paperFormat = defaultPaperFormat();
     m_paperOrientation = 1;
     m_measurementDevice = kDefaultMeasurementDevice;
     m_measurementDeviceSerialNumber = 0;

@@ -265,10 +265,10 @@ void checkTheFirstLayout(MainFrame& window, TestChartView* page)
     EXPECT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
     EXPECT_TRUE(page->connectedDevices().contains(MeasurementDeviceSpectrel2));
 
-    // The advanced workflow starts from the chart's stored paper: Letter, named in the chart's unit.
+    // The advanced workflow starts on the locale's paper, as every road does, named in the chart's unit.
     const bool metric = model->dimensionUnit() != 0;
-    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(metric).value(16));
-    EXPECT_EQ(model->paperFormat(), 16);
+    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(metric).value(defaultPaperFormat()));
+    EXPECT_EQ(model->paperFormat(), defaultPaperFormat());
 
     ASSERT_TRUE(waitFor([page] { return distinctColours(previewImage(page)) > 20; })) << "no chart in the preview";
     expectTheRealPageCount(page, "the first layout");
@@ -301,10 +301,12 @@ void changeTheLayout(TestChartView* page)
     }
     EXPECT_FALSE(model->usePatchSettingDefaults());
 
+    // The other of A4 and Letter than the one the chart starts on.
+    const int other = model->paperFormat() == 2 ? 16 : 2;
     QImage before = previewImage(page);
-    choose(form->paperFormatComboBox, paperFormatNames(metric).value(2));
-    EXPECT_EQ(model->paperFormat(), 2);
-    expectRerendered(page, before, "choosing A4");
+    choose(form->paperFormatComboBox, paperFormatNames(metric).value(other));
+    EXPECT_EQ(model->paperFormat(), other);
+    expectRerendered(page, before, "choosing another paper");
 
     before = previewImage(page);
     const int orientation = model->paperOrientation();
@@ -329,7 +331,7 @@ void changeTheLayout(TestChartView* page)
     EXPECT_EQ(model->dimensionUnit(), 0);
     EXPECT_NEAR(model->topMargin(), margin / 25.4, 0.01);
     EXPECT_EQ(form->_unitLabelTop->text(), QStringLiteral("in"));
-    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(false).value(2));
+    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(false).value(other));
     EXPECT_GT(distinctColours(previewImage(page)), 20);
     expectTheRealPageCount(page, "switching to inches");
     expectWithinTheGeneratorsLimits(page, "in inches");

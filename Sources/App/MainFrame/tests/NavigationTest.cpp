@@ -7,13 +7,16 @@
 
 #include "AssetsModel.h"
 #include "HelpView.h"
+#include "LabColorValue.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
 #include "PatchViewerWidget.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "StringsFactory.h"
+#include "TestChartInfo.h"
 #include "WorkFlow.h"
+#include "WorkflowPages.h"
 #include "iPhotoButton.h"
 
 namespace {
@@ -96,6 +99,66 @@ TEST_F(MainFrameTest, TypeChangeShowsTheFirstStepOfTheType)
         EXPECT_FALSE(window.lastInitializePatches());
         window.onWorkFlowTypeChanged(eWorkflowType(7), TestChartColorSpace(1));
         EXPECT_TRUE(window.lastInitializePatches());
+    }
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, HomeAndClosingAskBeforeAPrinterWorkflowsMeasurementsAreLost)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        giveEveryStepPage(window);
+        window.resize(1280, 800);
+        window.show();
+        ignoreDisplayCheck(true);
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        ASSERT_EQ(window.currentStep(), eStepPatchSet);
+        TestChartInfo* chart = WorkflowPages::instance().measurementChart;
+        ASSERT_NE(chart, nullptr);
+        ASSERT_FALSE(chart->patches().isEmpty());
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::Cancel;
+        ScriptedDialogs dialogs([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            return int(answer);
+        });
+
+        // Nothing measured yet: Home leaves without a word.
+        emit window.homeButton()->sgClicked();
+        EXPECT_EQ(window.currentStep(), eStepLandingsPage);
+        EXPECT_TRUE(asked.isEmpty());
+
+        // One patch measured: Cancel stays in the workflow, Yes leaves it.
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        ASSERT_EQ(window.currentStep(), eStepPatchSet);
+        chart = WorkflowPages::instance().measurementChart;
+        ASSERT_FALSE(chart->patches().isEmpty());
+        chart->patches()[0].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(50, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+        emit window.homeButton()->sgClicked();
+        EXPECT_EQ(window.currentStep(), eStepPatchSet);
+        const QString question = QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in "
+                                                "a profile or a workflow file yet and will be lost.");
+        EXPECT_EQ(asked, QStringList { question });
+        // Closing the window closes the workflow: asked the same, Cancel keeps the window.
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(asked, QStringList({ question, question }));
+        answer = QMessageBox::Yes;
+        emit window.homeButton()->sgClicked();
+        EXPECT_EQ(window.currentStep(), eStepLandingsPage);
+        EXPECT_EQ(asked.size(), 3);
+        // At the landing page Home and closing ask nothing.
+        emit window.homeButton()->sgClicked();
+        EXPECT_EQ(asked.size(), 3);
+        EXPECT_TRUE(window.close());
+        EXPECT_EQ(asked.size(), 3);
+        chart->patches()[0].clearMeasurements();
     }
     delete factory.getMeasurementModel();
 }

@@ -1,3 +1,4 @@
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -177,9 +178,18 @@ TEST_F(MainFrameTest, WizardButtonsReadHomeAtTheEnds)
         EXPECT_EQ(window.ui._nextLabel->text(), QStringLiteral("Next"));
         EXPECT_EQ(window.ui._nextButton->styleSheet(), QStringLiteral("wizard_btn_next"));
 
-        // Next down to the last step of the workflow.
+        // Next down to the last step of the workflow; going on from the unmeasured chart is asked first.
+        QStringList asked;
+        ScriptedDialogs goOn([&asked](QDialog& box) {
+            if (auto* message = qobject_cast<QMessageBox*>(&box))
+                asked << message->text();
+            return int(QMessageBox::Yes);
+        });
         for (int guard = 0; guard < 20 && window.ui._workflowFrame->canGoToNextStep(); ++guard)
             window.on__nextButton_clicked();
+        EXPECT_EQ(asked,
+            QStringList { QStringLiteral(
+                "The chart has not been measured yet.\nDo you want to go on to the next step without measurements?") });
         EXPECT_NE(window.currentStep(), 6);
         EXPECT_EQ(window.ui._nextLabel->text(), QStringLiteral("Home"));
         EXPECT_EQ(window.ui._nextButton->styleSheet(), QStringLiteral("wizard_btn_home"));

@@ -15,9 +15,12 @@
 
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
+#include "CmykColorValue.h"
 #include "Customization.h"
 #include "DragIntroWidget.h"
+#include "LabColorValue.h"
 #include "PanelTestSupport.h"
+#include "TestChartInfo.h"
 #include "WidgetMask.h"
 #include "WidgetTopLabel.h"
 #include "WorkflowPages.h"
@@ -225,6 +228,157 @@ TEST_F(ShownPanel, LeavingWithAnUnbuiltProfileAsksTheProfilePage)
     panel->nextStep();
     EXPECT_EQ(home, 3);
     EXPECT_EQ(prompts.boxes.size(), 3u);
+}
+
+// A chart of three patches, the first `measured` of them measured.
+void measureChart(TestChartInfo& chart, int measured)
+{
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 3; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 20.0 * i, 0, 0, 0 }));
+        if (i < measured)
+            patch.addMeasuredColor(
+                eIlluminationM2, new ZVCT::LabColorValue(90 - 10 * i, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+TEST_F(ShownPanel, APrinterRoadAsksBeforeGoingOnFromAnUnmeasuredChart)
+{
+    TestChartInfo chart;
+    WorkflowPages::instance().measurementChart = &chart;
+    PanelTest::ScriptedPrompts prompts;
+    struct Case {
+        int type;
+        int measured;
+        QMessageBox::StandardButton answer;
+        const char* asks; // null: no box
+        bool goesOn;
+    };
+    const Case cases[] = {
+        { 6, 0, QMessageBox::Cancel,
+            "The chart has not been measured yet.\nDo you want to go on to the next step without measurements?",
+            false },
+        { 6, 1, QMessageBox::Cancel,
+            "The chart is not measured completely.\nDo you want to go on to the next step without its remaining "
+            "patches?",
+            false },
+        { 6, 1, QMessageBox::Yes,
+            "The chart is not measured completely.\nDo you want to go on to the next step without its remaining "
+            "patches?",
+            true },
+        { 6, 3, QMessageBox::Cancel, nullptr, true },
+        { 5, 0, QMessageBox::Cancel,
+            "The chart has not been measured yet.\nDo you want to go on to the next step without measurements?",
+            false },
+        { 9, 2, QMessageBox::Yes,
+            "The chart is not measured completely.\nDo you want to go on to the next step without its remaining "
+            "patches?",
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.measured));
+        PanelTest::applyType(*panel, c.type);
+        measureChart(chart, c.measured);
+        panel->selectStep(eStepMeasurement);
+        ASSERT_EQ(panel->stepList().at(panel->currentStepIndex())->workflowStep, eStepMeasurement);
+        const int at = panel->currentStepIndex();
+        prompts.boxes.clear();
+        prompts.answers = { c.answer };
+        pressed.clear();
+        panel->nextStep();
+        if (c.asks) {
+            ASSERT_EQ(prompts.boxes.size(), 1u);
+            EXPECT_EQ(prompts.boxes[0].text, QLatin1String(c.asks));
+            EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+            EXPECT_EQ(prompts.boxes[0].defaultButton, QMessageBox::Cancel) << "a box answered unread stays";
+        } else {
+            EXPECT_TRUE(prompts.boxes.empty());
+        }
+        EXPECT_EQ(panel->currentStepIndex(), c.goesOn ? at + 1 : at);
+        EXPECT_EQ(pressed.size(), c.goesOn ? 1 : 0);
+    }
+    // Roads that measure no printer chart of their own go on as before.
+    PanelTest::applyType(*panel, 18);
+    measureChart(chart, 0);
+    panel->selectStep(eStepMeasurement);
+    prompts.boxes.clear();
+    panel->nextStep();
+    EXPECT_TRUE(prompts.boxes.empty());
+    WorkflowPages::resetForTests();
+}
+
+TEST_F(ShownPanel, LeavingAPrinterRoadWithMeasurementsNothingKeepsAsksFirst)
+{
+    int home = 0;
+    QObject::connect(panel.get(), &WorkflowView::sgHomeButtonClicked, [&] { ++home; });
+    TestChartInfo chart;
+    ScriptedProfilePage printer;
+    printer.complete = false;
+    WorkflowPages::instance().measurementChart = &chart;
+    WorkflowPages::instance().printerProfilePage = &printer;
+    PanelTest::ScriptedPrompts prompts;
+    const QString question = QStringLiteral(
+        "Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet and "
+        "will be lost.");
+
+    // Nothing measured: nothing to lose.
+    PanelTest::applyType(*panel, 6);
+    measureChart(chart, 0);
+    EXPECT_TRUE(panel->confirmLeaveWorkflow());
+    panel->previousStep();
+    EXPECT_EQ(home, 1);
+    EXPECT_TRUE(prompts.boxes.empty());
+
+    // Measured: the default Cancel stays, Yes leaves.
+    measureChart(chart, 2);
+    prompts.answers = { QMessageBox::Cancel };
+    panel->previousStep();
+    EXPECT_EQ(home, 1);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, question);
+    EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(prompts.boxes[0].defaultButton, QMessageBox::Cancel);
+    prompts.answers = { QMessageBox::Yes };
+    panel->previousStep();
+    EXPECT_EQ(home, 2);
+
+    // A saved workflow or a built profile keeps the work: no question.
+    prompts.boxes.clear();
+    panel->onWorkflowSaved(true);
+    EXPECT_TRUE(panel->confirmLeaveWorkflow());
+    PanelTest::applyType(*panel, 6); // a new start forgets the save
+    prompts.answers = { QMessageBox::Cancel };
+    EXPECT_FALSE(panel->confirmLeaveWorkflow());
+    printer.created = true;
+    EXPECT_TRUE(panel->confirmLeaveWorkflow());
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+
+    // Basic mode with the data complete asks to build first; its Cancel, the default, stays.
+    printer.created = false;
+    printer.complete = true;
+    measureChart(chart, 3);
+    PanelTest::applyType(*panel, 5);
+    prompts.boxes.clear();
+    prompts.answers = { QMessageBox::Cancel };
+    EXPECT_FALSE(panel->confirmLeaveWorkflow());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(prompts.boxes[0].defaultButton, QMessageBox::Cancel);
+    EXPECT_EQ(printer.builds, 0);
+    prompts.answers = { QMessageBox::No };
+    EXPECT_TRUE(panel->confirmLeaveWorkflow());
+
+    // A display road with a measured chart about is not asked, nor the roads whose result is no profile.
+    prompts.boxes.clear();
+    for (int type : { 1, 9, 13 }) {
+        PanelTest::applyType(*panel, type);
+        EXPECT_TRUE(panel->confirmLeaveWorkflow()) << type;
+    }
+    EXPECT_TRUE(prompts.boxes.empty());
+    WorkflowPages::resetForTests();
 }
 
 TEST_F(ShownPanel, LockedTypesAndTheSharedSlots)

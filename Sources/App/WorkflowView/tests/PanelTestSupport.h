@@ -58,13 +58,14 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     ScriptedPrompts() { PromptService::setInstance(this); }
     ~ScriptedPrompts() override { PromptService::setInstance(nullptr); }
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
     {
-        boxes.push_back({ icon, title, text, buttons });
+        boxes.push_back({ icon, title, text, buttons, defaultButton });
         if (answers.isEmpty())
             return QMessageBox::Yes;
         return answers.takeFirst();

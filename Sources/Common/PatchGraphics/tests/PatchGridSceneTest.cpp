@@ -162,7 +162,7 @@ TEST_F(PatchGridSceneTest, AKeptRowSurvivesAPageThatHasItElseRowOneIsSelectedOnc
     EXPECT_EQ(selected[0][0].toInt(), 1);
     ASSERT_TRUE(scene.rowHighlight());
     EXPECT_TRUE(scene.rowHighlight()->isVisible());
-    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 90));
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(80, 90));
 
     scene.selectRow(3);
     selected.clear();
@@ -170,7 +170,7 @@ TEST_F(PatchGridSceneTest, AKeptRowSurvivesAPageThatHasItElseRowOneIsSelectedOnc
     EXPECT_EQ(scene.selectedRowIndex(), 3);
     EXPECT_TRUE(selected.isEmpty());
     EXPECT_TRUE(scene.rowHighlight()->isVisible());
-    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 290));
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(80, 290));
 }
 
 TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
@@ -181,11 +181,12 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
         PixmapItem* item;
         QSize size;
     };
+    // The bars cover the 4 columns or the 3 rows and reach 10 past each end.
     const Case cases[] = {
-        { scene.rowHighlight(), QSize(600, 105) },
-        { scene.doubleRowHighlight(), QSize(600, 210) },
+        { scene.rowHighlight(), QSize(420, 105) },
+        { scene.doubleRowHighlight(), QSize(420, 210) },
         { scene.patchHighlight(), QSize(100, 100) },
-        { scene.columnHighlight(), QSize(105, 500) },
+        { scene.columnHighlight(), QSize(105, 320) },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.item);
@@ -199,15 +200,15 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
 
     // A hidden highlight jumps; a visible one (the new mode shows its picture) moves in 100 ms.
     scene.highlightFirst();
-    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 90));
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(80, 90));
     scene.setHighlightMode(2);
     EXPECT_TRUE(scene.columnHighlight()->isVisible());
     EXPECT_FALSE(scene.rowHighlight()->isVisible());
     scene.highlightFirst();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(90, 0); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(90, 80); }, 1000));
     scene.selectNext();
-    EXPECT_EQ(scene.columnHighlight()->pos(), QPointF(90, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(190, 0); }, 1000));
+    EXPECT_EQ(scene.columnHighlight()->pos(), QPointF(90, 80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(190, 80); }, 1000));
 
     // Mode 0 to 3 keeps the row and shows its first patch, without a signal.
     PatchGridScene rows;

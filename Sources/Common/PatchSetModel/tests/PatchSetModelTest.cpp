@@ -66,7 +66,7 @@ TEST_F(PatchSetModelTest, AResetTakesTheDefaultsOfTheWorkflowAndColourSpace)
     };
     const Case cases[] = {
         { 6, 1, 14, 400, false, 2033, 2033 },
-        { 9, 3, 22, 600, true, 217, 28 }, // 28 steps per channel
+        { 9, 3, 22, 600, true, 28 * 6 + 1, 28 }, // 28 steps per ink of CMYK+2 and the paper
         { 13, 0, 13, 300, false, 2033, 2033 },
         { 8, 5, 18, 800, false, 2033, 2033 },
     };
@@ -147,7 +147,7 @@ TEST_F(PatchSetModelTest, SettersStoreRegenerateAndAnnounceUnlessEasyModeIsStart
     model.setNumberOfPatches(11);
     EXPECT_EQ(chart.numLinearSteps(), 11);
     EXPECT_EQ(model.requestedPatchCount(), requested);
-    EXPECT_EQ(model.numberOfPatches(), 11 * 8 - 7);
+    EXPECT_EQ(model.numberOfPatches(), 11 * 4 + 1) << "four ink ramps and the paper";
     EXPECT_EQ(shown.count(), 1);
 
     start(6, 1);
@@ -234,7 +234,7 @@ TEST_F(PatchSetModelTest, CountsAndTablesOfTheAccessors)
 {
     EXPECT_EQ(model.numberOfImageColors(), 20);
     start(9, 4);
-    EXPECT_EQ(model.numberOfPatches(), 28 * 8 - 7);
+    EXPECT_EQ(model.numberOfPatches(), 0) << "nothing generated yet";
 
     struct MinimumCase {
         int type;

@@ -370,10 +370,24 @@ TEST_F(IccProfileFormTest, UnwritableFoldersAndTheHotFolder)
             EXPECT_FALSE(child(view, box)->isEnabled()) << box;
             EXPECT_FALSE(child<QAbstractButton>(view, box)->isChecked()) << box;
         }
+        // An unchecked level is no warning: no warning sign, a plain line that says why it is off.
+        for (const char* icon : { "_disableCxfWarningIcn_2", "_disableCxfWarningIcn_3" })
+            EXPECT_FALSE(child(view, icon)->isVisible()) << icon;
+        for (const char* line : { "_disableCxfWarningLbl_2", "_disableCxfWarningLbl_3" })
+            EXPECT_EQ(child<QLabel>(view, line)->text(), QStringLiteral("Not available: its folder is read-only"));
+        // The line's tip names the folder that cannot be written.
+        EXPECT_EQ(child(view, "_disableCxfWarningLbl_3")->toolTip(),
+            QDir::toNativeSeparators(WorkspaceUtilities::getLocalProfilesFolder()));
+        EXPECT_EQ(child(view, "_disableCxfWarningLbl_2")->toolTip(),
+            QDir::toNativeSeparators(WorkspaceUtilities::getUserProfilesFolder()));
         EXPECT_FALSE(child(view, "systemLevelWarning")->isHidden());
         EXPECT_FALSE(child(view, "userLevelWarning")->isHidden());
         EXPECT_FALSE(WorkflowSettings::instance()->saveToSystemFolder());
         EXPECT_FALSE(child(view, "createProfileButton")->isEnabled());
+        // With no button below, the line above it says what it waits for.
+        EXPECT_EQ(child<QLabel>(view, "label_5")->text(),
+            QStringLiteral("Choose where to save the profile: check User level or System level, or choose a hot "
+                           "folder."));
 
         // A hot folder in use lets a build start; "None" needs no folder.
         StringsFactory::getInstance()->initStrings(); // the start-up's part
@@ -382,6 +396,8 @@ TEST_F(IccProfileFormTest, UnwritableFoldersAndTheHotFolder)
         EXPECT_TRUE(child(view, "createProfileButton")->isEnabled());
         // The button hidden while nothing could be built comes back with the first place to save to.
         EXPECT_TRUE(child(view, "createProfileButton")->isVisible());
+        EXPECT_EQ(child<QLabel>(view, "label_5")->text(),
+            QStringLiteral("Click the button below to begin creating your new profile."));
         EXPECT_TRUE(view.isHotFolderWritable());
         model.hotFolder = QStringLiteral("None");
         EXPECT_TRUE(view.isHotFolderWritable());

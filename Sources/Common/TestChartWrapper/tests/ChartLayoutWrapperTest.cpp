@@ -238,6 +238,7 @@ TEST_F(ChartLayoutWrapperTest, SavesSeparatedTiffPdfAndEps)
     ASSERT_TRUE(folder.isValid());
     fillChart(chart, 120);
     chart.setTitleString(QStringLiteral("Files"));
+    chart.setPaperFormat(16); // Letter, whatever the locale's paper
     ASSERT_EQ(wrapper.createGenerator(chart), 120);
     ASSERT_EQ(wrapper.getNumberOfPages(), 1);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 
 #include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
+#include "ColorToolsLogger.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
 #include "Host/HostScene.h"
@@ -35,6 +38,7 @@
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
+#include "LogStream.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
@@ -1889,3 +1893,87 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandMeasuresPatchByPatchInSpotMode)
     page.hide();
     settle();
 }
+
+namespace {
+
+// The rectangle of the patches the page draws.
+QRectF chartExtent(const PatchGridScene& scene)
+{
+    QRectF extent;
+    for (QGraphicsItem* item : scene.items())
+        if (dynamic_cast<PatchControlItem*>(item))
+            extent |= item->sceneBoundingRect();
+    return extent;
+}
+
+TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
+{
+    // The workspace's reference data set, loaded on a calibrated hand-held's page.
+    const QString source = qEnvironmentVariable("VELQUOR_APP_DIR")
+        + QStringLiteral("/Sources/Common/StandardData/standards/ReferenceMeasurements/FOGRA39L.mxf");
+    ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+    layOutHandHeldChart(chart, 0);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/loaded/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    HandHeldPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    handHeld.plug();
+    settle();
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4) << "ready to scan";
+
+    ZVCT::ColorToolsLogger::getInstance();
+    LogStream* colours = ZVCT::ColorToolsLogger::getStream(0);
+    ASSERT_NE(colours, nullptr);
+    LogLines colourLines;
+    colours->attach(&colourLines);
+    page.onMeasurementDropped(source);
+    settle();
+    colours->detach(&colourLines);
+    const QStringList said = colourLines.take();
+    EXPECT_TRUE(said.filter(QStringLiteral("-999")).isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(chart.patches().size(), 1000) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(chart.hasMeasurements());
+
+    picture(page, "measure-spectrel-loaded.png");
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral(
+            "Every patch is measured. Double Click to view Patch Data, or click a row or patch to measure it again."));
+    const PixmapItem* bar = page.scene()->rowHighlight();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()) << "no row waits for a strip";
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    EXPECT_TRUE(!last.has_value() || last->action == Instruments::SceneAsk::Action::None) << "the hand-held is asked";
+
+    // On a chart measured whole and drawn, a row picked again: its bar covers the chart's width and no more.
+    layOutHandHeldChart(chart, 288);
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.5));
+    page.setCurrentPage(1);
+    page.drawCurrentPage();
+    settle();
+    const QRectF patches = chartExtent(*page.scene());
+    ASSERT_FALSE(patches.isEmpty());
+    // Calibrating again asks to measure again: the page starts at the first row.
+    page.widgets().calibrateButton->click();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 1 on page 1"));
+    QGraphicsView* view = page.widgets()._colorChartView;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+        view->mapFromScene(QPointF(patches.left() + 50, patches.top() + 150)));
+    settle();
+    picture(page, "measure-spectrel-loaded-row.png");
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 2 on page 1"));
+    const PixmapItem* picked = page.scene()->rowHighlight();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->isVisible());
+    EXPECT_GE(picked->sceneBoundingRect().left(), patches.left() - 10);
+    EXPECT_LE(picked->sceneBoundingRect().right(), patches.right() + 10);
+    page.hide();
+    settle();
+}
+
+} // namespace

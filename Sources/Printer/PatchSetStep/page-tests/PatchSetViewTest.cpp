@@ -693,6 +693,32 @@ TEST_F(PatchSetViewTest, GeneratorControlsReachTheModel)
     }
 }
 
+TEST_F(PatchSetViewTest, TheLinearizationCountsAreThoseOfThePrintedChart)
+{
+    // A ramp per ink of the road's own space and one paper white, in the title, the page, the badge and the chart.
+    struct Case {
+        int space;
+        int inks;
+    };
+    const Case cases[] = { { 0, 3 }, { 1, 4 }, { 5, 8 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        start(9, c.space);
+        QSignalSpy meta(&page, &PatchSetView::sgUpdateMetaInfo);
+        model.resetPatchSet(28);
+        emit model.sgUpdateView();
+        const int printed = 28 * c.inks + 1;
+        EXPECT_EQ(chart.patchCount(), printed);
+        EXPECT_EQ(model.numberOfPatches(), printed);
+        EXPECT_EQ(ui()._patchSetLabel->text(), QStringLiteral("Chart %1 Patches").arg(printed));
+        EXPECT_EQ(ui()._lblNumberOfPatches->text(), QString::number(printed));
+        EXPECT_EQ(ui()._totalNumberOfStepsLabel->text(), QString::number(printed));
+        ASSERT_FALSE(meta.isEmpty());
+        EXPECT_EQ(meta.last().at(0).toString(), QString::number(printed));
+        EXPECT_EQ(page.allPatchesView()->scene()->items().size(), printed);
+    }
+}
+
 TEST_F(PatchSetViewTest, ImagesAreCheckedByTheirSuffixAndShownEvenWhenExtractionFails)
 {
     start(7, 1, 60);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -350,3 +351,59 @@ TEST_F(PrinterProfilePageTest, HotFoldersTakeOnlyWritableFoldersAndReceiveThePro
     EXPECT_FALSE(model.isHotFolderSelected());
     EXPECT_FALSE(minus->isEnabled());
 }
+
+namespace {
+
+TEST_F(PrinterProfilePageTest, ACreateThatCannotActSaysWhatItWaitsFor)
+{
+    // From no chart to a half-measured one: the page's line and Create's box name what is missing.
+    WorkflowModel::setCurrentWorkflowType(5, 1);
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToUserFolder(true);
+    PrinterIccProfileView page(&model);
+    auto* line = page.findChild<QLabel*>(QStringLiteral("label_5"));
+    ASSERT_NE(line, nullptr);
+    auto* create = page.findChild<QAbstractButton*>(QStringLiteral("createProfileButton"));
+    ASSERT_NE(create, nullptr);
+    struct Case {
+        int patches; // -1: none; else that many patches of which the first half measured
+        const char* says;
+    };
+    const Case cases[] = {
+        { -1, "There is no chart yet: choose a patch set and print its test chart, then measure it." },
+        { 0,
+            "The chart has not been measured yet: measure it on the Measurement step or load a measurement file, "
+            "then create the profile." },
+        { 40,
+            "The chart is not measured completely: measure its remaining patches on the Measurement step, then "
+            "create the profile." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patches);
+        chart.setPatches({}, QStringLiteral("All"));
+        if (c.patches >= 0) {
+            measureCmykChart(chart, 40);
+            QList<ZVCT::Patch> patches = chart.patches();
+            for (int i = c.patches / 2; i < patches.size(); ++i)
+                patches[i].clearMeasurements();
+            if (c.patches == 0)
+                for (ZVCT::Patch& patch : patches)
+                    patch.clearMeasurements();
+            chart.setPatches(patches, QStringLiteral("All"));
+        }
+        boxes.texts.clear();
+        page.onResetView();
+        EXPECT_FALSE(create->isVisibleTo(&page));
+        EXPECT_EQ(line->text(), QLatin1String(c.says));
+        QMetaObject::invokeMethod(&page, "on_createProfileButton_clicked");
+        EXPECT_EQ(boxes.texts, QStringList { QLatin1String(c.says) });
+        EXPECT_FALSE(page.isProfileCreationStarted());
+    }
+    // Measured whole: Create is there and the line names it.
+    measureCmykChart(chart, 40);
+    page.onResetView();
+    EXPECT_TRUE(create->isVisibleTo(&page));
+    EXPECT_EQ(line->text(), QStringLiteral("Click the button below to begin creating your new profile."));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -478,7 +479,7 @@ TEST_F(TestChartModelTest, EasyPrinterWorkflowStartsFromItsDefaults)
     EXPECT_TRUE(chart.usePatchSettingDefaults());
     EXPECT_TRUE(chart.usePaperFormat());
     const bool metric = Utilities::useMetricUnits();
-    EXPECT_EQ(chart.paperFormat(), metric ? 2 : 16);
+    EXPECT_EQ(chart.paperFormat(), defaultPaperFormat());
     EXPECT_EQ(chart.dimensionUnit(), metric ? 2 : 0);
     EXPECT_NEAR(chart.printMarginLeft(), metric ? 5.0 : 5.0 / 25.4, 1e-9);
     EXPECT_FALSE(model.testChartSaved);
@@ -488,6 +489,31 @@ TEST_F(TestChartModelTest, EasyPrinterWorkflowStartsFromItsDefaults)
     model.initializeForWorkflow();
     EXPECT_EQ(chart.measurementDevice(), 5);
     EXPECT_FALSE(chart.useLegacyTestChart());
+}
+
+TEST_F(TestChartModelTest, EveryRoadStartsOnTheLocalesPaper)
+{
+    // A fresh chart of each road, Basic and Advanced, RGB and CMYK, linearization and QA, in a locale of
+    // Letter and in one of A4.
+    struct Locale {
+        const char* name;
+        int paper;
+    };
+    const Locale locales[] = { { "en_US", 16 }, { "de_DE", 2 }, { "fr_CA", 16 }, { "en_GB", 2 } };
+    const int roads[][2] = { { 5, 0 }, { 5, 1 }, { 6, 0 }, { 6, 1 }, { 9, 0 }, { 9, 1 }, { 13, 1 } };
+    const QLocale before;
+    for (const Locale& locale : locales) {
+        QLocale::setDefault(QLocale(QLatin1String(locale.name)));
+        EXPECT_EQ(defaultPaperFormat(), locale.paper) << locale.name;
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(locale.name) + " " + std::to_string(road[0]) + "/" + std::to_string(road[1]));
+            chart.setDefaults();
+            WorkflowModel::setCurrentWorkflowType(road[0], road[1]);
+            model.initializeForWorkflow();
+            EXPECT_EQ(chart.paperFormat(), locale.paper);
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(TestChartModelTest, SavedImagesNameTheirCount)

@@ -391,7 +391,37 @@ TEST_F(TestChartPrintTest, SaveAsAsksOnceForAllPagesAndMatchesTheSuffixWithoutCa
     EXPECT_TRUE(written.read(5) == "%PDF-") << "a \".PDF\" name holds PDF data";
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
         Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName());
-    EXPECT_EQ(settings.value(QStringLiteral("SaveImagePath")).toString(), QFileInfo(other).absolutePath());
+    EXPECT_EQ(settings.value(QStringLiteral("SaveImagePath/1")).toString(), QFileInfo(other).absolutePath());
+}
+
+TEST_F(TestChartPrintTest, SaveAsOpensTheFolderOfTheRoadsColourSpace)
+{
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+            Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName());
+        settings.remove(QStringLiteral("SaveImagePath"));
+    }
+    const auto proposedFolder = [this](int space) {
+        WorkflowModel::setCurrentWorkflowType(6, space);
+        files.answers = { QString() };
+        files.asked.clear();
+        ui()._btnSaveAs->click();
+        return files.asked.empty() ? QString() : QFileInfo(files.asked.front().folder).absolutePath();
+    };
+    const QString cmykCharts = QDir::cleanPath(WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceCMYK));
+    const QString rgbCharts = QDir::cleanPath(WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceRGB));
+    ASSERT_NE(cmykCharts, rgbCharts);
+    EXPECT_EQ(proposedFolder(1), cmykCharts);
+    EXPECT_EQ(proposedFolder(0), rgbCharts);
+
+    // Saved elsewhere in CMYK: CMYK proposes that folder again, RGB its own.
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    files.answers = { folder.filePath(QStringLiteral("kept.pdf")) };
+    ui()._btnSaveAs->click();
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("kept.pdf")))
+        || QFileInfo::exists(folder.filePath(QStringLiteral("kept_1_%1.pdf").arg(model.pageCount()))));
+    EXPECT_EQ(proposedFolder(1), QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_EQ(proposedFolder(0), rgbCharts);
 }
 
 TEST_F(TestChartPrintTest, DroppedAndImportedChartFiles)

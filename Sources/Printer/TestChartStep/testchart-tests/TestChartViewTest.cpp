@@ -404,6 +404,44 @@ TEST_F(TestChartInstrumentTest, AttachedInstrumentsBecomeTheChartsInstrument)
     EXPECT_EQ(chart.measurementDevice(), 4);
 }
 
+TEST_F(TestChartInstrumentTest, TheInstrumentTheUserChoseStaysWhenThePageComesBack)
+{
+    // The scanning table and the hand-held both plugged; the user lays the chart out for the table.
+    start(6, 1);
+    auto& table = instruments.railvo("/sim/kept-railvo", "E", true);
+    auto& handHeld = instruments.spectrel("/sim/kept-spectrel");
+    table.plug();
+    handHeld.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2)) << "the instrument plugged last";
+    activate(ui().deviceTypeComboBox, QStringLiteral("Railvo 2"));
+    ASSERT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+    wrapper.createGenerator(chart);
+    const int pages = wrapper.getNumberOfPages();
+
+    // On to the Measurement step and back, twice: the page is hidden and shown again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        page.hide();
+        pump();
+        page.show();
+        pump();
+        EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+        EXPECT_EQ(page.currentDevice(), MeasurementDeviceRailvo2);
+        EXPECT_EQ(ui().deviceTypeComboBox->currentText(), QStringLiteral("Railvo 2"));
+        wrapper.createGenerator(chart);
+        EXPECT_EQ(wrapper.getNumberOfPages(), pages) << "the printed chart's pages";
+    }
+
+    // Plugged anew, an instrument is taken again.
+    instruments.remove("/sim/kept-spectrel");
+    pump();
+    auto& again = instruments.spectrel("/sim/kept-spectrel-2");
+    again.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+}
+
 TEST_F(TestChartInstrumentTest, OpticalBrightenerWorkflowTakesTheReaderInstead)
 {
     start(8, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "PaperFormats.h"
 
 TEST(PaperFormatsTest, NumbersOutsideTheTablesAreRefused)
@@ -44,4 +46,19 @@ TEST(PaperFormatsTest, OrientationNames)
 {
     const QMap<int, QString> expected = { { 0, "Portrait" }, { 1, "Landscape" } };
     EXPECT_EQ(paperOrientationNames, expected);
+}
+
+TEST(PaperFormatsTest, TheDefaultPaperIsTheLocalesOfficePaper)
+{
+    const struct {
+        const char* locale;
+        int paper;
+    } cases[] = { { "en_US", 16 }, { "es_US", 16 }, { "en_CA", 16 }, { "es_MX", 16 }, { "de_DE", 2 }, { "en_GB", 2 },
+        { "ja_JP", 2 }, { "C", 2 } };
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        EXPECT_EQ(defaultPaperFormat(), c.paper) << c.locale;
+    }
+    QLocale::setDefault(before);
 }

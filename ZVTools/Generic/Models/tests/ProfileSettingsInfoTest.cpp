@@ -6,7 +6,11 @@
 
 #include <memory>
 
+#include "ColorToolsLogger.h"
 #include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
+#include "LogLines.h"
+#include "LogStream.h"
 #include "OptionNameTables.h"
 #include "PlusNColorInfo.h"
 #include "PrinterOptionTables.h"
@@ -33,6 +37,31 @@ std::vector<std::pair<double, double>> pointsOf(const QList<BlackCoordinate>& cu
     for (const BlackCoordinate& point : curve)
         points.emplace_back(point.x(), point.y());
     return points;
+}
+
+TEST_F(ProfileSettingsInfoTest, AnUnsetWhitePointIsNoBadColour)
+{
+    // Every loaded measurement file makes settings: their unset white point writes no error line.
+    ZVCT::ColorToolsLogger::getInstance();
+    LogStream* colours = ZVCT::ColorToolsLogger::getStream(0);
+    ASSERT_NE(colours, nullptr);
+    LogLines log;
+    colours->attach(&log);
+    ProfileSettingsInfo settings;
+    settings.setDefaults(true);
+    ProfileSettingsInfo read;
+    read.fromAttributeMap(settings.toAttributeMap(), true);
+    const QStringList quiet = log.take();
+    EXPECT_TRUE(quiet.isEmpty()) << quiet.join('\n').toStdString();
+    EXPECT_EQ(settings.profileWhitePoint().L(), -999.0);
+    EXPECT_EQ(read.profileWhitePoint().b(), -999.0);
+    // A real bad colour is still told.
+    const ZVCT::LabColorValue bad(-999.0, -999.0, -999.0, kZVIlluminantD50, kZVObserver2Degree);
+    colours->detach(&log);
+    const QStringList told = log.take();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("LabColorValue: bad coordinate value(s) = (-999, -999, -999).")))
+        << told.first().toStdString();
 }
 
 TEST_F(ProfileSettingsInfoTest, DefaultsOfANewModel)

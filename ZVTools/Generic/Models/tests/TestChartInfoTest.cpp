@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "ChartTestSupport.h"
+#include "PaperFormats.h"
 #include "PatchCollection.h"
 #include "PlusNColorInfo.h"
 #include "TestChartInfo.h"
@@ -38,7 +39,7 @@ TEST_F(TestChartInfoTest, NewChartHoldsTheDocumentedDefaults)
 {
     TestChartInfo chart;
     EXPECT_TRUE(chart.titleString().isEmpty());
-    EXPECT_EQ(chart.paperFormat(), 16);
+    EXPECT_EQ(chart.paperFormat(), defaultPaperFormat());
     EXPECT_EQ(chart.paperOrientation(), 1);
     EXPECT_EQ(chart.measurementDevice(), 1);
     EXPECT_EQ(chart.measurementDeviceSerialNumber(), 0);
