@@ -167,8 +167,12 @@ public:
     // scroll bar, within the available area given.
     QSize firstWindowSize(const QRect& available) const;
     // Grows the window, within its screen's available area, until the page it shows needs no
-    // scroll bar; a full-screen, maximised or minimised window stays as it is.
+    // scroll bar, and narrows the side panel for the width the page still lacks; a full-screen,
+    // maximised or minimised window stays as it is.
     void growToShowPage();
+    // What the page still lacks in width once the window is as wide as it gets, taken from the
+    // side panel down to the panel's least width.
+    void givePageTheSidePanelsRoom();
     // Full screen by the window's own geometry as well as by its state: without a window manager
     // the state alone changes nothing.
     void showWholeScreen(bool whole);
