@@ -194,6 +194,12 @@ private:
     QList<QAction*> m_menuActions;
     bool m_shownOnce = false;
     bool m_fitOnFirstShow = false;
+    // A geometry stored by an earlier run and its size, kept within the screen it opens on unless a
+    // caller sized the window since.
+    bool m_restoredGeometry = false;
+    QSize m_restoredSize;
+    // Moves and, where it must, shrinks the window so that its frame lies within the area given.
+    void keepWithin(const QRect& available);
     QRect m_normalGeometry;
 
     // The landing page, the workflow launch, the workflow files and the asset loading

@@ -143,17 +143,27 @@ void MainFrame::growToShowPage()
         resize(std::max(width(), std::min(wanted.width(), available.width())),
             std::max(height(), std::min(wanted.height(), available.height())));
         // What grew past the screen's edge comes back inside it.
-        QRect placed = geometry();
-        placed.moveRight(std::min(placed.right(), available.right()));
-        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
-        placed.moveLeft(std::max(placed.left(), available.left()));
-        placed.moveTop(std::max(placed.top(), available.top()));
-        if (placed.topLeft() != geometry().topLeft())
-            move(placed.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+        keepWithin(available);
         if (QLayout* frame = layout())
             frame->activate();
     }
     givePageTheSidePanelsRoom();
+}
+
+void MainFrame::keepWithin(const QRect& available)
+{
+    // The frame's own margins stay as they are; only the window's part shrinks.
+    const QSize margins = frameGeometry().size() - size();
+    const QSize most = (available.size() - margins).expandedTo(minimumSize());
+    if (width() > most.width() || height() > most.height())
+        resize(size().boundedTo(most));
+    QRect placed = frameGeometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    if (placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
 }
 
 void MainFrame::givePageTheSidePanelsRoom()
