@@ -392,9 +392,11 @@ inline QString radioShortfall(const RadioStates& states)
 {
     QString fault;
     if (states.changedShare < 0.4)
-        fault += QStringLiteral(": checked and unchecked differ on %1% of the indicator").arg(int(states.changedShare * 100));
+        fault += QStringLiteral(": checked and unchecked differ on %1% of the indicator")
+                     .arg(int(states.changedShare * 100));
     if (states.ringContrast < 3.0)
-        fault += QStringLiteral(": the unchecked indicator stands out %1:1 from its ground").arg(states.ringContrast, 0, 'f', 2);
+        fault += QStringLiteral(": the unchecked indicator stands out %1:1 from its ground")
+                     .arg(states.ringContrast, 0, 'f', 2);
     return fault;
 }
 
@@ -457,10 +459,11 @@ inline QStringList unreadableButtonStates(QAbstractButton* button, const ShownTe
         std::function<void(bool)> set;
     } states[] = {
         { "under the mouse", mouse },
-        { "pressed", [button, mouse](bool on) {
-             mouse(on);
-             button->setDown(on);
-         } },
+        { "pressed",
+            [button, mouse](bool on) {
+                mouse(on);
+                button->setDown(on);
+            } },
     };
     if (wasUnder)
         mouse(false);

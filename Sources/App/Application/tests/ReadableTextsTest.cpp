@@ -37,19 +37,19 @@
 #include "CxfWrapper.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasurementView.h"
 #include "DragIntroWidget.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FullScreenStackedWidget.h"
 #include "HeadsUpHelpWidget.h"
 #include "IDEAllianceOptionsDialog.h"
 #include "IlluminationModeList.h"
+#include "Instruments/InstrumentClient.h"
 #include "LandingsView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileView.h"
 #include "LutsErrorView.h"
-#include "DisplayMeasurementView.h"
-#include "FullScreenStackedWidget.h"
-#include "Instruments/InstrumentClient.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramEdition.h"
@@ -314,8 +314,10 @@ void readTheFileDialogs(QWidget* page, ReadingFileDialogs& files, QSet<QString>&
     read << name;
     const QString folder = QDir::homePath();
     const int before = files.shown;
-    FileChoiceService::getOpenFileName(page, QStringLiteral("Open ") + name, folder, QStringLiteral("ICC Profiles (*.icc *.icm)"));
-    FileChoiceService::getSaveFileName(page, QStringLiteral("Save ") + name, folder, QStringLiteral("PDF Files (*.pdf)"));
+    FileChoiceService::getOpenFileName(
+        page, QStringLiteral("Open ") + name, folder, QStringLiteral("ICC Profiles (*.icc *.icm)"));
+    FileChoiceService::getSaveFileName(
+        page, QStringLiteral("Save ") + name, folder, QStringLiteral("PDF Files (*.pdf)"));
     FileChoiceService::getExistingDirectory(page, QStringLiteral("Folder ") + name, folder);
     EXPECT_EQ(files.shown, before + 3);
 }

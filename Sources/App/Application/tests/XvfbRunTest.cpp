@@ -766,8 +766,9 @@ TEST(ProgramUnderXvfb, EachPrinterStepPageFitsTheWindowOnA1280By1024Screen)
                 EXPECT_EQ(window.height(), screen.height()) << "the page scrolls while the screen has room";
             }
         }
-        EXPECT_EQ(roads, (QSet<QString> { QStringLiteral("profiling"), QStringLiteral("qa"),
-                             QStringLiteral("linearization"), QStringLiteral("obc") }))
+        EXPECT_EQ(roads,
+            (QSet<QString> { QStringLiteral("profiling"), QStringLiteral("qa"), QStringLiteral("linearization"),
+                QStringLiteral("obc") }))
             << all;
         EXPECT_GE(pages, 16) << all;
         // The Measurement page of each road was shown and pictured.

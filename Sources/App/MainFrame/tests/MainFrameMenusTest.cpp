@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
-#include <QSplitter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTimer>
 
 #include "AppPreferencesDialog.h"

@@ -21,11 +21,11 @@
 #include <QTimer>
 
 #include "MainFrame.h"
-#include "WorkflowButton.h"
-#include "WorkflowView.h"
 #include "ProbeFocus.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 #include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
 
@@ -150,9 +150,8 @@ void walkPrinterRoads(QTextStream& out, MainFrame& window)
                 << " bar=" << area->verticalScrollBar()->sizeHint().width()
                 << " window=" << geometryText(window.frameGeometry()) << '\n';
             if (!pictures.isEmpty())
-                window.grab().save(QStringLiteral("%1/printer-%2-step-%3.png")
-                                       .arg(pictures, QLatin1String(road.name))
-                                       .arg(int(step)));
+                window.grab().save(
+                    QStringLiteral("%1/printer-%2-step-%3.png").arg(pictures, QLatin1String(road.name)).arg(int(step)));
         }
     }
 }
