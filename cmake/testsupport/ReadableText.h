@@ -1,6 +1,7 @@
 // Whether a text can be read in a picture of it: the relative luminance and contrast ratio of two
 // colours, the face of an area (its most frequent colour) and the colour of the text standing on it;
-// and every visible text of a window read that way, each drawn once with and once without its text.
+// and every visible text of a window read that way, each drawn once with and once without its text;
+// and whether a radio button's checked state can be told from its unchecked one.
 #pragma once
 
 #include <QAbstractButton>
@@ -9,20 +10,27 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTreeView>
 #include <QWidget>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 #include <cmath>
@@ -111,6 +119,12 @@ inline ShownText shownText(QWidget* widget)
             return {};
         const QString text = button->text();
         return { text, [button] { button->setText(QString()); }, [button, text] { button->setText(text); } };
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        if (group->title().trimmed().isEmpty())
+            return {};
+        const QString text = group->title();
+        return { text, [group] { group->setTitle(QString()); }, [group, text] { group->setTitle(text); } };
     }
     if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         if (field->text().trimmed().isEmpty() || field->echoMode() != QLineEdit::Normal)
@@ -322,9 +336,152 @@ inline QStringList unreadablePopupItems(QComboBox* box, const QString& page, int
     return faults;
 }
 
-// Every visible text of a window (labels, buttons, text fields, combo boxes, check boxes, the items
-// of lists, trees and tables) read against the ground it stands on; one line per text that falls
-// short, naming the page and widget.
+// A radio button's indicator drawn by its own style in either state on the ground it stands on.
+inline QImage radioIndicator(QRadioButton* radio, bool checked, QRgb ground, QRect* area)
+{
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    option.text = radio->text();
+    option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_MouseOver | QStyle::State_Sunken);
+    option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    option.rect = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    *area = option.rect;
+    QImage picture(option.rect.size(), QImage::Format_RGB32);
+    picture.fill(ground);
+    QPainter painter(&picture);
+    painter.translate(-option.rect.topLeft());
+    radio->style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &painter, radio);
+    return picture;
+}
+
+// How a checked radio button is told from an unchecked one: the share of its indicator's pixels that
+// differ by 3:1 at least between the two states, and how far the unchecked one stands out from its
+// ground. A dot's shade alone changes few pixels, and those little.
+struct RadioStates {
+    double changedShare = 0;
+    double ringContrast = 1;
+};
+
+inline RadioStates compareRadioStates(QRadioButton* radio)
+{
+    const QImage shown = pictureUnder(radio, radio->rect());
+    // The ground most of the button's own area shows (the text's, around it).
+    const QRgb ground = mostFrequent(shown, shown.rect());
+    QRect area;
+    const QImage on = radioIndicator(radio, true, ground, &area);
+    const QImage off = radioIndicator(radio, false, ground, &area);
+    RadioStates states;
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y) {
+        for (int x = 0; x < on.width(); ++x) {
+            if (contrastRatio(on.pixel(x, y), off.pixel(x, y)) >= 3.0)
+                ++changed;
+            states.ringContrast = std::max(states.ringContrast, contrastRatio(off.pixel(x, y), ground));
+        }
+    }
+    // Against the round face of the indicator, not its square's corners.
+    const double face = M_PI / 4 * on.width() * on.height();
+    states.changedShare = face > 0 ? changed / face : 0;
+    return states;
+}
+
+// What a radio button's two states lack, empty when a checked one is told from an unchecked one: a
+// change of 3:1 over two fifths of the indicator at least, and an unchecked ring that stands out
+// 3:1 from its ground.
+inline QString radioShortfall(const RadioStates& states)
+{
+    QString fault;
+    if (states.changedShare < 0.4)
+        fault += QStringLiteral(": checked and unchecked differ on %1% of the indicator")
+                     .arg(int(states.changedShare * 100));
+    if (states.ringContrast < 3.0)
+        fault += QStringLiteral(": the unchecked indicator stands out %1:1 from its ground")
+                     .arg(states.ringContrast, 0, 'f', 2);
+    return fault;
+}
+
+// Whether what is shown of a widget misses the band across its middle where a line of its text
+// has its glyphs' cores: cut by a scroll area's edge, not by a parent that hides a line of its border.
+inline bool cutAcrossItsText(const QWidget* widget, const QRect& visible)
+{
+    if (visible.height() >= widget->height())
+        return false;
+    // The line's middle half, where its glyphs' cores are.
+    const int band = widget->fontMetrics().height() / 2;
+    const int top = (widget->height() - band) / 2;
+    return visible.top() > top || visible.bottom() < top + band;
+}
+
+// The tabs of a tab row wholly shown, each drawn with and without its text; a tab that shows neither
+// a text nor an icon names nothing.
+inline QStringList unreadableTabs(QTabBar* tabs, const QString& page, int* read = nullptr)
+{
+    QStringList faults;
+    const QRect shown = tabs->visibleRegion().boundingRect();
+    const QSignalBlocker quiet(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect rect = tabs->tabRect(i);
+        if (!tabs->isTabVisible(i) || !shown.contains(rect))
+            continue;
+        const QString what = page + QStringLiteral(": ") + describe(tabs) + QStringLiteral(" tab %1 \"").arg(i)
+            + tabs->tabText(i).left(40) + QStringLiteral("\"");
+        if (tabs->tabText(i).trimmed().isEmpty()) {
+            if (tabs->tabIcon(i).isNull())
+                faults << what + QStringLiteral(": the tab shows no label");
+            continue;
+        }
+        if (read)
+            ++*read;
+        const QString text = tabs->tabText(i);
+        const QImage withText = pictureUnder(tabs, rect);
+        tabs->setTabText(i, QString());
+        const QImage without = pictureUnder(tabs, rect);
+        tabs->setTabText(i, text);
+        if (const QString fault = shortfall(compareTexts(withText, without)); !fault.isEmpty())
+            faults << what + fault;
+    }
+    return faults;
+}
+
+// A button's text read in the states a user brings it to: under the mouse and pressed.
+inline QStringList unreadableButtonStates(QAbstractButton* button, const ShownText& shown, const QString& what)
+{
+    QStringList faults;
+    const QSignalBlocker quiet(button);
+    // The mouse comes and goes as the window system tells a widget: by its enter and leave events.
+    const auto mouse = [button](bool over) {
+        QEvent event(over ? QEvent::Enter : QEvent::Leave);
+        QApplication::sendEvent(button, &event);
+    };
+    const bool wasUnder = button->underMouse();
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+    } states[] = {
+        { "under the mouse", mouse },
+        { "pressed",
+            [button, mouse](bool on) {
+                mouse(on);
+                button->setDown(on);
+            } },
+    };
+    if (wasUnder)
+        mouse(false);
+    for (const auto& state : states) {
+        state.set(true);
+        const TextContrast contrast = measureText(button, shown);
+        state.set(false);
+        if (const QString fault = shortfall(contrast); !fault.isEmpty())
+            faults << what + QStringLiteral(" (") + QLatin1String(state.name) + QStringLiteral(")") + fault;
+    }
+    if (wasUnder)
+        mouse(true);
+    return faults;
+}
+
+// Every visible text of a window (labels, buttons in their states, text fields, combo boxes, check
+// boxes, group box titles, tabs, the items of lists, trees and tables) read against the ground it
+// stands on; one line per text that falls short, naming the page and widget.
 inline QStringList unreadableTexts(QWidget* window, const QString& page, int* read = nullptr)
 {
     QStringList faults;
@@ -339,7 +496,11 @@ inline QStringList unreadableTexts(QWidget* window, const QString& page, int* re
             faults << unreadableItems(view, page, read);
             continue;
         }
-        if (visible.height() < widget->height())
+        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            faults << unreadableTabs(tabs, page, read);
+            continue;
+        }
+        if (cutAcrossItsText(widget, visible))
             continue;
         const ShownText shown = shownText(widget);
         if (shown.text.isEmpty())
@@ -351,6 +512,9 @@ inline QStringList unreadableTexts(QWidget* window, const QString& page, int* re
             + shown.text.left(40) + QStringLiteral("\"") + (widget->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
         if (const QString fault = shortfall(contrast); !fault.isEmpty())
             faults << what + fault;
+        auto* button = qobject_cast<QPushButton*>(widget);
+        if (button && button->isEnabled())
+            faults << unreadableButtonStates(button, shown, what);
     }
     return faults;
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -119,7 +120,8 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     QSettings native(edition->organizationName(), edition->applicationName());
     // Sized by a stored geometry or by the caller before the first showing, else fitted then.
     setAttribute(Qt::WA_Resized, false);
-    restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
+    m_restoredGeometry = restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
+    m_restoredSize = size();
     restoreState(native.value(QStringLiteral("state")).toByteArray(), 0);
     new WindowFocusReturn(this);
 
@@ -887,6 +889,11 @@ void MainFrame::showEvent(QShowEvent* event)
     if (m_fitOnFirstShow) {
         m_fitOnFirstShow = false;
         fitFirstWindow(screen());
+    } else if (m_restoredGeometry) {
+        // Without a window manager the stored place may put the frame past the screen's edge.
+        m_restoredGeometry = false;
+        if (screen() && size() == m_restoredSize && !isFullScreen() && !isMaximized())
+            keepWithin(screen()->availableGeometry());
     }
     onInfoButtonClicked();
 }

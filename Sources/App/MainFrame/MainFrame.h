@@ -175,8 +175,12 @@ public:
     // scroll bar, within the available area given.
     QSize firstWindowSize(const QRect& available) const;
     // Grows the window, within its screen's available area, until the page it shows needs no
-    // scroll bar; a full-screen, maximised or minimised window stays as it is.
+    // scroll bar, and narrows the side panel for the width the page still lacks; a full-screen,
+    // maximised or minimised window stays as it is.
     void growToShowPage();
+    // What the page still lacks in width once the window is as wide as it gets, taken from the
+    // side panel down to the panel's least width.
+    void givePageTheSidePanelsRoom();
     // Full screen by the window's own geometry as well as by its state: without a window manager
     // the state alone changes nothing.
     void showWholeScreen(bool whole);
@@ -198,6 +202,12 @@ private:
     QList<QAction*> m_menuActions;
     bool m_shownOnce = false;
     bool m_fitOnFirstShow = false;
+    // A geometry stored by an earlier run and its size, kept within the screen it opens on unless a
+    // caller sized the window since.
+    bool m_restoredGeometry = false;
+    QSize m_restoredSize;
+    // Moves and, where it must, shrinks the window so that its frame lies within the area given.
+    void keepWithin(const QRect& available);
     QRect m_normalGeometry;
 
     // The landing page, the workflow launch, the workflow files and the asset loading

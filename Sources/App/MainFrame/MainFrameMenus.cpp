@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -136,19 +138,54 @@ void MainFrame::growToShowPage()
         return;
     const QRect available = screen()->availableGeometry();
     const QSize wanted = firstWindowSize(available);
-    if (wanted.width() <= width() && wanted.height() <= height())
-        return;
-    // Never smaller than it is: only what the page lacks is added.
-    resize(std::max(width(), std::min(wanted.width(), available.width())),
-        std::max(height(), std::min(wanted.height(), available.height())));
-    // What grew past the screen's edge comes back inside it.
-    QRect placed = geometry();
+    if (wanted.width() > width() || wanted.height() > height()) {
+        // Never smaller than it is: only what the page lacks is added.
+        resize(std::max(width(), std::min(wanted.width(), available.width())),
+            std::max(height(), std::min(wanted.height(), available.height())));
+        // What grew past the screen's edge comes back inside it.
+        keepWithin(available);
+        if (QLayout* frame = layout())
+            frame->activate();
+    }
+    givePageTheSidePanelsRoom();
+}
+
+void MainFrame::keepWithin(const QRect& available)
+{
+    // The frame's own margins stay as they are; only the window's part shrinks.
+    const QSize margins = frameGeometry().size() - size();
+    const QSize most = (available.size() - margins).expandedTo(minimumSize());
+    if (width() > most.width() || height() > most.height())
+        resize(size().boundedTo(most));
+    QRect placed = frameGeometry();
     placed.moveRight(std::min(placed.right(), available.right()));
     placed.moveBottom(std::min(placed.bottom(), available.bottom()));
     placed.moveLeft(std::max(placed.left(), available.left()));
     placed.moveTop(std::max(placed.top(), available.top()));
-    if (placed.topLeft() != geometry().topLeft())
-        move(placed.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+    if (placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
+}
+
+void MainFrame::givePageTheSidePanelsRoom()
+{
+    QWidget* page = ui._scrollArea->widget();
+    const int side = ui.splitter->indexOf(ui.leftMainWidget);
+    const int centre = ui.splitter->indexOf(ui.centerWidget);
+    QList<int> sizes = ui.splitter->sizes();
+    if (!page || side < 0 || centre < 0 || sizes.size() <= std::max(side, centre))
+        return;
+    const QSize least = page->minimumSizeHint().expandedTo(page->minimumSize());
+    const QSize room = ui._scrollArea->maximumViewportSize();
+    // A page taller than its area scrolls, and its scroll bar takes its width from the page's.
+    const int bar = least.height() > room.height() ? ui._scrollArea->verticalScrollBar()->sizeHint().width() : 0;
+    const int lacks = least.width() + bar - room.width();
+    const int panelLeast = std::max(ui.leftMainWidget->minimumSizeHint().width(), ui.leftMainWidget->minimumWidth());
+    const int given = std::min(lacks, sizes[side] - panelLeast);
+    if (given <= 0)
+        return;
+    sizes[side] -= given;
+    sizes[centre] += given;
+    ui.splitter->setSizes(sizes);
 }
 
 void MainFrame::showWholeScreen(bool whole)

@@ -1,5 +1,6 @@
 // Every message box of the program is readable under its style sheet: the texts of a shown box,
-// read from its picture, stand out from the box's face by a contrast ratio of 4.5 at least.
+// read from its picture, stand out from the box's face by a contrast ratio of 4.5 at least, its
+// buttons' captions also under the mouse, pressed and disabled.
 
 #include <QCheckBox>
 #include <QDir>
@@ -59,9 +60,15 @@ void expectReadable(QMessageBox& box, const QString& pictureName)
             << name << ": text " << hex(text).toStdString() << " on " << hex(face).toStdString();
     }
     EXPECT_GE(texts, 1);
-    for (const QPushButton* button : box.findChildren<QPushButton*>()) {
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
         if (!button->isVisible())
             continue;
+        const ReadableText::ShownText shown = ReadableText::shownText(button);
+        EXPECT_EQ(ReadableText::unreadableButtonStates(button, shown, button->text()), QStringList());
+        button->setEnabled(false);
+        EXPECT_EQ(ReadableText::shortfall(ReadableText::measureText(button, shown)), QString())
+            << button->text().toStdString() << " disabled";
+        button->setEnabled(true);
         const QRect area(button->mapTo(&box, QPoint(0, 0)), button->size());
         const QRgb buttonFace = mostFrequent(picture, area);
         const QRgb caption = textColor(picture, area.adjusted(4, 4, -4, -4), buttonFace);

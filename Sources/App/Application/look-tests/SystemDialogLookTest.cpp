@@ -1,6 +1,7 @@
 // The dialogs Qt makes for the program (print, page setup, files) are readable under its style sheet:
-// raised over the main window, every label they show stands out from the face behind it by a
-// contrast ratio of 4.5 at least.
+// raised over the main window and over a setup page (whose rules reach the dialogs it raises), every
+// label they show, enabled and disabled, stands out from the face behind it by a contrast ratio of
+// 4.5 at least.
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,10 +28,8 @@ const auto* const environment = addQtApplication<QApplication>("ApplicationLook_
 
 using SystemDialogLookTest = ProgramLookTest;
 
-void expectLabelsReadable(QDialog& dialog, const QString& pictureName)
+void expectShownLabelsReadable(QDialog& dialog, const QString& pictureName)
 {
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QImage picture = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
     QDir().mkpath(QFileInfo(pictureName).path());
@@ -48,15 +47,33 @@ void expectLabelsReadable(QDialog& dialog, const QString& pictureName)
             << QColor(face).name().toStdString();
     }
     EXPECT_GE(labels, 1);
+}
+
+void expectLabelsReadable(QDialog& dialog, const QString& pictureName)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    expectShownLabelsReadable(dialog, pictureName);
+    dialog.setEnabled(false);
+    {
+        SCOPED_TRACE("disabled");
+        expectShownLabelsReadable(
+            dialog, QString(pictureName).replace(QStringLiteral(".png"), QStringLiteral("-disabled.png")));
+    }
     dialog.close();
 }
 
-} // namespace
-
-TEST_F(SystemDialogLookTest, PrintPageSetupAndFileDialogsOverTheMainWindowAreReadable)
+// Each of Qt's dialogs raised over a window of the given style class (null: the main window).
+void expectDialogsReadableOver(const char* parentStyle)
 {
-    ensureVelquorImages();
-    QMainWindow window;
+    std::unique_ptr<QWidget> owner;
+    if (parentStyle) {
+        owner = std::make_unique<QWidget>();
+        owner->setStyleSheet(QString::fromLatin1(parentStyle));
+    } else {
+        owner = std::make_unique<QMainWindow>();
+    }
+    QWidget& window = *owner;
     window.resize(640, 480);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -65,7 +82,8 @@ TEST_F(SystemDialogLookTest, PrintPageSetupAndFileDialogsOverTheMainWindowAreRea
     QPrinter printer;
     // Print to a file: the dialog shows the same labels with or without a print service.
     printer.setOutputFileName(folder.filePath(QStringLiteral("chart.pdf")));
-    const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/system-dialogs/");
+    const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/system-dialogs/")
+        + (parentStyle ? QLatin1String(parentStyle) + QLatin1Char('-') : QString());
     const struct {
         const char* name;
         std::function<std::unique_ptr<QDialog>()> make;
@@ -80,10 +98,28 @@ TEST_F(SystemDialogLookTest, PrintPageSetupAndFileDialogsOverTheMainWindowAreRea
                 dialog->setAcceptMode(QFileDialog::AcceptSave);
                 return dialog;
             } },
+        { "open-file",
+            [&] {
+                auto dialog = std::make_unique<QFileDialog>(&window, QStringLiteral("Open measurement data"),
+                    folder.path(), QStringLiteral("Measurement Files (*.txt *.mxf)"));
+                dialog->setOption(QFileDialog::DontUseNativeDialog);
+                return dialog;
+            } },
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
         const std::unique_ptr<QDialog> dialog = d.make();
         expectLabelsReadable(*dialog, pictures + QLatin1String(d.name) + QStringLiteral(".png"));
+    }
+}
+
+} // namespace
+
+TEST_F(SystemDialogLookTest, PrintPageSetupAndFileDialogsOverTheMainWindowAndASetupPageAreReadable)
+{
+    ensureVelquorImages();
+    for (const char* parentStyle : { static_cast<const char*>(nullptr), "setuppage" }) {
+        SCOPED_TRACE(parentStyle ? parentStyle : "main window");
+        expectDialogsReadableOver(parentStyle);
     }
 }

@@ -2,8 +2,11 @@
 // landing page, the display road's steps up to the Measurement step with its instrument panel absent,
 // ready and measuring, the full-screen run's pages, every step of every road, the profile pages'
 // profile list, the monitor pages Load Calibration and Advanced Calibration Editor, and the
-// program's boxes and dialogs, each shown as its page shows it; each enabled and disabled, each
-// visible text (the items of lists, trees and tables too) against its ground at 4.5:1.
+// program's boxes and dialogs, Qt's file dialogs over the pages that ask for files, each shown as its
+// page shows it; each enabled and disabled, the window's own buttons disabled one by one, each button
+// under the mouse and pressed, each visible text (the items of lists, trees and tables, group box
+// titles and tabs too) against its ground at 4.5:1; and each radio button's checked indicator told
+// from its unchecked one over most of its face, not by a dot alone.
 // One row per edition; the program's singletons live for the process, so each row is a test of its own.
 #include <gtest/gtest.h>
 
@@ -12,12 +15,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <ostream>
@@ -31,18 +37,19 @@
 #include "CxfWrapper.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasurementView.h"
 #include "DragIntroWidget.h"
 #include "Exception.h"
+#include "FileChoiceService.h"
+#include "FullScreenStackedWidget.h"
 #include "HeadsUpHelpWidget.h"
 #include "IDEAllianceOptionsDialog.h"
 #include "IlluminationModeList.h"
+#include "Instruments/InstrumentClient.h"
 #include "LandingsView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileView.h"
 #include "LutsErrorView.h"
-#include "DisplayMeasurementView.h"
-#include "FullScreenStackedWidget.h"
-#include "Instruments/InstrumentClient.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramEdition.h"
@@ -106,14 +113,67 @@ public:
                 m_faults << ReadableText::unreadablePopupItems(box, page + QLatin1Char(' ') + name, &m_read);
             }
         }
+        radioButtons(window, page);
         if (!disabledPart)
             return;
+        disabledButtons(window, disabledPart, page);
         disabledPart->setEnabled(false);
         QApplication::processEvents();
         save(window, page + QStringLiteral(" disabled"));
         m_faults << ReadableText::unreadableTexts(disabledPart, page + QStringLiteral(" disabled"), &m_read);
         disabledPart->setEnabled(true);
         QApplication::processEvents();
+    }
+
+    // The window's own buttons around the page (Save, Next, the selector's entries), each once, disabled
+    // as a step leaves them when it cannot act yet, with the labels they hold.
+    void disabledButtons(QWidget* window, QWidget* page, const QString& name)
+    {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            const QString described = ReadableText::describe(button);
+            if (!button->isVisible() || !button->isEnabled() || page->isAncestorOf(button)
+                || m_disabledButtons.contains(described))
+                continue;
+            m_disabledButtons.insert(described);
+            button->setEnabled(false);
+            QApplication::processEvents();
+            m_faults << ReadableText::unreadableTexts(button, name + QStringLiteral(" disabled button"), &m_read);
+            button->setEnabled(true);
+        }
+        QApplication::processEvents();
+    }
+
+    // Each radio button once: its checked state stands out from its unchecked one over most of the
+    // indicator, and the unchecked one from its ground.
+    void radioButtons(QWidget* window, const QString& page)
+    {
+        for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+            const QString described = ReadableText::describe(radio);
+            if (!radio->isVisible() || m_radios.contains(described))
+                continue;
+            m_radios.insert(described);
+            ++m_read;
+            if (const QString fault = ReadableText::radioShortfall(ReadableText::compareRadioStates(radio));
+                !fault.isEmpty())
+                m_faults << page + QStringLiteral(": ") + described + QStringLiteral(" \"") + radio->text().left(40)
+                        + QStringLiteral("\"") + (radio->isEnabled() ? QString() : QStringLiteral(" (disabled)"))
+                        + fault;
+        }
+    }
+
+    // A file dialog as Qt makes it for a page: read while it is open, then cancelled.
+    void fileDialog(const QString& page)
+    {
+        QFileDialog* dialog = nullptr;
+        EXPECT_TRUE(waitFor([&dialog] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible();
+        })) << page.toStdString();
+        if (!dialog)
+            return;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        window(dialog, QStringLiteral("file dialog ") + page, dialog);
+        dialog->reject();
     }
 
     void mainWindow(MainFrame& frame, const QString& page)
@@ -136,7 +196,12 @@ public:
         window(&frame, page, frame.ui._scrollArea->widget());
         for (QWidget* overlay : overlays)
             overlay->show();
+        if (onPage && frame.ui._scrollArea->widget())
+            onPage(frame.ui._scrollArea->widget());
     }
+
+    // What else is read of each page the main window shows.
+    std::function<void(QWidget*)> onPage;
 
     // A box or dialog the program runs, shown as it would be shown but not modally, read and closed.
     void dialog(QDialog& dialog)
@@ -164,6 +229,8 @@ private:
 
     QString m_edition;
     QSet<QString> m_openedLists;
+    QSet<QString> m_disabledButtons;
+    QSet<QString> m_radios;
     QStringList m_faults;
     int m_read = 0;
 };
@@ -192,6 +259,69 @@ private:
     Reading& m_reading;
 };
 
+// The file dialogs the program shows, each read while it is open and then cancelled.
+class ReadingFileDialogs : public FileDialogChoiceService {
+public:
+    explicit ReadingFileDialogs(Reading& reading)
+        : m_reading(reading)
+    {
+    }
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        readWhenOpen(caption);
+        return FileDialogChoiceService::openFileName(parent, caption, folder, filter);
+    }
+    QString openFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selectedFilter) override
+    {
+        readWhenOpen(caption);
+        return FileDialogChoiceService::openFileNameWithFilter(parent, caption, folder, filter, selectedFilter);
+    }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        readWhenOpen(caption);
+        return FileChoiceService::saveFileName(parent, caption, folder, filter);
+    }
+    QString saveFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selectedFilter) override
+    {
+        readWhenOpen(caption);
+        return FileDialogChoiceService::saveFileNameWithFilter(parent, caption, folder, filter, selectedFilter);
+    }
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder) override
+    {
+        readWhenOpen(caption);
+        return FileChoiceService::existingDirectory(parent, caption, folder);
+    }
+    int shown = 0;
+
+private:
+    void readWhenOpen(const QString& caption)
+    {
+        ++shown;
+        QTimer::singleShot(0, [this, caption] { m_reading.fileDialog(caption); });
+    }
+    Reading& m_reading;
+};
+
+// The files a page asks for, opened and saved with the page as the dialogs' parent, as its buttons
+// open them; once for each kind of page.
+void readTheFileDialogs(QWidget* page, ReadingFileDialogs& files, QSet<QString>& read)
+{
+    const QString name = QLatin1String(page->metaObject()->className());
+    if (read.contains(name))
+        return;
+    read << name;
+    const QString folder = QDir::homePath();
+    const int before = files.shown;
+    FileChoiceService::getOpenFileName(
+        page, QStringLiteral("Open ") + name, folder, QStringLiteral("ICC Profiles (*.icc *.icm)"));
+    FileChoiceService::getSaveFileName(
+        page, QStringLiteral("Save ") + name, folder, QStringLiteral("PDF Files (*.pdf)"));
+    FileChoiceService::getExistingDirectory(page, QStringLiteral("Folder ") + name, folder);
+    EXPECT_EQ(files.shown, before + 3);
+}
+
 DisplayMeasurementView* measurementPage(MainFrame& window)
 {
     return qobject_cast<DisplayMeasurementView*>(window.ui._scrollArea->widget());
@@ -212,6 +342,16 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     // Large enough for each page to show most of its texts unscrolled.
     window.resize(1600, 1100);
     reading.mainWindow(window, QStringLiteral("landing"));
+    // The selector's list of every workflow, as the Advanced user mode shows it.
+    auto* advanced = window.findChild<QRadioButton*>(QStringLiteral("_proModeButton"));
+    auto* basic = window.findChild<QRadioButton*>(QStringLiteral("_easyModeButton"));
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_NE(basic, nullptr);
+    click(advanced);
+    EXPECT_TRUE(advanced->isChecked());
+    reading.mainWindow(window, QStringLiteral("landing advanced"));
+    click(basic);
+    EXPECT_TRUE(basic->isChecked());
     // The application information with the update button.
     auto* info = window.findChild<QAbstractButton*>(QStringLiteral("_appInfoButton"));
     ASSERT_NE(info, nullptr);
@@ -372,6 +512,11 @@ const struct {
     { "printer profiling", &MainFrame::on_btnPrinterProfiling_clicked },
     { "printer qa", &MainFrame::on_btnPrinterQA_clicked },
     { "printer linearization", &MainFrame::on_btnPrinterLinearization_clicked },
+    { "printer obc profiling", &MainFrame::on_btnPrinterOBCProfiling_clicked },
+    { "printer profile optimization", &MainFrame::on_btnPrinterProfileOptimization_clicked },
+    { "printer measure chart", &MainFrame::on_btnPrinterMeasureChart_clicked },
+    { "lighting", &MainFrame::on_btnLighting_clicked },
+    { "mosaix proof", &MainFrame::on_btnMosaixProof_clicked },
     { "scanner profiling", &MainFrame::on_btnScannerProfiling_clicked },
     { "device link", &MainFrame::on_btnLinkProfiling_clicked },
     { "data analysis", &MainFrame::on_btnDataAnalysis_clicked },
@@ -538,6 +683,10 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
     Reading reading(GetParam().name);
     ReadingPrompts prompts(reading);
     PromptService::setInstance(&prompts);
+    ReadingFileDialogs files(reading);
+    FileChoiceService::setInstance(&files);
+    QSet<QString> fileDialogPages;
+    reading.onPage = [&](QWidget* page) { readTheFileDialogs(page, files, fileDialogPages); };
 
     bool shown = false;
     ProgramHooks hooks;
@@ -557,6 +706,8 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_GT(files.shown, 0);
     EXPECT_GT(reading.read(), 0);
     EXPECT_TRUE(reading.faults().isEmpty()) << reading.faults().size() << " texts cannot be read:\n"
                                             << reading.faults().join(QLatin1Char('\n')).toStdString();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -692,6 +693,87 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGi
     // Once the About box has closed the window has the keyboard again.
     EXPECT_TRUE(report.contains(QStringLiteral("about.focus.qt=main"))) << all;
     EXPECT_TRUE(report.contains(QStringLiteral("about.focus.x=main"))) << all;
+}
+
+// The printer roads' step pages walked on the X server's 1280 x 1024 screen, the pictures in the
+// folder given; the probe's report.
+QStringList walkThePrinterRoads(const QTemporaryDir& home, const QString& displayName, const QString& pictures)
+{
+    QProcessEnvironment env = freshEnvironment(home.path());
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    onTheXServer(env, displayName);
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    QFile::remove(reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("printer"));
+    QDir(pictures).removeRecursively();
+    QDir().mkpath(pictures);
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), pictures);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+    const bool ended = probe.waitForFinished(240000);
+    if (!ended)
+        probe.kill();
+    EXPECT_TRUE(ended) << "the walk did not end";
+    EXPECT_EQ(probe.exitCode(), 0);
+    return QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A new user's printer roads on a 1280 x 1024 screen with no window manager, at the first start and
+// at the next one (which opens at the stored geometry): each step page of printer profiling, QA,
+// linearization and OBC profiling, shown as its step shows it, is laid out whole in the page area (a
+// vertical scroll bar aside), within a window that stays on the screen, and the window takes the
+// screen's height when the page wants more than it has.
+TEST(ProgramUnderXvfb, EachPrinterStepPageFitsTheWindowOnA1280By1024Screen)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* start : { "first", "second" }) {
+        SCOPED_TRACE(start);
+        const QString pictures
+            = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-steps-1280x1024/") + QLatin1String(start);
+        const QStringList report = walkThePrinterRoads(home, server.displayName(), pictures);
+        const std::string all = report.join('\n').toStdString();
+        ASSERT_TRUE(report.contains(QStringLiteral("available=0,0 1280x1024"))) << all;
+        const QRect screen(0, 0, 1280, 1024);
+        // "<class> needs=WxH room=WxH shown=WxH bar=N window=X,Y WxH"
+        const QRegularExpression line(QStringLiteral(
+            "^step\\.(\\w+)\\.(\\d+)=(\\w+) needs=(\\d+)x(\\d+) room=(\\d+)x(\\d+) shown=\\d+x\\d+ bar=(\\d+) "
+            "window=(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+        QSet<QString> roads;
+        int pages = 0;
+        for (const QString& entry : report.filter(QRegularExpression(QStringLiteral("^step\\.")))) {
+            SCOPED_TRACE(entry.toStdString());
+            EXPECT_FALSE(entry.endsWith(QLatin1String("=skipped")));
+            const QRegularExpressionMatch m = line.match(entry);
+            if (!m.hasMatch())
+                continue;
+            ++pages;
+            roads << m.captured(1);
+            const QSize needs(m.captured(4).toInt(), m.captured(5).toInt());
+            const QSize room(m.captured(6).toInt(), m.captured(7).toInt());
+            const int bar = needs.height() > room.height() ? m.captured(8).toInt() : 0;
+            const QRect window(
+                m.captured(9).toInt(), m.captured(10).toInt(), m.captured(11).toInt(), m.captured(12).toInt());
+            EXPECT_LE(needs.width() + bar, room.width()) << "the page is cut at its right edge";
+            EXPECT_TRUE(screen.contains(window)) << "the window leaves the screen";
+            if (needs.height() > room.height()) {
+                EXPECT_EQ(window.height(), screen.height()) << "the page scrolls while the screen has room";
+            }
+        }
+        EXPECT_EQ(roads,
+            (QSet<QString> { QStringLiteral("profiling"), QStringLiteral("qa"), QStringLiteral("linearization"),
+                QStringLiteral("obc") }))
+            << all;
+        EXPECT_GE(pages, 16) << all;
+        // The Measurement page of each road was shown and pictured.
+        EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral("/printer-profiling-step-8.png")));
+    }
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTimer>
 
 #include "AppPreferencesDialog.h"
@@ -219,6 +220,47 @@ TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
         EXPECT_LE(fresh.height(), std::max(available.height(), fresh.minimumHeight()));
         EXPECT_NE(fresh.size(), form) << "the landing page needs more than the form's size";
     }
+}
+
+// A page wider than its area once the window is as wide as its screen lets it be: the side panel
+// gives up what the page lacks, down to the panel's least width, and no more than that.
+TEST_F(MainFrameMenusTest, APageTheWindowCannotGrowForTakesTheSidePanelsRoom)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect available = window->screen()->availableGeometry();
+    window->resize(available.size().boundedTo(window->maximumSize()).expandedTo(window->minimumSize()));
+    QScrollArea* area = window->ui._scrollArea;
+    QWidget* landing = area->takeWidget();
+    QSplitter* splitter = window->ui.splitter;
+    const int shared = splitter->sizes().value(0) + splitter->sizes().value(1);
+    const int panelLeast
+        = std::max(window->ui.leftMainWidget->minimumSizeHint().width(), window->ui.leftMainWidget->minimumWidth());
+    struct Case {
+        const char* name;
+        int lacks; // what the page needs beyond its area, with the panel at half the splitter
+        bool fits;
+    };
+    for (const Case& c : { Case { "a little", 40, true }, Case { "more than the panel has", shared, false } }) {
+        SCOPED_TRACE(c.name);
+        splitter->setSizes({ shared / 2, shared - shared / 2 });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* page = new QWidget;
+        page->setMinimumSize(area->maximumViewportSize().width() + c.lacks, 100);
+        area->setWidget(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->growToShowPage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GE(splitter->sizes().value(0), panelLeast);
+        if (c.fits) {
+            EXPECT_GE(area->maximumViewportSize().width(), page->minimumWidth());
+            EXPECT_GT(splitter->sizes().value(0), panelLeast) << "the panel gave more than the page lacked";
+        } else {
+            EXPECT_EQ(splitter->sizes().value(0), panelLeast);
+        }
+        delete area->takeWidget();
+    }
+    area->setWidget(landing);
 }
 
 } // namespace

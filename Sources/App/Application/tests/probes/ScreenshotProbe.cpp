@@ -4,6 +4,9 @@
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
 // then turns Full Screen on and off and reports the window's geometry each time, then opens About
 // and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
+// With $VELQUOR_PROBE_WALK=printer it walks the printer roads' steps instead, each as the step bar
+// shows it, and reports for each page what it needs and what the page area and window have
+// ("step.<road>.<step>=") and a picture in $VELQUOR_PROBE_PICTURES.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +24,8 @@
 #include "ProbeFocus.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 #include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
 
@@ -97,6 +102,60 @@ void walk(QTextStream& out, MainFrame& window)
     out << "about.focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
 }
 
+// The printer roads, each opened as its landing button opens it.
+const struct {
+    const char* name;
+    void (MainFrame::*open)();
+} kPrinterRoads[] = {
+    { "profiling", &MainFrame::on_btnPrinterProfiling_clicked },
+    { "qa", &MainFrame::on_btnPrinterQA_clicked },
+    { "linearization", &MainFrame::on_btnPrinterLinearization_clicked },
+    { "obc", &MainFrame::on_btnPrinterOBCProfiling_clicked },
+};
+
+// Each step page of the printer roads once the window has had its turn to fit it: the least size the
+// page's layout takes, the page area's room for it, the window's and the screen's geometry.
+void walkPrinterRoads(QTextStream& out, MainFrame& window)
+{
+    const QString pictures = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    const QRect available = window.screen()->availableGeometry();
+    out << "available=" << geometryText(available) << '\n';
+    for (const auto& road : kPrinterRoads) {
+        window.onHomeButtonClicked();
+        waitFor([&window] { return window.currentStep() == eStepLandingsPage; }, 5000);
+        (window.*road.open)();
+        const QList<WorkflowButton*> steps = window.ui._workflowFrame->stepList();
+        out << "road." << road.name << '=' << steps.size() << '\n';
+        for (WorkflowButton* button : steps) {
+            const eWorkflowStep step = button->workflowStep;
+            if (window.currentStep() != step && button->isVisible() && button->isEnabled())
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            // A step that waits for data is opened by the window's own step switch.
+            if (window.currentStep() != step)
+                window.onWorkflowButtonPressed(step);
+            const QString key = QStringLiteral("step.%1.%2").arg(QLatin1String(road.name)).arg(int(step));
+            QScrollArea* area = window.ui._scrollArea;
+            QWidget* page = area->widget();
+            if (window.currentStep() != step || !page) {
+                out << key << "=skipped\n";
+                continue;
+            }
+            // The window grows for its page once the page is laid out in its place.
+            const QSize before = window.size();
+            waitFor([&] { return window.size() != before; }, 300);
+            QCoreApplication::processEvents();
+            const QSize needs = page->minimumSizeHint().expandedTo(page->minimumSize());
+            out << key << '=' << page->metaObject()->className() << " needs=" << sizeText(needs)
+                << " room=" << sizeText(area->maximumViewportSize()) << " shown=" << sizeText(page->size())
+                << " bar=" << area->verticalScrollBar()->sizeHint().width()
+                << " window=" << geometryText(window.frameGeometry()) << '\n';
+            if (!pictures.isEmpty())
+                window.grab().save(
+                    QStringLiteral("%1/printer-%2-step-%3.png").arg(pictures, QLatin1String(road.name)).arg(int(step)));
+        }
+    }
+}
+
 void writeReport(MainFrame& window, const QString& path)
 {
     QFile file(path);
@@ -106,7 +165,9 @@ void writeReport(MainFrame& window, const QString& path)
     out << "size=" << sizeText(window.size()) << '\n';
     out << "available=" << sizeText(window.screen()->availableGeometry().size()) << '\n';
     writePageArea(out, window, "");
-    if (!qEnvironmentVariableIsEmpty("VELQUOR_PROBE_WALK"))
+    if (qEnvironmentVariable("VELQUOR_PROBE_WALK") == QLatin1String("printer"))
+        walkPrinterRoads(out, window);
+    else if (!qEnvironmentVariableIsEmpty("VELQUOR_PROBE_WALK"))
         walk(out, window);
 }
 
