@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -84,8 +85,16 @@ const QStringList kLevel7Keys { "PaperFormat", "PaperOrientation", "MeasurementD
 const QStringList kLevel8Keys { "MeasurementPerPatch", "LowTestChartResolution", "PrinterType", "PaperType",
     "PrinterName", "Paper", "SelectedMeasurementCondition" };
 
+// The documented default map is that of a US locale, whose office paper is Letter.
+struct UsLocale {
+    UsLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~UsLocale() { QLocale::setDefault(previous); }
+    QLocale previous;
+};
+
 class TestChartAttributeMapTest : public testing::Test {
 protected:
+    UsLocale locale;
     void SetUp() override
     {
         ChartTest::clearNativeSettings();
@@ -226,6 +235,7 @@ void PrintTo(const ReadCase& read, std::ostream* out)
 
 class AttributeReadCases : public testing::TestWithParam<ReadCase> {
 protected:
+    UsLocale locale;
     void SetUp() override
     {
         ChartTest::clearNativeSettings();
