@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
 #include "FileSave/SaveFile.h"
@@ -30,6 +29,7 @@
 #include "MeasurementDetailModel.h"
 #include "OptionTables.h"
 #include "OverrideCursor.h"
+#include "PaperFormats.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "QADataReportWriter.h"
@@ -250,7 +250,7 @@ bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pd
         const QScreen* screen = QGuiApplication::primaryScreen();
         writer.setResolution(screen ? qRound(screen->logicalDotsPerInchX()) : 96);
         writer.setPageSize(
-            QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4));
+            QPageSize(defaultPaperFormat() == kPaperFormatLetter ? QPageSize::Letter : QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);
         writer.setCreator(Customization::getInstance()->organizationName() + QLatin1Char('-')
             + Customization::getInstance()->applicationName());

@@ -1,13 +1,13 @@
 #include "HoleyCheckerChart.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPageSize>
 #include <QStringList>
 
 #include "Kaleon/KLChart.h"
 #include "Kaleon/KLString.h"
 #include "MainLog.h"
+#include "PaperFormats.h"
 #include "PrinterOptionTables.h"
 #include "TestCharPrint.h"
 
@@ -15,11 +15,10 @@ namespace {
 
 const int kCheckerLayout = 14;
 
-// The locale's paper: Letter where inches are the measure, A4 elsewhere.
+// The locale's office paper, as every road's chart starts on.
 QSizeF localePaperCentimetres()
 {
-    const QPageSize paper(
-        QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    const QPageSize paper(defaultPaperFormat() == kPaperFormatLetter ? QPageSize::Letter : QPageSize::A4);
     return paper.size(QPageSize::Millimeter) / 10.0;
 }
 

@@ -53,11 +53,9 @@ QMap<int, QString> paperFormatNames(bool metric)
 
 int defaultPaperFormat()
 {
-    constexpr int kA4 = 2;
-    constexpr int kLetter = 16;
     const QLocale locale;
     if (locale.measurementSystem() == QLocale::ImperialUSSystem)
-        return kLetter;
+        return kPaperFormatLetter;
     // The countries of the Americas and the Philippines whose office paper is Letter though they measure in metres.
     switch (locale.country()) {
     case QLocale::Canada:
@@ -67,9 +65,9 @@ int defaultPaperFormat()
     case QLocale::Venezuela:
     case QLocale::PuertoRico:
     case QLocale::Philippines:
-        return kLetter;
+        return kPaperFormatLetter;
     default:
-        return kA4;
+        return kPaperFormatA4;
     }
 }
 

@@ -11,6 +11,8 @@
 QMap<int, QString> paperFormatNames(bool metric);
 // The number itself for 0 to 19, else -1.
 int paperFormatFromInt(int format);
+constexpr int kPaperFormatA4 = 2;
+constexpr int kPaperFormatLetter = 16;
 // The paper every road's new chart starts on: the user's locale's office paper, Letter (16) where the
 // locale measures in US units or its country uses Letter, A4 (2) elsewhere.
 int defaultPaperFormat();
