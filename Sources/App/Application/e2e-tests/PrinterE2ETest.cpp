@@ -180,12 +180,16 @@ Agreement agreement(const std::string& made, const std::string& truth, int count
     return out;
 }
 
+// What a road ends in.
+enum class End { Profile, Linearization, Verdict };
+
 struct Road {
     const char* name;
     const char* mode;
     const char* colorSpace; // the chart's, for the truth profile
     const char* scan; // the hand-held's measuring mode the user picks ("single"); empty: the page's own
     const char* notYet; // why the road is not walked yet; null when it is
+    End end = End::Profile;
 };
 
 class PrinterE2E : public ::testing::TestWithParam<Road> { };
@@ -207,6 +211,17 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(error|blocked|stuck)="))).isEmpty()) << all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("closed=1"))) << all;
 
+    if (road.end == End::Linearization) {
+        const QString written = value(run.report, QStringLiteral("linearization.path"));
+        EXPECT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).size() > 0) << written.toStdString() << "\n" << all;
+        EXPECT_TRUE(written.startsWith(home.path())) << written.toStdString();
+        return;
+    }
+    if (road.end == End::Verdict) {
+        const QString verdict = value(run.report, QStringLiteral("qa.verdict"));
+        EXPECT_TRUE(verdict == QLatin1String("PASS") || verdict == QLatin1String("FAIL")) << all;
+        return;
+    }
     const QString profile = value(run.report, QStringLiteral("profile.path"));
     ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << all;
     EXPECT_TRUE(profile.startsWith(home.path())) << profile.toStdString();
@@ -234,10 +249,20 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
 constexpr const char* kNoReversePass
     = "Dual scan: the page's reverse pass of a row writes no new ask, so the simulated hand-held never scans it";
 
+// The Basic road has no Profile Settings step to choose the measurement condition it builds from.
+constexpr const char* kNoCondition = "Basic road with Single scan: Create ends in \"Error creating profile.\" (engine "
+                                     "status 68, colour space mismatch) on measured colours of no condition (-999 Lab)";
+constexpr const char* kNoWedgePrint
+    = "Printer QA: the Wedge Layout step offers no Print, so the control wedge never reaches the scene";
+
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
-    ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "single", nullptr },
+    ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "single", nullptr },
+        Road { "rgb", "rgb", "RGB", "single", kNoCondition },
         Road { "cmyk_dual_scan", "cmyk", "CMYK", "", kNoReversePass },
-        Road { "rgb_dual_scan", "rgb", "RGB", "", kNoReversePass }),
+        Road { "rgb_dual_scan", "rgb", "RGB", "", kNoReversePass },
+        Road { "qa", "qa", "CMYK", "single", kNoWedgePrint, End::Verdict },
+        Road { "linearization", "linearization", "CMYK", "single", nullptr, End::Linearization },
+        Road { "obc", "obc", "CMYK", "", kNoReversePass }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -243,19 +245,21 @@ bool startTheRoad(MainFrame& window)
         if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("printerWidgetButton")))
             click(section);
     }
-    if (!waitHere([start] { return start->isVisible() && start->isEnabled(); }, 10000)) {
-        report << QStringLiteral("error=%1 not shown").arg(QLatin1String(road));
-        return false;
-    }
-    // The section slides open before its buttons take clicks.
-    waitHere([] { return false; }, 500);
-    if (mode == QLatin1String("cmyk")) {
+    // The advanced roads are the CMYK printer's: chosen in the section's device selection.
+    if (!basic) {
         QComboBox* spaces = window.ui.cbColorSpace;
+        waitHere([spaces] { return spaces && spaces->isVisible() && spaces->isEnabled(); }, 10000);
         const int cmyk = spaces ? spaces->findText(QStringLiteral("CMYK"), Qt::MatchStartsWith) : -1;
         if (cmyk < 0 || !chooseText(spaces, spaces->itemText(cmyk)))
             report << QStringLiteral("error=no CMYK to choose on the landing page");
         report << QStringLiteral("landing.colorSpace=") + (spaces ? spaces->currentText() : QString());
     }
+    if (!waitHere([start] { return start->isVisible() && start->isEnabled(); }, 10000)) {
+        report << QStringLiteral("blocked=landing|%1 not shown or disabled").arg(QLatin1String(road));
+        return false;
+    }
+    // The section slides open before its buttons take clicks.
+    waitHere([] { return false; }, 500);
     picture(&window, QStringLiteral("landing-chosen"));
     click(start);
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
@@ -404,6 +408,68 @@ bool createTheProfile(MainFrame& window, QWidget* page)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// The linearization files in the user's home, with their times.
+QMap<QString, QDateTime> linearizationFiles()
+{
+    QMap<QString, QDateTime> found;
+    QDirIterator files(QDir::homePath(), { QStringLiteral("*.rxf") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        found.insert(path, QFileInfo(path).lastModified());
+    }
+    return found;
+}
+
+// The Linearization step: Create with the name the page offers; the file it writes.
+bool createTheLinearization(MainFrame& window, QWidget* page)
+{
+    QAbstractButton* create = button(page, "_btnCreate", { QStringLiteral("Create") });
+    if (!create || !waitHere([create] { return usable(create); }, 10000)) {
+        report << QStringLiteral("blocked=%1|no enabled Create button").arg(pageName(page));
+        return false;
+    }
+    if (auto* name = page->findChild<QLineEdit*>(QStringLiteral("_linearizationNameLineEdit")))
+        report << QStringLiteral("linearization.name=") + name->text();
+    const QMap<QString, QDateTime> before = linearizationFiles();
+    click(create);
+    QString written;
+    waitHere(
+        [&] {
+            const QMap<QString, QDateTime> now = linearizationFiles();
+            for (auto file = now.cbegin(); file != now.cend(); ++file)
+                if (!before.contains(file.key()) || before.value(file.key()) != file.value())
+                    written = file.key();
+            return !written.isEmpty();
+        },
+        60000);
+    auto* success = page->findChild<QLabel*>(QStringLiteral("_linearizationSuccessLabel"));
+    report << QStringLiteral("linearization.message=") + (success && success->isVisible() ? success->text() : QString());
+    report << QStringLiteral("linearization.path=") + written;
+    picture(&window, QStringLiteral("linearization-created"));
+    return !written.isEmpty();
+}
+
+// The printer QA page: the verdict it shows on the measured wedge.
+bool readTheVerdict(MainFrame& window, QWidget* page)
+{
+    QString verdict;
+    waitHere(
+        [&] {
+            for (QLabel* label : page->findChildren<QLabel*>())
+                if (label->isVisible() && (label->text() == QLatin1String("PASS") || label->text() == QLatin1String("FAIL")))
+                    verdict = label->text();
+            return !verdict.isEmpty();
+        },
+        60000);
+    picture(&window, QStringLiteral("qa-verdict"));
+    if (verdict.isEmpty()) {
+        report << QStringLiteral("blocked=%1|no PASS or FAIL shown").arg(pageName(page));
+        return false;
+    }
+    report << QStringLiteral("qa.verdict=") + verdict;
+    return true;
+}
+
 // Next on the step bar; false when the step does not go on.
 bool next(MainFrame& window)
 {
@@ -436,6 +502,16 @@ void walkTheRoad(MainFrame& window)
         picture(&window, name);
         if (name == QLatin1String("PrinterIccProfileView")) {
             if (createTheProfile(window, page))
+                report << QStringLiteral("done=1");
+            return;
+        }
+        if (mode == QLatin1String("qa") && name == QLatin1String("DataAnalysisView")) {
+            if (readTheVerdict(window, page))
+                report << QStringLiteral("done=1");
+            return;
+        }
+        if (name == QLatin1String("LinearizationView")) {
+            if (createTheLinearization(window, page))
                 report << QStringLiteral("done=1");
             return;
         }
