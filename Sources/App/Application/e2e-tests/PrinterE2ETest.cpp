@@ -87,7 +87,9 @@ struct ProbeRun {
     double seconds = 0;
 };
 
-ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan)
+// A start of the probe on that road; a later one in the same home keeps what the earlier left.
+ProbeRun runProbe(
+    const QString& home, const QString& mode, const QString& scan, const QString& linearization = QString())
 {
     ProbeRun run;
     XvfbServer server;
@@ -106,6 +108,8 @@ ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan)
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), mode);
     if (!scan.isEmpty())
         env.insert(QStringLiteral("VELQUOR_PROBE_SCAN"), scan);
+    if (!linearization.isEmpty())
+        env.insert(QStringLiteral("VELQUOR_PROBE_LINEARIZATION"), linearization);
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -128,6 +132,39 @@ ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan)
     const QByteArray log = readFile(QDir(home).filePath(QStringLiteral(".local/state/Velquor/VelquorLogger.txt")));
     run.all += "\n--- the end of the log ---\n" + log.right(4000).toStdString();
     return run;
+}
+
+Instruments::Scene sceneOf(const QString& home)
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(
+            QDir(home).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
+        ADD_FAILURE() << "the scene: " << error;
+    return scene;
+}
+
+// The road ended by itself, at its end, without an error.
+void expectTheRoadsEnd(const ProbeRun& run)
+{
+    ASSERT_TRUE(run.ended) << "the program did not end\n" << run.all;
+    EXPECT_EQ(run.exitCode, 0) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(error|blocked|stuck)="))).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("closed=1"))) << run.all;
+}
+
+// How many patches of the printed chart of that title differ between two scenes (-1: not both there).
+int differingPatches(const Instruments::Scene& a, const Instruments::Scene& b, const std::string& title)
+{
+    const Instruments::SceneChart* first = a.chart(title);
+    const Instruments::SceneChart* second = b.chart(title);
+    if (!first || !second || first->patches.size() != second->patches.size())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < first->patches.size(); ++i)
+        differing += first->patches[i].values == second->patches[i].values ? 0 : 1;
+    return differing;
 }
 
 struct Agreement {
@@ -205,16 +242,35 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     const ProbeRun run = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan));
     std::cout << road.name << ": the road took " << run.seconds << " s" << std::endl;
     const std::string& all = run.all;
-    ASSERT_TRUE(run.ended) << "the program did not end\n" << all;
-    EXPECT_EQ(run.exitCode, 0) << all;
-    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << all;
-    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(error|blocked|stuck)="))).isEmpty()) << all;
-    EXPECT_TRUE(run.report.contains(QStringLiteral("closed=1"))) << all;
+    expectTheRoadsEnd(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     if (road.end == End::Linearization) {
         const QString written = value(run.report, QStringLiteral("linearization.path"));
-        EXPECT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).size() > 0) << written.toStdString() << "\n" << all;
+        ASSERT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).size() > 0) << written.toStdString() << "\n"
+                                                                                  << all;
         EXPECT_TRUE(written.startsWith(home.path())) << written.toStdString();
+        // The next profiling in that home offers it on the Patch Set step; chosen, the chart
+        // printed differs from the one printed without it.
+        const QString name = QFileInfo(written).completeBaseName();
+        const ProbeRun linearized = runProbe(home.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), name);
+        std::cout << road.name << ": the profiling with it took " << linearized.seconds << " s" << std::endl;
+        expectTheRoadsEnd(linearized);
+        EXPECT_TRUE(value(linearized.report, QStringLiteral("patchset.linearizations")).split('|').contains(name))
+            << linearized.all;
+        EXPECT_EQ(value(linearized.report, QStringLiteral("patchset.linearization")), name) << linearized.all;
+        EXPECT_TRUE(QFileInfo(value(linearized.report, QStringLiteral("profile.path"))).isFile()) << linearized.all;
+        QTemporaryDir plainHome;
+        ASSERT_TRUE(plainHome.isValid());
+        const ProbeRun plain = runProbe(plainHome.path(), QStringLiteral("cmyk"), QLatin1String(road.scan));
+        expectTheRoadsEnd(plain);
+        EXPECT_EQ(value(plain.report, QStringLiteral("patchset.linearization")), QStringLiteral("None")) << plain.all;
+        const std::string title = value(plain.report, QStringLiteral("print")).section('|', 0, 0).toStdString();
+        const int differing = differingPatches(sceneOf(home.path()), sceneOf(plainHome.path()), title);
+        std::cout << road.name << ": " << differing << " patches of \"" << title
+                  << "\" printed otherwise through the linearization" << std::endl;
+        EXPECT_GT(differing, 0) << "the chart printed the same with and without the linearization";
         return;
     }
     if (road.end == End::Verdict) {
@@ -249,15 +305,15 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
 constexpr const char* kNoReversePass
     = "Dual scan: the page's reverse pass of a row writes no new ask, so the simulated hand-held never scans it";
 
-// The Basic road has no Profile Settings step to choose the measurement condition it builds from.
-constexpr const char* kNoCondition = "Basic road with Single scan: Create ends in \"Error creating profile.\" (engine "
-                                     "status 68, colour space mismatch) on measured colours of no condition (-999 Lab)";
+// The Basic road builds with the profile settings' colour space, which stays CMYK for its RGB chart.
+constexpr const char* kRgbAsCmyk = "Basic road: Create ends in \"Error creating profile.\" (engine status 68, colour "
+                                   "space mismatch): the RGB chart's patches go to a build whose settings say CMYK";
 constexpr const char* kNoWedgePrint
     = "Printer QA: the Wedge Layout step offers no Print, so the control wedge never reaches the scene";
 
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "single", nullptr },
-        Road { "rgb", "rgb", "RGB", "single", kNoCondition },
+        Road { "rgb", "rgb", "RGB", "single", kRgbAsCmyk },
         Road { "cmyk_dual_scan", "cmyk", "CMYK", "", kNoReversePass },
         Road { "rgb_dual_scan", "rgb", "RGB", "", kNoReversePass },
         Road { "qa", "qa", "CMYK", "single", kNoWedgePrint, End::Verdict },

@@ -3,10 +3,12 @@
 // Print (to a PDF file, as the user picks "Print to file" and types a name), the Measurement step's
 // Calibrate while the simulated instruments follow what the page asks, and the road's last step.
 // VELQUOR_PROBE_MODE: cmyk (Advanced, CMYK, printer profiling), rgb (Basic, printer profiling),
-// qa (printer QA), linearization, obc. Writes one "key=value" a line to $VELQUOR_PROBE_REPORT, a
-// picture of each stop into $VELQUOR_PROBE_PICTURES; past $VELQUOR_PROBE_SECONDS it reports where it
-// stood and quits with a non-zero status. Nothing here places a chart or an instrument, presses an
-// instrument's button or sets a model: the program and its simulation do that.
+// qa (printer QA), linearization, obc. With VELQUOR_PROBE_SCAN=single the user picks the hand-held's
+// Single scan on the Measurement step instead of the page's default; with
+// VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that saved linearization. Writes one "key=value" a line
+// to $VELQUOR_PROBE_REPORT, a picture of each stop into $VELQUOR_PROBE_PICTURES; past
+// $VELQUOR_PROBE_SECONDS it reports where it stood and quits with a non-zero status. Nothing here places a chart or an
+// instrument, presses an instrument's button or sets a model: the program and its simulation do that.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -87,7 +89,8 @@ void picture(QWidget* widget, const QString& name)
     if (folder.isEmpty() || !widget)
         return;
     QDir().mkpath(folder);
-    const QString file = QStringLiteral("printer-e2e-%1-%2-%3.png").arg(mode).arg(++pictures, 2, 10, QLatin1Char('0')).arg(name);
+    const QString file
+        = QStringLiteral("printer-e2e-%1-%2-%3.png").arg(mode).arg(++pictures, 2, 10, QLatin1Char('0')).arg(name);
     report << QStringLiteral("picture=%1:%2").arg(file).arg(widget->grab().save(QDir(folder).filePath(file)) ? 1 : 0);
 }
 
@@ -155,7 +158,8 @@ public:
             report << QStringLiteral("question=") + oneLine(box->text());
             return box->defaultButton() ? box->standardButton(box->defaultButton()) : int(QMessageBox::Ok);
         }
-        report << QStringLiteral("dialog=%1|%2").arg(QLatin1String(dialog.metaObject()->className()), dialog.windowTitle());
+        report << QStringLiteral("dialog=%1|%2")
+                      .arg(QLatin1String(dialog.metaObject()->className()), dialog.windowTitle());
         return QDialog::Accepted;
     }
     QStringList printed;
@@ -177,8 +181,11 @@ public:
             QString name = caption;
             name.replace(QLatin1Char('/'), QLatin1Char('-'));
             const int star = filter.indexOf(QLatin1String("*."));
-            const QString extension = star >= 0 ? filter.mid(star + 1).section(QRegularExpression(QStringLiteral("[ ;)]")), 0, 0) : QString();
-            path = QDir(path.isEmpty() ? QDir::homePath() : path).filePath(QStringLiteral("Probe %1%2").arg(mode, extension));
+            const QString extension = star >= 0
+                ? filter.mid(star + 1).section(QRegularExpression(QStringLiteral("[ ;)]")), 0, 0)
+                : QString();
+            path = QDir(path.isEmpty() ? QDir::homePath() : path)
+                       .filePath(QStringLiteral("Probe %1%2").arg(mode, extension));
         }
         report << QStringLiteral("file.save=%1|%2").arg(caption, path);
         saved << path;
@@ -231,11 +238,11 @@ bool startTheRoad(MainFrame& window)
     }
     if (!userMode->isChecked())
         click(userMode);
-    const char* road = basic ? "_printerProfilingButton"
-        : mode == QLatin1String("qa")        ? "btnPrinterQA"
+    const char* road = basic                     ? "_printerProfilingButton"
+        : mode == QLatin1String("qa")            ? "btnPrinterQA"
         : mode == QLatin1String("linearization") ? "btnPrinterLinearization"
-        : mode == QLatin1String("obc")       ? "btnPrinterOBCProfiling"
-                                             : "btnPrinterProfiling";
+        : mode == QLatin1String("obc")           ? "btnPrinterOBCProfiling"
+                                                 : "btnPrinterProfiling";
     auto* start = window.findChild<QAbstractButton*>(QLatin1String(road));
     if (!start) {
         report << QStringLiteral("error=no %1 on the landing page").arg(QLatin1String(road));
@@ -412,7 +419,8 @@ bool createTheProfile(MainFrame& window, QWidget* page)
 QMap<QString, QDateTime> linearizationFiles()
 {
     QMap<QString, QDateTime> found;
-    QDirIterator files(QDir::homePath(), { QStringLiteral("*.rxf") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(
+        QDir::homePath(), { QStringLiteral("*.rxf") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         found.insert(path, QFileInfo(path).lastModified());
@@ -443,7 +451,8 @@ bool createTheLinearization(MainFrame& window, QWidget* page)
         },
         60000);
     auto* success = page->findChild<QLabel*>(QStringLiteral("_linearizationSuccessLabel"));
-    report << QStringLiteral("linearization.message=") + (success && success->isVisible() ? success->text() : QString());
+    report << QStringLiteral("linearization.message=")
+            + (success && success->isVisible() ? success->text() : QString());
     report << QStringLiteral("linearization.path=") + written;
     picture(&window, QStringLiteral("linearization-created"));
     return !written.isEmpty();
@@ -456,7 +465,8 @@ bool readTheVerdict(MainFrame& window, QWidget* page)
     waitHere(
         [&] {
             for (QLabel* label : page->findChildren<QLabel*>())
-                if (label->isVisible() && (label->text() == QLatin1String("PASS") || label->text() == QLatin1String("FAIL")))
+                if (label->isVisible()
+                    && (label->text() == QLatin1String("PASS") || label->text() == QLatin1String("FAIL")))
                     verdict = label->text();
             return !verdict.isEmpty();
         },
@@ -468,6 +478,29 @@ bool readTheVerdict(MainFrame& window, QWidget* page)
     }
     report << QStringLiteral("qa.verdict=") + verdict;
     return true;
+}
+
+// The patch set's linearization: what it offers and holds, and the one of
+// $VELQUOR_PROBE_LINEARIZATION chosen, its section opened first.
+void chooseTheLinearization(QWidget* page)
+{
+    auto* list = page->findChild<QComboBox*>(QStringLiteral("_linearizationComboBox"));
+    if (!list)
+        return;
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    report << QStringLiteral("patchset.linearizations=") + offered.join(QLatin1Char('|'));
+    const QString wanted = qEnvironmentVariable("VELQUOR_PROBE_LINEARIZATION");
+    if (!wanted.isEmpty()) {
+        QAbstractButton* section = button(page, "_linearizationButton");
+        if (!list->isVisible() && usable(section))
+            click(section);
+        waitHere([list] { return list->isVisible(); }, 5000);
+        if (!chooseText(list, wanted))
+            report << QStringLiteral("error=no linearization %1 to choose").arg(wanted);
+    }
+    report << QStringLiteral("patchset.linearization=") + list->currentText();
 }
 
 // Next on the step bar; false when the step does not go on.
@@ -505,6 +538,8 @@ void walkTheRoad(MainFrame& window)
                 report << QStringLiteral("done=1");
             return;
         }
+        if (name == QLatin1String("PatchSetView"))
+            chooseTheLinearization(page);
         if (mode == QLatin1String("qa") && name == QLatin1String("DataAnalysisView")) {
             if (readTheVerdict(window, page))
                 report << QStringLiteral("done=1");
