@@ -276,6 +276,10 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     if (road.end == End::Verdict) {
         const QString verdict = value(run.report, QStringLiteral("qa.verdict"));
         EXPECT_TRUE(verdict == QLatin1String("PASS") || verdict == QLatin1String("FAIL")) << all;
+        std::cout << road.name << ": the verdict on the wedge against "
+                  << value(run.report, QStringLiteral("reference")).toStdString() << ": " << verdict.toStdString()
+                  << std::endl;
+        EXPECT_FALSE(sceneOf(home.path()).charts.empty()) << "no wedge in the scene";
         return;
     }
     const QString profile = value(run.report, QStringLiteral("profile.path"));
@@ -308,15 +312,13 @@ constexpr const char* kNoReversePass
 // The Basic road builds with the profile settings' colour space, which stays CMYK for its RGB chart.
 constexpr const char* kRgbAsCmyk = "Basic road: Create ends in \"Error creating profile.\" (engine status 68, colour "
                                    "space mismatch): the RGB chart's patches go to a build whose settings say CMYK";
-constexpr const char* kNoWedgePrint
-    = "Printer QA: the Wedge Layout step offers no Print, so the control wedge never reaches the scene";
 
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "single", nullptr },
         Road { "rgb", "rgb", "RGB", "single", kRgbAsCmyk },
         Road { "cmyk_dual_scan", "cmyk", "CMYK", "", kNoReversePass },
         Road { "rgb_dual_scan", "rgb", "RGB", "", kNoReversePass },
-        Road { "qa", "qa", "CMYK", "single", kNoWedgePrint, End::Verdict },
+        Road { "qa", "qa", "CMYK", "single", nullptr, End::Verdict },
         Road { "linearization", "linearization", "CMYK", "single", nullptr, End::Linearization },
         Road { "obc", "obc", "CMYK", "", kNoReversePass }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });

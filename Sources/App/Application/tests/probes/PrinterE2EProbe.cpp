@@ -205,6 +205,7 @@ public:
 };
 
 RecordingPrompts* prompts = nullptr;
+RecordingFiles* files = nullptr;
 
 QWidget* shownPage(MainFrame& window)
 {
@@ -278,8 +279,19 @@ bool printTheChart(MainFrame& window, QWidget* page)
 {
     QAbstractButton* print = button(page, "_btnPrint", { QStringLiteral("Print") });
     if (!usable(print)) {
-        report << QStringLiteral("blocked=%1|no enabled Print button").arg(pageName(page));
-        return false;
+        // Without Print the user saves the chart's pages, as the page says.
+        QAbstractButton* saveAs = button(page, "_btnSaveAs", { QStringLiteral("Save as") });
+        if (!usable(saveAs)) {
+            report << QStringLiteral("blocked=%1|no enabled Print or Save as button").arg(pageName(page));
+            return false;
+        }
+        report << QStringLiteral("chart.noPrint=%1").arg(pageName(page));
+        const int before = files->saved.size();
+        click(saveAs);
+        const bool asked = waitHere([before] { return files->saved.size() > before; }, 10000);
+        report << QStringLiteral("chart.saved=%1").arg(asked ? files->saved.last() : QString());
+        picture(&window, QStringLiteral("saved"));
+        return asked;
     }
     const int before = prompts->printed.size();
     click(print);
@@ -503,6 +515,27 @@ void chooseTheLinearization(QWidget* page)
     report << QStringLiteral("patchset.linearization=") + list->currentText();
 }
 
+// The QA reference: the one of $VELQUOR_PROBE_REFERENCE, else the first the page lists, chosen
+// when the page holds none.
+void chooseTheReference(QWidget* page)
+{
+    auto* list = page->findChild<QComboBox*>(QStringLiteral("_referenceMeasurementComboBox"));
+    if (!list || !waitHere([list] { return list->isVisible() && list->count() > 1; }, 10000)) {
+        report << QStringLiteral("error=no reference to choose");
+        return;
+    }
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    report << QStringLiteral("reference.offered=") + offered.join(QLatin1Char('|'));
+    const QString wanted = qEnvironmentVariable(
+        "VELQUOR_PROBE_REFERENCE", list->currentIndex() > 0 ? list->currentText() : offered.value(1));
+    if (!chooseText(list, wanted))
+        report << QStringLiteral("error=no reference %1 to choose").arg(wanted);
+    waitHere([] { return false; }, 1000);
+    report << QStringLiteral("reference=") + list->currentText();
+}
+
 // Next on the step bar; false when the step does not go on.
 bool next(MainFrame& window)
 {
@@ -540,6 +573,8 @@ void walkTheRoad(MainFrame& window)
         }
         if (name == QLatin1String("PatchSetView"))
             chooseTheLinearization(page);
+        if (name == QLatin1String("ReferenceQASettingsView"))
+            chooseTheReference(page);
         if (mode == QLatin1String("qa") && name == QLatin1String("DataAnalysisView")) {
             if (readTheVerdict(window, page))
                 report << QStringLiteral("done=1");
@@ -575,8 +610,9 @@ int main(int argc, char** argv)
     RecordingPrompts recordingPrompts;
     prompts = &recordingPrompts;
     PromptService::setInstance(&recordingPrompts);
-    RecordingFiles files;
-    FileChoiceService::setInstance(&files);
+    RecordingFiles recordingFiles;
+    files = &recordingFiles;
+    FileChoiceService::setInstance(&recordingFiles);
     mode = qEnvironmentVariable("VELQUOR_PROBE_MODE", QStringLiteral("cmyk"));
     if (qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS") > 0)
         limit = 1000LL * qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS");
