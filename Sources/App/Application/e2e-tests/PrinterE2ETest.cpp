@@ -88,8 +88,8 @@ struct ProbeRun {
 };
 
 // A start of the probe on that road; a later one in the same home keeps what the earlier left.
-ProbeRun runProbe(
-    const QString& home, const QString& mode, const QString& scan, const QString& linearization = QString())
+ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
+    const QString& linearization = QString(), const QString& pictures = QString())
 {
     ProbeRun run;
     XvfbServer server;
@@ -103,7 +103,9 @@ ProbeRun runProbe(
     QProcessEnvironment env = freshEnvironment(home, server.displayName(), systemBus.address());
     const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), artifactsFolder());
+    // A later run's pictures apart, as the probe names them by its mode.
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"),
+        pictures.isEmpty() ? artifactsFolder() : QDir(artifactsFolder()).filePath(pictures));
     env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("600"));
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), mode);
     if (!scan.isEmpty())
@@ -254,7 +256,8 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         // The next profiling in that home offers it on the Patch Set step; chosen, the chart
         // printed differs from the one printed without it.
         const QString name = QFileInfo(written).completeBaseName();
-        const ProbeRun linearized = runProbe(home.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), name);
+        const ProbeRun linearized = runProbe(
+            home.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), name, QStringLiteral("linearized"));
         std::cout << road.name << ": the profiling with it took " << linearized.seconds << " s" << std::endl;
         expectTheRoadsEnd(linearized);
         EXPECT_TRUE(value(linearized.report, QStringLiteral("patchset.linearizations")).split('|').contains(name))
@@ -263,7 +266,8 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         EXPECT_TRUE(QFileInfo(value(linearized.report, QStringLiteral("profile.path"))).isFile()) << linearized.all;
         QTemporaryDir plainHome;
         ASSERT_TRUE(plainHome.isValid());
-        const ProbeRun plain = runProbe(plainHome.path(), QStringLiteral("cmyk"), QLatin1String(road.scan));
+        const ProbeRun plain = runProbe(
+            plainHome.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), QString(), QStringLiteral("plain"));
         expectTheRoadsEnd(plain);
         EXPECT_EQ(value(plain.report, QStringLiteral("patchset.linearization")), QStringLiteral("None")) << plain.all;
         const std::string title = value(plain.report, QStringLiteral("print")).section('|', 0, 0).toStdString();
