@@ -241,7 +241,9 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         GTEST_SKIP() << road.notYet;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ProbeRun run = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan));
+    // Two entries of one mode keep their pictures apart.
+    const QString pictures = qstrcmp(road.name, road.mode) == 0 ? QString() : QLatin1String(road.name);
+    const ProbeRun run = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan), QString(), pictures);
     std::cout << road.name << ": the road took " << run.seconds << " s" << std::endl;
     const std::string& all = run.all;
     expectTheRoadsEnd(run);
@@ -284,6 +286,9 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
                   << value(run.report, QStringLiteral("reference")).toStdString() << ": " << verdict.toStdString()
                   << std::endl;
         EXPECT_FALSE(sceneOf(home.path()).charts.empty()) << "no wedge in the scene";
+        // The Wedge Layout step printed the wedge as the Test Chart step prints a chart.
+        EXPECT_TRUE(run.report.filter(QStringLiteral("chart.noPrint=")).isEmpty()) << all;
+        EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^printed=.*:1$"))).isEmpty()) << all;
         return;
     }
     const QString profile = value(run.report, QStringLiteral("profile.path"));
@@ -308,23 +313,13 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     EXPECT_LE(figures.max, 4.0);
 }
 
-// The hand-held's default Dual scan asks the user for a second, reverse pass of each row, which
-// the simulated hand-held is not asked for: those roads pick Single scan until it is.
-constexpr const char* kNoReversePass
-    = "Dual scan: the page's reverse pass of a row writes no new ask, so the simulated hand-held never scans it";
-
-// The Basic road builds with the profile settings' colour space, which stays CMYK for its RGB chart.
-constexpr const char* kRgbAsCmyk = "Basic road: Create ends in \"Error creating profile.\" (engine status 68, colour "
-                                   "space mismatch): the RGB chart's patches go to a build whose settings say CMYK";
-
+// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
-    ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "single", nullptr },
-        Road { "rgb", "rgb", "RGB", "single", kRgbAsCmyk },
-        Road { "cmyk_dual_scan", "cmyk", "CMYK", "", kNoReversePass },
-        Road { "rgb_dual_scan", "rgb", "RGB", "", kNoReversePass },
-        Road { "qa", "qa", "CMYK", "single", nullptr, End::Verdict },
-        Road { "linearization", "linearization", "CMYK", "single", nullptr, End::Linearization },
-        Road { "obc", "obc", "CMYK", "", kNoReversePass }),
+    ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
+        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "", nullptr },
+        Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
+        Road { "linearization", "linearization", "CMYK", "", nullptr, End::Linearization },
+        Road { "obc", "obc", "CMYK", "", nullptr }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace

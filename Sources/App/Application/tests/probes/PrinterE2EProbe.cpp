@@ -5,10 +5,12 @@
 // VELQUOR_PROBE_MODE: cmyk (Advanced, CMYK, printer profiling), rgb (Basic, printer profiling),
 // qa (printer QA), linearization, obc. With VELQUOR_PROBE_SCAN=single the user picks the hand-held's
 // Single scan on the Measurement step instead of the page's default; with
-// VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that saved linearization. Writes one "key=value" a line
-// to $VELQUOR_PROBE_REPORT, a picture of each stop into $VELQUOR_PROBE_PICTURES; past
-// $VELQUOR_PROBE_SECONDS it reports where it stood and quits with a non-zero status. Nothing here places a chart or an
-// instrument, presses an instrument's button or sets a model: the program and its simulation do that.
+// VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that saved linearization; on the OBC
+// road VELQUOR_PROBE_PAPER=matte picks matte paper and VELQUOR_PROBE_N8 the letter for N 8 (J).
+// Writes one "key=value" a line to $VELQUOR_PROBE_REPORT, a picture of each stop into
+// $VELQUOR_PROBE_PICTURES; past $VELQUOR_PROBE_SECONDS it reports where it stood and quits with a
+// non-zero status. Nothing here places a chart or an instrument, presses an instrument's button or
+// sets a model: the program and its simulation do that.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -536,6 +538,92 @@ void chooseTheReference(QWidget* page)
     report << QStringLiteral("reference=") + list->currentText();
 }
 
+// The OBC step: the paper's gloss as $VELQUOR_PROBE_PAPER says (matte; glossy otherwise), Generate
+// gray chart, its print, then the letters. Each column's rows A to S aim from 9 below to 9 above
+// the reference grey's b*, the middle row J at it: without a view of the print the user takes J
+// for N 8, the one the profile needs.
+bool makeTheGrayChart(MainFrame& window, QWidget* page)
+{
+    if (qEnvironmentVariable("VELQUOR_PROBE_PAPER") == QLatin1String("matte")) {
+        QAbstractButton* matte = button(page, "_matteRadioButton");
+        if (usable(matte) && !matte->isChecked())
+            click(matte);
+    }
+    QAbstractButton* generate = button(page, "_generateGreyChartButton", { QStringLiteral("Generate gray chart") });
+    if (!generate || !waitHere([generate] { return usable(generate); }, 20000)) {
+        auto* hint = page->findChild<QLabel*>(QStringLiteral("_generateGreyChartHintLabel"));
+        report << QStringLiteral("blocked=%1|Generate gray chart stays disabled: %2")
+                      .arg(pageName(page), hint ? oneLine(hint->text()) : QString());
+        return false;
+    }
+    click(generate);
+    QAbstractButton* print = button(page, "_btnPrint");
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitHere([print] { return usable(print); }, 300000)) {
+        report << QStringLiteral("blocked=%1|no gray chart to print after Generate").arg(pageName(page));
+        return false;
+    }
+    report << QStringLiteral("obc.generated=%1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    if (!printTheChart(window, page))
+        return false;
+    auto* n8 = page->findChild<QComboBox*>(QStringLiteral("_N8ComboBox"));
+    const QString letter = qEnvironmentVariable("VELQUOR_PROBE_N8", QStringLiteral("J"));
+    if (!n8 || !waitHere([n8] { return n8->isVisible() && n8->isEnabled(); }, 10000) || !chooseText(n8, letter)) {
+        report << QStringLiteral("blocked=%1|no letter %2 to choose for N 8").arg(pageName(page), letter);
+        return false;
+    }
+    report << QStringLiteral("obc.N8=") + n8->currentText();
+    picture(&window, QStringLiteral("gray-chart"));
+    return true;
+}
+
+// The Lighting step: the light measured with the hand-held as the step asks ("Measure..."),
+// calibrated from the page's button, the measurement kept.
+bool measureTheLight(MainFrame& window, QWidget* page)
+{
+    auto* sources = page->findChild<QComboBox*>(QStringLiteral("cbIlluminantType"));
+    const int measure = sources ? sources->findText(QStringLiteral("Measure"), Qt::MatchStartsWith) : -1;
+    if (measure < 0 || !chooseText(sources, sources->itemText(measure))) {
+        report << QStringLiteral("blocked=%1|no Measure... to choose").arg(pageName(page));
+        return false;
+    }
+    bool calibrated = false;
+    bool measured = false;
+    QElapsedTimer still;
+    still.start();
+    const bool kept = waitHere(
+        [&] {
+            QAbstractButton* keep = button(page, "keepMeasurementButton");
+            if (usable(keep)) {
+                click(keep);
+                return true;
+            }
+            QAbstractButton* calibrate = button(page, "calibrateButton");
+            if (!calibrated && usable(calibrate)) {
+                calibrated = true;
+                report << QStringLiteral("lighting.calibrate=1");
+                click(calibrate);
+                still.restart();
+                return false;
+            }
+            // The user presses Measure when nothing comes of the wait.
+            QAbstractButton* take = button(page, "measureButton");
+            if (!measured && usable(take) && still.elapsed() > 30000) {
+                measured = true;
+                report << QStringLiteral("lighting.measure=1");
+                click(take);
+            }
+            return false;
+        },
+        120000);
+    picture(&window, QStringLiteral("light-measured"));
+    report << QStringLiteral("lighting.kept=%1").arg(kept ? 1 : 0);
+    if (!kept)
+        report << QStringLiteral("blocked=%1|no measurement of the light to keep").arg(pageName(page));
+    return kept;
+}
+
 // Next on the step bar; false when the step does not go on.
 bool next(MainFrame& window)
 {
@@ -560,6 +648,7 @@ void walkTheRoad(MainFrame& window)
         return;
     QWidget* printedOn = nullptr;
     QWidget* measuredOn = nullptr;
+    QWidget* lightOn = nullptr;
     for (int steps = 0; steps < 40 && !expired(); ++steps) {
         waitHere([] { return false; }, 300);
         QWidget* page = shownPage(window);
@@ -584,6 +673,16 @@ void walkTheRoad(MainFrame& window)
             if (createTheLinearization(window, page))
                 report << QStringLiteral("done=1");
             return;
+        }
+        if (name == QLatin1String("OBCParametersView") && page != printedOn) {
+            printedOn = page;
+            if (!makeTheGrayChart(window, page))
+                return;
+        }
+        if (name == QLatin1String("LightingParametersView") && mode == QLatin1String("obc") && page != lightOn) {
+            lightOn = page;
+            if (!measureTheLight(window, page))
+                return;
         }
         if (button(page, "_btnPrint") && page != printedOn) {
             printedOn = page;
