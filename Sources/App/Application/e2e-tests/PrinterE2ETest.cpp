@@ -314,6 +314,8 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
 }
 
 // Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
+// The OBC profile is held against the same truth: the scene's booth is lit at D50, the light the
+// truth profile's Lab is for.
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
         Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "", nullptr },
