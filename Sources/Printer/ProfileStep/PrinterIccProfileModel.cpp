@@ -36,14 +36,15 @@ void PrinterIccProfileModel::setWorkflowType(eWorkflowType type, TestChartColorS
     m_settings->setDefaults(true);
     if (m_plusNColors)
         m_settings->setPlusNColorInfo(m_plusNColors, false);
-    m_settings->setColorSpace(int(colorSpace));
-    if (int(colorSpace) == 1) {
-        m_settings->useMaximumBlack = true;
-        m_settings->setUseIntelligentBlack(true);
-        m_settings->setInkLimit(400);
-    } else {
-        m_settings->setInkLimit(300);
-    }
+    applyEasyColorSpace(int(colorSpace));
+}
+
+void PrinterIccProfileModel::applyEasyColorSpace(int colorSpace)
+{
+    m_settings->setColorSpace(colorSpace);
+    m_settings->useMaximumBlack = colorSpace == 1;
+    m_settings->setUseIntelligentBlack(true);
+    m_settings->setInkLimit(colorSpace == 1 ? 400 : 300);
 }
 
 void PrinterIccProfileModel::resetProfileName()
@@ -165,6 +166,11 @@ bool PrinterIccProfileModel::startProfileCreation()
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The printer profile has no chart, settings or lighting."));
         return false;
     }
+    // The Basic road's printer page settles the chart's colour space after the workflow began,
+    // and the user has no settings step: the build takes the chart's.
+    if (WorkflowModel::getCurrentWorkflowType() == 5 && m_chart->colorSpace() >= 0
+        && m_chart->colorSpace() != m_settings->colorSpace())
+        applyEasyColorSpace(m_chart->colorSpace());
     if (!IccProfileModel::startProfileCreation())
         return false;
     if (WorkflowModel::getCurrentWorkflowType() == 8) {

@@ -71,6 +71,9 @@ public slots:
     void onTestChartInfoUpdated();
 
 private:
+    // The Basic road's settings for a chart of that colour space.
+    void applyEasyColorSpace(int colorSpace);
+
     TestChartInfo* m_chart = nullptr;
     ProfileSettingsInfo* m_settings = nullptr;
     LightingInfo* m_lighting = nullptr;

@@ -244,7 +244,7 @@ void ControlWedgeView::onUpdateView()
     if (m_model)
         ui->_pageLabel->setText(m_model->titleString());
     const int type = wedgeType();
-    ui->_btnPrint->setVisible(type == kRenderedWedge || !storedTiffPages(type).isEmpty());
+    ui->_btnPrint->setVisible(type == kRenderedWedge || wedgeTable().contains(type));
     m_savedSizeLabel->setText(savedSizeText(type));
     m_savedSizeLabel->setVisible(!m_savedSizeLabel->text().isEmpty());
     for (QWidget* widget : std::initializer_list<QWidget*> { ui->deviceSetupWidget, ui->paperFormatComboBox,
@@ -377,11 +377,13 @@ QPageLayout ControlWedgeView::shownPaper() const
 void ControlWedgeView::onPrintButton_clicked()
 {
     const int type = wedgeType();
-    if (type == kRenderedWedge) {
+    const QStringList stored = storedTiffPages(type);
+    // A wedge stored without page images prints as the Test Chart step prints a chart: its
+    // patches laid out on the paper shown, in the rows the Measurement step asks for.
+    if (type == kRenderedWedge || (stored.isEmpty() && wedgeTable().contains(type))) {
         TestChartView::onPrintButton_clicked();
         return;
     }
-    const QStringList stored = storedTiffPages(type);
     if (stored.isEmpty() || !m_model) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("The control wedge type %1 has no image to print.").arg(type));

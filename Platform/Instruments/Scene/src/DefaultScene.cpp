@@ -67,6 +67,10 @@ Scene defaultScene(const std::string& folder)
         d.identity = made.identity;
         d.response = made.response;
     }
+    // A viewing booth lit as prints are judged: D50 at 2000 lx.
+    scene.booth.illuminance = 2000;
+    scene.booth.x = 0.3457;
+    scene.booth.y = 0.3585;
     return scene;
 }
 
@@ -114,6 +118,7 @@ bool ensureDefaultScene(std::string& error)
     }
     const std::string path = folder + "/VirtualScene";
     Scene scene;
+    bool fresh = false;
     struct stat info { };
     if (::lstat(path.c_str(), &info) == 0) {
         // A scene the instruments would refuse is the user's to mend, not ours to replace.
@@ -131,6 +136,8 @@ bool ensureDefaultScene(std::string& error)
     } else if (errno != ENOENT) {
         error = "cannot look at " + path + ": " + std::strerror(errno);
         return false;
+    } else {
+        fresh = true;
     }
     // The profiles first, so the scene never names a profile that is not there.
     const Scene made = defaultScene(folder);
@@ -139,7 +146,11 @@ bool ensureDefaultScene(std::string& error)
         if (!writeTruthProfile(made.displays[i].profilePath, d.identity.name + " truth", d.gamma, error))
             return false;
     }
-    scene.displays = made.displays;
+    // A scene of the user's keeps its lights; a first one gets the default's.
+    if (fresh)
+        scene = made;
+    else
+        scene.displays = made.displays;
     if (!writeSceneFile(path, scene)) {
         error = "cannot write the scene " + path;
         return false;

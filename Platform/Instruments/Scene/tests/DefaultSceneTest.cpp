@@ -185,6 +185,12 @@ TEST(DefaultScene, MonitorAndGenericDisplay)
         EXPECT_EQ(display->response.driftY, response.driftY);
     }
 
+    // Prints are judged in a booth at D50; the room's light is left to the test that wants one.
+    EXPECT_EQ(scene.booth.illuminance, 2000);
+    EXPECT_EQ(scene.booth.x, 0.3457);
+    EXPECT_EQ(scene.booth.y, 0.3585);
+    EXPECT_EQ(scene.ambient.illuminance, 0);
+
     const std::string text = encodeScene(scene);
     Scene back;
     std::string error;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
@@ -38,10 +39,14 @@
 #include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
+#include "RgbColorValue.h"
+#include "StringsFactory.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkflowFactory.h"
 #include "WorkflowPages.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 // Answers every box with its default and keeps what it said.
 class RecordedBoxes : public MessageBoxPromptService {
@@ -114,6 +119,36 @@ inline void measureCmykChart(TestChartInfo& chart, int n)
     chart.setPatches(patches, QStringLiteral("All"));
 }
 
+// An RGB chart of steps³ patches over the cube, measured as M2 Lab through sRGB, as a Basic
+// road's printer page makes it.
+inline void measureRgbChart(TestChartInfo& chart, int steps)
+{
+    cmsHPROFILE rgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    QList<ZVCT::Patch> patches;
+    for (int r = 0; r < steps; ++r)
+        for (int g = 0; g < steps; ++g)
+            for (int b = 0; b < steps; ++b) {
+                const double device[3] = { double(r) / (steps - 1), double(g) / (steps - 1), double(b) / (steps - 1) };
+                ZVCT::Patch patch;
+                patch.addTargetColor(new ZVCT::RgbColorValue(255 * device[0], 255 * device[1], 255 * device[2]));
+                cmsCIELab l;
+                cmsDoTransform(t, device, &l, 1);
+                patch.addMeasuredColor(
+                    eIlluminationM2, new ZVCT::LabColorValue(l.L, l.a, l.b, kZVIlluminantD50, kZVObserver2Degree));
+                patches.append(patch);
+            }
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(rgb);
+    chart.setColorSpace(TestChartColorSpaceRGB);
+    chart.setMeasurementDevice(1);
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
 class PrinterProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,11 +194,29 @@ protected:
         if (warm)
             return;
         warm = true;
-        // A build through the page: the worker, the copy and the gamut of the result.
+        // A build through the page: the worker, the copy and the gamut of the result, of a CMYK
+        // and of an RGB profile, copied where the page saves.
+        QDir().mkpath(WorkspaceUtilities::getUserProfilesFolder());
+        StringsFactory::getInstance()->initStrings();
+        const QString none = StringsFactory::getInstance()->noneText;
+        WorkflowSettings::instance()->setHotFolders({ none });
+        WorkflowSettings::instance()->setLastHotFolderSelected(none);
         TestChartInfo small;
         measureCmykChart(small, 60);
-        {
-            PrinterIccProfileModel model(&small, &settings, &lighting, &obc, nullptr);
+        TestChartInfo smallRgb;
+        measureRgbChart(smallRgb, 8);
+        for (TestChartInfo* warmChart : { &small, &smallRgb }) {
+            // The build saves the measurements of the measured chart's model.
+            MeasurementModel warmMeasurement(nullptr, warmChart);
+            WorkflowPages::instance().measurementModel = &warmMeasurement;
+            WorkflowPages::instance().measurementChart = warmChart;
+            settings.setColorSpace(warmChart->colorSpace());
+            WorkflowModel::setCurrentWorkflowType(
+                warmChart == &small ? eWorkflowPrinterProfilePro : eWorkflowPrinterProfileEasy,
+                warmChart->colorSpace());
+            PrinterIccProfileModel model(warmChart, &settings, &lighting, &obc, nullptr);
+            if (warmChart == &smallRgb)
+                model.setWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceCMYK);
             model.setSaveToSystemFolder(false);
             model.setSaveToUserFolder(true);
             model.setProfileName(QStringLiteral("velquor-warm"));
@@ -173,6 +226,8 @@ protected:
             if (page.onCreateAndSaveProfile())
                 finished.wait(120000);
             QFile::remove(model.getCurrentProfilePath());
+            WorkflowPages::instance().measurementModel = measurement.get();
+            WorkflowPages::instance().measurementChart = &chart;
         }
         // A workflow file saved and read through models of its own, registered meanwhile.
         {
@@ -200,6 +255,7 @@ protected:
             WorkflowPages::instance().measurementChart = &chart;
             WorkflowPages::instance().obcParametersModel = obcModel.get();
         }
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
         settings.setDefaults(true);
         settings.setColorSpace(1);
         settings.setProfileFilename(QString());

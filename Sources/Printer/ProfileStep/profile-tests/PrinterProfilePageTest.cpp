@@ -226,6 +226,46 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
     EXPECT_LT(worstInk, 0.001);
 }
 
+// The Basic road begins on the landing page's CMYK and its printer page settles on an RGB
+// printer afterwards: the chart turns RGB, nothing else tells the profile settings, and the page
+// still builds the RGB chart as an RGB profile.
+TEST_F(PrinterProfilePageTest, TheBasicRoadBuildsTheColourSpaceItsPrinterPageSettledOn)
+{
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceCMYK);
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceCMYK);
+    ASSERT_EQ(settings.colorSpace(), int(TestChartColorSpaceCMYK));
+    measureRgbChart(chart, 8);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceRGB);
+    chart.setTitleString(QStringLiteral("Basic"));
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(true);
+    model.setProfileName(QStringLiteral("basic"));
+    PrinterIccProfileView page(&model);
+    page.onUpdateView();
+    model.updateReadyToMakeProfile();
+    auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+    ASSERT_TRUE(create && create->isEnabled());
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    create->click();
+    ASSERT_TRUE(waitForFinish(finished, page)) << logged().toStdString();
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString() << "\n"
+                                               << logged().toStdString();
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+    EXPECT_EQ(settings.colorSpace(), int(TestChartColorSpaceRGB));
+    EXPECT_EQ(settings.inkLimit(), 300.0);
+    EXPECT_FALSE(settings.useMaximumBlack);
+    const QString built = model.getCurrentProfilePath();
+    ASSERT_TRUE(QFileInfo::exists(built)) << built.toStdString();
+    cmsHPROFILE icc = cmsOpenProfileFromFile(built.toUtf8().constData(), "r");
+    ASSERT_TRUE(icc);
+    EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigOutputClass);
+    EXPECT_EQ(cmsGetColorSpace(icc), cmsSigRgbData);
+    cmsCloseProfile(icc);
+    QFile::remove(built);
+}
+
 TEST_F(PrinterProfilePageTest, ACancelledBuildShowsNothingAndCopiesNothing)
 {
     measureCmykChart(chart, 0);

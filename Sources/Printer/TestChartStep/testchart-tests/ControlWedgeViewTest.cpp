@@ -177,8 +177,8 @@ TEST_F(ControlWedgeViewTest, SavingCopiesTheStoredFile)
 
 // The Wedge Layout step prints as the Test Chart step does: Print to File gives a PDF of the
 // wedge's stored pages on the paper the page shows (Letter here, not the stored file's own), and
-// with simulation on the scene holds the wedge once, under its title. A wedge with no image to
-// print offers no Print, and asked all the same it says so and opens no dialog.
+// with simulation on the scene holds the wedge once, under its title. A wedge stored without
+// page images prints its patches laid out, as the Test Chart step prints a chart.
 TEST_F(ControlWedgeViewTest, PrintToFileGivesTheWedgeOnTheShownPaperAndPlacesItOnce)
 {
     // Simulation on in a runtime folder of the test's own, all undone also when it fails.
@@ -252,18 +252,37 @@ TEST_F(ControlWedgeViewTest, PrintToFileGivesTheWedgeOnTheShownPaperAndPlacesItO
         EXPECT_EQ(scene.charts.front().patches.size(), 72u);
     }
 
-    choose(9);
-    EXPECT_FALSE(page.form()->_btnPrint->isVisible()) << "the wedge has only its EPS";
-    int dialogs = 0;
-    prompts.onDialog = [&](QDialog&) { ++dialogs; };
-    MainLogLines log;
-    page.onPrintButton_clicked();
-    prompts.onDialog = nullptr;
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(prompts.boxes,
-        QStringList { QStringLiteral(
-            "Error: This control wedge has no image to print. Save it with \"Save as...\" and print the file.") });
-    EXPECT_TRUE(log.contains(QStringLiteral("The control wedge type 9 has no image to print.")));
+    // A wedge stored without page images (only its PDF, only its EPS) prints as the Test Chart
+    // step prints: its patches laid out, one PDF, the scene holding it once.
+    for (const int type : { 0, 9 }) {
+        SCOPED_TRACE(type);
+        std::string error;
+        ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), Instruments::Scene {}));
+        choose(type);
+        EXPECT_TRUE(page.form()->_btnPrint->isVisible());
+        const QString pdf = dir.filePath(QStringLiteral("rendered wedge %1.pdf").arg(type));
+        int printDialogs = 0;
+        prompts.onDialog = [&](QDialog& dialog) {
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                ++printDialogs;
+                print->printer()->setOutputFileName(pdf);
+            }
+        };
+        MainLogLines log;
+        page.form()->_btnPrint->click();
+        prompts.onDialog = nullptr;
+        EXPECT_EQ(printDialogs, 1);
+        EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("has no image to print")));
+        const QByteArray written = contentsOf(pdf);
+        ASSERT_TRUE(written.startsWith("%PDF-"));
+        EXPECT_GE(written.count("/Type /Page /Parent"), 1);
+        Instruments::Scene scene;
+        ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+        ASSERT_EQ(scene.charts.size(), 1u);
+        EXPECT_EQ(scene.charts.front().name, "Media wedge");
+        EXPECT_EQ(scene.charts.front().patches.size(), 72u);
+    }
 }
 
 TEST_F(ControlWedgeViewTest, OrientationFollowsTheStripReaders)

@@ -69,6 +69,7 @@
 #include "PatchCompareItem.h"
 #include "ProgramMain.h"
 #include "ProbeInstruments.h"
+#include "ProbeSteps.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
@@ -175,32 +176,6 @@ void writeReport()
         out << line << '\n';
 }
 
-template <typename Done> bool waitFor(Done done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done())
-            return true;
-    }
-    return false;
-}
-
-template <typename Widget> Widget* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<Widget*>(widget))
-            return found;
-    return nullptr;
-}
-
-void click(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    QCoreApplication::processEvents();
-}
-
 void picture(QWidget* widget, const QString& name)
 {
     const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
@@ -219,20 +194,6 @@ void pictureAs(QWidget* widget, const QString& fileName)
         return;
     QDir().mkpath(folder);
     report << QStringLiteral("picture=%1:%2").arg(fileName).arg(widget->grab().save(QDir(folder).filePath(fileName)) ? 1 : 0);
-}
-
-// A choice in a box as the keyboard makes it; false when the box does not offer the text.
-bool chooseText(QComboBox* box, const QString& wanted)
-{
-    const int target = box ? box->findText(wanted, Qt::MatchExactly) : -1;
-    if (target < 0 || !box->isVisible() || !box->isEnabled())
-        return false;
-    box->setFocus();
-    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps) {
-        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-        QCoreApplication::processEvents();
-    }
-    return box->currentText() == wanted;
 }
 
 template <typename Widget> QString text(QWidget* page, const char* name)

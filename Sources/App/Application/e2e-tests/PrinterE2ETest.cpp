@@ -1,0 +1,327 @@
+// The printer roads as a new user walks them, seen from outside the program: the suite's program
+// on an X server of the test's own with the simulation on and a fresh home, driven by the printer
+// probe's clicks and keys from the landing page to the road's end, the simulated instruments
+// measuring what the pages ask. The profile it saves is read with LittleCMS and held against the
+// virtual printer it measured: the scene's truth profile for the chart's colour space.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Instruments/MeasurementModels.h"
+#include "Instruments/VirtualScene.h"
+#include "PrivateSessionBus.h"
+#include "XvfbServer.h"
+
+namespace {
+
+QString artifactsFolder()
+{
+    const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS) + QStringLiteral("/printer-e2e");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString value(const QStringList& report, const QString& key)
+{
+    const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + key + QStringLiteral("=")));
+    return found.isEmpty() ? QString() : found.first().mid(key.size() + 1);
+}
+
+// A new user's environment: a HOME, XDG folders and a private runtime folder of its own, the
+// simulated instruments on the in-process hub, the test's X server and system bus.
+QProcessEnvironment freshEnvironment(const QString& homePath, const QString& display, const QString& systemBus)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("XDG_")) || name.startsWith(QLatin1String("VELQUOR_PROBE")))
+            env.remove(name);
+    for (const char* name : { "QT_QPA_PLATFORM", "ZV_DEVICE_TRANSPORT", "ZV_DEVICE_TEST_PORT", "VELQUOR_SIMULATION",
+             "VELQUOR_SIMULATED_HAND", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SYSTEM_BUS_ADDRESS" })
+        env.remove(QString::fromLatin1(name));
+    const QDir folder(homePath);
+    env.insert(QStringLiteral("HOME"), homePath);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), folder.filePath(QStringLiteral(".local/state")));
+    folder.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QStringLiteral("hub"));
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus);
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    return env;
+}
+
+struct ProbeRun {
+    QStringList report;
+    std::string all; // the report and the log's end, for failure messages
+    int exitCode = -1;
+    bool ended = false;
+    double seconds = 0;
+};
+
+// A start of the probe on that road; a later one in the same home keeps what the earlier left.
+ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
+    const QString& linearization = QString(), const QString& pictures = QString())
+{
+    ProbeRun run;
+    XvfbServer server;
+    PrivateSessionBus systemBus;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") })
+        || !systemBus.start(&why)) {
+        run.all = "no X server or bus: " + why.toStdString();
+        return run;
+    }
+    QProcessEnvironment env = freshEnvironment(home, server.displayName(), systemBus.address());
+    const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    // A later run's pictures apart, as the probe names them by its mode.
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"),
+        pictures.isEmpty() ? artifactsFolder() : QDir(artifactsFolder()).filePath(pictures));
+    env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("600"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), mode);
+    if (!scan.isEmpty())
+        env.insert(QStringLiteral("VELQUOR_PROBE_SCAN"), scan);
+    if (!linearization.isEmpty())
+        env.insert(QStringLiteral("VELQUOR_PROBE_LINEARIZATION"), linearization);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(QStringLiteral(VELQUOR_PRINTER_E2E_PROBE), QStringList());
+    if (!probe.waitForStarted()) {
+        run.all = "the probe did not start";
+        return run;
+    }
+    run.ended = probe.waitForFinished(700000);
+    if (!run.ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+    const QByteArray log = readFile(QDir(home).filePath(QStringLiteral(".local/state/Velquor/VelquorLogger.txt")));
+    run.all += "\n--- the end of the log ---\n" + log.right(4000).toStdString();
+    return run;
+}
+
+Instruments::Scene sceneOf(const QString& home)
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(
+            QDir(home).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
+        ADD_FAILURE() << "the scene: " << error;
+    return scene;
+}
+
+// The road ended by itself, at its end, without an error.
+void expectTheRoadsEnd(const ProbeRun& run)
+{
+    ASSERT_TRUE(run.ended) << "the program did not end\n" << run.all;
+    EXPECT_EQ(run.exitCode, 0) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(error|blocked|stuck)="))).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("closed=1"))) << run.all;
+}
+
+// How many patches of the printed chart of that title differ between two scenes (-1: not both there).
+int differingPatches(const Instruments::Scene& a, const Instruments::Scene& b, const std::string& title)
+{
+    const Instruments::SceneChart* first = a.chart(title);
+    const Instruments::SceneChart* second = b.chart(title);
+    if (!first || !second || first->patches.size() != second->patches.size())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < first->patches.size(); ++i)
+        differing += first->patches[i].values == second->patches[i].values ? 0 : 1;
+    return differing;
+}
+
+struct Agreement {
+    double mean = 0, max = 0;
+    size_t values = 0;
+};
+
+// Device values to Lab D50 through both profiles, relative colorimetric: the mean and largest
+// ΔE00 over `count` random device values, the same each run.
+Agreement agreement(const std::string& made, const std::string& truth, int count)
+{
+    Agreement out;
+    using Profile = std::unique_ptr<void, cmsBool (*)(cmsHPROFILE)>;
+    Profile ours(cmsOpenProfileFromFile(made.c_str(), "r"), cmsCloseProfile);
+    Profile theirs(cmsOpenProfileFromFile(truth.c_str(), "r"), cmsCloseProfile);
+    Profile lab(cmsCreateLab4Profile(nullptr), cmsCloseProfile);
+    if (!ours || !theirs || !lab || cmsGetColorSpace(ours.get()) != cmsGetColorSpace(theirs.get()))
+        return out;
+    const bool rgb = cmsGetColorSpace(ours.get()) == cmsSigRgbData;
+    const cmsUInt32Number format = rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
+    const int channels = rgb ? 3 : 4;
+    cmsHTRANSFORM a = cmsCreateTransform(
+        ours.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM b = cmsCreateTransform(
+        theirs.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (a && b) {
+        unsigned seed = 500;
+        for (int i = 0; i < count; ++i) {
+            double device[4] = {};
+            for (int c = 0; c < channels; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                const double share = double((seed >> 8) % 10001) / 10000.0;
+                device[c] = rgb ? share : 100.0 * share;
+            }
+            cmsCIELab first, second;
+            cmsDoTransform(a, device, &first, 1);
+            cmsDoTransform(b, device, &second, 1);
+            const double e = cmsCIE2000DeltaE(&first, &second, 1, 1, 1);
+            out.mean += e;
+            out.max = std::max(out.max, e);
+            ++out.values;
+        }
+        if (out.values)
+            out.mean /= double(out.values);
+    }
+    if (a)
+        cmsDeleteTransform(a);
+    if (b)
+        cmsDeleteTransform(b);
+    return out;
+}
+
+// What a road ends in.
+enum class End { Profile, Linearization, Verdict };
+
+struct Road {
+    const char* name;
+    const char* mode;
+    const char* colorSpace; // the chart's, for the truth profile
+    const char* scan; // the hand-held's measuring mode the user picks ("single"); empty: the page's own
+    const char* notYet; // why the road is not walked yet; null when it is
+    End end = End::Profile;
+};
+
+class PrinterE2E : public ::testing::TestWithParam<Road> { };
+
+// The road to its end by clicks and keys, the profile saved and as the printer measured.
+TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
+{
+    const Road road = GetParam();
+    if (road.notYet)
+        GTEST_SKIP() << road.notYet;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // Two entries of one mode keep their pictures apart.
+    const QString pictures = qstrcmp(road.name, road.mode) == 0 ? QString() : QLatin1String(road.name);
+    const ProbeRun run = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan), QString(), pictures);
+    std::cout << road.name << ": the road took " << run.seconds << " s" << std::endl;
+    const std::string& all = run.all;
+    expectTheRoadsEnd(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    if (road.end == End::Linearization) {
+        const QString written = value(run.report, QStringLiteral("linearization.path"));
+        ASSERT_TRUE(QFileInfo(written).isFile() && QFileInfo(written).size() > 0) << written.toStdString() << "\n"
+                                                                                  << all;
+        EXPECT_TRUE(written.startsWith(home.path())) << written.toStdString();
+        // The next profiling in that home offers it on the Patch Set step; chosen, the chart
+        // printed differs from the one printed without it.
+        const QString name = QFileInfo(written).completeBaseName();
+        const ProbeRun linearized = runProbe(
+            home.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), name, QStringLiteral("linearized"));
+        std::cout << road.name << ": the profiling with it took " << linearized.seconds << " s" << std::endl;
+        expectTheRoadsEnd(linearized);
+        EXPECT_TRUE(value(linearized.report, QStringLiteral("patchset.linearizations")).split('|').contains(name))
+            << linearized.all;
+        EXPECT_EQ(value(linearized.report, QStringLiteral("patchset.linearization")), name) << linearized.all;
+        EXPECT_TRUE(QFileInfo(value(linearized.report, QStringLiteral("profile.path"))).isFile()) << linearized.all;
+        QTemporaryDir plainHome;
+        ASSERT_TRUE(plainHome.isValid());
+        const ProbeRun plain = runProbe(
+            plainHome.path(), QStringLiteral("cmyk"), QLatin1String(road.scan), QString(), QStringLiteral("plain"));
+        expectTheRoadsEnd(plain);
+        EXPECT_EQ(value(plain.report, QStringLiteral("patchset.linearization")), QStringLiteral("None")) << plain.all;
+        const std::string title = value(plain.report, QStringLiteral("print")).section('|', 0, 0).toStdString();
+        const int differing = differingPatches(sceneOf(home.path()), sceneOf(plainHome.path()), title);
+        std::cout << road.name << ": " << differing << " patches of \"" << title
+                  << "\" printed otherwise through the linearization" << std::endl;
+        EXPECT_GT(differing, 0) << "the chart printed the same with and without the linearization";
+        return;
+    }
+    if (road.end == End::Verdict) {
+        const QString verdict = value(run.report, QStringLiteral("qa.verdict"));
+        EXPECT_TRUE(verdict == QLatin1String("PASS") || verdict == QLatin1String("FAIL")) << all;
+        std::cout << road.name << ": the verdict on the wedge against "
+                  << value(run.report, QStringLiteral("reference")).toStdString() << ": " << verdict.toStdString()
+                  << std::endl;
+        EXPECT_FALSE(sceneOf(home.path()).charts.empty()) << "no wedge in the scene";
+        // The Wedge Layout step printed the wedge as the Test Chart step prints a chart.
+        EXPECT_TRUE(run.report.filter(QStringLiteral("chart.noPrint=")).isEmpty()) << all;
+        EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^printed=.*:1$"))).isEmpty()) << all;
+        return;
+    }
+    const QString profile = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << all;
+    EXPECT_TRUE(profile.startsWith(home.path())) << profile.toStdString();
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(
+        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
+        << error;
+    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
+    // The program's own truth profiles lie beside it; the scene names another when it has one.
+    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
+    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, road.colorSpace);
+    qunsetenv("VELQUOR_APP_DIR");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
+    const Agreement figures = agreement(profile.toStdString(), truth, 500);
+    ASSERT_EQ(figures.values, 500u) << "the profile or the truth profile could not be read: " << truth;
+    std::cout << road.name << ": the saved profile against the virtual printer (" << truth << "), 500 device values, "
+              << "relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max << std::endl;
+    EXPECT_LE(figures.mean, 1.0);
+    EXPECT_LE(figures.max, 4.0);
+}
+
+// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
+// The OBC profile is held against the same truth: the scene's booth is lit at D50, the light the
+// truth profile's Lab is for.
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
+    ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
+        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "", nullptr },
+        Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
+        Road { "linearization", "linearization", "CMYK", "", nullptr, End::Linearization },
+        Road { "obc", "obc", "CMYK", "", nullptr }),
+    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+} // namespace
