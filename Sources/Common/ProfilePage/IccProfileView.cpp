@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "ChromaticityWidget.h"
 #include "Customization.h"
@@ -28,6 +31,16 @@
 namespace {
 const char* const kSectionOpen = ":/Expert open.png";
 const char* const kSectionClosed = ":/Expert close.png";
+// The widest a gamut's name runs on its toggle in the view's title bar.
+constexpr int kInkLabelWidth = 160;
+
+// A title bar tab as wide as its icon and label, whatever the form's width for an icon alone.
+void fitTabToLabel(QAbstractButton* tab)
+{
+    const int icon = tab->icon().isNull() ? 0 : tab->iconSize().width() + 4;
+    const int text = tab->text().isEmpty() ? 0 : tab->fontMetrics().horizontalAdvance(tab->text()) + 16;
+    tab->setMinimumWidth(std::max(tab->minimumWidth(), icon + text));
+}
 } // namespace
 
 IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
@@ -163,6 +176,7 @@ bool IccProfileView::clearGamutView()
     deleteMeshes();
     m_profileList->removeAllRows();
     m_profileList->resetSlots();
+    updateInkButtonsEnabled();
     return true;
 }
 
@@ -200,6 +214,10 @@ void IccProfileView::showEvent(QShowEvent* event)
     for (QWidget* widget : std::initializer_list<QWidget*> { labelProfileName, profileNameLineEdit, profileNameButton })
         widget->setWhatsThis(key);
     chromaticityWidget->setCoordinateButtonsVisible(Customization::getInstance()->showChromaticityDiagramChoice());
+    // Measured in the font the style sheet gives them by now.
+    for (QAbstractButton* tab :
+        std::initializer_list<QAbstractButton*> { gamutButton, resultsButton, lutsButton, baButton })
+        fitTabToLabel(tab);
     onUpdateView();
     updateSaveLevelWritability();
     if (!m_focusTrackingConnected) {
@@ -302,8 +320,8 @@ void IccProfileView::on__openEditGamutListButton_clicked()
 
 void IccProfileView::setInkButtonsVisible(bool visible)
 {
-    for (QAbstractButton* button : m_inkButtons)
-        button->setVisible(visible);
+    m_inkButtonsShown = visible;
+    updateInkButtonsEnabled();
 }
 
 void IccProfileView::mouseMoveEvent(QMouseEvent*)
@@ -510,8 +528,20 @@ bool IccProfileView::addProfileToGamutView(const QString&, bool)
 
 void IccProfileView::updateInkButtonsEnabled()
 {
-    for (int slot = 0; slot < m_inkButtons.size(); ++slot)
-        m_inkButtons.at(slot)->setEnabled(slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot));
+    for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
+        QAbstractButton* button = m_inkButtons.at(slot);
+        const bool used = slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot);
+        button->setEnabled(used);
+        // Each toggle names the gamut it shows; a free slot's toggle would name nothing and is not shown.
+        const QLabel* name
+            = used && slot < m_profileList->nameLabels.size() ? m_profileList->nameLabels.at(slot) : nullptr;
+        const QString text = name ? name->text() : QString();
+        button->setText(button->fontMetrics().elidedText(text, Qt::ElideMiddle, kInkLabelWidth));
+        button->setToolTip(text);
+        button->setMinimumWidth(0);
+        fitTabToLabel(button);
+        button->setVisible(m_inkButtonsShown && used);
+    }
 }
 
 void IccProfileView::onInkButtonToggled(int slot, bool checked)

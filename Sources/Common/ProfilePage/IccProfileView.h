@@ -130,6 +130,8 @@ protected:
     bool m_nameSectionOpen = false;
     bool m_versionSectionOpen = false;
     bool m_distributionSectionOpen = false;
+    // The gamuts' toggles are wanted in the title bar; each shows once its slot holds a gamut.
+    bool m_inkButtonsShown = false;
 
 private:
     void deleteMeshes();
