@@ -31,8 +31,11 @@
 namespace {
 const char* const kSectionOpen = ":/Expert open.png";
 const char* const kSectionClosed = ":/Expert close.png";
-// The widest a gamut's name runs on its toggle in the view's title bar.
+// The widest and the narrowest a gamut's name runs on its toggle in the view's title bar.
 constexpr int kInkLabelWidth = 160;
+constexpr int kInkLabelLeast = 40;
+// A toggle's width beside its name: its patch, the gap and the padding.
+constexpr int kInkTabFrame = 40;
 
 // A title bar tab as wide as its icon and label, whatever the form's width for an icon alone.
 void fitTabToLabel(QAbstractButton* tab)
@@ -87,6 +90,15 @@ IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
     _openEditGamutListButton->setVisible(false);
     for (QAbstractButton* button : m_inkButtons)
         button->setChecked(true);
+    // The gamuts' names are fitted to the bar's width as it changes.
+    titleBarWidget->installEventFilter(this);
+}
+
+bool IccProfileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == titleBarWidget && event->type() == QEvent::Resize && m_inkButtonsShown)
+        updateInkButtonsEnabled();
+    return QWidget::eventFilter(watched, event);
 }
 
 IccProfileView::~IccProfileView()
@@ -528,6 +540,15 @@ bool IccProfileView::addProfileToGamutView(const QString&, bool)
 
 void IccProfileView::updateInkButtonsEnabled()
 {
+    // The gamuts' toggles share what the bar's other tabs leave, so that four long names fit.
+    int used = 0;
+    for (int slot = 0; slot < m_inkButtons.size() && slot < m_profileList->slotFree.size(); ++slot)
+        used += m_profileList->slotFree.at(slot) ? 0 : 1;
+    int room = titleBarWidget->width() - 12;
+    for (QAbstractButton* tab : titleBarWidget->findChildren<QAbstractButton*>())
+        if (!tab->isHidden() && !m_inkButtons.contains(tab))
+            room -= tab->minimumWidth();
+    const int labelWidth = std::clamp(room / std::max(used, 1) - kInkTabFrame, kInkLabelLeast, kInkLabelWidth);
     for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
         QAbstractButton* button = m_inkButtons.at(slot);
         const bool used = slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot);
@@ -536,7 +557,7 @@ void IccProfileView::updateInkButtonsEnabled()
         const QLabel* name
             = used && slot < m_profileList->nameLabels.size() ? m_profileList->nameLabels.at(slot) : nullptr;
         const QString text = name ? name->text() : QString();
-        button->setText(button->fontMetrics().elidedText(text, Qt::ElideMiddle, kInkLabelWidth));
+        button->setText(button->fontMetrics().elidedText(text, Qt::ElideMiddle, labelWidth));
         button->setToolTip(text);
         button->setMinimumWidth(0);
         fitTabToLabel(button);

@@ -113,6 +113,7 @@ protected:
     // Called by setDisplayProfileLayout(true).
     virtual void prepareDisplayLayout() { }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
