@@ -541,14 +541,14 @@ bool IccProfileView::addProfileToGamutView(const QString&, bool)
 void IccProfileView::updateInkButtonsEnabled()
 {
     // The gamuts' toggles share what the bar's other tabs leave, so that four long names fit.
-    int used = 0;
+    int filled = 0;
     for (int slot = 0; slot < m_inkButtons.size() && slot < m_profileList->slotFree.size(); ++slot)
-        used += m_profileList->slotFree.at(slot) ? 0 : 1;
+        filled += m_profileList->slotFree.at(slot) ? 0 : 1;
     int room = titleBarWidget->width() - 12;
     for (QAbstractButton* tab : titleBarWidget->findChildren<QAbstractButton*>())
         if (!tab->isHidden() && !m_inkButtons.contains(tab))
             room -= tab->minimumWidth();
-    const int labelWidth = std::clamp(room / std::max(used, 1) - kInkTabFrame, kInkLabelLeast, kInkLabelWidth);
+    const int labelWidth = std::clamp(room / std::max(filled, 1) - kInkTabFrame, kInkLabelLeast, kInkLabelWidth);
     for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
         QAbstractButton* button = m_inkButtons.at(slot);
         const bool used = slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot);
