@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <cmath>
 
@@ -106,8 +107,21 @@ struct ShownText {
     std::function<void()> putBack;
 };
 
+// Readers of the texts of widgets that are none of Qt's own (a plot's axes and titles), which a
+// test whose program has them adds; the first that finds a text gives it.
+inline std::vector<std::function<ShownText(QWidget*)>>& textReaders()
+{
+    static std::vector<std::function<ShownText(QWidget*)>> readers;
+    return readers;
+}
+
 inline ShownText shownText(QWidget* widget)
 {
+    for (const auto& reader : textReaders()) {
+        ShownText shown = reader(widget);
+        if (!shown.text.trimmed().isEmpty())
+            return shown;
+    }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text().trimmed().isEmpty())
             return {};
@@ -279,7 +293,8 @@ inline QList<QModelIndex> visibleItems(QAbstractItemView* view, int most)
                 // Rows below the viewport's edge are not seen, nor any after them.
                 if (column == 0 && rect.isValid() && rect.top() > shown.bottom())
                     return false;
-                if (rect.isValid() && shown.contains(rect) && !item.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                if (rect.isValid() && shown.contains(rect)
+                    && !item.data(Qt::DisplayRole).toString().trimmed().isEmpty())
                     items << item;
                 if (items.size() >= most)
                     return false;
@@ -509,7 +524,8 @@ inline QStringList unreadableTexts(QWidget* window, const QString& page, int* re
             ++*read;
         const TextContrast contrast = measureText(widget, shown);
         const QString what = page + QStringLiteral(": ") + describe(widget) + QStringLiteral(" \"")
-            + shown.text.left(40) + QStringLiteral("\"") + (widget->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            + shown.text.left(40) + QStringLiteral("\"")
+            + (widget->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
         if (const QString fault = shortfall(contrast); !fault.isEmpty())
             faults << what + fault;
         auto* button = qobject_cast<QPushButton*>(widget);

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -63,10 +63,14 @@ QImage GamutWindow::legendImage() const
     int textWidth = 0;
     for (const GamutDescription* mesh : gamuts)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(mesh->displayName));
-    QImage legend(swatch + gap + textWidth + 2, rowHeight * gamuts.size(), QImage::Format_ARGB32);
-    legend.fill(Qt::transparent);
+    // The names stand on a plate of their own: the view's grey and the gamuts' colours behind them
+    // leave no light text readable.
+    QImage legend(kLegendMargin * 2 + swatch + gap + textWidth + 2, kLegendMargin * 2 + rowHeight * gamuts.size(),
+        QImage::Format_ARGB32);
+    legend.fill(kLegendPlate);
     QPainter painter(&legend);
     painter.setFont(font());
+    painter.translate(kLegendMargin, kLegendMargin);
     for (int row = 0; row < gamuts.size(); ++row) {
         const GamutDescription* mesh = gamuts.at(row);
         const QRect box(0, row * rowHeight + (rowHeight - swatch) / 2, swatch, swatch);
@@ -78,8 +82,8 @@ QImage GamutWindow::legendImage() const
             painter.drawRect(box.adjusted(0, 0, -1, -1));
         }
         painter.setPen(axisColor);
-        painter.drawText(QRect(swatch + gap, row * rowHeight, textWidth + 2, rowHeight), Qt::AlignVCenter,
-            mesh->displayName);
+        painter.drawText(
+            QRect(swatch + gap, row * rowHeight, textWidth + 2, rowHeight), Qt::AlignVCenter, mesh->displayName);
     }
     return legend;
 }

@@ -28,8 +28,11 @@ public:
     void setLinkPageLook();
     // Names and colours of the listed gamuts over the view, a hidden one with an empty swatch.
     bool showLegend = false;
-    // The legend as it is drawn: a row per listed gamut on a clear ground; null with none listed.
+    // The legend as it is drawn: a row per listed gamut on a dark plate; null with none listed.
     QImage legendImage() const;
+    // The legend's plate around its rows, and its width.
+    static constexpr QRgb kLegendPlate = 0xff282828;
+    static constexpr int kLegendMargin = 4;
     QSize sizeHint() const override;
 
     // The angle after a drag of delta pixels: whole degrees, 0..359.

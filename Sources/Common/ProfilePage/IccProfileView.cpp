@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "ChromaticityWidget.h"
 #include "Customization.h"
@@ -29,6 +32,19 @@
 namespace {
 const char* const kSectionOpen = ":/Expert open.png";
 const char* const kSectionClosed = ":/Expert close.png";
+// The widest and the narrowest a gamut's name runs on its toggle in the view's title bar.
+constexpr int kInkLabelWidth = 160;
+constexpr int kInkLabelLeast = 40;
+// A toggle's width beside its name: its patch, the gap and the padding.
+constexpr int kInkTabFrame = 40;
+
+// A title bar tab as wide as its icon and label, whatever the form's width for an icon alone.
+void fitTabToLabel(QAbstractButton* tab)
+{
+    const int icon = tab->icon().isNull() ? 0 : tab->iconSize().width() + 4;
+    const int text = tab->text().isEmpty() ? 0 : tab->fontMetrics().horizontalAdvance(tab->text()) + 16;
+    tab->setMinimumWidth(std::max(tab->minimumWidth(), icon + text));
+}
 } // namespace
 
 IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
@@ -75,6 +91,15 @@ IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
     _openEditGamutListButton->setVisible(false);
     for (QAbstractButton* button : m_inkButtons)
         button->setChecked(true);
+    // The gamuts' names are fitted to the bar's width as it changes.
+    titleBarWidget->installEventFilter(this);
+}
+
+bool IccProfileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == titleBarWidget && event->type() == QEvent::Resize && m_inkButtonsShown)
+        updateInkButtonsEnabled();
+    return QWidget::eventFilter(watched, event);
 }
 
 IccProfileView::~IccProfileView()
@@ -164,6 +189,7 @@ bool IccProfileView::clearGamutView()
     deleteMeshes();
     m_profileList->removeAllRows();
     m_profileList->resetSlots();
+    updateInkButtonsEnabled();
     return true;
 }
 
@@ -202,6 +228,10 @@ void IccProfileView::showEvent(QShowEvent* event)
     for (QWidget* widget : std::initializer_list<QWidget*> { labelProfileName, profileNameLineEdit, profileNameButton })
         widget->setWhatsThis(key);
     chromaticityWidget->setCoordinateButtonsVisible(Customization::getInstance()->showChromaticityDiagramChoice());
+    // Measured in the font the style sheet gives them by now.
+    for (QAbstractButton* tab :
+        std::initializer_list<QAbstractButton*> { gamutButton, resultsButton, lutsButton, baButton })
+        fitTabToLabel(tab);
     onUpdateView();
     updateSaveLevelWritability();
     if (!m_focusTrackingConnected) {
@@ -304,8 +334,8 @@ void IccProfileView::on__openEditGamutListButton_clicked()
 
 void IccProfileView::setInkButtonsVisible(bool visible)
 {
-    for (QAbstractButton* button : m_inkButtons)
-        button->setVisible(visible);
+    m_inkButtonsShown = visible;
+    updateInkButtonsEnabled();
 }
 
 void IccProfileView::mouseMoveEvent(QMouseEvent*)
@@ -525,8 +555,29 @@ bool IccProfileView::addProfileToGamutView(const QString&, bool)
 
 void IccProfileView::updateInkButtonsEnabled()
 {
-    for (int slot = 0; slot < m_inkButtons.size(); ++slot)
-        m_inkButtons.at(slot)->setEnabled(slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot));
+    // The gamuts' toggles share what the bar's other tabs leave, so that four long names fit.
+    int filled = 0;
+    for (int slot = 0; slot < m_inkButtons.size() && slot < m_profileList->slotFree.size(); ++slot)
+        filled += m_profileList->slotFree.at(slot) ? 0 : 1;
+    int room = titleBarWidget->width() - 12;
+    for (QAbstractButton* tab : titleBarWidget->findChildren<QAbstractButton*>())
+        if (!tab->isHidden() && !m_inkButtons.contains(tab))
+            room -= tab->minimumWidth();
+    const int labelWidth = std::clamp(room / std::max(filled, 1) - kInkTabFrame, kInkLabelLeast, kInkLabelWidth);
+    for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
+        QAbstractButton* button = m_inkButtons.at(slot);
+        const bool used = slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot);
+        button->setEnabled(used);
+        // Each toggle names the gamut it shows; a free slot's toggle would name nothing and is not shown.
+        const QLabel* name
+            = used && slot < m_profileList->nameLabels.size() ? m_profileList->nameLabels.at(slot) : nullptr;
+        const QString text = name ? name->text() : QString();
+        button->setText(button->fontMetrics().elidedText(text, Qt::ElideMiddle, labelWidth));
+        button->setToolTip(text);
+        button->setMinimumWidth(0);
+        fitTabToLabel(button);
+        button->setVisible(m_inkButtonsShown && used);
+    }
 }
 
 void IccProfileView::onInkButtonToggled(int slot, bool checked)

@@ -115,6 +115,7 @@ protected:
     // Called by setDisplayProfileLayout(true).
     virtual void prepareDisplayLayout() { }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -132,6 +133,8 @@ protected:
     bool m_nameSectionOpen = false;
     bool m_versionSectionOpen = false;
     bool m_distributionSectionOpen = false;
+    // The gamuts' toggles are wanted in the title bar; each shows once its slot holds a gamut.
+    bool m_inkButtonsShown = false;
 
 private:
     void deleteMeshes();

@@ -64,6 +64,8 @@ PrinterIccProfileView::PrinterIccProfileView(PrinterIccProfileModel* model, QWid
              gamutButton, resultsButton, lutsButton, baButton, cbPreviewImages, beforeButton, afterButton })
         hidden->setVisible(false);
     titleBarWidget->setVisible(true);
+    // The title bar's tabs are the compared gamuts' toggles, each named after its profile.
+    setInkButtonsVisible(true);
     if (m_printerModel) {
         connect(m_printerModel, &IccProfileModel::sgProfileCreationFinish, this,
             &PrinterIccProfileView::onProfileCreationFinish);

@@ -5,8 +5,8 @@
 // program's boxes and dialogs, Qt's file dialogs over the pages that ask for files, each shown as its
 // page shows it; each enabled and disabled, the window's own buttons disabled one by one, each button
 // under the mouse and pressed, each visible text (the items of lists, trees and tables, group box
-// titles and tabs too) against its ground at 4.5:1; and each radio button's checked indicator told
-// from its unchecked one over most of its face, not by a dot alone.
+// titles, tabs and the plots' titles and axes too) against its ground at 4.5:1; and each radio
+// button's checked indicator told from its unchecked one over most of its face, not by a dot alone.
 // One row per edition; the program's singletons live for the process, so each row is a test of its own.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,10 @@
 #include <ostream>
 
 #include <lcms2.h>
+
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text_label.h>
 
 #include "CGATSOptionsDialog.h"
 #include "ConfirmationMessage.h"
@@ -78,12 +82,54 @@ using ProgramRun::FreshHome;
 using ProgramRun::RecordingPrompts;
 using ProgramRun::waitFor;
 
+// A plot's titles and its axes' titles and labels, each taken off by drawing it in no colour, which
+// leaves the plot's layout as it is.
+ReadableText::ShownText plotText(QWidget* widget)
+{
+    const auto unseen = [](QwtText text) {
+        text.setColor(Qt::transparent);
+        return text;
+    };
+    if (auto* label = qobject_cast<QwtTextLabel*>(widget)) {
+        const QwtText text = label->text();
+        if (text.text().trimmed().isEmpty())
+            return {};
+        return { text.text(), [label, blank = unseen(text)] { label->setText(blank); },
+            [label, text] { label->setText(text); } };
+    }
+    auto* scale = qobject_cast<QwtScaleWidget*>(widget);
+    QwtScaleDraw* draw = scale ? scale->scaleDraw() : nullptr;
+    if (!draw)
+        return {};
+    const QwtText title = scale->title();
+    const bool labels = draw->hasComponent(QwtAbstractScaleDraw::Labels);
+    QStringList texts { title.text() };
+    if (labels)
+        for (double tick : draw->scaleDiv().ticks(QwtScaleDiv::MajorTick))
+            texts << draw->label(tick).text();
+    // The title first, while the labels still hold their place, so that nothing moves.
+    return { texts.join(QLatin1Char(' ')).trimmed(),
+        [scale, draw, blank = unseen(title)] {
+            scale->setTitle(blank);
+            draw->enableComponent(QwtAbstractScaleDraw::Labels, false);
+            scale->update();
+        },
+        [scale, draw, title, labels] {
+            draw->enableComponent(QwtAbstractScaleDraw::Labels, labels);
+            scale->setTitle(title);
+            scale->update();
+        } };
+}
+
 struct Edition {
     const char* name;
     std::function<Customization*()> make;
 };
 
-void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.name; }
+void PrintTo(const Edition& edition, std::ostream* out)
+{
+    *out << edition.name;
+}
 
 const Edition kEditions[] = {
     // The two programs' editions: the monitor maker's, and the suite's with every hook's default answer.
@@ -224,7 +270,8 @@ private:
             if (!c.isLetterOrNumber())
                 c = QLatin1Char('-');
         ProgramRun::savePicture(*window,
-            ProgramRun::artifactPath(QStringLiteral("readable-texts/") + m_edition, name.toLower() + QStringLiteral(".png")));
+            ProgramRun::artifactPath(
+                QStringLiteral("readable-texts/") + m_edition, name.toLower() + QStringLiteral(".png")));
     }
 
     QString m_edition;
@@ -398,8 +445,8 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
             run = found;
     ASSERT_NE(run, nullptr);
     bool ended = false;
-    QObject::connect(run, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), run,
-        [&ended](bool) { ended = true; });
+    QObject::connect(
+        run, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), run, [&ended](bool) { ended = true; });
     QObject::connect(run, &FullScreenStackedWidget::sgProcessComplete, run, [&ended] { ended = true; });
     click(start);
     reading.mainWindow(window, QStringLiteral("measurement measuring"));
@@ -462,8 +509,8 @@ void readTheProfileList(QWidget* page, Reading& reading, QSet<QString>& opened)
 // Every step of the open road the step bar lists, shown as its step button shows it; a step the bar
 // does not take yet (it waits for data) by the window's own step switch, and a page the window does
 // not show then, as laid out in its centre for the reading only.
-void readEveryStep(MainFrame& window, RecordingPrompts& prompts, Reading& reading, const QString& road,
-    QSet<int> read, QSet<QString>& profileLists)
+void readEveryStep(MainFrame& window, RecordingPrompts& prompts, Reading& reading, const QString& road, QSet<int> read,
+    QSet<QString>& profileLists)
 {
     const QList<WorkflowButton*> steps = window.ui._workflowFrame->stepList();
     EXPECT_FALSE(steps.isEmpty()) << road.toStdString();
@@ -631,7 +678,8 @@ const struct {
     { "install as printer color mode",
         [](MainFrame&) {
             // The driver list asks a print service: one nobody runs, never the machine's.
-            const ScopedEnv cups("CUPS_SERVER", QFile::encodeName(QDir::home().filePath(QStringLiteral("nobody.sock"))));
+            const ScopedEnv cups(
+                "CUPS_SERVER", QFile::encodeName(QDir::home().filePath(QStringLiteral("nobody.sock"))));
             const QString link = QDir::home().filePath(QStringLiteral("Built Link.icc"));
             cmsHPROFILE profile = cmsCreate_sRGBProfile();
             ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(link).constData()));
@@ -679,6 +727,8 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
 {
     FreshHome home;
     ASSERT_TRUE(home.isValid());
+    // The plots' texts are read too.
+    ReadableText::textReaders() = { plotText };
     Customization::setInstanceForTests(GetParam().make());
     Reading reading(GetParam().name);
     ReadingPrompts prompts(reading);

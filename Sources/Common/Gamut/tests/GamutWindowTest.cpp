@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include "GamutTestSupport.h"
@@ -8,6 +9,7 @@
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
+#include "ReadableText.h"
 
 // The device-link page's side of the connection by signature.
 class LinkPage : public QObject {
@@ -166,7 +168,8 @@ TEST(GamutWindowState, DrawOrderAndShadingWeights)
 }
 
 // The link pages' look, and their legend: a row per listed gamut, the hidden one with an empty
-// swatch, the names in the axis colour.
+// swatch, the names in the axis colour on a dark plate that they stand out from, over the view's
+// grey ground as over a gamut's colour.
 TEST(GamutWindowState, LinkPageLookAndLegend)
 {
     GamutWindow w;
@@ -184,11 +187,12 @@ TEST(GamutWindowState, LinkPageLookAndLegend)
     w.setGamuts({ &source, &destination });
     const QImage legend = w.legendImage();
     ASSERT_FALSE(legend.isNull());
-    const int rowHeight = legend.height() / 2;
+    const int margin = GamutWindow::kLegendMargin;
+    const int rowHeight = (legend.height() - 2 * margin) / 2;
     auto count = [&](int row, QRgb colour, int right) {
         int n = 0;
-        for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
-            for (int x = 0; x < right; ++x)
+        for (int y = margin + row * rowHeight; y < margin + (row + 1) * rowHeight; ++y)
+            for (int x = margin; x < margin + right; ++x)
                 n += legend.pixel(x, y) == colour ? 1 : 0;
         return n;
     };
@@ -198,6 +202,24 @@ TEST(GamutWindowState, LinkPageLookAndLegend)
     EXPECT_LT(outline, 144) << "the hidden destination's swatch is an outline";
     EXPECT_GT(count(0, qRgb(255, 255, 255), legend.width()), 0) << "the source's name";
     EXPECT_GT(count(1, qRgb(255, 255, 255), legend.width()), 0) << "the destination's name";
+
+    // The names drawn in the plate's own colour leave the plate alone: their pixels against it.
+    w.SetAxisColor(QColor(GamutWindow::kLegendPlate));
+    const QImage unnamed = w.legendImage();
+    w.SetAxisColor(QColor(255, 255, 255));
+    for (const QColor& behind :
+        { w.GetBackgroundColor(), source.surfaceColor, destination.surfaceColor, QColor(Qt::white) }) {
+        auto over = [&behind](const QImage& picture) {
+            QImage ground(picture.size(), QImage::Format_RGB32);
+            ground.fill(behind);
+            QPainter painter(&ground);
+            painter.drawImage(0, 0, picture);
+            return ground;
+        };
+        const ReadableText::TextContrast names = ReadableText::compareTexts(over(legend), over(unnamed));
+        EXPECT_TRUE(ReadableText::shortfall(names).isEmpty())
+            << behind.name().toStdString() << ReadableText::shortfall(names).toStdString();
+    }
     w.clearGamuts();
 }
 

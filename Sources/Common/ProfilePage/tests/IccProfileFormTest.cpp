@@ -21,6 +21,7 @@
 #include "IccProfileView.h"
 #include "LutsPlot.h"
 #include "PathUtilities.h"
+#include "ReadableText.h"
 #include "StringsFactory.h"
 #include "TestPageModel.h"
 #include "VelquorImages.h"
@@ -494,6 +495,17 @@ TEST_F(IccProfileFormTest, PicturesOfThePage)
         EXPECT_TRUE(picture.save(artifact(shot.file))) << shot.file;
         // The page's grey background from the style sheet, at the settings column's bottom.
         EXPECT_EQ(picture.pixelColor(20, picture.height() - 3), QColor(80, 80, 80)) << shot.file;
+        if (!shot.display)
+            continue;
+        // The title bar's tabs each say what they show, and can be read in every state.
+        QWidget* titleBar = child(view, "titleBarWidget");
+        QStringList labels;
+        for (QAbstractButton* tab : titleBar->findChildren<QAbstractButton*>())
+            if (tab->isVisible())
+                labels << tab->text();
+        EXPECT_EQ(labels, (QStringList { "Gamut", "Results", "Curves", "Before / After" })) << shot.file;
+        const QStringList faults = ReadableText::unreadableTexts(titleBar, QLatin1String(shot.file));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
 

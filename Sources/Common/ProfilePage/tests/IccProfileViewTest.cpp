@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -173,6 +175,44 @@ TEST_F(IccProfileViewTest, FourProfilesCompareInTheirSlots)
     EXPECT_EQ(view.profileList()->firstFreeSlot(), 0);
     for (QAbstractButton* button : view.inkButtons())
         EXPECT_FALSE(button->isEnabled());
+}
+
+// The compared gamuts' tabs in the printer pages' title bar: a tab for each used slot, named after
+// its profile, four long names each wholly inside the bar at the page's width, a freed slot's tab gone.
+TEST_F(IccProfileViewTest, TheGamutTabsNameTheirProfilesAndFitTheTitleBar)
+{
+    for (const char* tab : { "gamutButton", "resultsButton", "lutsButton", "baButton" })
+        view.findChild<QWidget*>(tab)->hide();
+    view.setInkButtonsVisible(true);
+    for (QAbstractButton* ink : view.inkButtons())
+        EXPECT_TRUE(ink->isHidden()) << "no gamut, no tab";
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        names << QStringLiteral("Coated press %1 on the glossy stock, second run.icc").arg(i + 1);
+        ASSERT_TRUE(QFile::copy(srgb, dir.filePath(names.last())));
+        model.setCurrentProfilePath(dir.filePath(names.last()));
+        view.onProfileLoaded();
+    }
+    QApplication::processEvents();
+    auto* bar = view.findChild<QWidget*>(QStringLiteral("titleBarWidget"));
+    ASSERT_NE(bar, nullptr);
+    for (int slot = 0; slot < 4; ++slot) {
+        QAbstractButton* ink = view.inkButtons().at(slot);
+        EXPECT_TRUE(ink->isVisible()) << slot;
+        EXPECT_FALSE(ink->text().isEmpty()) << slot;
+        EXPECT_NE(ink->text(), names.at(slot)) << "elided to share the bar";
+        EXPECT_EQ(ink->toolTip(), names.at(slot));
+        EXPECT_TRUE(bar->rect().contains(ink->geometry())) << slot;
+        EXPECT_GE(ink->width(), ink->fontMetrics().horizontalAdvance(ink->text())) << slot;
+    }
+    // Cleared and one loaded again: its whole name.
+    view.clearGamutView();
+    EXPECT_TRUE(view.inkButtons().at(1)->isHidden());
+    model.setCurrentProfilePath(srgb);
+    view.onProfileLoaded();
+    EXPECT_EQ(view.inkButtons().at(0)->text(), QStringLiteral("srgb.icc"));
+    for (int slot = 1; slot < 4; ++slot)
+        EXPECT_TRUE(view.inkButtons().at(slot)->isHidden()) << slot;
 }
 
 TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)

@@ -1,6 +1,8 @@
 // The printer "ICC Profile" page offscreen on the real profile-build thread: a build of the
 // measured 1,617-patch chart equal to a direct engine call, its progress and end, the cancel,
 // the optimisation check, the hot folders and the success test of the engine-built kinds.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -11,18 +13,21 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <chrono>
 
+#include "EditProfileList.h"
 #include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
 #include "LogFileWatch.h"
 #include "PrinterIccProfileModel.h"
 #include "PrinterIccProfileView.h"
 #include "PrinterProfileFixture.h"
+#include "ReadableText.h"
 #include "StringsFactory.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
@@ -33,7 +38,10 @@ namespace {
 // Hands out the folders a test names for the directory dialog.
 class ScriptedFolders : public FileChoiceService {
 public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return opened.isEmpty() ? QString() : opened.takeFirst();
+    }
     QString existingDirectory(QWidget*, const QString& caption, const QString&) override
     {
         captions << caption;
@@ -41,6 +49,8 @@ public:
     }
     QStringList answers;
     QStringList captions;
+    // The files the open dialog hands out, in turn.
+    QStringList opened;
 };
 
 // 1,000 device values over the whole cube.
@@ -263,6 +273,74 @@ TEST_F(PrinterProfilePageTest, TheBasicRoadBuildsTheColourSpaceItsPrinterPageSet
     EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigOutputClass);
     EXPECT_EQ(cmsGetColorSpace(icc), cmsSigRgbData);
     cmsCloseProfile(icc);
+    QFile::remove(built);
+}
+
+// After Create the gamut view's title bar holds a tab per compared gamut, named after its profile,
+// each readable under the program's style sheet, checked and unchecked, under the mouse and pressed.
+TEST_F(PrinterProfilePageTest, AfterCreateTheGamutTabsNameTheirProfilesAndCanBeRead)
+{
+    QFile sheet(QStringLiteral(VELQUOR_STYLE_SHEET));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    struct PlainLook {
+        ~PlainLook() { qApp->setStyleSheet(QString()); }
+    } plainAfter;
+
+    measureCmykChart(chart, 60);
+    chart.setTitleString(QStringLiteral("Chart"));
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(true);
+    model.setProfileName(QStringLiteral("Glossy press"));
+    PrinterIccProfileView page(&model);
+    page.resize(1100, 760);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.onUpdateView();
+    model.updateReadyToMakeProfile();
+    auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+    auto* titleBar = page.findChild<QWidget*>(QStringLiteral("titleBarWidget"));
+    ASSERT_TRUE(create && titleBar);
+    ASSERT_TRUE(create->isEnabled());
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    create->click();
+    ASSERT_TRUE(waitForFinish(finished, page)) << logged().toStdString();
+    ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    const QString built = model.getCurrentProfilePath();
+    ASSERT_TRUE(QFileInfo::exists(built));
+    // A second gamut, as the compare list adds one.
+    folders.opened << built;
+    page.profileList()->on__btnAddGamut_clicked();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+
+    EXPECT_TRUE(titleBar->isVisible());
+    QStringList labels;
+    QList<QAbstractButton*> tabs;
+    for (QAbstractButton* tab : titleBar->findChildren<QAbstractButton*>()) {
+        if (!tab->isVisible())
+            continue;
+        tabs << tab;
+        labels << tab->text();
+        EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << tab->text().toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList { "Glossy press.icc", "Glossy press.icc" }));
+    ASSERT_EQ(tabs.size(), 2);
+
+    int read = 0;
+    QStringList faults = ReadableText::unreadableTexts(titleBar, QStringLiteral("gamut tabs"), &read);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-gamut-tabs.png"));
+    // The second gamut hidden: its tab unchecked.
+    tabs.at(1)->click();
+    EXPECT_FALSE(tabs.at(1)->isChecked());
+    EXPECT_FALSE(page.gamutDescriptions().at(1)->visible);
+    QApplication::processEvents();
+    faults << ReadableText::unreadableTexts(titleBar, QStringLiteral("gamut tabs, one hidden"), &read);
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-gamut-tabs-one-hidden.png"));
+    EXPECT_EQ(read, 4);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QFile::remove(built);
 }
 
