@@ -735,8 +735,9 @@ bool WorkflowView::confirmLeaveWorkflow()
         page = WorkflowPages::instance().displayProfilePage;
     else if (type == 5 || type == 6 || type == 7 || type == 8 || type == 23)
         page = WorkflowPages::instance().printerProfilePage;
-    // The profiling roads, whose end is a profile: what else keeps a road's work is not known here.
+    // The profiling roads, whose end is a profile; the linearization and QA roads end in a file and a report.
     const bool printer = type == 5 || type == 6 || type == 7 || type == 8 || type == 23;
+    const bool measuring = printer || type == 9 || type == 13;
     if (page && page->isProfileCreated())
         return true;
     const QString application = Customization::getInstance()->applicationName();
@@ -757,13 +758,17 @@ bool WorkflowView::confirmLeaveWorkflow()
     }
     // Before the main window registers its pages there is nothing unfinished to ask about.
     const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
-    if (!printer || m_workflowKept || !chart || !chart->hasAnyMeasurement())
+    if (!measuring || m_workflowKept || !chart || !chart->hasAnyMeasurement())
         return true;
-    const QMessageBox::StandardButton answer
-        = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
-            tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet "
-               "and will be lost."),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QString question = type == 9
+        ? tr("Do you want to leave this workflow?\nIts measurements are not kept in a linearization or a workflow "
+             "file yet and will be lost.")
+        : type == 13 ? tr("Do you want to leave this workflow?\nIts measurements are not kept in a QA report or a "
+                          "workflow file yet and will be lost.")
+                     : tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a "
+                          "workflow file yet and will be lost.");
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
+        QMessageBox::Question, application, question, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     return answer == QMessageBox::Yes;
 }
 
@@ -1102,6 +1107,9 @@ void WorkflowView::onReportQAButtonPressed()
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
     pressStep(type == 10 || type == 12 ? _displayQAReportButton : _qaReportButton, 15);
+    // The printer QA road's measurements end in its report: once shown, leaving loses nothing it was for.
+    if (type == 13 && !m_stepsLocked)
+        m_workflowKept = true;
 }
 
 void WorkflowView::onDisplayProfileOptionsButtonPressed()
@@ -1317,6 +1325,9 @@ void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)
     }
     for (WorkflowButton* button : buttons)
         button->setIsGreen(setGreen);
+    // The linearization step turns green when its result is written or loaded: the measurements are kept.
+    if (step == eStepLinearization && setGreen && WorkflowModel::getCurrentWorkflowType() == 9)
+        m_workflowKept = true;
 }
 
 void WorkflowView::onAnimateUpdate(eWorkflowStep step)

@@ -196,7 +196,8 @@ private:
     QPropertyAnimation* m_previousAnimation = nullptr;
     QList<WorkflowButton*> m_steps;
     int m_currentIndex = 0;
-    // The workflow was saved to (or read from) a file since it started.
+    // The road's measurements are kept: the workflow saved to (or read from) a file, its linearization
+    // written or loaded, its QA report shown.
     bool m_workflowKept = false;
     int m_arrowTop = 30;
     int m_indicatorTop = 28;
