@@ -425,6 +425,27 @@ TEST_F(ShownPanel, LeavingTheLinearizationAndQARoadsAsksUntilTheirResultKeepsThe
         EXPECT_TRUE(panel->confirmLeaveWorkflow());
         EXPECT_TRUE(prompts.boxes.empty());
     }
+    // Measured again after a save: what the file keeps is not what the chart holds, the question comes back.
+    for (int type : { 6, 9, 13 }) {
+        SCOPED_TRACE(type);
+        PanelTest::applyType(*panel, type);
+        measureChart(chart, 2);
+        panel->onWorkflowSaved(true);
+        prompts.boxes.clear();
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        measureChart(chart, 3);
+        prompts.answers = { QMessageBox::Cancel };
+        EXPECT_FALSE(panel->confirmLeaveWorkflow()) << "a patch measured after the save";
+        panel->onWorkflowSaved(true);
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        chart.patches()[0].clearMeasurements();
+        chart.patches()[0].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(70, 2, 0, kZVIlluminantD50, kZVObserver2Degree));
+        prompts.answers = { QMessageBox::Cancel };
+        EXPECT_FALSE(panel->confirmLeaveWorkflow()) << "a patch measured again";
+        EXPECT_EQ(prompts.boxes.size(), 2u);
+    }
+
     // Another road's step turning green keeps nothing of this one.
     PanelTest::applyType(*panel, 13);
     panel->onWorkflowStepSetGreen(eStepLinearization, true);
