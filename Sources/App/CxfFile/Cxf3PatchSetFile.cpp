@@ -157,6 +157,8 @@ bool Cxf3PatchSetFile::loadTargets(TestChartInfo& chart)
 {
     if (!getTargetColors(patchList))
         return false;
+    // The file's list replaces the chart's whole: the group counts of the chart laid out before would cut it short.
+    chart.clearPatches();
     chart.setPatches(patchList, QStringLiteral("All"));
     return true;
 }

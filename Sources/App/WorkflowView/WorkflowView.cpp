@@ -7,14 +7,18 @@
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
 #include "Customization.h"
 #include "DragIntroWidget.h"
 #include "MainLog.h"
+#include "MeasuredColorValue.h"
+#include "Patch.h"
 #include "PromptService.h"
 #include "StringsFactory.h"
 #include "TestChartInfo.h"
@@ -704,7 +708,45 @@ bool isChartMeasuringPrinterRoad(int type)
     return std::find(std::begin(roads), std::end(roads), type) != std::end(roads);
 }
 
+// What the chart holds measured, as one number: measurements made after the work was kept change it. Only
+// what an instrument reads counts, its spectrum or else its Lab: the values worked out from them later do not.
+quint64 measurementPrint(const TestChartInfo* chart)
+{
+    quint64 print = 1469598103934665603ULL;
+    const auto mix = [&print](quint64 value) { print = (print ^ value) * 1099511628211ULL; };
+    if (!chart)
+        return 0;
+    mix(quint64(chart->patches().size()));
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        for (const ZVCT::MeasuredColorValue* measured : patch.measuredColors()) {
+            ZVCT::ColorValue* value = nullptr;
+            if (!measured
+                || !((measured->colorValue(kZVColorSpaceSpectral, value) && value)
+                    || (measured->colorValue(kZVColorSpaceLab, value) && value)))
+                continue;
+            mix(quint64(measured->measurementCondition()));
+            for (double coordinate : value->coordinates()) {
+                quint64 bits = 0;
+                std::memcpy(&bits, &coordinate, sizeof bits);
+                mix(bits);
+            }
+        }
+    }
+    return print;
+}
+
 } // namespace
+
+void WorkflowView::keepWork()
+{
+    m_workflowKept = true;
+    m_keptPrint = measurementPrint(WorkflowPages::instance().measurementChart);
+}
+
+bool WorkflowView::isWorkKept() const
+{
+    return m_workflowKept && m_keptPrint == measurementPrint(WorkflowPages::instance().measurementChart);
+}
 
 bool WorkflowView::confirmLeaveMeasurement()
 {
@@ -735,8 +777,9 @@ bool WorkflowView::confirmLeaveWorkflow()
         page = WorkflowPages::instance().displayProfilePage;
     else if (type == 5 || type == 6 || type == 7 || type == 8 || type == 23)
         page = WorkflowPages::instance().printerProfilePage;
-    // The profiling roads, whose end is a profile: what else keeps a road's work is not known here.
+    // The profiling roads, whose end is a profile; the linearization and QA roads end in a file and a report.
     const bool printer = type == 5 || type == 6 || type == 7 || type == 8 || type == 23;
+    const bool measuring = printer || type == 9 || type == 13;
     if (page && page->isProfileCreated())
         return true;
     const QString application = Customization::getInstance()->applicationName();
@@ -757,13 +800,17 @@ bool WorkflowView::confirmLeaveWorkflow()
     }
     // Before the main window registers its pages there is nothing unfinished to ask about.
     const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
-    if (!printer || m_workflowKept || !chart || !chart->hasAnyMeasurement())
+    if (!measuring || isWorkKept() || !chart || !chart->hasAnyMeasurement())
         return true;
-    const QMessageBox::StandardButton answer
-        = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, application,
-            tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a workflow file yet "
-               "and will be lost."),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QString question = type == 9
+        ? tr("Do you want to leave this workflow?\nIts measurements are not kept in a linearization or a workflow "
+             "file yet and will be lost.")
+        : type == 13 ? tr("Do you want to leave this workflow?\nIts measurements are not kept in a QA report or a "
+                          "workflow file yet and will be lost.")
+                     : tr("Do you want to leave this workflow?\nIts measurements are not kept in a profile or a "
+                          "workflow file yet and will be lost.");
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
+        QMessageBox::Question, application, question, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     return answer == QMessageBox::Yes;
 }
 
@@ -1102,6 +1149,9 @@ void WorkflowView::onReportQAButtonPressed()
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
     pressStep(type == 10 || type == 12 ? _displayQAReportButton : _qaReportButton, 15);
+    // The printer QA road's measurements end in its report: once shown, leaving loses nothing it was for.
+    if (type == 13 && !m_stepsLocked)
+        keepWork();
 }
 
 void WorkflowView::onDisplayProfileOptionsButtonPressed()
@@ -1317,6 +1367,9 @@ void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)
     }
     for (WorkflowButton* button : buttons)
         button->setIsGreen(setGreen);
+    // The linearization step turns green when its result is written or loaded: the measurements are kept.
+    if (step == eStepLinearization && setGreen && WorkflowModel::getCurrentWorkflowType() == 9)
+        keepWork();
 }
 
 void WorkflowView::onAnimateUpdate(eWorkflowStep step)
@@ -1451,7 +1504,7 @@ void WorkflowView::onProjectorButtonClicked()
 void WorkflowView::onWorkflowSaved(bool saved)
 {
     if (saved) {
-        m_workflowKept = true;
+        keepWork();
         return;
     }
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
@@ -1461,7 +1514,12 @@ void WorkflowView::onWorkflowSaved(bool saved)
 void WorkflowView::onWorkflowLoaded(bool loaded)
 {
     if (loaded) {
-        m_workflowKept = true;
+        keepWork();
+        // The loaded chart's patches are set up after this signal: what they hold is taken once they are.
+        QTimer::singleShot(0, this, [this] {
+            if (m_workflowKept)
+                keepWork();
+        });
         rebuildStepList();
         return;
     }

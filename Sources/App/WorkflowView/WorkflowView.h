@@ -196,8 +196,12 @@ private:
     QPropertyAnimation* m_previousAnimation = nullptr;
     QList<WorkflowButton*> m_steps;
     int m_currentIndex = 0;
-    // The workflow was saved to (or read from) a file since it started.
+    // The road's measurements are kept: the workflow saved to (or read from) a file, its linearization
+    // written or loaded, its QA report shown; kept no more once the chart holds other measurements.
+    void keepWork();
+    bool isWorkKept() const;
     bool m_workflowKept = false;
+    quint64 m_keptPrint = 0;
     int m_arrowTop = 30;
     int m_indicatorTop = 28;
     WidgetTopLabel* m_indicator = nullptr;

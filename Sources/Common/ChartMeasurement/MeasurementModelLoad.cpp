@@ -58,6 +58,25 @@ void animateLoad(MeasurementModel& model)
         emit model.sgAnimateUpdate(step);
 }
 
+struct Grid {
+    int rows = 0;
+    int columns = 0;
+};
+
+// A data set laid out on no chart (a reference data set) carries no grid: its patches take the rows and
+// columns of the chart the page laid out, on as many pages as they fill, rather than no place at all.
+void keepGridWhenTheFileHasNone(TestChartInfo& chart, const Grid& before)
+{
+    if ((chart.numberPatchRows() > 0 && chart.numberPatchColumns() > 0) || before.rows < 1 || before.columns < 1)
+        return;
+    chart.setNumberPatchRows(before.rows);
+    chart.setNumberPatchColumns(before.columns);
+    // The earlier chart's rows per page were for its own count of patches.
+    chart.setRowsPerPage({});
+    const qint64 perPage = qint64(before.rows) * before.columns;
+    chart.setNumberPatchPages(int(qMax<qint64>(1, (chart.patches().size() + perPage - 1) / perPage)));
+}
+
 } // namespace
 
 bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error)
@@ -115,10 +134,12 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
         return true;
     }
 
+    const Grid before { m_chart->numberPatchRows(), m_chart->numberPatchColumns() };
     s.readMeasurementFile(*file, *m_chart, type, content);
     setChartGeometry(content.attributes);
     if (!content.chartRead || !content.attributesRead)
         return false;
+    keepGridWhenTheFileHasNone(*m_chart, before);
     if (s.checkChartColorSpace && !s.checkChartColorSpace(*m_chart))
         return false;
     if (s.removeWorkflowMode)

@@ -172,6 +172,8 @@ void LinearizationView::onSaveButtonPressed(eWorkflowStep step)
     emit sgEnableIterativeWorkflow(true);
     wait.release();
     emit sgRebuildAssetView(currentType());
+    // Saved as Create writes it: the step is done.
+    emit sgWorkflowStepSetGreen(kLinearizationStep, true);
 }
 
 void LinearizationView::onImportButtonPressed(eWorkflowStep step)

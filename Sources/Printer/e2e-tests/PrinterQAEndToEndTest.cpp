@@ -419,6 +419,16 @@ void readTheVerdict(QARun& run)
     windowPicture(run, QStringLiteral("qa-result"));
 }
 
+// The verdict shown keeps what the road measured: Home and closing the window leave without a question.
+void leaveAfterTheVerdict(QARun& run)
+{
+    WorkflowView* bar = stepBar(run);
+    ASSERT_NE(bar, nullptr);
+    const int before = run.prompts->boxes.size();
+    EXPECT_TRUE(bar->confirmLeaveWorkflow());
+    EXPECT_EQ(run.prompts->boxes.size(), before) << boxesOf(run).toStdString();
+}
+
 } // namespace
 
 TEST(PrinterQAEndToEnd, ANewUserMeasuresAProofWithTheHandHeldAndJudgesIt)
@@ -446,6 +456,7 @@ TEST(PrinterQAEndToEnd, ANewUserMeasuresAProofWithTheHandHeldAndJudgesIt)
             [&] { measureWithTheHandHeld(run); },
             [&] { pickTheReference(run); },
             [&] { readTheVerdict(run); },
+            [&] { leaveAfterTheVerdict(run); },
         };
         for (const auto& step : steps) {
             step();

@@ -273,6 +273,25 @@ TEST_F(Cxf3MeasurementFileTest, ChartRoundTripInFormat11)
     EXPECT_EQ(condition, chart.selectedMeasurementCondition());
 }
 
+TEST_F(Cxf3MeasurementFileTest, AFileReadOverALaidOutChartReplacesItsPatchesWhole)
+{
+    TestChartInfo chart;
+    fillChart(chart, 100, { eIlluminationM2 });
+    const QString file = path("longer.cxf");
+    ASSERT_TRUE(saveChart(chart, file)) << lines.take().join("\n").toStdString();
+    // The page laid out a shorter chart before: its group counts do not cut the file's list.
+    TestChartInfo laidOut;
+    fillChart(laidOut, 30, {});
+    int version = 0;
+    auto loaded = openFile(file, version);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->load(laidOut, eWorkflowPrinterProfilePro)) << lines.take().join("\n").toStdString();
+    ASSERT_EQ(laidOut.patches().size(), 100);
+    EXPECT_EQ(laidOut.corePatchCount(), 100);
+    EXPECT_TRUE(near(targetOf(laidOut.patches().last()), targetOf(chart.patches().last()), 1e-9));
+    EXPECT_TRUE(laidOut.hasMeasurements());
+}
+
 TEST_F(Cxf3MeasurementFileTest, FactoriesAndRefusedSaves)
 {
     try {

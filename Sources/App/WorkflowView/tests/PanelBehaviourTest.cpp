@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
@@ -371,13 +373,86 @@ TEST_F(ShownPanel, LeavingAPrinterRoadWithMeasurementsNothingKeepsAsksFirst)
     prompts.answers = { QMessageBox::No };
     EXPECT_TRUE(panel->confirmLeaveWorkflow());
 
-    // A display road with a measured chart about is not asked, nor the roads whose result is no profile.
+    // A display road with a measured chart about is not asked.
     prompts.boxes.clear();
-    for (int type : { 1, 9, 13 }) {
-        PanelTest::applyType(*panel, type);
-        EXPECT_TRUE(panel->confirmLeaveWorkflow()) << type;
-    }
+    PanelTest::applyType(*panel, 1);
+    EXPECT_TRUE(panel->confirmLeaveWorkflow());
     EXPECT_TRUE(prompts.boxes.empty());
+    WorkflowPages::resetForTests();
+}
+
+TEST_F(ShownPanel, LeavingTheLinearizationAndQARoadsAsksUntilTheirResultKeepsTheMeasurements)
+{
+    TestChartInfo chart;
+    WorkflowPages::instance().measurementChart = &chart;
+    PanelTest::ScriptedPrompts prompts;
+    struct Road {
+        int type;
+        const char* kept;
+        QString question;
+        std::function<void()> keep;
+    };
+    const Road roads[] = {
+        { 9, "the linearization written",
+            QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in a linearization or "
+                           "a workflow file yet and will be lost."),
+            [&] { panel->onWorkflowStepSetGreen(eStepLinearization, true); } },
+        { 13, "the QA report shown",
+            QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in a QA report or a "
+                           "workflow file yet and will be lost."),
+            [&] { panel->onReportQAButtonPressed(); } },
+        { 9, "the workflow saved", QString(), [&] { panel->onWorkflowSaved(true); } },
+        { 13, "the workflow saved", QString(), [&] { panel->onWorkflowSaved(true); } },
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(std::to_string(road.type) + ", kept by " + road.kept);
+        PanelTest::applyType(*panel, road.type);
+        measureChart(chart, 2);
+        prompts.boxes.clear();
+        prompts.answers = { QMessageBox::Cancel };
+        EXPECT_FALSE(panel->confirmLeaveWorkflow());
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        if (!road.question.isEmpty()) {
+            EXPECT_EQ(prompts.boxes[0].text, road.question);
+        }
+        EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(prompts.boxes[0].defaultButton, QMessageBox::Cancel);
+        prompts.answers = { QMessageBox::Yes };
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        // Once kept, nothing is asked: a window closed at the end of the road closes.
+        road.keep();
+        prompts.boxes.clear();
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        EXPECT_TRUE(prompts.boxes.empty());
+    }
+    // Measured again after a save: what the file keeps is not what the chart holds, the question comes back.
+    for (int type : { 6, 9, 13 }) {
+        SCOPED_TRACE(type);
+        PanelTest::applyType(*panel, type);
+        measureChart(chart, 2);
+        panel->onWorkflowSaved(true);
+        prompts.boxes.clear();
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        measureChart(chart, 3);
+        prompts.answers = { QMessageBox::Cancel };
+        EXPECT_FALSE(panel->confirmLeaveWorkflow()) << "a patch measured after the save";
+        panel->onWorkflowSaved(true);
+        EXPECT_TRUE(panel->confirmLeaveWorkflow());
+        chart.patches()[0].clearMeasurements();
+        chart.patches()[0].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(70, 2, 0, kZVIlluminantD50, kZVObserver2Degree));
+        prompts.answers = { QMessageBox::Cancel };
+        EXPECT_FALSE(panel->confirmLeaveWorkflow()) << "a patch measured again";
+        EXPECT_EQ(prompts.boxes.size(), 2u);
+    }
+
+    // Another road's step turning green keeps nothing of this one.
+    PanelTest::applyType(*panel, 13);
+    panel->onWorkflowStepSetGreen(eStepLinearization, true);
+    prompts.boxes.clear();
+    prompts.answers = { QMessageBox::Cancel };
+    EXPECT_FALSE(panel->confirmLeaveWorkflow());
+    EXPECT_EQ(prompts.boxes.size(), 1u);
     WorkflowPages::resetForTests();
 }
 

@@ -1912,7 +1912,8 @@ TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
     const QString source = qEnvironmentVariable("VELQUOR_APP_DIR")
         + QStringLiteral("/Sources/Common/StandardData/standards/ReferenceMeasurements/FOGRA39L.mxf");
     ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
-    layOutHandHeldChart(chart, 0);
+    // The chart the page laid out for the hand-held before the file comes: three pages of 12 columns.
+    layOutHandHeldChart(chart, 288);
     SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/loaded/spectrel");
     handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
     HandHeldPage page(model.get());
@@ -1939,6 +1940,10 @@ TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
     ASSERT_TRUE(chart.hasMeasurements());
 
     picture(page, "measure-spectrel-loaded.png");
+    // The file's patches are drawn, on as many pages as they fill.
+    EXPECT_FALSE(chartExtent(*page.scene()).isEmpty()) << page.widgets()._pageLabel->text().toStdString();
+    EXPECT_EQ(page.widgets()._pageLabel->text(), QStringLiteral("Page 1/%1").arg(chart.computedPageCount()));
+    EXPECT_GT(chart.computedPageCount(), 1);
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral(
             "Every patch is measured. Double Click to view Patch Data, or click a row or patch to measure it again."));
