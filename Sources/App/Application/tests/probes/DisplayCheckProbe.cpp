@@ -10,6 +10,7 @@
 #include "Host/HostDisplays.h"
 #include "Instruments/VirtualScene.h"
 #include "MainFrame.h"
+#include "ProbeReport.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
 #include "WorkflowSettings.h"
@@ -33,12 +34,7 @@ public:
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : report)
-        out << line << '\n';
+    writeProbeReport(report);
 }
 
 } // namespace

@@ -67,6 +67,7 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "Patch.h"
 #include "PatchCompareItem.h"
+#include "ProbeReport.h"
 #include "ProgramMain.h"
 #include "ProbeInstruments.h"
 #include "ProbeSteps.h"
@@ -168,12 +169,7 @@ public:
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : report)
-        out << line << '\n';
+    writeProbeReport(report);
 }
 
 void picture(QWidget* widget, const QString& name)

@@ -42,6 +42,8 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProbeFocus.h"
 #include "ProbeInstruments.h"
+#include "ProbeReport.h"
+#include "ProbeSteps.h"
 #include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
@@ -161,24 +163,7 @@ public:
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : report)
-        out << line << '\n';
-}
-
-template <typename Done> bool waitFor(Done done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done())
-            return true;
-    }
-    return false;
+    writeProbeReport(report);
 }
 
 // The window that holds the keyboard, as Qt and as the X server see it.
@@ -208,14 +193,6 @@ void reportDisplayState(const QString& when)
         for (size_t i = 0; i < ramp.size(); i += 17)
             samples << QString::number(ramp[i]);
     report << QStringLiteral("%1.ramp=").arg(when) + samples.join(QLatin1Char(','));
-}
-
-template <typename Widget> Widget* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<Widget*>(widget))
-            return found;
-    return nullptr;
 }
 
 void runMeasurement(MainFrame& window)

@@ -38,6 +38,7 @@
 #include "FileChoiceService.h"
 #include "IccProfileModel.h"
 #include "MainFrame.h"
+#include "ProbeReport.h"
 #include "ProbeSteps.h"
 #include "ProgramEdition.h"
 #include "ProgramMain.h"
@@ -72,12 +73,7 @@ template <typename Done> bool waitHere(Done done, int milliseconds)
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : report)
-        out << line << '\n';
+    writeProbeReport(report);
 }
 
 QString oneLine(QString text)

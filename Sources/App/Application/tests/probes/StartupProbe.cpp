@@ -15,6 +15,7 @@
 #include "LoopbackHttpServer.h"
 #include "MainFrame.h"
 #include "PathHandler.h"
+#include "ProbeReport.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
@@ -41,12 +42,7 @@ public:
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : report)
-        out << line << '\n';
+    writeProbeReport(report);
 }
 
 } // namespace
