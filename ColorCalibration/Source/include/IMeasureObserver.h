@@ -22,6 +22,8 @@ public:
     bool setTarget(CVAL::RgbColorValue* target);
     bool setMeasurement(CVAL::YxyColorValue* measurement);
     bool setThread(CalibrateThread* thread);
+    // The thread's controller goes: a reading that comes after it has no run to go to.
+    void releaseThread(const CalibrateThread* thread);
     void setTargetNumber(unsigned long number) { _targetNumber = number; }
     void setTargetCount(unsigned long count) { _targetCount = count; }
 
