@@ -95,8 +95,6 @@ DisplayController::~DisplayController()
 {
     _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     _thread.wait();
-    if (_observer)
-        _observer->releaseThread(&_thread);
     Logger::getInstance()->detach(&_thread);
     clearColorSpaces();
     releaseUniformityObject();

@@ -35,12 +35,6 @@ bool IMeasureObserver::setThread(CalibrateThread* thread)
     return true;
 }
 
-void IMeasureObserver::releaseThread(const CalibrateThread* thread)
-{
-    if (_thread == thread)
-        _thread = nullptr;
-}
-
 bool IMeasureObserver::target(CVAL::RgbColorValue& out) const
 {
     QMutexLocker lock(&_targetMutex);

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 
 #include "ColorCalibrationGlobal.h"
 #include "ColorValue.h"
@@ -22,8 +23,6 @@ public:
     bool setTarget(CVAL::RgbColorValue* target);
     bool setMeasurement(CVAL::YxyColorValue* measurement);
     bool setThread(CalibrateThread* thread);
-    // The thread's controller goes: a reading that comes after it has no run to go to.
-    void releaseThread(const CalibrateThread* thread);
     void setTargetNumber(unsigned long number) { _targetNumber = number; }
     void setTargetCount(unsigned long count) { _targetCount = count; }
 
@@ -48,7 +47,8 @@ private:
     CVAL::RgbColorValue _target;
     bool _hasTarget = false;
     CVAL::YxyColorValue* _measurement = nullptr;
-    CalibrateThread* _thread = nullptr;
+    // Goes null with its controller: a reading that comes after it has no run to go to.
+    QPointer<CalibrateThread> _thread;
     unsigned long _targetNumber = 1;
     unsigned long _targetCount = 1;
 };
