@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,8 +89,10 @@ struct ProbeRun {
 };
 
 // A start of the probe on that road; a later one in the same home keeps what the earlier left.
+// `extra` holds further probe variables, by name.
 ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
-    const QString& linearization = QString(), const QString& pictures = QString())
+    const QString& linearization = QString(), const QString& pictures = QString(),
+    const QMap<QString, QString>& extra = {})
 {
     ProbeRun run;
     XvfbServer server;
@@ -112,6 +115,8 @@ ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
         env.insert(QStringLiteral("VELQUOR_PROBE_SCAN"), scan);
     if (!linearization.isEmpty())
         env.insert(QStringLiteral("VELQUOR_PROBE_LINEARIZATION"), linearization);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::ForwardedChannels);
