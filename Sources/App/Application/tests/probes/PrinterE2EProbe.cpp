@@ -487,6 +487,17 @@ bool readTheVerdict(MainFrame& window, QWidget* page)
         return false;
     }
     report << QStringLiteral("qa.verdict=") + verdict;
+    // The figures the verdict rests on, as the page shows them ("1.23 (84)": value, patches).
+    const auto shown = [page](const char* name) {
+        auto* label = page->findChild<QLabel*>(QLatin1String(name));
+        return label ? oneLine(label->text()).simplified() : QString();
+    };
+    report << QStringLiteral("qa.mean=") + shown("_deltaEValLbl");
+    report << QStringLiteral("qa.tolerance=") + shown("_deltaETolLbl");
+    report << QStringLiteral("qa.max=") + shown("_avgDeltaEMaxValLbl");
+    report << QStringLiteral("qa.maxTolerance=") + shown("_avgDeltaEMaxTolLbl");
+    report << QStringLiteral("qa.reference=") + shown("_referenceFileLbl");
+    report << QStringLiteral("qa.conditions=") + shown("_conditionNoteLbl");
     return true;
 }
 
