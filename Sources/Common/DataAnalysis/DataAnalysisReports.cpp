@@ -387,8 +387,6 @@ void DataAnalysisView::onQAReferenceFileSelected(const TestChartInfo& chart)
     if (_model) {
         const QualityConditions chosen = chooseQAConditions(r.first().mConditionList(), m.first().mConditionList(),
             eIlluminationMode(chart.selectedMeasurementCondition()));
-        _model->setMeasurementConditionChoices(1, r.first().mConditionList());
-        _model->setMeasurementConditionChoices(2, m.first().mConditionList());
         // The choice is made here and told on the page; the chooser would ask it again.
         WorkFlow* workflow = WorkFlow::getInstance();
         const bool chooser = workflow->mismatchDialogEnabled;
