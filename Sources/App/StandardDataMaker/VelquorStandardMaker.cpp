@@ -4,7 +4,7 @@
 // reference data set per characterisation data set found, holding every CMYK value of the four
 // charts with its Lab value. A value the data set does not hold is read through a printer profile
 // the colour engine builds from that data set. Lists what it wrote in a resource collection under
-// "standards/".
+// "standards/". Given a fifth argument, keeps each data set's printer profile there as "<name>.icc".
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -178,7 +178,8 @@ bool buildProfile(const DataSet& set, const QString& path)
     return made && status == KL_SUCCESS;
 }
 
-bool writeReference(const QString& path, const QList<Cmyk>& values, const DataSet& set, const QString& work)
+bool writeReference(
+    const QString& path, const QList<Cmyk>& values, const DataSet& set, const QString& work, bool keepProfile)
 {
     QMap<QString, Lab> known;
     for (int i = set.cmyk.size() - 1; i >= 0; --i)
@@ -187,7 +188,7 @@ bool writeReference(const QString& path, const QList<Cmyk>& values, const DataSe
     for (const Cmyk& cmyk : values)
         if (!known.contains(key(cmyk)))
             missing << cmyk;
-    if (!missing.isEmpty()) {
+    if (!missing.isEmpty() || keepProfile) {
         const QString profilePath = QDir(work).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".icc"));
         if (!buildProfile(set, profilePath)) {
             std::fprintf(stderr, "no profile could be built for %s\n", qPrintable(path));
@@ -233,8 +234,9 @@ bool writeReference(const QString& path, const QList<Cmyk>& values, const DataSe
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <wedge targets> <data folder> <output folder> <resource file>\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+            "usage: %s <wedge targets> <data folder> <output folder> <resource file> [<profile folder>]\n", argv[0]);
         return 2;
     }
     const QString targetsPath = QString::fromLocal8Bit(argv[1]);
@@ -280,7 +282,14 @@ int main(int argc, char** argv)
             }
     }
 
-    QTemporaryDir work;
+    // The printer profiles built from the data sets stay in the profile folder when one is given
+    // (the end-to-end tests print on a virtual printer made to a data set), else they go.
+    QTemporaryDir scratch;
+    const QString work = argc == 6 ? QString::fromLocal8Bit(argv[5]) : scratch.path();
+    if (argc == 6 && !QDir().mkpath(work)) {
+        std::fprintf(stderr, "the profile folder %s cannot be made\n", qPrintable(work));
+        return 1;
+    }
     const struct {
         const char* source;
         const char* name;
@@ -302,7 +311,7 @@ int main(int argc, char** argv)
         }
         const QString relative
             = QStringLiteral("ReferenceMeasurements/") + QString::fromLatin1(reference.name) + QStringLiteral(".mxf");
-        if (!writeReference(out.filePath(relative), everyValue, set, work.path())) {
+        if (!writeReference(out.filePath(relative), everyValue, set, work, argc == 6)) {
             std::fprintf(stderr, "%s was not written\n", qPrintable(relative));
             return 1;
         }

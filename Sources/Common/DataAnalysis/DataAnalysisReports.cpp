@@ -293,6 +293,8 @@ void DataAnalysisView::onClearResults()
              ui->_sigmaWorst10ValLabel, ui->_avgDeltaEMaxValLbl, ui->_maxBest90ValLbl, ui->_avgDeltaHValLbl,
              ui->_avgDeltaHPrimariesValLbl, ui->_avgDeltaHGraysValLbl })
         label->setText(_notAvailableText);
+    ui->_conditionNoteLbl->clear();
+    ui->_conditionNoteLbl->hide();
     _patchGridScene->scene()->clear();
     static const QPixmap none;
     for (QLabel* cell : { ui->_deltaETotalTestLbl, ui->_avgDeltaEMaxTestLbl, ui->_deltaEPaperTotalTestLbl,
@@ -366,6 +368,9 @@ void DataAnalysisView::onQAReferenceFileSelected(const TestChartInfo& chart)
     PrinterQAInfo* printerQA = _model ? _model->printerQAInfo() : nullptr;
     const QList<ZVCT::Patch> m = printerQA ? printerQA->controlWedgePatches : QList<ZVCT::Patch>();
     onClearResults();
+    const QString referenceName = printerQA ? QFileInfo(printerQA->referenceFileName).fileName() : QString();
+    if (!referenceName.isEmpty())
+        ui->_referenceFileLbl->setText(referenceName);
     const int wedge = printerQA ? printerQA->controlWedgeType : -1;
     if (wedge != -1) {
         if (StandardCriteria* criteria = criteriaForControlWedge(wedge))
@@ -380,15 +385,60 @@ void DataAnalysisView::onQAReferenceFileSelected(const TestChartInfo& chart)
         return;
     }
     if (_model) {
-        const auto modeOf = [](const QList<ZVCT::Patch>& patches) {
-            ZVCT::MeasuredColorValue* measured = nullptr;
-            return patches.first().measuredColorByIndex(0, measured) && measured ? measured->measurementCondition()
-                                                                                 : eIlluminationM0;
-        };
-        _model->setSelectedMeasurementCondition(1, modeOf(r));
-        _model->setSelectedMeasurementCondition(2, modeOf(m));
+        const QualityConditions chosen = chooseQAConditions(r.first().mConditionList(), m.first().mConditionList(),
+            eIlluminationMode(chart.selectedMeasurementCondition()));
+        // The choice is made here and told on the page; the chooser would ask it again.
+        WorkFlow* workflow = WorkFlow::getInstance();
+        const bool chooser = workflow->mismatchDialogEnabled;
+        workflow->setMismatchDialogEnabled(0, false);
+        _model->setSelectedMeasurementCondition(1, chosen.reference);
+        _model->setSelectedMeasurementCondition(2, chosen.measurement);
+        workflow->setMismatchDialogEnabled(0, chooser);
+        if (!chosen.note.isEmpty()) {
+            ui->_conditionNoteLbl->setText(chosen.note);
+            ui->_conditionNoteLbl->show();
+        }
+        if (!chosen.common)
+            mainLog()->info(QStringLiteral("Printer QA: %1").arg(chosen.note));
     }
     _dataSetALoaded = true;
     _dataSetBLoaded = true;
     runComparison(r, m, 1);
+}
+
+DataAnalysisView::QualityConditions DataAnalysisView::chooseQAConditions(const ZVCT::IlluminationModeList& reference,
+    const ZVCT::IlluminationModeList& measurement, eIlluminationMode preferred)
+{
+    QualityConditions out;
+    const auto name
+        = [](eIlluminationMode mode) { return ZVCT::IlluminationModeList { mode }.toString(eIllumStringShort); };
+    if (reference.isEmpty() || measurement.isEmpty()) {
+        out.reference = reference.isEmpty() ? eIlluminationM0 : reference.first();
+        out.measurement = measurement.isEmpty() ? eIlluminationM0 : measurement.first();
+        return out;
+    }
+    // The condition the reference states (the chosen one first) in which the wedge was measured too.
+    ZVCT::IlluminationModeList order;
+    if (reference.contains(preferred))
+        order << preferred;
+    for (eIlluminationMode mode : reference)
+        if (!order.contains(mode))
+            order << mode;
+    for (eIlluminationMode mode : order) {
+        if (measurement.contains(mode)) {
+            out.reference = mode;
+            out.measurement = mode;
+            out.common = true;
+            out.note = tr("Compared in %1, the measurement condition of the reference.").arg(name(mode));
+            return out;
+        }
+    }
+    out.reference = order.first();
+    out.measurement = measurement.first();
+    out.note = tr("The reference is measured in %1, the wedge in %2: they have no measurement condition in common. "
+                  "The values are compared as measured, without conversion; on papers with optical brighteners "
+                  "the difference includes the brighteners' effect. Measure the wedge in %1 to judge it in the "
+                  "reference's condition.")
+                   .arg(reference.toString(eIllumStringShort), measurement.toString(eIllumStringShort));
+    return out;
 }

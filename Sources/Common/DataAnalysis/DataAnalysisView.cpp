@@ -110,8 +110,10 @@ DataAnalysisView::DataAnalysisView(DataAnalysisModel* model)
 
     ui->_measurementCompleteLbl->setText(_notAvailableText);
     ui->_referenceFileLbl->setText(_notAvailableText);
+    ui->_conditionNoteLbl->hide();
     // Names of files come from outside: shown as they are, never as markup.
-    for (QLabel* label : { ui->_datasetALabel, ui->_datasetBLabel, ui->_referenceFileLbl, ui->_pageTitleLbl })
+    for (QLabel* label :
+        { ui->_datasetALabel, ui->_datasetBLabel, ui->_referenceFileLbl, ui->_pageTitleLbl, ui->_conditionNoteLbl })
         label->setTextFormat(Qt::PlainText);
     setDataCompareMode(true);
     ui->_dataViewStackedWidget->setCurrentIndex(1);

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "CriteriaWidgets.h"
+#include "IlluminationModeList.h"
 #include "LabColorValue.h"
 #include "PatchSubsetProxies.h"
 #include "QADataReportWriter.h"
@@ -51,6 +52,18 @@ public:
 
     DataAnalysisModel* model() const { return _model; }
     Ui::DataAnalysisForm* form() const { return ui.get(); }
+
+    // The conditions printer QA compares the reference and the measured wedge in: the one the
+    // reference states (preferred first) that the wedge was measured in too; without such a one the
+    // reference's and the wedge's first, and a note that says so.
+    struct QualityConditions {
+        eIlluminationMode reference = eIlluminationM0;
+        eIlluminationMode measurement = eIlluminationM0;
+        bool common = false;
+        QString note;
+    };
+    static QualityConditions chooseQAConditions(const ZVCT::IlluminationModeList& reference,
+        const ZVCT::IlluminationModeList& measurement, eIlluminationMode preferred);
 
     // 1: the QA page (formula selector shown, formula ΔE 76); 0: the data compare page (selector
     // hidden, the calibration warning set); any other mode is only stored.

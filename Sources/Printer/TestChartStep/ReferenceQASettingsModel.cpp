@@ -403,6 +403,9 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
             continue;
         }
         const ZVCT::Patch& source = reference[partner];
+        // The reference side holds the reference's values only: a measurement left beside them
+        // would be compared with itself in the condition the reference lacks.
+        wedge[i].clearMeasurements();
         for (int m = 0; m < source.measuredColors().size(); ++m) {
             ZVCT::MeasuredColorValue* measured = nullptr;
             if (source.measuredColorByIndex(static_cast<unsigned long>(m), measured) && measured)
@@ -721,15 +724,8 @@ void ReferenceQASettingsModel::setControlWedgeType(int type, bool keepDevice)
 
 bool ReferenceQASettingsModel::loadReferenceFile(const QString& path)
 {
-    if (!QFile::exists(path))
+    if (!QFile::exists(path) || !pairWedgeWithReference())
         return false;
-    QList<ZVCT::Patch> wedge = m_wedgeChart->patches();
-    QHash<int, int> skip;
-    for (int index : patchIndexMask(controlWedgeType(), 0))
-        skip.insert(index, index);
-    if (!matchWedgeToReference(wedge, m_referenceChart->patches(), skip))
-        return false;
-    m_wedgeChart->setPatches(wedge, QStringLiteral("Core"));
     if (m_qaInfo) {
         m_qaInfo->referenceFileName = QFileInfo(path).fileName();
         m_qaInfo->referencePatches = m_referenceChart->patches();
@@ -742,6 +738,22 @@ bool ReferenceQASettingsModel::loadReferenceFile(const QString& path)
         emit sgUpdateView();
     }
     emit sgQAReferenceFileSelected(*m_wedgeChart);
+    return true;
+}
+
+bool ReferenceQASettingsModel::pairWedgeWithReference()
+{
+    if (m_referenceChart->patches().isEmpty())
+        return false;
+    QList<ZVCT::Patch> wedge = m_wedgeChart->patches();
+    QHash<int, int> skip;
+    for (int index : patchIndexMask(controlWedgeType(), 0))
+        skip.insert(index, index);
+    if (!matchWedgeToReference(wedge, m_referenceChart->patches(), skip))
+        return false;
+    m_wedgeChart->setPatches(wedge, QStringLiteral("Core"));
+    // The judging page compares in the reference's chosen condition.
+    m_wedgeChart->setSelectedMeasurementCondition(m_referenceChart->selectedMeasurementCondition());
     return true;
 }
 
@@ -804,7 +816,10 @@ void ReferenceQASettingsModel::setActiveIllumination(eIlluminationMode mode)
         if (DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel)
             analysis->setSelectedMeasurementCondition(2, eIlluminationMode(m_referenceChart->selectedMeasurementCondition()));
     emit sgUpdateView();
-    emit sgQAReferenceFileSelected(*m_wedgeChart);
+    // Paired again: the wedge chart may hold the measurement when no reference is paired yet, and
+    // a measurement judged against itself always passes.
+    if (pairWedgeWithReference())
+        emit sgQAReferenceFileSelected(*m_wedgeChart);
 }
 
 void ReferenceQASettingsModel::onPrinterQAInfoChanged()

@@ -61,7 +61,7 @@ public:
     static bool targetsEqualInOrder(const QList<ZVCT::Patch>& patches, const QList<ZVCT::Patch>& table);
 
     // Gives each wedge patch (less the skipped indexes) the measured colours of the reference
-    // patch of the same CMYK target; false for a wedge of 45 patches or fewer, a patch without CMYK
+    // patch of the same CMYK target in place of its own; false for a wedge of 45 patches or fewer, a patch without CMYK
     // target, or any patch without partner.
     virtual bool matchWedgeToReference(
         QList<ZVCT::Patch>& wedge, const QList<ZVCT::Patch>& reference, const QHash<int, int>& skipped = {});
@@ -98,6 +98,11 @@ public:
     bool loadReferenceFile(const QString& path);
 
 private:
+    // The wedge chart as the reference side: each patch the reference's values of its target, the
+    // reference's chosen condition selected; false (nothing changed) without a reference or when a
+    // wedge colour is not in it.
+    bool pairWedgeWithReference();
+
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_sharedChart = nullptr;
     PrinterQAInfo* m_qaInfo = nullptr;

@@ -17,6 +17,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -330,3 +331,139 @@ INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A figure as the QA page shows it ("1.23 (84)": the value, then the patches it is over); NaN
+// when there is none.
+double shownFigure(const ProbeRun& run, const QString& key)
+{
+    bool ok = false;
+    const double figure = value(run.report, key).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? figure : std::nan("");
+}
+
+struct QualityRoad {
+    const char* name;
+    const char* scan; // the hand-held's measuring mode the user picks ("single"); empty: the page's own
+    bool printerMadeToReference; // the scene's printer prints the reference's own data set
+};
+
+class PrinterQAReference : public ::testing::TestWithParam<QualityRoad> { };
+
+} // namespace
+
+// Printer QA judges the measured wedge against the reference's own values, in the measuring mode
+// the user picked: a virtual printer made to another condition fails against the reference, its
+// mean ΔE above the tolerance; a virtual printer made to the reference's own data set passes. The
+// page names the reference it judged against and the measurement condition it compared in.
+TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
+{
+    const QualityRoad road = GetParam();
+    const QString reference = QStringLiteral("SWOP 2006 Coated 3");
+    const QString referenceFile = reference + QStringLiteral(".mxf");
+    // Built with the reference data set by the standard maker; absent when the build had no such data set.
+    const QString referencePrinter
+        = QStringLiteral(VELQUOR_REFERENCE_PROFILES_DIR "/") + reference + QStringLiteral(".icc");
+    if (!QFileInfo::exists(referencePrinter))
+        GTEST_SKIP() << "the build made no printer profile of " << reference.toStdString() << " ("
+                     << referencePrinter.toStdString() << "): its data set was not found";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir folder(home.path());
+    std::string printer = "the program's own CMYK printer";
+    if (road.printerMadeToReference) {
+        // The scene names its printer's profile before the program starts; the program keeps it.
+        const QString copy = folder.filePath(QStringLiteral("reference-printer.icc"));
+        ASSERT_TRUE(QFile::copy(referencePrinter, copy));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral("runtime/Velquor")));
+        for (const char* private_ : { "runtime", "runtime/Velquor" })
+            ASSERT_TRUE(QFile::setPermissions(folder.filePath(QLatin1String(private_)),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        Instruments::Scene scene;
+        scene.printerProfiles["CMYK"] = copy.toStdString();
+        ASSERT_TRUE(Instruments::writeSceneFile(
+            folder.filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene));
+        printer = "a printer made to " + reference.toStdString();
+    }
+    const ProbeRun run = runProbe(home.path(), QStringLiteral("qa"), QLatin1String(road.scan), QString(),
+        QLatin1String(road.name), { { QStringLiteral("VELQUOR_PROBE_REFERENCE"), referenceFile } });
+    expectTheRoadsEnd(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (road.printerMadeToReference) {
+        EXPECT_EQ(sceneOf(home.path()).printerProfiles["CMYK"],
+            folder.filePath(QStringLiteral("reference-printer.icc")).toStdString())
+            << "the program did not keep the scene's printer";
+    }
+
+    const QString verdict = value(run.report, QStringLiteral("qa.verdict"));
+    const double mean = shownFigure(run, QStringLiteral("qa.mean"));
+    const double tolerance = shownFigure(run, QStringLiteral("qa.tolerance"));
+    const double max = shownFigure(run, QStringLiteral("qa.max"));
+    std::cout << road.name << ": " << printer << ", measured in "
+              << value(run.report, QStringLiteral("measurement.mode")).toStdString() << ", judged against "
+              << value(run.report, QStringLiteral("qa.reference")).toStdString() << ": " << verdict.toStdString()
+              << ", mean dE " << mean << " (tolerance " << tolerance << "), max dE " << max << " (tolerance "
+              << value(run.report, QStringLiteral("qa.maxTolerance")).toStdString() << "); "
+              << value(run.report, QStringLiteral("qa.conditions")).toStdString() << std::endl;
+
+    EXPECT_EQ(value(run.report, QStringLiteral("reference")), referenceFile) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("qa.reference")), referenceFile) << "the page names another reference";
+    EXPECT_FALSE(value(run.report, QStringLiteral("qa.conditions")).isEmpty()) << "the page names no condition";
+    ASSERT_FALSE(std::isnan(mean)) << run.all;
+    ASSERT_FALSE(std::isnan(tolerance)) << run.all;
+    // A wedge judged against itself shows nothing but zeros.
+    EXPECT_GT(max, 0.0) << run.all;
+    if (road.printerMadeToReference) {
+        // What the simulated instrument adds to the printer's own colour in the condition the wedge
+        // was compared in: paper white read in it against the printer's profile, the data set's own
+        // colour (M2 reads the profile; M0 and M1 add the paper's fluorescence, which the data set's
+        // colour holds already where its condition is M0).
+        const std::string compared = value(run.report, QStringLiteral("qa.measuredCondition")).toStdString();
+        ASSERT_TRUE(compared == "M0" || compared == "M1" || compared == "M2") << run.all;
+        const Instruments::Illumination illumination = compared == "M0" ? Instruments::Illumination::M0
+            : compared == "M1"                                          ? Instruments::Illumination::M1
+                                                                        : Instruments::Illumination::M2;
+        Instruments::VirtualPrinter virtualPrinter;
+        Instruments::SceneChart chart;
+        chart.colorSpace = "CMYK";
+        Instruments::ScenePatch paper;
+        paper.values = { 0, 0, 0, 0 };
+        Instruments::PatchReading reading;
+        Instruments::Vec3 own {};
+        std::string error;
+        const Instruments::Scene scene = sceneOf(home.path());
+        ASSERT_TRUE(virtualPrinter.measure(scene, chart, paper, illumination, reading, error)) << error;
+        ASSERT_TRUE(virtualPrinter.deviceToLab(
+            Instruments::VirtualPrinter::profilePathFor(scene, "CMYK"), paper.values, own, error))
+            << error;
+        const double added = std::sqrt(std::pow(reading.lab[0] - own[0], 2) + std::pow(reading.lab[1] - own[1], 2)
+            + std::pow(reading.lab[2] - own[2], 2));
+        const double paperTolerance = shownFigure(run, QStringLiteral("qa.paperTolerance"));
+        std::cout << road.name << ": the simulated " << compared << " adds dE76 " << added
+                  << " to the paper's own colour; the page's paper dE " << shownFigure(run, QStringLiteral("qa.paper"))
+                  << " (tolerance " << paperTolerance << ")" << std::endl;
+        EXPECT_LE(mean, tolerance);
+        EXPECT_LE(max, shownFigure(run, QStringLiteral("qa.maxTolerance")));
+        if (added <= paperTolerance) {
+            EXPECT_EQ(verdict, QStringLiteral("PASS")) << run.all;
+        } else {
+            // The simulation's M0 is not yet the data set's condition: the paper line carries what it
+            // adds, and that line alone may fail.
+            EXPECT_NEAR(shownFigure(run, QStringLiteral("qa.paper")), added, 1.0) << run.all;
+        }
+    } else {
+        EXPECT_EQ(verdict, QStringLiteral("FAIL")) << run.all;
+        EXPECT_GT(mean, tolerance);
+    }
+}
+
+// Both measuring modes of the hand-held, each against a printer of another condition and one made
+// to the reference.
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterQAReference,
+    ::testing::Values(QualityRoad { "qa_reference_dual_scan_other_printer", "", false },
+        QualityRoad { "qa_reference_dual_scan_reference_printer", "", true },
+        QualityRoad { "qa_reference_single_scan_other_printer", "single", false },
+        QualityRoad { "qa_reference_single_scan_reference_printer", "single", true }),
+    [](const ::testing::TestParamInfo<QualityRoad>& info) { return std::string(info.param.name); });

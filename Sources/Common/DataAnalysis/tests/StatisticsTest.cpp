@@ -198,3 +198,72 @@ TEST_F(StatisticsTest, PatchDetailsFollowThePointer)
     QMetaObject::invokeMethod(&page, "onPatchMouseExit");
     EXPECT_TRUE(page.form()->_currentPatchDataLeft->text().isEmpty());
 }
+
+// Printer QA compares in the condition the reference states when the wedge was measured in it too;
+// without a common condition it compares as measured and says so; either way the page names the
+// reference and the condition.
+TEST_F(StatisticsTest, PrinterQualityComparesInTheReferencesCondition)
+{
+    using Modes = ZVCT::IlluminationModeList;
+    // L* 50 and a* = b* = 0: ΔE00 is the difference in L*.
+    const auto patches = [](const QMap<eIlluminationMode, double>& lightness) {
+        QList<ZVCT::Patch> set;
+        for (int i = 0; i < 10; ++i) {
+            ZVCT::Patch patch = cmykPatch({ 10.0 + i, 20, 0, 0 }, {}, eIlluminationM0, i);
+            for (auto it = lightness.cbegin(); it != lightness.cend(); ++it)
+                patch.addMeasuredColor(
+                    it.key(), new ZVCT::LabColorValue(it.value(), 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+            set << patch;
+        }
+        return set;
+    };
+    const struct {
+        const char* what;
+        QMap<eIlluminationMode, double> reference;
+        QMap<eIlluminationMode, double> measured;
+        int preferred;
+        double mean;
+        bool common;
+        const char* note;
+    } cases[] = {
+        { "dual scan against an M0 reference", { { eIlluminationM0, 50 } },
+            { { eIlluminationM0, 52 }, { eIlluminationM1, 51 }, { eIlluminationM2, 50 } }, -1, 2, true,
+            "Compared in M0" },
+        { "the reference's chosen condition first", { { eIlluminationM0, 50 }, { eIlluminationM1, 50 } },
+            { { eIlluminationM0, 52 }, { eIlluminationM1, 51 } }, eIlluminationM1, 1, true, "Compared in M1" },
+        { "single scan in a condition the reference lacks", { { eIlluminationM0, 50 } }, { { eIlluminationM2, 53 } },
+            -1, 3, false, "no measurement condition in common" },
+    };
+    printerQA.controlWedgeType = 8;
+    printerQA.referenceFileName = QStringLiteral("SWOP 2006 Coated 3.mxf");
+    DataAnalysisView page(&model);
+    page.showToleranceColumn(true);
+    page._workflowType = eWorkflowType(13);
+    RecordedPrompts prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printerQA.controlWedgePatches = patches(c.measured);
+        TestChartInfo wedgeChart;
+        wedgeChart.setPatches(patches(c.reference), QStringLiteral("Core"));
+        wedgeChart.setSelectedMeasurementCondition(c.preferred);
+        const auto modes = [](const QMap<eIlluminationMode, double>& values) {
+            Modes out;
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                out << it.key();
+            return out;
+        };
+        const DataAnalysisView::QualityConditions chosen = DataAnalysisView::chooseQAConditions(
+            modes(c.reference), modes(c.measured), eIlluminationMode(c.preferred));
+        EXPECT_EQ(chosen.common, c.common);
+        page.onQAReferenceFileSelected(wedgeChart);
+        ASSERT_TRUE(page.analysisDone());
+        EXPECT_NEAR(page.meanDeltaE(), c.mean, 1e-6);
+        EXPECT_EQ(model.getSelectedMeasurementCondition(1), chosen.reference);
+        EXPECT_EQ(model.getSelectedMeasurementCondition(2), chosen.measurement);
+        EXPECT_EQ(page.form()->_referenceFileLbl->text(), QStringLiteral("SWOP 2006 Coated 3.mxf"));
+        EXPECT_TRUE(page.form()->_conditionNoteLbl->text().contains(QLatin1String(c.note)))
+            << page.form()->_conditionNoteLbl->text().toStdString();
+        EXPECT_FALSE(page.form()->_conditionNoteLbl->isHidden());
+    }
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+}

@@ -164,7 +164,65 @@ TEST_F(PrinterQAWedgeTest, PairingToleratesRoundingAndTakesTheFirstOccurrence)
     EXPECT_TRUE(log.contains(QStringLiteral(": 2. Control wedge patch not found in reference.")));
     QList<ZVCT::Patch> small = again.mid(0, 45);
     EXPECT_FALSE(model.matchWedgeToReference(small, reference));
-    EXPECT_TRUE(log.contains(QStringLiteral("Control wedge (45 patches) is smaller than the minimum required (46 patches).")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Control wedge (45 patches) is smaller than the minimum required (46 patches).")));
+}
+
+// The reference side holds the reference's values only: a wedge measured in a condition the
+// reference lacks is never judged against itself, and choosing a condition before a reference is
+// paired hands nothing to judge.
+TEST_F(PrinterQAWedgeTest, TheReferenceSideHoldsOnlyTheReferencesValues)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Reference.mxf"));
+    {
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
+    }
+    model.setControlWedgeType(8, false);
+    PatchList_t measured = model.wedgeChart()->patches();
+    QList<ZVCT::Patch> reference = ReferenceQASettingsModel::wedgePatches(8);
+    ASSERT_EQ(measured.size(), reference.size());
+    for (int i = 0; i < measured.size(); ++i) {
+        measured[i].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(40 + 0.5 * i, 1, 1, kZVIlluminantD50, kZVObserver2Degree));
+        reference[i].addMeasuredColor(
+            eIlluminationM0, new ZVCT::LabColorValue(60, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+    }
+    QList<QList<ZVCT::Patch>> judged;
+    QList<int> conditions;
+    QObject::connect(&model, &ReferenceQASettingsModel::sgQAReferenceFileSelected, [&](const TestChartInfo& chart) {
+        judged << chart.patchListCopy();
+        conditions << chart.selectedMeasurementCondition();
+    });
+
+    model.onControlWedgeMeasurementDropped(ControlWedgeType(8), measured);
+    model.setActiveIllumination(eIlluminationM0);
+    EXPECT_TRUE(judged.isEmpty()) << "the measurement was handed over as its own reference";
+
+    model.referenceChart()->setPatches(reference, QStringLiteral("Core"));
+    model.referenceChart()->setSelectedMeasurementCondition(eIlluminationM0);
+    ASSERT_TRUE(model.loadReferenceFile(file));
+    // Chosen again on the page: paired again, from the reference.
+    model.setActiveIllumination(eIlluminationM0);
+    ASSERT_EQ(judged.size(), 2);
+    for (int k = 0; k < judged.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(conditions[k], int(eIlluminationM0));
+        ASSERT_EQ(judged[k].size(), reference.size());
+        for (const ZVCT::Patch& patch : judged[k]) {
+            ASSERT_EQ(patch.mConditionList(), ZVCT::IlluminationModeList { eIlluminationM0 });
+            ZVCT::MeasuredColorValue* value = nullptr;
+            ZVCT::ColorValue* lab = nullptr;
+            ASSERT_TRUE(patch.measuredColor(eIlluminationM0, value) && value);
+            ASSERT_TRUE(value->colorValue(kZVColorSpaceLab, lab) && lab);
+            EXPECT_DOUBLE_EQ(lab->coordinates().value(0), 60.0);
+        }
+    }
+    // The measurement stays as measured.
+    ASSERT_EQ(info.controlWedgePatches.size(), measured.size());
+    EXPECT_EQ(info.controlWedgePatches.first().mConditionList(), ZVCT::IlluminationModeList { eIlluminationM2 });
 }
 
 TEST_F(PrinterQAWedgeTest, ChoosingAWedgeLaysOutBothChartsAndEmptiesTheReference)

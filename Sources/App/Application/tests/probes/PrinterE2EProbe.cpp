@@ -35,6 +35,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "DataAnalysisModel.h"
 #include "FileChoiceService.h"
 #include "IccProfileModel.h"
 #include "MainFrame.h"
@@ -487,6 +488,26 @@ bool readTheVerdict(MainFrame& window, QWidget* page)
         return false;
     }
     report << QStringLiteral("qa.verdict=") + verdict;
+    // The figures the verdict rests on, as the page shows them ("1.23 (84)": value, patches).
+    const auto shown = [page](const char* name) {
+        auto* label = page->findChild<QLabel*>(QLatin1String(name));
+        return label ? oneLine(label->text()).simplified() : QString();
+    };
+    report << QStringLiteral("qa.mean=") + shown("_deltaEValLbl");
+    report << QStringLiteral("qa.tolerance=") + shown("_deltaETolLbl");
+    report << QStringLiteral("qa.max=") + shown("_avgDeltaEMaxValLbl");
+    report << QStringLiteral("qa.maxTolerance=") + shown("_avgDeltaEMaxTolLbl");
+    report << QStringLiteral("qa.paper=") + shown("_avgDeltaEPaperValLbl");
+    report << QStringLiteral("qa.paperTolerance=") + shown("_avgDeltaEPaperTolLbl");
+    report << QStringLiteral("qa.reference=") + shown("_referenceFileLbl");
+    report << QStringLiteral("qa.conditions=") + shown("_conditionNoteLbl");
+    // The conditions the two sides were compared in (set 1 the reference, set 2 the wedge).
+    if (DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel) {
+        const auto name
+            = [](eIlluminationMode mode) { return ZVCT::IlluminationModeList { mode }.toString(eIllumStringShort); };
+        report << QStringLiteral("qa.referenceCondition=") + name(analysis->getSelectedMeasurementCondition(1));
+        report << QStringLiteral("qa.measuredCondition=") + name(analysis->getSelectedMeasurementCondition(2));
+    }
     return true;
 }
 
