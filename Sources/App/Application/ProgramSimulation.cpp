@@ -66,14 +66,14 @@ const SimulatedHardware kSimulatedHardware[] = {
 };
 constexpr int kSimulatedVendor = 0x9E10;
 
-// The families VELQUOR_SIMULATED_INSTRUMENTS names ("lm3,Spectrel" when unset), plugged in by writing
-// their descriptors into the daemon's hardware folder.
-bool plugInThroughDaemon()
+// The families VELQUOR_SIMULATED_INSTRUMENTS names ("lm3,Spectrel" when unset), each once; an
+// unknown name is logged and skipped.
+std::vector<const SimulatedHardware*> chosenHardware()
 {
     QString names = qEnvironmentVariable("VELQUOR_SIMULATED_INSTRUMENTS");
-    if (names.isEmpty())
+    if (names.trimmed().isEmpty())
         names = QStringLiteral("lm3,Spectrel");
-    auto descriptors = std::make_unique<std::vector<std::string>>();
+    std::vector<const SimulatedHardware*> chosen;
     for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString wanted = name.trimmed();
         const SimulatedHardware* hardware = nullptr;
@@ -86,6 +86,18 @@ bool plugInThroughDaemon()
                 QStringLiteral("Simulation: there is no simulated instrument \"%1\"; it is skipped.").arg(wanted));
             continue;
         }
+        if (std::find(chosen.begin(), chosen.end(), hardware) == chosen.end())
+            chosen.push_back(hardware);
+    }
+    return chosen;
+}
+
+// The chosen families, plugged in by writing their descriptors into the daemon's hardware folder.
+bool plugInThroughDaemon()
+{
+    auto descriptors = std::make_unique<std::vector<std::string>>();
+    for (const SimulatedHardware* hardware : chosenHardware()) {
+        const QString wanted = QLatin1String(hardware->family);
         ZVHardwareDescriptor d {};
         d.vendor = kSimulatedVendor;
         d.product = hardware->product;
@@ -255,13 +267,20 @@ bool startSimulation()
     DaemonLauncher::ensureDaemon();
 
     auto clients = std::make_unique<std::vector<std::unique_ptr<Instruments::InstrumentClient>>>();
-    const std::pair<const char*, const char*> instruments[]
-        = { { V::kLm3, kSimulatedColorimeterPath }, { V::kSpectrel, kSimulatedSpectrophotometerPath } };
-    for (const auto& [name, path] : instruments) {
+    for (const SimulatedHardware* hardware : chosenHardware()) {
+        const std::string name = hardware->family;
+        std::string path = "/simulation/" + QString::fromStdString(name).toLower().toStdString() + "/1";
+        if (name == V::kLm3)
+            path = kSimulatedColorimeterPath;
+        else if (name == V::kSpectrel)
+            path = kSimulatedSpectrophotometerPath;
         std::unique_ptr<Instruments::InstrumentClient> client = Instruments::InstrumentClient::create(name, path);
         if (!client) {
-            mainLog()->error(
-                VELQUOR_LOCATION, QStringLiteral("Simulation: there is no simulated instrument \"%1\".").arg(name));
+            // The instruments of the plug-in bundles live only in the daemon's plug-in processes.
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Simulation: the simulated %1 runs only in the device daemon's plug-in processes; "
+                               "it is skipped here.")
+                    .arg(QString::fromStdString(name)));
             continue;
         }
         // On the display the scene says the instrument rests on: the one the patch window shows
