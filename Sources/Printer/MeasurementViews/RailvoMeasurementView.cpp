@@ -485,6 +485,10 @@ void RailvoMeasurementView::abandonPreparation(RailvoDeviceController* table, co
     colorWarningAsked = false;
     restoreControls();
     ui->measureButton->setEnabled(table && table->isAttached());
+    // The panel no longer says the table calibrates.
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        if (table && table->isAttached())
+            status->deviceBecameReady(table);
     ui->_messageLabel->setText(message);
 }
 

@@ -365,7 +365,11 @@ bool measure(MainFrame& window, QWidget* page)
                 }
             }
             // A table or sheet reader's page waits for the user's Measure for each sheet.
-            QAbstractButton* sheet = button(page, "measureButton");
+            // Each instrument's page has its own: the shown one.
+            QAbstractButton* sheet = nullptr;
+            for (QAbstractButton* candidate : page->findChildren<QAbstractButton*>(QStringLiteral("measureButton")))
+                if (usable(candidate))
+                    sheet = candidate;
             if (usable(sheet) && (sheet != pressed || message != pressedAt) && presses < 50) {
                 pressed = sheet;
                 pressedAt = message;
