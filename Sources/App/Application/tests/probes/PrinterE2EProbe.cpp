@@ -364,6 +364,9 @@ bool measure(MainFrame& window, QWidget* page)
                     }
                 }
             }
+            // Done: its Measure would only begin the last sheet again.
+            if (green(window, "_measurementButton"))
+                return true;
             // A table or sheet reader's page waits for the user's Measure for each sheet.
             // Each instrument's page has its own: the shown one.
             QAbstractButton* sheet = nullptr;
