@@ -22,6 +22,7 @@
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "MainLog.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVString.h"
 
@@ -148,6 +149,32 @@ struct Text {
     Text& operator=(const Text&) = delete;
     ZVStringRef string;
 };
+
+// On the daemon's bus every center connects on a thread of its own, and a daemon the program has just
+// started takes a while to listen: what an instrument posts before its center is connected is lost,
+// its arrival among it. As long as a plug-in process waits for its bus.
+constexpr int kConnectMilliseconds = 15000;
+
+bool waitForConnections(const std::vector<std::unique_ptr<Instruments::InstrumentClient>>& clients)
+{
+    ZVDeviceCenterRef program = ZVDeviceCenterGetDistributedCenter();
+    const auto connected = [&] {
+        if (!ZVDeviceCenterIsConnected(program))
+            return false;
+        for (const auto& client : clients)
+            if (!ZVDeviceCenterIsConnected(client->center()))
+                return false;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!connected() && waited.elapsed() < kConnectMilliseconds) {
+        ZVDeviceCenterRunLoopOnce(program);
+        pollfd wake { ZVDeviceCenterGetWakeUpFileDescriptor(program), POLLIN, 0 };
+        poll(&wake, 1, 20);
+    }
+    return connected();
+}
 
 // Each instrument posts its path until the program's center hears it: then both are on the same
 // bus, and the instrument's arrival reaches the program. On the in-process hub the first pass does.
@@ -288,6 +315,11 @@ bool startSimulation()
         client->instrument().placeSensor(Instruments::SensorPlacement());
         clients->push_back(std::move(client));
     }
+    if (!waitForConnections(*clients))
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Simulation: the device bus did not connect within %1 s; the simulated instruments "
+                           "may not reach the program.")
+                .arg(kConnectMilliseconds / 1000));
     const std::set<std::string> joined = joinBus(*clients);
     for (const auto& client : *clients) {
         if (!joined.count(client->instrument().devicePath()))

@@ -374,14 +374,16 @@ template <typename Done> bool waitUntil(Done done, int milliseconds)
 struct TableRun {
     const char* name;
     bool ordinaryUser; // run as nobody when the test runs as root; as root otherwise
+    const char* transport; // ZV_DEVICE_TRANSPORT as the user sets it; null: unset
 };
 
 class PrinterE2ETable : public ::testing::TestWithParam<TableRun> { };
 
 // The Advanced CMYK road with the scanning table chosen on the Test Chart step, the table plugged
-// as the README says (VELQUOR_SIMULATED_INSTRUMENTS) and no bus named: an ordinary user's program
+// as the README says (VELQUOR_SIMULATED_INSTRUMENTS). With no bus named an ordinary user's program
 // starts the device daemon and the table is served by its plug-in process; root's has it in the
-// program. The simulated hand lays each sheet down and points the head at the corners the page
+// program. With the daemon's bus named (tcp) the program starts the daemon and its own simulated
+// instruments join that bus. The simulated hand lays each sheet down and points the head at the corners the page
 // asks for; the probe presses Measure for each sheet. The profile is held against the scene's printer.
 TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
 {
@@ -411,6 +413,8 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     // No bus named: the program takes the device daemon's road, or, as root with nobody to run the
     // plug-ins, its own.
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    if (road.transport)
+        env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QLatin1String(road.transport));
     const quint16 port = freeLoopbackPort();
     ASSERT_NE(port, 0);
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(port));
@@ -486,7 +490,13 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     EXPECT_FALSE(run.report.filter(QStringLiteral("The corner patches have been located.")).isEmpty()) << run.all;
     EXPECT_TRUE(run.report.filter(QStringLiteral("did not get ready")).isEmpty()) << run.all;
     const bool throughDaemon = mainLog.contains("3 simulated instruments plugged in through the device daemon");
-    if (road.ordinaryUser) {
+    if (road.transport) {
+        EXPECT_TRUE(mainLog.contains("Simulation: 3 simulated instruments plugged, the scene in"))
+            << mainLog.right(4000).toStdString();
+        // Plugged once the bus was there: an arrival posted before is lost.
+        EXPECT_FALSE(mainLog.contains("does not reach the program over the device bus"))
+            << mainLog.right(4000).toStdString();
+    } else if (road.ordinaryUser) {
         EXPECT_TRUE(throughDaemon) << mainLog.right(4000).toStdString();
         EXPECT_TRUE(daemonLog.contains("Found handler {SimulatedInstruments.zvdevice} for hardware: Railvo"))
             << daemonLog.right(3000).toStdString();
@@ -516,7 +526,8 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
-    ::testing::Values(TableRun { "table_ordinary_user", true }, TableRun { "table_root", false }),
+    ::testing::Values(TableRun { "table_ordinary_user", true, nullptr },
+        TableRun { "table_ordinary_user_tcp", true, "tcp" }, TableRun { "table_root", false, nullptr }),
     [](const ::testing::TestParamInfo<TableRun>& info) { return std::string(info.param.name); });
 
 // Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
