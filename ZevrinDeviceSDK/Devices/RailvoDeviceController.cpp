@@ -164,6 +164,14 @@ void RailvoDeviceController::requestCancel()
     m_stopRequested = true;
 }
 
+void RailvoDeviceController::abandonSheet()
+{
+    m_stopRequested = false;
+    setCurrentStep(106, false);
+    prepareStep();
+    setCurrentStep(isAttached() ? 1 : 0, false);
+}
+
 bool RailvoDeviceController::hasRevisionEOrLater() const
 {
     const Device* controlled = device();
@@ -330,7 +338,8 @@ void RailvoDeviceController::didReceiveResponse(const Command& command, int code
     const std::string key = command.argumentForKey("key");
     if (key == kZVDeviceRailvoAttributeEnableElectrostaticFoilButton && command.argumentForKey("value") == kFoilOn)
         sendSetAttribute(kZVDeviceRailvoAttributeEnableElectrostaticFoil, kFoilOn);
-    if (key == kZVDeviceAttributeLowResolutionScan)
+    // The layout's answer moves the sheet on while it waits for it, not once it was given up.
+    if (key == kZVDeviceAttributeLowResolutionScan && currentStep() == 104)
         beginSequence();
 }
 

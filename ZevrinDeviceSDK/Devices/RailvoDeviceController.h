@@ -32,6 +32,10 @@ public:
     void resetStepToReady();
     void resetStepToFinished();
     void requestCancel();
+    // The sheet being made ready (before its scan) is given up: the foil goes off and the table is
+    // at its start again (ready, or no device), without a step announced. What the table still
+    // answers of that sheet moves no step.
+    void abandonSheet();
     bool hasRevisionEOrLater() const;
     bool hasRevisionEOrLater(const Device& device) const;
     bool hasUVLed() const;

@@ -22,6 +22,7 @@
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "MainLog.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVString.h"
 
@@ -66,14 +67,14 @@ const SimulatedHardware kSimulatedHardware[] = {
 };
 constexpr int kSimulatedVendor = 0x9E10;
 
-// The families VELQUOR_SIMULATED_INSTRUMENTS names ("lm3,Spectrel" when unset), plugged in by writing
-// their descriptors into the daemon's hardware folder.
-bool plugInThroughDaemon()
+// The families VELQUOR_SIMULATED_INSTRUMENTS names ("lm3,Spectrel" when unset), each once; an
+// unknown name is logged and skipped.
+std::vector<const SimulatedHardware*> chosenHardware()
 {
     QString names = qEnvironmentVariable("VELQUOR_SIMULATED_INSTRUMENTS");
-    if (names.isEmpty())
+    if (names.trimmed().isEmpty())
         names = QStringLiteral("lm3,Spectrel");
-    auto descriptors = std::make_unique<std::vector<std::string>>();
+    std::vector<const SimulatedHardware*> chosen;
     for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString wanted = name.trimmed();
         const SimulatedHardware* hardware = nullptr;
@@ -86,6 +87,18 @@ bool plugInThroughDaemon()
                 QStringLiteral("Simulation: there is no simulated instrument \"%1\"; it is skipped.").arg(wanted));
             continue;
         }
+        if (std::find(chosen.begin(), chosen.end(), hardware) == chosen.end())
+            chosen.push_back(hardware);
+    }
+    return chosen;
+}
+
+// The chosen families, plugged in by writing their descriptors into the daemon's hardware folder.
+bool plugInThroughDaemon()
+{
+    auto descriptors = std::make_unique<std::vector<std::string>>();
+    for (const SimulatedHardware* hardware : chosenHardware()) {
+        const QString wanted = QLatin1String(hardware->family);
         ZVHardwareDescriptor d {};
         d.vendor = kSimulatedVendor;
         d.product = hardware->product;
@@ -136,6 +149,32 @@ struct Text {
     Text& operator=(const Text&) = delete;
     ZVStringRef string;
 };
+
+// On the daemon's bus every center connects on a thread of its own, and a daemon the program has just
+// started takes a while to listen: what an instrument posts before its center is connected is lost,
+// its arrival among it. As long as a plug-in process waits for its bus.
+constexpr int kConnectMilliseconds = 15000;
+
+bool waitForConnections(const std::vector<std::unique_ptr<Instruments::InstrumentClient>>& clients)
+{
+    ZVDeviceCenterRef program = ZVDeviceCenterGetDistributedCenter();
+    const auto connected = [&] {
+        if (!ZVDeviceCenterIsConnected(program))
+            return false;
+        for (const auto& client : clients)
+            if (!ZVDeviceCenterIsConnected(client->center()))
+                return false;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!connected() && waited.elapsed() < kConnectMilliseconds) {
+        ZVDeviceCenterRunLoopOnce(program);
+        pollfd wake { ZVDeviceCenterGetWakeUpFileDescriptor(program), POLLIN, 0 };
+        poll(&wake, 1, 20);
+    }
+    return connected();
+}
 
 // Each instrument posts its path until the program's center hears it: then both are on the same
 // bus, and the instrument's arrival reaches the program. On the in-process hub the first pass does.
@@ -255,13 +294,20 @@ bool startSimulation()
     DaemonLauncher::ensureDaemon();
 
     auto clients = std::make_unique<std::vector<std::unique_ptr<Instruments::InstrumentClient>>>();
-    const std::pair<const char*, const char*> instruments[]
-        = { { V::kLm3, kSimulatedColorimeterPath }, { V::kSpectrel, kSimulatedSpectrophotometerPath } };
-    for (const auto& [name, path] : instruments) {
+    for (const SimulatedHardware* hardware : chosenHardware()) {
+        const std::string name = hardware->family;
+        std::string path = "/simulation/" + QString::fromStdString(name).toLower().toStdString() + "/1";
+        if (name == V::kLm3)
+            path = kSimulatedColorimeterPath;
+        else if (name == V::kSpectrel)
+            path = kSimulatedSpectrophotometerPath;
         std::unique_ptr<Instruments::InstrumentClient> client = Instruments::InstrumentClient::create(name, path);
         if (!client) {
-            mainLog()->error(
-                VELQUOR_LOCATION, QStringLiteral("Simulation: there is no simulated instrument \"%1\".").arg(name));
+            // The instruments of the plug-in bundles live only in the daemon's plug-in processes.
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Simulation: the simulated %1 runs only in the device daemon's plug-in processes; "
+                               "it is skipped here.")
+                    .arg(QString::fromStdString(name)));
             continue;
         }
         // On the display the scene says the instrument rests on: the one the patch window shows
@@ -269,6 +315,11 @@ bool startSimulation()
         client->instrument().placeSensor(Instruments::SensorPlacement());
         clients->push_back(std::move(client));
     }
+    if (!waitForConnections(*clients))
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Simulation: the device bus did not connect within %1 s; the simulated instruments "
+                           "may not reach the program.")
+                .arg(kConnectMilliseconds / 1000));
     const std::set<std::string> joined = joinBus(*clients);
     for (const auto& client : *clients) {
         if (!joined.count(client->instrument().devicePath()))

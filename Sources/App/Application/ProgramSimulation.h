@@ -31,9 +31,11 @@ bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile);
 // VELQUOR_SIMULATED_INSTRUMENTS ("lm3,Spectrel" when unset) are written to its hardware folder and its
 // plug-in processes serve them; when that daemon would run none (root's with no user to run them as,
 // daemonRunsPlugins), they run in this process as on the hub. With a bus named ("hub" for this
-// process) the simulated "lm3" and second-generation "Spectrel" run here, with their sensors on
-// display 0, each a client of its own on the bus. Runs before the program's first device center is used.
-// False, with nothing done, while simulation is off; false with a log line when it cannot start.
+// process) the same families run here (those the simulated instruments' library has: "lm3", the
+// second-generation "Spectrel", "Railvo", "Sheetra", "Pocketa"; the others are logged and skipped),
+// with their sensors on display 0, each a client of its own on the bus. Runs before the program's
+// first device center is used. False, with nothing done, while simulation is off; false with a log
+// line when it cannot start.
 bool startSimulation();
 // Why the last startSimulation() could not start the simulation, as one sentence for the user;
 // empty when it started or was not asked for.
@@ -42,7 +44,7 @@ QString simulationNotStartedReason();
 // descriptors are removed) and lets them go; nothing when none is plugged. Before the program's
 // device wrapper goes.
 void stopSimulation();
-// A simulated instrument of this process by its device name ("lm3", "Spectrel"); null when none is
+// A simulated instrument of this process by its device name ("lm3", "Spectrel", "Railvo"); null when none is
 // plugged here (also when they run in the daemon's plug-in processes).
 Instruments::InstrumentClient* simulatedInstrument(const std::string& name);
 

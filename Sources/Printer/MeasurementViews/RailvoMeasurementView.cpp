@@ -245,6 +245,9 @@ RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
     : MeasurementViewBase(model, new RailvoDeviceStatusControl, new RailvoPatchGridScene, new RailvoInstructions)
 {
     checkedConnect(ui->measureBtn, SIGNAL(clicked()), this, SLOT(onMeasureButtonFromInstructions()));
+    preparationWatchdog = new QTimer(this);
+    preparationWatchdog->setSingleShot(true);
+    connect(preparationWatchdog, &QTimer::timeout, this, &RailvoMeasurementView::onPreparationTimedOut);
     initMeasurementControls();
     new MessageHeightKeeper(ui->_messageLabel, new MessagePlace(ui->_messageLabel),
         { cornerInstruction(1), cornerInstruction(2), cornerInstruction(3),
@@ -255,6 +258,20 @@ RailvoMeasurementView::~RailvoMeasurementView()
 {
     if (RailvoDeviceController* table = controller())
         table->removeListener(this);
+}
+
+int RailvoMeasurementView::preparationTimeoutMilliseconds()
+{
+    // A real table calibrates and moves its head in seconds; a paced run still gets the floor, so a
+    // loaded machine does not end a sound sequence.
+    constexpr double kSeconds = 60;
+    constexpr int kFloorMilliseconds = 10000;
+    double factor = 1.0;
+    bool ok = false;
+    const double paced = qEnvironmentVariable("VELQUOR_PACING").toDouble(&ok);
+    if (ok && paced >= 0 && paced <= 100)
+        factor = paced;
+    return qMax(kFloorMilliseconds, int(kSeconds * 1000 * factor));
 }
 
 RailvoDeviceController* RailvoMeasurementView::controller()
@@ -416,8 +433,13 @@ void RailvoMeasurementView::on_measureButton_clicked()
     MeasurementViewBase::on_measureButton_clicked();
     ui->_messageLabel->setText(tr("Initializing device. Please wait..."));
     for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
-             ui->lowResolutionTestChartCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton, ui->cancelButton })
+             ui->lowResolutionTestChartCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton })
         control->setEnabled(false);
+    // The user may give up the sheet while the table gets ready, and a table that never does is
+    // given up after a bounded wait.
+    ui->cancelButton->setEnabled(true);
+    preparing = true;
+    preparationWatchdog->start(preparationTimeoutMilliseconds());
     emit sgMeasurementInProgress(true);
     stopRequested = false;
     if (_scene) {
@@ -429,9 +451,63 @@ void RailvoMeasurementView::on_measureButton_clicked()
 
 void RailvoMeasurementView::on_cancelButton_clicked()
 {
+    RailvoDeviceController* table = controller();
+    // Before the scan nothing comes back from the table that could end the sheet: it ends here.
+    if (!table || table->currentStep() != 4) {
+        abandonPreparation(table,
+            tr("Measurement canceled. Press \"Measure\" to begin measuring. The Railvo will calibrate "
+               "automatically."));
+        return;
+    }
     MeasurementViewBase::on_cancelButton_clicked();
     stopRequested = true;
     ui->cancelButton->setEnabled(false);
+}
+
+void RailvoMeasurementView::endPreparation()
+{
+    preparing = false;
+    preparationWatchdog->stop();
+}
+
+void RailvoMeasurementView::abandonPreparation(RailvoDeviceController* table, const QString& message)
+{
+    endPreparation();
+    if (auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene))
+        scene->hidePositioningHelpers();
+    if (_scene)
+        _scene->clearHighlight();
+    if (table) {
+        SceneAsks::withdraw(table->deviceName());
+        table->abandonSheet();
+    }
+    stopRequested = false;
+    colorWarningAsked = false;
+    restoreControls();
+    ui->measureButton->setEnabled(table && table->isAttached());
+    // The panel no longer says the table calibrates.
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        if (table && table->isAttached())
+            status->deviceBecameReady(table);
+    ui->_messageLabel->setText(message);
+}
+
+void RailvoMeasurementView::onPreparationTimedOut()
+{
+    if (!preparing)
+        return;
+    RailvoDeviceController* table = controller();
+    const int seconds = (preparationTimeoutMilliseconds() + 999) / 1000;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral(
+            "RailvoMeasurementView: the table did not get ready within %1 s (step %2); the sheet is given up.")
+            .arg(seconds)
+            .arg(table ? int(table->currentStep()) : -1));
+    abandonPreparation(table,
+        tr("The Railvo did not get ready within %1 seconds. Please make sure that it is connected and switched on, "
+           "then press \"Measure\" again.")
+            .arg(seconds));
+    QTimer::singleShot(30, this, &RailvoMeasurementView::onShowErrorDialog);
 }
 
 void RailvoMeasurementView::restoreControls()
@@ -517,22 +593,29 @@ void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, 
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
             if (device)
                 status->calibrationFinished(device, code);
+        // The calibration Measure asked for is done: the sequence goes on to the table's mode.
+        if (device && code == 0 && preparing && device->currentStep() == 2)
+            device->beginSequence();
     });
 }
 
 void RailvoMeasurementView::didFail(DeviceController* device, int code)
 {
     guarded("didFail", [this, device, code] {
-        if (!device || device->currentStep() != 2)
+        // While the table gets ready a failure of any of its commands ends the sheet.
+        if (!device || (device->currentStep() != 2 && !preparing))
             return;
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
             status->deviceFailed(device, code);
         QString text = decodeError(code);
         if (text.isEmpty())
             text = decodeError(14);
+        if (preparing)
+            abandonPreparation(dynamic_cast<RailvoDeviceController*>(device), text);
+        else
+            restoreControls();
         ui->_messageLabel->setText(text);
         QTimer::singleShot(30, this, &RailvoMeasurementView::onShowErrorDialog);
-        restoreControls();
     });
 }
 
@@ -557,6 +640,12 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene);
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     bool doubleClick = true;
+    // Past these the table waits for the user (the corners), scans, or is back at its start.
+    if (preparing && step != 2 && step != 100 && step != 104) {
+        endPreparation();
+        if (step == 1)
+            restoreControls();
+    }
     switch (step) {
     case 0:
         deviceBecameOffline();

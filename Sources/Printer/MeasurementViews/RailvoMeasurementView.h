@@ -11,6 +11,8 @@
 #include "IDeviceControllerListener.h"
 #include "MeasurementViewBase.h"
 
+class QTimer;
+
 namespace ZVCT {
 class Patch;
 }
@@ -33,6 +35,9 @@ public:
     // -1 when any of them has none.
     static double sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches);
     bool isStopRequested() const { return stopRequested; }
+    // How long Measure waits for the table to calibrate, take its mode and the layout, scaled by
+    // VELQUOR_PACING with a floor, in milliseconds.
+    static int preparationTimeoutMilliseconds();
 
     void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
     void didReceiveMeasurements(
@@ -82,8 +87,16 @@ protected:
     void finishPage(ZevrinDevice::RailvoDeviceController* controller);
     void restoreControls();
     void stopRun(ZevrinDevice::RailvoDeviceController* controller);
+    // From Measure until the table asks for the first corner: the table is being made ready.
+    void endPreparation();
+    // Cancel, or the table not ready in time: the sheet is given up and the page is back.
+    void abandonPreparation(ZevrinDevice::RailvoDeviceController* controller, const QString& message);
+    void onPreparationTimedOut();
 
     bool stopRequested = false;
+    bool preparing = false;
+    // Bounds the wait for a table that does not get ready.
+    QTimer* preparationWatchdog = nullptr;
     bool colorWarningAsked = false;
     // The places (column, row) of the patches the last reading stored on the current page.
     QVector<QPoint> storedPlaces;

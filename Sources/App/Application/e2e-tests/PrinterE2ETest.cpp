@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +33,8 @@
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "PrivateSessionBus.h"
+#include "ReachableMirror.h"
+#include "TestFolder.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -318,6 +327,209 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     EXPECT_LE(figures.mean, 1.0);
     EXPECT_LE(figures.max, 4.0);
 }
+
+// The processes whose environment names that runtime folder (the program, the daemon, its plug-ins).
+std::vector<pid_t> processesOfRuntime(const QString& runtime)
+{
+    const QByteArray entry = "XDG_RUNTIME_DIR=" + runtime.toLocal8Bit();
+    std::vector<pid_t> found;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(name.toInt(&number));
+        if (!number || pid == getpid())
+            continue;
+        if (readFile(QStringLiteral("/proc/%1/environ").arg(name)).split('\0').contains(entry))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// A port of the loopback nobody listens on now, so the daemon of the run serves this run alone.
+quint16 freeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// Polls the condition every few milliseconds up to a bounded total.
+template <typename Done> bool waitUntil(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return done();
+        poll(nullptr, 0, 20);
+    }
+    return true;
+}
+
+struct TableRun {
+    const char* name;
+    bool ordinaryUser; // run as nobody when the test runs as root; as root otherwise
+    const char* transport; // ZV_DEVICE_TRANSPORT as the user sets it; null: unset
+};
+
+class PrinterE2ETable : public ::testing::TestWithParam<TableRun> { };
+
+// The Advanced CMYK road with the scanning table chosen on the Test Chart step, the table plugged
+// as the README says (VELQUOR_SIMULATED_INSTRUMENTS). With no bus named an ordinary user's program
+// starts the device daemon and the table is served by its plug-in process; root's has it in the
+// program. With the daemon's bus named (tcp) the program starts the daemon and its own simulated
+// instruments join that bus. The simulated hand lays each sheet down and points the head at the corners the page
+// asks for; the probe presses Measure for each sheet. The profile is held against the scene's printer.
+TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
+{
+    const TableRun road = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (!road.ordinaryUser && !root)
+        GTEST_SKIP() << "the test does not run as root: the root road cannot be walked here";
+    // Run as root, the ordinary user is nobody: the program (and the daemon it starts) under setpriv.
+    const bool asNobody = road.ordinaryUser && root;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (asNobody && setpriv.isEmpty())
+        GTEST_SKIP() << "run as root without setpriv: this machine cannot run the program as another user";
+    const VelquorTest::TestFolder homeFolder("printer-e2e-table", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(homeFolder.isValid());
+    const QString home = QString::fromStdString(homeFolder.path());
+    const VelquorTest::TestFolder placed("printer-e2e-table-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+
+    XvfbServer server;
+    PrivateSessionBus systemBus;
+    QString why;
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") })
+        && systemBus.start(&why))
+        << why.toStdString();
+    QProcessEnvironment env = freshEnvironment(home, server.displayName(), systemBus.address());
+    // No bus named: the program takes the device daemon's road, or, as root with nobody to run the
+    // plug-ins, its own.
+    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    if (road.transport)
+        env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QLatin1String(road.transport));
+    const quint16 port = freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(port));
+    env.insert(QStringLiteral("VELQUOR_SIMULATED_INSTRUMENTS"), QStringLiteral("lm3,Spectrel,Railvo"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QStringLiteral("table"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("cmyk"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("600"));
+    QDir(home).mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), QDir(home).filePath(QStringLiteral("tmp")));
+    const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    // Pictures go to the home first: nobody cannot write into the build.
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), QDir(home).filePath(QStringLiteral("pictures")));
+    QString program = QStringLiteral(VELQUOR_PRINTER_E2E_PROBE);
+    QStringList arguments;
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = setpriv;
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(program, arguments);
+    ASSERT_TRUE(probe.waitForStarted());
+    ProbeRun run;
+    run.ended = probe.waitForFinished(700000);
+    if (!run.ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    // The daemon and its plug-ins end with the program; one still there after a while is ended here.
+    const QString runtime = QDir(home).filePath(QStringLiteral("runtime"));
+    const bool alone = waitUntil([&runtime] { return processesOfRuntime(runtime).empty(); }, 15000);
+    for (const pid_t left : processesOfRuntime(runtime))
+        ::kill(left, SIGKILL);
+    EXPECT_TRUE(alone) << "a process of the run outlived the program";
+
+    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+    const QByteArray mainLog = readFile(QDir(home).filePath(QStringLiteral(".local/state/Velquor/VelquorLogger.txt")));
+    run.all += "\n--- the end of the log ---\n" + mainLog.right(4000).toStdString();
+    QByteArray daemonLog;
+    QDirIterator logs(
+        home, { QStringLiteral("zvdd-server.log") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (logs.hasNext())
+        daemonLog += readFile(logs.next());
+    // The pictures of the run, to look at.
+    const QString pictures = QDir(artifactsFolder()).filePath(QLatin1String(road.name));
+    QDir().mkpath(pictures);
+    for (const QFileInfo& shot : QDir(QDir(home).filePath(QStringLiteral("pictures"))).entryInfoList(QDir::Files)) {
+        QFile::remove(QDir(pictures).filePath(shot.fileName()));
+        QFile::copy(shot.filePath(), QDir(pictures).filePath(shot.fileName()));
+    }
+    std::cout << road.name << ": the road with the scanning table took " << run.seconds << " s" << std::endl;
+    expectTheRoadsEnd(run);
+    if (asNobody) {
+        EXPECT_EQ(QFileInfo(reportFile).ownerId(), 65534u) << "the program did not run as nobody";
+    }
+    EXPECT_TRUE(run.report.contains(QStringLiteral("chart.instrument=Railvo"))) << run.all;
+    EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^measurement.message=Set position 1"))).isEmpty())
+        << run.all;
+    EXPECT_FALSE(run.report.filter(QStringLiteral("The corner patches have been located.")).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.filter(QStringLiteral("did not get ready")).isEmpty()) << run.all;
+    const bool throughDaemon = mainLog.contains("3 simulated instruments plugged in through the device daemon");
+    if (road.transport) {
+        EXPECT_TRUE(mainLog.contains("Simulation: 3 simulated instruments plugged, the scene in"))
+            << mainLog.right(4000).toStdString();
+        // Plugged once the bus was there: an arrival posted before is lost.
+        EXPECT_FALSE(mainLog.contains("does not reach the program over the device bus"))
+            << mainLog.right(4000).toStdString();
+    } else if (road.ordinaryUser) {
+        EXPECT_TRUE(throughDaemon) << mainLog.right(4000).toStdString();
+        EXPECT_TRUE(daemonLog.contains("Found handler {SimulatedInstruments.zvdevice} for hardware: Railvo"))
+            << daemonLog.right(3000).toStdString();
+        EXPECT_TRUE(daemonLog.contains("device: /sim/railvo/1")) << daemonLog.right(3000).toStdString();
+    } else if (!throughDaemon) {
+        EXPECT_TRUE(mainLog.contains("Simulation: 3 simulated instruments plugged, the scene in"))
+            << mainLog.right(4000).toStdString();
+    }
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    const QString profile = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
+    const Instruments::Scene scene = sceneOf(home);
+    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
+    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
+    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, "CMYK");
+    qunsetenv("VELQUOR_APP_DIR");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
+    const Agreement figures = agreement(profile.toStdString(), truth, 500);
+    ASSERT_EQ(figures.values, 500u) << "the profile or the truth profile could not be read: " << truth;
+    std::cout << road.name << ": the profile measured with the scanning table against the virtual printer (" << truth
+              << "), 500 device values, relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max
+              << std::endl;
+    EXPECT_LE(figures.mean, 1.0);
+    EXPECT_LE(figures.max, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
+    ::testing::Values(TableRun { "table_ordinary_user", true, nullptr },
+        TableRun { "table_ordinary_user_tcp", true, "tcp" }, TableRun { "table_root", false, nullptr }),
+    [](const ::testing::TestParamInfo<TableRun>& info) { return std::string(info.param.name); });
 
 // Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
 // The OBC profile is held against the same truth: the scene's booth is lit at D50, the light the

@@ -289,6 +289,39 @@ TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
     EXPECT_FALSE(wrapper.isConnected(MeasurementDeviceSpectrel));
 }
 
+// In the program (the hub, as root with nobody to run the daemon's plug-ins) the instruments are the
+// ones VELQUOR_SIMULATED_INSTRUMENTS names, as through the daemon: the scanning table among them,
+// taken on by its controller. A plug-in bundle's instrument and an unknown name are logged and
+// skipped, a name given twice plugs one instrument.
+TEST_F(ProgramSimulationTest, OnTheHubTheNamedInstrumentsRunHereTheTableAmongThem)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    const ScopedEnv named("VELQUOR_SIMULATED_INSTRUMENTS", "lm3, Railvo,Ateliox,nonesuch,railvo");
+    LogFileWatch log;
+    ASSERT_TRUE(startSimulation());
+    DeviceSDKWrapper wrapper;
+    wrapper.initialize();
+    ASSERT_TRUE(pumpUntil([&] { return deviceNames() == "Railvo lm3"; })) << deviceNames();
+    ASSERT_NE(simulatedInstrument("Railvo"), nullptr);
+    EXPECT_EQ(simulatedInstrument("Spectrel"), nullptr) << "not named";
+    EXPECT_EQ(simulatedInstrument("Railvo")->instrument().devicePath(), "/simulation/railvo/1");
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("the simulated Ateliox runs only in the device daemon's plug-in processes")))
+        << log.added().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("there is no simulated instrument \"nonesuch\"")))
+        << log.added().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Simulation: 2 simulated instruments plugged")))
+        << log.added().toStdString();
+    ZevrinDevice::DeviceController* table = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(pumpUntil([table] { return table->isAttached() && table->currentStep() == 1; }))
+        << "step " << table->currentStep();
+    stopSimulation();
+    EXPECT_TRUE(pumpUntil([table] { return !table->isAttached(); }));
+    EXPECT_EQ(simulatedInstrument("Railvo"), nullptr);
+}
+
 TEST_F(ProgramSimulationTest, ASceneThatNamesDisplaysIsKept)
 {
     qputenv("VELQUOR_SIMULATION", "1");

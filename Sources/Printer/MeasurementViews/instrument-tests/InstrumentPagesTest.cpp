@@ -1746,6 +1746,171 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
     settle();
 }
 
+// The table as the simulation plugs it, uncalibrated and in its scanning mode: Measure calibrates
+// it, puts it in spot mode and goes on to the corners, which the simulated hand points at, and the
+// first sheet is read to its turn. Before, the page stood at "Initializing device" once the
+// calibration was done.
+TEST_F(InstrumentPagesTest, MeasureCalibratesAnUncalibratedTableAndGoesOnToTheCorners)
+{
+    layOutTableChart(chart, 2);
+    chart.setTitleString(QStringLiteral("Table chart"));
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/plugged/railvo"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->record().calibrationStatus, 0);
+    ASSERT_EQ(table->record().mode, ZevrinDevice::kZVDeviceModeScanningReflectance);
+    table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    table->setFollowsAsks(true);
+    InstrumentClient& client = *m_clients.back();
+    TablePage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    table->plug();
+    settle();
+    ASSERT_EQ(railvo().currentStep(), 1);
+    table->clearReceivedCommands();
+    page.widgets().measureButton->click();
+    const bool turned = pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            return page.currentPage() == 2 && railvo().currentStep() != 105;
+        },
+        120000);
+    ASSERT_TRUE(turned) << page.widgets()._messageLabel->text().toStdString() << " step " << railvo().currentStep();
+    std::vector<std::string> names;
+    for (const SimCommand& command : table->receivedCommands())
+        if (command.name == "Calibrate" || command.name == "SetMode"
+            || (command.name == "Measure" && !command.argument("ChartNumberOfRows")))
+            names.push_back(describeAll(command));
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+        std::vector<std::string>({ "Calibrate", "SetMode Mode=SingleReflectance", "Measure source=hardware",
+            "Measure source=hardware", "Measure source=hardware" }))
+        << "calibrated and in spot mode before the three corners";
+    EXPECT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located.")));
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
+    page.hide();
+    settle();
+}
+
+// Cancel while the table gets ready (its calibration or the layout unanswered) or waits for the
+// first corner: the page is back at once (Measure, no Cancel, Home and the step bar free), the
+// foil goes off, and the next Measure with the table answering again reaches the first corner.
+TEST_F(InstrumentPagesTest, CancelWhileTheTableGetsReadyGivesThePageBack)
+{
+    struct Case {
+        const char* name;
+        bool calibrated;
+        int unanswered; // the commands after Measure the table leaves without an answer
+        int standsAt; // the step Cancel finds
+    };
+    const Case cases[] = {
+        { "calibrating", false, 1, 2 },
+        { "sending the layout", true, 2, 104 },
+        { "at the first corner", true, 0, 101 },
+    };
+    layOutTableChart(chart, 1);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", "/sim/cancel/railvo-" + std::to_string(++number)));
+        ASSERT_NE(table, nullptr);
+        table->setCalibrationStatus(c.calibrated ? 1 : 0);
+        table->setMode(
+            c.calibrated ? ZevrinDevice::kZVDeviceModeSpotReflectance : ZevrinDevice::kZVDeviceModeScanningReflectance);
+        TablePage page(model.get());
+        QSignalSpy busy(&page, &MeasurementViewBase::sgMeasurementInProgress);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        for (int i = 0; i < c.unanswered; ++i)
+            table->scriptNextAnswer({ Instruments::SimScript::Kind::NoAnswer });
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), c.standsAt) << page.widgets()._messageLabel->text().toStdString();
+        if (c.standsAt != 101) {
+            EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Initializing device. Please wait..."));
+        }
+        ASSERT_FALSE(busy.isEmpty());
+        EXPECT_TRUE(busy.last().at(0).toBool());
+        EXPECT_FALSE(page.widgets().measureButton->isEnabled());
+        ASSERT_TRUE(page.widgets().cancelButton->isEnabled());
+
+        table->clearReceivedCommands();
+        page.widgets().cancelButton->click();
+        settle();
+        EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Measurement canceled.")))
+            << page.widgets()._messageLabel->text().toStdString();
+        EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+        EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+        EXPECT_FALSE(busy.last().at(0).toBool()) << "Home and the step bar stay locked";
+        EXPECT_EQ(railvo().currentStep(), 1);
+        ASSERT_FALSE(table->receivedCommands().empty());
+        EXPECT_EQ(describeAll(table->receivedCommands().back()), "SetAttribute key=EnableElectrostaticFoil value=no");
+
+        page.widgets().measureButton->click();
+        settle();
+        EXPECT_EQ(railvo().currentStep(), 101) << page.widgets()._messageLabel->text().toStdString();
+        EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
+        page.widgets().cancelButton->click();
+        settle();
+        page.hide();
+        settle();
+        table->unplug();
+        settle();
+    }
+}
+
+// A table that does not answer its calibration: after the bounded wait the page says so in a box
+// and on its message line and is back, instead of waiting for ever.
+TEST_F(InstrumentPagesTest, ATableThatDoesNotGetReadyEndsInAClearError)
+{
+    layOutTableChart(chart, 1);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/silent/railvo"));
+    ASSERT_NE(table, nullptr);
+    TablePage page(model.get());
+    QSignalSpy busy(&page, &MeasurementViewBase::sgMeasurementInProgress);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    table->plug();
+    settle();
+    ASSERT_EQ(railvo().currentStep(), 1);
+    table->scriptNextAnswer({ Instruments::SimScript::Kind::NoAnswer });
+    page.widgets().measureButton->click();
+    settle();
+    ASSERT_EQ(railvo().currentStep(), 2);
+    const int bound = RailvoMeasurementView::preparationTimeoutMilliseconds();
+    EXPECT_GE(bound, 10000) << "a paced run keeps the floor";
+    const bool ended = pumpUntil(
+        [&] {
+            QApplication::processEvents();
+            return prompts.shown(QStringLiteral("did not get ready"));
+        },
+        bound + 20000);
+    ASSERT_TRUE(ended) << page.widgets()._messageLabel->text().toStdString();
+    const QString seconds = QString::number((bound + 999) / 1000);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("The Railvo did not get ready within %1 seconds. Please make sure that it is connected and "
+                       "switched on, then press \"Measure\" again.")
+            .arg(seconds));
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+    EXPECT_FALSE(busy.last().at(0).toBool());
+    EXPECT_EQ(railvo().currentStep(), 1);
+    picture(page, "measure-railvo-not-ready.png");
+    page.hide();
+    settle();
+}
+
 // The printer roads' Measurement pages with simulation on: the simulated hand scans each row the
 // page names and, in dual scan (the optical-brightener workflow's only mode, printer QA's first),
 // the same row backward when the page asks for it again, as a user would; the linearization

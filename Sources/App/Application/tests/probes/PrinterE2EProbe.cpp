@@ -6,7 +6,8 @@
 // qa (printer QA), linearization, obc. With VELQUOR_PROBE_SCAN=single the user picks the hand-held's
 // Single scan on the Measurement step instead of the page's default; with
 // VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that saved linearization; on the OBC
-// road VELQUOR_PROBE_PAPER=matte picks matte paper and VELQUOR_PROBE_N8 the letter for N 8 (J).
+// road VELQUOR_PROBE_PAPER=matte picks matte paper and VELQUOR_PROBE_N8 the letter for N 8 (J);
+// with VELQUOR_PROBE_INSTRUMENT=table the Test Chart step's instrument is the scanning table.
 // Writes one "key=value" a line to $VELQUOR_PROBE_REPORT, a picture of each stop into
 // $VELQUOR_PROBE_PICTURES; past $VELQUOR_PROBE_SECONDS it reports where it stood and quits with a
 // non-zero status. Nothing here places a chart or an instrument, presses an instrument's button or
@@ -273,6 +274,16 @@ bool startTheRoad(MainFrame& window)
     return true;
 }
 
+// The scanning table chosen as the chart's instrument, as the user picks it on the Test Chart step.
+void chooseTheTable(QWidget* page)
+{
+    auto* devices = page->findChild<QComboBox*>(QStringLiteral("deviceTypeComboBox"));
+    if (!devices || !waitHere([devices] { return devices->isVisible() && devices->isEnabled(); }, 10000)
+        || !chooseText(devices, QStringLiteral("Railvo")))
+        report << QStringLiteral("error=no Railvo to choose on the Test Chart step");
+    report << QStringLiteral("chart.instrument=") + (devices ? devices->currentText() : QString());
+}
+
 // "Print" on a chart page, answered as "Print to file"; the PDF written.
 bool printTheChart(MainFrame& window, QWidget* page)
 {
@@ -354,8 +365,15 @@ bool measure(MainFrame& window, QWidget* page)
                     }
                 }
             }
+            // Done: its Measure would only begin the last sheet again.
+            if (green(window, "_measurementButton"))
+                return true;
             // A table or sheet reader's page waits for the user's Measure for each sheet.
-            QAbstractButton* sheet = button(page, "measureButton");
+            // Each instrument's page has its own: the shown one.
+            QAbstractButton* sheet = nullptr;
+            for (QAbstractButton* candidate : page->findChildren<QAbstractButton*>(QStringLiteral("measureButton")))
+                if (usable(candidate))
+                    sheet = candidate;
             if (usable(sheet) && (sheet != pressed || message != pressedAt) && presses < 50) {
                 pressed = sheet;
                 pressedAt = message;
@@ -702,6 +720,9 @@ void walkTheRoad(MainFrame& window)
                 return;
         }
         if (button(page, "_btnPrint") && page != printedOn) {
+            if (name == QLatin1String("TestChartView")
+                && qEnvironmentVariable("VELQUOR_PROBE_INSTRUMENT") == QLatin1String("table"))
+                chooseTheTable(page);
             printedOn = page;
             if (!printTheChart(window, page))
                 return;
