@@ -932,7 +932,11 @@ TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
     };
     for (const Case& c : cases) {
         prompts.texts.clear();
+        // The chart measured by the case before is measured again once the user agrees.
+        const bool whole = chart.hasMeasurements();
         prompts.answers = { QMessageBox::Retry };
+        if (whole)
+            prompts.answers.push_front(QMessageBox::Yes);
         page.widgets().measureButton->click();
         settle();
         for (const auto& [x, y] : c.corners) {
@@ -944,6 +948,8 @@ TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
             "Incorrect corner point selection. Press 'Retry' to try again or 'Cancel' to continue anyway.")))
             << c.name << ": " << prompts.texts.join('\n').toStdString();
         EXPECT_TRUE(prompts.shown(QLatin1String(c.reason))) << c.name;
+        EXPECT_EQ(prompts.shown(QStringLiteral("Measure again: Every patch is measured. Measure page 1 again?")), whole)
+            << c.name;
         // Retry: the sequence starts again and asks for the first corner.
         EXPECT_EQ(railvo().currentStep(), 101) << c.name;
         // The corners right this time: the rows are measured.
