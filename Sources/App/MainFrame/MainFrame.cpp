@@ -29,6 +29,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayWorkflowModel.h"
 #include "HelpView.h"
+#include "HelpWindow.h"
 #include "LogMessageObserver.h"
 #include "LogStream.h"
 #include "MainLog.h"
@@ -773,14 +774,18 @@ void MainFrame::updateHelpForStep()
 void MainFrame::onShowHelp()
 {
     if (!m_helpWindow) {
-        m_helpWindow = new HelpView(this);
-        m_helpWindow->setWindowFlag(Qt::Window);
-        m_helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        m_helpWindow = new HelpWindow(this);
         m_helpWindow->setWindowTitle(tr("%1 Help").arg(Customization::getInstance()->applicationName()));
         m_helpWindow->resize(ui._helpDockWidget->size().expandedTo(QSize(420, 560)));
     }
+    // Placed each time it opens: a window moved while it is open stays where it was put.
+    if (!m_helpWindow->isVisible())
+        m_helpWindow->standBesideMainWindow();
     // The window follows the steps while it is open; it starts on the page shown now.
     m_helpWindow->show();
+    // Once shown the window's frame is known where the platform gives it at once.
+    if (m_helpWindow->frameGeometry() != m_helpWindow->geometry())
+        m_helpWindow->standBesideMainWindow();
     updateHelpForStep();
     m_helpWindow->raise();
     m_helpWindow->activateWindow();

@@ -15,6 +15,7 @@
 class AssetsModel;
 class CreateProfileWorkflowModel;
 class HelpView;
+class HelpWindow;
 class CxfWrapper;
 class DisplayDeviceFactory;
 class DisplayIccProfileModel;
@@ -94,7 +95,7 @@ public:
     QTimer* helpTimer() const { return m_helpTimer; }
     HelpView* helpView() const;
     // The window Show Help opens; null before the first time.
-    HelpView* helpWindow() const { return m_helpWindow; }
+    HelpWindow* helpWindow() const { return m_helpWindow; }
     QWidget* hoveredHelpWidget() const { return m_hoveredWidget; }
     bool isFullScreenSwitched() const { return m_fullScreen; }
     // What the last type change gave the page models as "initialize the patches".
@@ -412,7 +413,7 @@ private:
     void setSwitchButtonIcons(bool white);
 
     QTimer* m_helpTimer = nullptr;
-    HelpView* m_helpWindow = nullptr;
+    HelpWindow* m_helpWindow = nullptr;
     QVector<LogMessageObserver*> m_logObservers;
     CxfWrapper* m_cxfWrapper = nullptr;
     WorkflowModel* m_workflowModel = nullptr;

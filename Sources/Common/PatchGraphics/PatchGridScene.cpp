@@ -478,14 +478,24 @@ bool PatchGridScene::selectItemAt(const QPointF& scenePos)
     m_selectedRow = patchItem->patch()->location().row + 1;
     m_selectedColumn = patchItem->patch()->location().column + 1;
     moveHighlightTo(patchItem);
+    emit sgPatchPicked(m_selectedRow, m_selectedColumn);
     emit sgColorSelected(m_selectedRow, m_selectedColumn);
     return true;
 }
 
+void PatchGridScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    // A new click: a double click's release, if it came, has passed.
+    m_releaseEndsDoubleClick = false;
+    QGraphicsScene::mousePressEvent(event);
+}
+
 void PatchGridScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (m_selectOnRelease)
+    // The release that ends a double click selects nothing again.
+    if (m_selectOnRelease && !m_releaseEndsDoubleClick)
         selectItemAt(event->scenePos());
+    m_releaseEndsDoubleClick = false;
     QGraphicsScene::mouseReleaseEvent(event);
 }
 
@@ -497,6 +507,8 @@ void PatchGridScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     }
     setHighlightMode(3);
     selectItemAt(event->scenePos());
+    m_releaseEndsDoubleClick = true;
+    emit sgDoubleClicked();
     QGraphicsScene::mouseDoubleClickEvent(event);
 }
 

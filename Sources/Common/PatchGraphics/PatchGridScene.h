@@ -109,6 +109,10 @@ public:
 
 signals:
     void sgColorSelected(int rowIndex, int columnIndex);
+    // The user clicked a patch, just before its sgColorSelected.
+    void sgPatchPicked(int rowIndex, int columnIndex);
+    // The user double-clicked the chart, after the double click's own selection.
+    void sgDoubleClicked();
     void sgPatchMouseHover(const QAbstractItemModel* m, int row);
     void sgPatchMouseExit();
 
@@ -123,6 +127,7 @@ protected:
     PatchControlItem* walkFor(int row, int column) const;
     virtual void mouseHoverEvent(QGraphicsSceneMouseEvent* event);
     bool event(QEvent* e) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
@@ -170,6 +175,7 @@ private:
     QMetaObject::Connection m_focusScreen;
     int m_highlightMode = 0;
     bool m_selectOnRelease = false;
+    bool m_releaseEndsDoubleClick = false;
     int m_selectedColumn = -1;
     int m_selectedRow = -1;
 };

@@ -310,6 +310,18 @@ bool MeasurementViewBase::showCompleteChart()
     return true;
 }
 
+bool MeasurementViewBase::agreeToMeasureAgain(const QString& what)
+{
+    const TestChartInfo* tci = chart();
+    if (!tci || !tci->hasMeasurements())
+        return true;
+    return PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question, tr("Measure again"),
+               tr("Every patch is measured. Measure %1 again? The new readings replace the measurements kept for it.")
+                   .arg(what),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 QString MeasurementViewBase::decodeError(int responseCode)
 {
     return tr("Device error %1").arg(responseCode);

@@ -58,9 +58,13 @@ public:
     // The closing step once the instrument view has measured the whole chart: the model's
     // finalizeMeasurement; step 8 turns green only when it succeeded, and the page says which.
     bool completeMeasurement();
-    // A chart measured whole (a loaded file) marks no row to measure: the page says so and waits for
-    // the row or patch the user picks to measure again. False while a patch lacks its measurement.
+    // A chart measured whole (a loaded file, a finished measurement) marks no row to measure: the page
+    // says so and waits for the row or patch the user picks to measure again. False while a patch
+    // lacks its measurement.
     virtual bool showCompleteChart();
+    // Before measuring what (a row, a page) again on a chart measured whole: the user is asked,
+    // keeping the measurements by default. True when the chart is not whole or the user agrees.
+    bool agreeToMeasureAgain(const QString& what);
     // The scene rectangle of the current page.
     QRectF pageRect() const;
     void drawCurrentPage();
@@ -140,8 +144,9 @@ protected:
     int _currentPage = 1;
     bool _deviceReady = false;
     PatchGridScene* _scene = nullptr;
-    // A file measured whole was loaded and no one has asked to measure since (calibrated, picked a row).
-    bool _completeChartLoaded = false;
+    // Every patch holds a measurement (a file was loaded, the measurement was finished) and the page
+    // waits for the row or patch the user picks to measure again: the instrument is asked nothing.
+    bool _completeChartShown = false;
     bool _modelSignalsConnected = false;
     // Set while the view is updated for one stored row under the condition already shown: only
     // that row's patches look different, and the page repaints them itself.

@@ -153,7 +153,7 @@ void MeasurementViewBase::importCGATSMeasurement(const QString& fileName)
         return;
     emit sgWorkflowStepSetGreen(eStepMeasurement, true);
     emit sgWorkflowStepSetGreen(kProfileStep, false);
-    _completeChartLoaded = showCompleteChart();
+    _completeChartShown = showCompleteChart();
     QApplication::restoreOverrideCursor();
     if (WorkflowModel::getCurrentColorSpace() > 1)
         warn(tr("Importing legacy data sets for CMYK+N will not bring optimal results."));
@@ -256,7 +256,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     ui->_measurementTitleLabel->setText(QFileInfo(QDir::toNativeSeparators(fileName)).completeBaseName());
     emit sgWorkflowStepSetGreen(eStepMeasurement, true);
     emit sgWorkflowStepSetGreen(kProfileStep, false);
-    _completeChartLoaded = showCompleteChart();
+    _completeChartShown = showCompleteChart();
     emit sgUpdateDeviceView();
 }
 

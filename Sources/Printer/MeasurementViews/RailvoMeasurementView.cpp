@@ -428,6 +428,8 @@ void RailvoMeasurementView::on_measureButton_clicked()
         ui->_messageLabel->setText(tr("Error initializing device. Please restart."));
         return;
     }
+    if (!agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
+        return;
     if (table->currentStep() == 6 || table->currentStep() == 107)
         table->beginSequence();
     MeasurementViewBase::on_measureButton_clicked();

@@ -238,6 +238,8 @@ void SheetraMeasurementView::on_measureButton_clicked()
         ui->_messageLabel->setText(tr("Error initializing device. Please restart"));
         return;
     }
+    if (!agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
+        return;
     if (reader->currentStep() == 6 || reader->currentStep() == 305)
         reader->beginSequence();
     MeasurementViewBase::on_measureButton_clicked();

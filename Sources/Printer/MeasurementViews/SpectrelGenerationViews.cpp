@@ -55,7 +55,11 @@ bool SpectrelGen2MeasurementView::isFullSecondGeneration(const DeviceController*
 
 void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
 {
+    // A chart measured whole stays as it is: the page asks nothing of the instrument.
+    keepCompleteChart();
     MeasurementViewBase::showEvent(event);
+    if (waitsOnCompleteChart())
+        showCompleteChart();
     // The hand-held's own controls, which the base's show handling would set.
     setupDeviceControls();
     SpectrelDeviceController* spectrel = controller();
@@ -140,6 +144,7 @@ void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
             return;
         }
         chart->clearMeasurements();
+        _completeChartShown = false;
         if (_scene)
             _scene->highlightFirst();
         onUpdateView();

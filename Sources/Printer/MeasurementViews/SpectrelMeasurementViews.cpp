@@ -54,6 +54,8 @@ SpectrelBaseMeasurementView::SpectrelBaseMeasurementView(DeviceStatusControlBase
     : MeasurementViewBase(model, status, new PatchGridScene, new SpectrelInstructions, new SpectrelCalibration)
 {
     m_calibration = static_cast<SpectrelCalibration*>(_calibrationWidget);
+    m_pickTimer.setSingleShot(true);
+    connect(&m_pickTimer, &QTimer::timeout, this, &SpectrelBaseMeasurementView::confirmMeasuringAgain);
     setupDeviceControls();
     connectChartScene();
     ui->_messageLabel->setText(tr(""));
@@ -122,8 +124,11 @@ void SpectrelBaseMeasurementView::setupDeviceControls()
 
 void SpectrelBaseMeasurementView::connectChartScene()
 {
-    if (_scene)
-        connect(_scene, &PatchGridScene::sgColorSelected, this, &SpectrelBaseMeasurementView::onColorPatchSelected);
+    if (!_scene)
+        return;
+    connect(_scene, &PatchGridScene::sgPatchPicked, this, &SpectrelBaseMeasurementView::onPatchPicked);
+    connect(_scene, &PatchGridScene::sgDoubleClicked, this, &SpectrelBaseMeasurementView::onPatchDoubleClicked);
+    connect(_scene, &PatchGridScene::sgColorSelected, this, &SpectrelBaseMeasurementView::onColorPatchSelected);
 }
 
 void SpectrelBaseMeasurementView::easyModeCorrection()
@@ -137,9 +142,19 @@ bool SpectrelBaseMeasurementView::modeMatches(DeviceController* controller) cons
     return controller && controller->mode() == desiredMode();
 }
 
+void SpectrelBaseMeasurementView::keepCompleteChart()
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    _completeChartShown = chart && chart->hasMeasurements();
+    _measuringAgain = false;
+}
+
 void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
 {
+    keepCompleteChart();
     MeasurementViewBase::showEvent(event);
+    if (waitsOnCompleteChart())
+        showCompleteChart();
     setupDeviceControls();
     SpectrelDeviceController* spectrel = controller();
     if (spectrel)
@@ -159,6 +174,7 @@ void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
 void SpectrelBaseMeasurementView::hideEvent(QHideEvent* event)
 {
     MeasurementViewBase::hideEvent(event);
+    m_pickTimer.stop();
     SceneAsks::withdraw(handHeldName());
     hardwareErrorShown = false;
     if (focusSignalConnected) {
@@ -278,8 +294,8 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
         if (spectrel->calibrationStatus() == 1 && modeMatches(spectrel) && chart && _scene) {
             checkMeasurementModeButton(chart->measurementMode());
             _scene->setHighlightMode(step == 3 ? 3 : 0);
-            // A loaded chart measured whole waits for the user; a calibration asks to measure again.
-            if (!(_completeChartLoaded && showCompleteChart())) {
+            // A chart measured whole waits for the user's pick, after a calibration too.
+            if (!(waitsOnCompleteChart() && showCompleteChart())) {
                 if (chart->hasAnyMeasurement() || !_scene->hasSelection())
                     _scene->highlightFirstIfNone();
                 onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
@@ -424,7 +440,6 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
         return;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
-    _completeChartLoaded = false;
     spectrel->calibrate();
 }
 
@@ -626,7 +641,13 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
 {
     if (!_scene || !_scene->hasSelection())
         return;
-    _completeChartLoaded = false;
+    // The page's own moves of the highlight (a page turn, a new step of the instrument) and a pick
+    // not yet confirmed measure nothing of a chart measured whole.
+    if (waitsOnCompleteChart()) {
+        if (!m_pickTimer.isActive())
+            showCompleteChart();
+        return;
+    }
     const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
     if (_currentPage > 1)
         rowIndex += perPage * (_currentPage - 1);
@@ -661,6 +682,53 @@ bool SpectrelBaseMeasurementView::showCompleteChart()
         return false;
     SceneAsks::withdraw(handHeldName());
     return true;
+}
+
+bool SpectrelBaseMeasurementView::waitsOnCompleteChart() const
+{
+    // A chart cleared meanwhile is measured as any other.
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    return _completeChartShown && chart && chart->hasMeasurements();
+}
+
+void SpectrelBaseMeasurementView::onPatchDoubleClicked()
+{
+    // The patch's data is shown: nothing is measured for the clicks.
+    if (waitsOnCompleteChart()) {
+        m_pickTimer.stop();
+        showCompleteChart();
+    }
+}
+
+void SpectrelBaseMeasurementView::onPatchPicked(int rowIndex, int columnIndex)
+{
+    if (!waitsOnCompleteChart())
+        return;
+    m_pickedRow = rowIndex;
+    m_pickedColumn = columnIndex;
+    m_pickTimer.start(QApplication::doubleClickInterval());
+}
+
+void SpectrelBaseMeasurementView::confirmMeasuringAgain()
+{
+    if (!waitsOnCompleteChart() || !_scene)
+        return;
+    const int perPage = _model->testChartInfo()->numberPatchRows();
+    const int row = _currentPage > 1 ? m_pickedRow + perPage * (_currentPage - 1) : m_pickedRow;
+    const QString place = selectedMeasurementMode() == 3
+        ? tr("row %1 column %2 on page %3").arg(row).arg(columnLabel(m_pickedColumn - 1)).arg(_currentPage)
+        : tr("row %1 on page %2").arg(row).arg(_currentPage);
+    if (!agreeToMeasureAgain(place) || !waitsOnCompleteChart()) {
+        showCompleteChart();
+        return;
+    }
+    _completeChartShown = false;
+    _measuringAgain = true;
+    if (selectedMeasurementMode() == 3)
+        _scene->selectPatch(m_pickedRow, m_pickedColumn);
+    else
+        _scene->selectRow(m_pickedRow);
+    onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
 }
 
 std::string SpectrelBaseMeasurementView::handHeldName()
@@ -938,7 +1006,9 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
         pageDone = row >= rows;
     else if (isSpotMode(mode))
         pageDone = row == rows && column == lastColumn + 1;
-    if (_currentPage < pages) {
+    // A row or patch measured again on a chart measured whole: the chart is whole again.
+    const bool wholeAgain = _measuringAgain && chart->hasMeasurements();
+    if (_currentPage < pages && !wholeAgain) {
         if (!pageDone && isSpotMode(mode) && row == rows && column == _scene->columns())
             pageDone = true; // the last patch of a full page
         if (!pageDone) {
@@ -953,13 +1023,16 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
             tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
         return;
     }
-    if (!pageDone || !chart->hasMeasurements()) {
+    if (!wholeAgain && (!pageDone || !chart->hasMeasurements())) {
         advanceHighlight();
         return;
     }
     chart->setMeasurementDeviceSerialNumber(serialNumberOf(device->serialNumber()));
     const bool finished = _model->finalizeMeasurement();
-    _scene->highlightFirst();
+    // The finished chart waits for the user's pick: no row is marked or asked for.
+    _measuringAgain = false;
+    _completeChartShown = true;
+    _scene->clearHighlight();
     SceneAsks::withdraw(handHeldName());
     emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
     ui->_messageLabel->setText(finished

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QTimer>
 #include <QVector>
 
 #include <string>
@@ -54,6 +55,11 @@ protected slots:
     void on_dualScan_clicked() override;
     void on_singleScan_clicked() override;
     void onColorPatchSelected(int rowIndex, int columnIndex);
+    // A click on a chart measured whole: once it is no double click, the user is asked whether to
+    // measure that row or patch again, keeping the measurements by default.
+    void onPatchPicked(int rowIndex, int columnIndex);
+    void confirmMeasuringAgain();
+    void onPatchDoubleClicked();
     void onCalibrateDevice();
     void onFocusChanged(QWidget* oldWidget, QWidget* newWidget);
 
@@ -70,6 +76,10 @@ protected:
     void unregisterDeviceListener() override;
     // As the base, and the hand-held is asked for no row.
     bool showCompleteChart() override;
+    // On showing: a chart measured whole waits for the user's pick.
+    void keepCompleteChart();
+    // Whether the page waits on a chart measured whole; not while a patch lacks its measurement.
+    bool waitsOnCompleteChart() const;
 
     // The callbacks' bodies; the entries above run them inside the guard.
     virtual void handleStep(ZevrinDevice::DeviceController* controller, int step);
@@ -130,7 +140,13 @@ protected:
     bool calibrationCursorShown = false;
     bool focusSignalConnected = false;
     bool hardwareErrorShown = false;
+    // A row or patch of a chart measured whole is measured again: its reading makes it whole again.
+    bool _measuringAgain = false;
     SpectrelCalibration* m_calibration = nullptr;
+    // Runs from a pick on a chart measured whole for as long as a second click makes a double click.
+    QTimer m_pickTimer;
+    int m_pickedRow = -1;
+    int m_pickedColumn = -1;
 };
 
 class SpectrelGen2MeasurementView : public SpectrelBaseMeasurementView {

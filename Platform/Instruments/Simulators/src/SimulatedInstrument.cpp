@@ -441,6 +441,9 @@ void SimulatedInstrument::lookAtAsks(std::chrono::steady_clock::time_point now)
             m_dueAsk = DueAsk { now + std::chrono::duration_cast<std::chrono::nanoseconds>(delay), *ask };
         }
     }
+    // An ask the page withdrew before the hand got to it is not done: the page has ended it.
+    if (ask && ask->instrument == m_record.name && ask->action == SceneAsk::Action::None)
+        m_dueAsk.reset();
     if (ask && ask->instrument == m_record.name)
         m_askSeen = ask->number;
     else if (!m_askSeen)

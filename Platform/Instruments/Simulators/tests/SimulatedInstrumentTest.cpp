@@ -333,6 +333,44 @@ TEST_F(SimulatorTest, TheHandFollowsEachNewAskOfItsInstrumentOnce)
     }
 }
 
+// An ask the page withdraws while the hand is on its way is not done: a page that finished its
+// chart asks for a row and withdraws it at once, and a plug-in process may read the scene between.
+TEST_F(SimulatorTest, TheHandDropsAnAskWithdrawnBeforeItIsDue)
+{
+    // The hand's moment lasts far longer than the test.
+    struct SlowHand {
+        const char* before = std::getenv("VELQUOR_PACING");
+        std::string kept = before ? before : "";
+        SlowHand() { ::setenv("VELQUOR_PACING", "100", 1); }
+        ~SlowHand()
+        {
+            if (before)
+                ::setenv("VELQUOR_PACING", kept.c_str(), 1);
+            else
+                ::unsetenv("VELQUOR_PACING");
+        }
+    } slow;
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/withdrawn");
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    spectrel.setMode(V::kModeScanningReflectance);
+    spectrel.useScene(testScene());
+    spectrel.tick(); // the first look
+    spectrel.useScene(asking(3, V::kSpectrel, SceneAsk::Action::Row, 1, 0));
+    spectrel.tick();
+    ASSERT_TRUE(spectrel.handHasAskDue());
+    // Another instrument's withdrawn ask leaves it be; its own ends it.
+    spectrel.useScene(asking(4, V::kRailvo, SceneAsk::Action::None));
+    spectrel.tick();
+    EXPECT_TRUE(spectrel.handHasAskDue());
+    spectrel.useScene(asking(3, V::kSpectrel, SceneAsk::Action::Row, 1, 0));
+    spectrel.tick();
+    EXPECT_TRUE(spectrel.handHasAskDue()) << "the same ask seen again";
+    spectrel.useScene(asking(3, V::kSpectrel, SceneAsk::Action::None));
+    spectrel.tick();
+    EXPECT_FALSE(spectrel.handHasAskDue());
+}
+
 // The scanning table's head goes to the corner asked and its button is pressed, on the sheet of
 // the page asked; the sheet reader takes the page asked.
 TEST_F(SimulatorTest, TheTableAndTheReaderTakeThePageAndCornerAsked)

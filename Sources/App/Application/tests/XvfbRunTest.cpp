@@ -695,6 +695,75 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGi
     EXPECT_TRUE(report.contains(QStringLiteral("about.focus.x=main"))) << all;
 }
 
+// "x,y wxh" of a report line, an empty rectangle when it is not there.
+QRect reportedRect(const QStringList& report, const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    QString value;
+    for (const QString& line : report)
+        if (line.startsWith(prefix))
+            value = line.mid(prefix.size());
+    const QRegularExpression rect(QStringLiteral("^(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch m = rect.match(value);
+    if (!m.hasMatch())
+        return QRect();
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+// A new user's F1 on the README's road (a bare X server of 1280 x 1024, no window manager): the help
+// window stands on the screen clear of the main window's menu bar and selector, and Escape, F1 and
+// its Close button each close it and give the keyboard back to the main window. The picture of the
+// screen is kept.
+TEST(ProgramUnderXvfb, TheHelpWindowStandsBesideTheMainWindowAndClosesWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("help"));
+    const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(pictures);
+    const QString picture = pictures + QStringLiteral("/help-window-beside-main.png");
+    QFile::remove(picture);
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), pictures);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+    const bool ended = probe.waitForFinished(120000);
+    if (!ended)
+        probe.kill();
+    ASSERT_TRUE(ended) << "Quit did not end the program";
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::string all = report.join('\n').toStdString();
+    ASSERT_TRUE(report.contains(QStringLiteral("help.opened=1"))) << all;
+    const QRect screen = reportedRect(report, QStringLiteral("help.screen"));
+    const QRect help = reportedRect(report, QStringLiteral("help.window"));
+    const QRect menu = reportedRect(report, QStringLiteral("help.menu"));
+    const QRect selector = reportedRect(report, QStringLiteral("help.selector"));
+    ASSERT_FALSE(help.isEmpty()) << all;
+    ASSERT_FALSE(menu.isEmpty()) << all;
+    ASSERT_FALSE(selector.isEmpty()) << all;
+    EXPECT_TRUE(screen.contains(help)) << all;
+    EXPECT_FALSE(help.intersects(menu)) << "over the menu bar\n" << all;
+    EXPECT_FALSE(help.intersects(selector)) << "over the selector\n" << all;
+    for (const char* way : { "escape", "f1", "button" }) {
+        SCOPED_TRACE(way);
+        const QString key = QStringLiteral("help.") + QLatin1String(way);
+        EXPECT_TRUE(report.contains(key + QStringLiteral("=closed"))) << all;
+        EXPECT_TRUE(report.contains(key + QStringLiteral(".focus.qt=main"))) << all;
+        EXPECT_TRUE(report.contains(key + QStringLiteral(".focus.x=main"))) << all;
+    }
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+}
+
 // The printer roads' step pages walked on the X server's 1280 x 1024 screen, the pictures in the
 // folder given; the probe's report.
 QStringList walkThePrinterRoads(const QTemporaryDir& home, const QString& displayName, const QString& pictures)

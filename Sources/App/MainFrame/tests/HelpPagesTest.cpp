@@ -12,6 +12,7 @@
 
 #include "Customization.h"
 #include "HelpView.h"
+#include "HelpWindow.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
 #include "StepPages.h"

@@ -18,6 +18,7 @@
 #include "Customization.h"
 #include "FileChoiceService.h"
 #include "HelpView.h"
+#include "HelpWindow.h"
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"

@@ -12,6 +12,7 @@
 #include "Customization.h"
 #include "DemoWorkflowButton.h"
 #include "HelpView.h"
+#include "HelpWindow.h"
 #include "LogStream.h"
 #include "MainFrame.h"
 #include "MeasurementModel.h"

@@ -291,6 +291,39 @@ TEST_F(PatchGridSceneTest, ReleaseAndDoubleClickSelectThePatchUnderThePointer)
     Patch::setPatchViewerWindowSource({});
 }
 
+// A click is the user's pick; a double click reports itself once its own selection is made, and the
+// release that ends it picks nothing again; the next click picks as before.
+TEST_F(PatchGridSceneTest, ClicksAreReportedAsPicksAndADoubleClickOnce)
+{
+    PatchGridScene scene;
+    draw(scene, 2);
+    scene.setSelectOnRelease(true);
+    QSignalSpy picked(&scene, &PatchGridScene::sgPatchPicked);
+    QSignalSpy doubleClicked(&scene, &PatchGridScene::sgDoubleClicked);
+    QSignalSpy selected(&scene, &PatchGridScene::sgColorSelected);
+    const QPointF rowTwoColumnThree(90 + 250, 90 + 150);
+    mouse(scene, QEvent::GraphicsSceneMousePress, rowTwoColumnThree);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, rowTwoColumnThree);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first(), (QList<QVariant> { 2, 3 }));
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_TRUE(doubleClicked.isEmpty());
+
+    int picksBefore = picked.size();
+    mouse(scene, QEvent::GraphicsSceneMouseDoubleClick, rowTwoColumnThree);
+    EXPECT_EQ(doubleClicked.size(), 1);
+    EXPECT_EQ(picked.size(), picksBefore + 1) << "the double click's own selection";
+    picksBefore = picked.size();
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, rowTwoColumnThree);
+    EXPECT_EQ(picked.size(), picksBefore) << "the release that ends the double click";
+
+    scene.clearHighlight();
+    mouse(scene, QEvent::GraphicsSceneMousePress, rowTwoColumnThree);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, rowTwoColumnThree);
+    EXPECT_EQ(picked.size(), picksBefore + 1);
+    EXPECT_EQ(doubleClicked.size(), 1);
+}
+
 TEST_F(PatchGridSceneTest, HoverReportsOnlyItemsThatCarryAModel)
 {
     PatchGridScene scene;

@@ -207,6 +207,8 @@ public:
     using SpectrelGen2MeasurementView::SpectrelGen2MeasurementView;
     PatchGridScene* scene() const { return _scene; }
     Ui::MeasurementForm& widgets() { return *ui; }
+    // A click on a chart measured whole waits to be no double click.
+    bool pickPending() const { return m_pickTimer.isActive(); }
 };
 
 class InstrumentPagesTest : public ControllerTest {
@@ -930,7 +932,11 @@ TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
     };
     for (const Case& c : cases) {
         prompts.texts.clear();
+        // The chart measured by the case before is measured again once the user agrees.
+        const bool whole = chart.hasMeasurements();
         prompts.answers = { QMessageBox::Retry };
+        if (whole)
+            prompts.answers.push_front(QMessageBox::Yes);
         page.widgets().measureButton->click();
         settle();
         for (const auto& [x, y] : c.corners) {
@@ -942,6 +948,8 @@ TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
             "Incorrect corner point selection. Press 'Retry' to try again or 'Cancel' to continue anyway.")))
             << c.name << ": " << prompts.texts.join('\n').toStdString();
         EXPECT_TRUE(prompts.shown(QLatin1String(c.reason))) << c.name;
+        EXPECT_EQ(prompts.shown(QStringLiteral("Measure again: Every patch is measured. Measure page 1 again?")), whole)
+            << c.name;
         // Retry: the sequence starts again and asks for the first corner.
         EXPECT_EQ(railvo().currentStep(), 101) << c.name;
         // The corners right this time: the rows are measured.
@@ -2127,13 +2135,19 @@ TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
     settle();
     const QRectF patches = chartExtent(*page.scene());
     ASSERT_FALSE(patches.isEmpty());
-    // Calibrating again asks to measure again: the page starts at the first row.
+    // Calibrating again measures nothing of the whole chart: the page waits for the user's pick.
     page.widgets().calibrateButton->click();
     settle();
-    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 1 on page 1"));
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral(
+            "Every patch is measured. Double Click to view Patch Data, or click a row or patch to measure it again."));
+    // The row the user picks, once the user agrees to replace its measurements.
+    prompts.answers = { QMessageBox::Yes };
     QGraphicsView* view = page.widgets()._colorChartView;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
         view->mapFromScene(QPointF(patches.left() + 50, patches.top() + 150)));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return prompts.shown(QStringLiteral("Measure row 2 on page 1 again?")); }))
+        << prompts.texts.join(QLatin1Char('\n')).toStdString();
     settle();
     picture(page, "measure-spectrel-loaded-row.png");
     EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 2 on page 1"));
@@ -2144,6 +2158,287 @@ TEST_F(InstrumentPagesTest, ALoadedCompleteMeasurementLeavesNoRowToMeasure)
     EXPECT_LE(picked->sceneBoundingRect().right(), patches.right() + 10);
     page.hide();
     settle();
+}
+
+// What each patch holds: its measured values, by the objects that hold them. A reading stored again
+// makes new ones.
+using Kept = QVector<QVector<ZVCT::MeasuredColorValue*>>;
+Kept kept(const TestChartInfo& chart)
+{
+    Kept all;
+    for (const ZVCT::Patch& patch : chart.patches())
+        all.append(QVector<ZVCT::MeasuredColorValue*>(patch.measuredColors()));
+    return all;
+}
+
+// No ask of the page stands in the scene and the hand is about to do none.
+bool noAskStands(const SimulatedInstrument& instrument)
+{
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    return (!last || last->action == Instruments::SceneAsk::Action::None) && !instrument.handHasAskDue();
+}
+
+const QString kWhole = QStringLiteral(
+    "Every patch is measured. Double Click to view Patch Data, or click a row or patch to measure it again.");
+
+struct HandHeldRoad {
+    const char* name;
+    bool dual;
+};
+
+void PrintTo(const HandHeldRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class FinishedHandHeldPageTest : public InstrumentPagesTest, public ::testing::WithParamInterface<HandHeldRoad> {
+protected:
+    // The device run loop and the Qt events, as many rounds as the page takes to show its step
+    // again, and more.
+    void rounds(InstrumentClient& client, int count = 20)
+    {
+        for (int i = 0; i < count; ++i) {
+            client.tick();
+            settle();
+        }
+    }
+};
+
+// A finished Measurement page left for another step and shown again, as the step bar does: the
+// instrument's sequence runs again, and nothing is asked of the simulated hand; the measurements
+// stay. Measuring again is the user's pick of a row, asked first with keeping as the default; a
+// double click shows the patch's data and measures nothing; a row measured again leaves the
+// others as they were and the page waits again.
+TEST_P(FinishedHandHeldPageTest, ShownAgainItAsksNothingAndMeasuresAgainOnlyWhatTheUserPicks)
+{
+    const HandHeldRoad& road = GetParam();
+    layOutHandHeldChart(chart, 36);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    chart.setMeasurementMode(road.dual ? 2 : 1);
+    chart.setTitleString(QStringLiteral("Finished %1 chart").arg(QLatin1String(road.name)));
+    SimulatedInstrument& handHeld = instrument("Spectrel", std::string("/sim/finished/") + road.name);
+    handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    handHeld.setFollowsAsks(true);
+    handHeld.setMode(road.dual ? ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+                               : ZevrinDevice::kZVDeviceModeScanningReflectance);
+    InstrumentClient& client = *m_clients.back();
+    const auto pumpTill = [&](const std::function<bool()>& done) {
+        return pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                return done();
+            },
+            120000);
+    };
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    handHeld.plug();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    page.widgets().calibrateButton->click();
+    ASSERT_TRUE(pumpTill([&] { return !green.isEmpty(); })) << page.widgets()._messageLabel->text().toStdString();
+    ASSERT_TRUE(green.last().at(1).toBool());
+    rounds(client);
+    EXPECT_TRUE(noAskStands(handHeld)) << "the finished page still asks";
+    const Kept finished = kept(chart);
+    ASSERT_TRUE(chart.hasMeasurements());
+
+    // Another step, then the Measurement step again.
+    page.hide();
+    settle();
+    green.clear();
+    page.show();
+    rounds(client);
+    EXPECT_TRUE(noAskStands(handHeld)) << "shown again, the page asks for a row";
+    EXPECT_EQ(spectrel().currentStep(), 4) << "the instrument is ready";
+    EXPECT_TRUE(kept(chart) == finished) << "measurements replaced";
+    EXPECT_EQ(page.widgets()._messageLabel->text(), kWhole);
+    EXPECT_FALSE(page.scene()->hasSelection());
+    EXPECT_TRUE(green.isEmpty());
+    picture(page, (std::string("measure-finished-shown-again-") + road.name + ".png").c_str());
+
+    // Calibrating again measures nothing either.
+    page.widgets().calibrateButton->click();
+    rounds(client);
+    EXPECT_TRUE(noAskStands(handHeld)) << "a calibration asks for a row";
+    EXPECT_TRUE(kept(chart) == finished);
+
+    const QRectF patches = chartExtent(*page.scene());
+    ASSERT_FALSE(patches.isEmpty());
+    QGraphicsView* view = page.widgets()._colorChartView;
+    const QPoint secondRow = view->mapFromScene(QPointF(patches.left() + 50, patches.top() + 150));
+    const QString question = QStringLiteral(
+        "Measure again: Every patch is measured. Measure row 2 on page 1 again? The new readings replace the "
+        "measurements kept for it.");
+
+    // A double click shows the patch's data: no question, nothing measured.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, secondRow);
+    EXPECT_FALSE(page.pickPending());
+    rounds(client, 3);
+    EXPECT_FALSE(prompts.shown(QStringLiteral("Measure again"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(noAskStands(handHeld));
+
+    // A click, answered as the box stands (keep): nothing measured.
+    prompts.answers = { QMessageBox::No };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, secondRow);
+    ASSERT_TRUE(pumpTill([&] { return prompts.shown(question); })) << prompts.texts.join('\n').toStdString();
+    EXPECT_FALSE(page.pickPending());
+    rounds(client);
+    EXPECT_TRUE(noAskStands(handHeld)) << "kept, yet asked";
+    EXPECT_TRUE(kept(chart) == finished);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), kWhole);
+
+    // A click, answered Yes: row 2 alone is measured again and the page waits again.
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, secondRow);
+    ASSERT_TRUE(pumpTill([&] { return !green.isEmpty(); }))
+        << page.widgets()._messageLabel->text().toStdString() << "\n"
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_TRUE(prompts.shown(question)) << prompts.texts.join('\n').toStdString();
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    rounds(client);
+    EXPECT_TRUE(noAskStands(handHeld)) << "measured again, the page goes on asking";
+    const Kept again = kept(chart);
+    ASSERT_EQ(again.size(), finished.size());
+    for (int i = 0; i < again.size(); ++i) {
+        const ZVCT::Patch& patch = chart.patches()[i];
+        EXPECT_EQ(again[i] == finished[i], patch.location().row != 1)
+            << "patch " << patch.patchNumber() << " on row " << patch.location().row + 1;
+        EXPECT_FALSE(again[i].isEmpty());
+    }
+    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
+    page.hide();
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, FinishedHandHeldPageTest,
+    ::testing::Values(HandHeldRoad { "single", false }, HandHeldRoad { "dual", true }),
+    [](const ::testing::TestParamInfo<HandHeldRoad>& info) { return std::string(info.param.name); });
+
+// The sheet instruments' finished pages, left and shown again: nothing asked of the simulated hand,
+// the measurements kept; Measure on the whole chart asks first and, kept, measures nothing.
+class FinishedSheetPageTest : public InstrumentPagesTest {
+protected:
+    void expectKeptWhenShownAgain(
+        MeasurementViewBase& page, QAbstractButton* measure, SimulatedInstrument& instrument, InstrumentClient& client);
+};
+
+void FinishedSheetPageTest::expectKeptWhenShownAgain(
+    MeasurementViewBase& page, QAbstractButton* measure, SimulatedInstrument& instrument, InstrumentClient& client)
+{
+    const auto rounds = [&client] {
+        for (int i = 0; i < 20; ++i) {
+            client.tick();
+            settle();
+        }
+    };
+    rounds();
+    EXPECT_TRUE(noAskStands(instrument)) << "the finished page still asks";
+    const Kept finished = kept(chart);
+    ASSERT_TRUE(chart.hasMeasurements());
+    page.hide();
+    rounds();
+    page.show();
+    rounds();
+    EXPECT_TRUE(noAskStands(instrument)) << "shown again, the page asks";
+    EXPECT_TRUE(kept(chart) == finished) << "measurements replaced";
+
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::No };
+    ASSERT_TRUE(measure->isEnabled());
+    measure->click();
+    rounds();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Measure again: Every patch is measured. Measure page 1 again? The new "
+                                             "readings replace the measurements kept for it.")))
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(noAskStands(instrument)) << "kept, yet asked";
+    EXPECT_TRUE(kept(chart) == finished);
+    EXPECT_TRUE(measure->isEnabled());
+    page.hide();
+    rounds();
+}
+
+TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
+{
+    layOutTableChart(chart, 1);
+    chart.setTitleString(QStringLiteral("Finished table chart"));
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/finished/railvo"));
+    ASSERT_NE(table, nullptr);
+    table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    table->setFollowsAsks(true);
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    InstrumentClient& client = *m_clients.back();
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    table->plug();
+    settle();
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            return !green.isEmpty();
+        },
+        120000))
+        << page.widgets()._messageLabel->text().toStdString() << "\n"
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    expectKeptWhenShownAgain(page, page.widgets().measureButton, *table, client);
+}
+
+TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
+{
+    layOutReaderChart(chart, 1, QStringLiteral("Finished reader chart"));
+    chart.setPatchSizeWidthValue(7);
+    chart.setPatchSizeHeightValue(7);
+    model->updatePatchLocations();
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/finished/sheetra"));
+    ASSERT_NE(reader, nullptr);
+    reader->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    reader->setFollowsAsks(true);
+    InstrumentClient& client = *m_clients.back();
+    ReaderPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    reader->plug();
+    settle();
+    // The hand's first look: what the page asks from now on is followed.
+    client.tick();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 1);
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            return !green.isEmpty();
+        },
+        120000))
+        << page.widgets()._messageLabel->text().toStdString() << "\n"
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    expectKeptWhenShownAgain(page, page.widgets().measureButton, *reader, client);
 }
 
 } // namespace

@@ -218,6 +218,8 @@ public:
     // only the test interface places the instrument and presses its buttons.
     void setFollowsAsks(bool on);
     bool followsAsks() const { return m_followsAsks; }
+    // Whether the hand has an ask it is about to do.
+    bool handHasAskDue() const { return m_dueAsk.has_value(); }
     // How long the hand takes from an ask to doing it, before the pacing.
     static constexpr double kHandSeconds = 1;
 

@@ -6,11 +6,15 @@
 // and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 // With $VELQUOR_PROBE_WALK=printer it walks the printer roads' steps instead, each as the step bar
 // shows it, and reports for each page what it needs and what the page area and window have
-// ("step.<road>.<step>=") and a picture in $VELQUOR_PROBE_PICTURES.
+// ("step.<road>.<step>=") and a picture in $VELQUOR_PROBE_PICTURES. With $VELQUOR_PROBE_WALK=help it
+// presses F1 and reports where the help window stands beside the main window, its menu bar and
+// selector ("help."), keeps a picture of the screen in $VELQUOR_PROBE_PICTURES, then closes the
+// window by Escape, by F1 and by its Close button, opening it by F1 before each.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +24,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "HelpWindow.h"
 #include "MainFrame.h"
 #include "ProbeFocus.h"
 #include "ProbeSettings.h"
@@ -156,6 +161,63 @@ void walkPrinterRoads(QTextStream& out, MainFrame& window)
     }
 }
 
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// F1 on the main window, then each way out of the help window as the user takes it.
+void walkHelp(QTextStream& out, MainFrame& window)
+{
+    const auto open = [&window]() -> HelpWindow* {
+        QTest::keyClick(&window, Qt::Key_F1);
+        HelpWindow* help = window.helpWindow();
+        if (!help || !QTest::qWaitForWindowExposed(help) || !waitFor([help] { return help->isActiveWindow(); }, 5000))
+            return nullptr;
+        return help;
+    };
+    HelpWindow* help = open();
+    out << "help.opened=" << int(help != nullptr) << '\n';
+    if (!help)
+        return;
+    out << "help.main=" << geometryText(window.frameGeometry()) << '\n';
+    out << "help.menu=" << geometryText(onScreen(window.menuBar())) << '\n';
+    out << "help.selector=" << geometryText(onScreen(window.ui.leftMainWidget)) << '\n';
+    out << "help.window=" << geometryText(help->frameGeometry()) << '\n';
+    out << "help.screen=" << geometryText(window.screen()->geometry()) << '\n';
+    const QString pictures = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    if (!pictures.isEmpty())
+        window.screen()->grabWindow(0).save(pictures + QStringLiteral("/help-window-beside-main.png"));
+    const struct {
+        const char* way;
+        void (*close)(HelpWindow&);
+    } ways[] = {
+        { "escape", [](HelpWindow& w) { QTest::keyClick(w._textEdit, Qt::Key_Escape); } },
+        { "f1", [](HelpWindow& w) { QTest::keyClick(w._textEdit, Qt::Key_F1); } },
+        { "button",
+            [](HelpWindow& w) {
+                QTest::mouseClick(w.closeButton(), Qt::LeftButton, Qt::NoModifier, w.closeButton()->rect().center());
+            } },
+    };
+    for (const auto& way : ways) {
+        if (!help->isVisible())
+            help = open();
+        if (!help) {
+            out << "help." << way.way << "=unopened\n";
+            return;
+        }
+        help->_textEdit->setFocus();
+        way.close(*help);
+        const bool closed = waitFor([help] { return !help->isVisible(); }, 5000);
+        const bool back = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
+        out << "help." << way.way << '=' << (closed ? "closed" : "open") << '\n';
+        out << "help." << way.way << ".focus.qt=" << (back ? "main" : "other") << '\n';
+        const unsigned long focus = serversFocusWindow();
+        out << "help." << way.way
+            << ".focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
+    }
+}
+
 void writeReport(MainFrame& window, const QString& path)
 {
     QFile file(path);
@@ -167,6 +229,8 @@ void writeReport(MainFrame& window, const QString& path)
     writePageArea(out, window, "");
     if (qEnvironmentVariable("VELQUOR_PROBE_WALK") == QLatin1String("printer"))
         walkPrinterRoads(out, window);
+    else if (qEnvironmentVariable("VELQUOR_PROBE_WALK") == QLatin1String("help"))
+        walkHelp(out, window);
     else if (!qEnvironmentVariableIsEmpty("VELQUOR_PROBE_WALK"))
         walk(out, window);
 }
