@@ -463,6 +463,7 @@ void IccProfileView::onStartProfileCreation(bool overwite)
 {
     const QString name = m_model->getProfileName();
     if (name.isEmpty()) {
+        m_creatingProfile = false;
         WorkFlow::showCriticalMessage(tr("Profile file name is missing."));
         return;
     }
@@ -487,6 +488,9 @@ void IccProfileView::onStartProfileCreation(bool overwite)
 
 void IccProfileView::onProfileCreationFinish(bool result, int status)
 {
+    // Whatever the end, the build is over: the next one is offered at once.
+    m_creatingProfile = false;
+    m_profileCreationStarted = false;
     onUpdateGamutGraph();
     emit sgRunProgressTimer(false);
     emit sgUpdateProgressValue(-1);
