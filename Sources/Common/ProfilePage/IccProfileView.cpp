@@ -264,8 +264,9 @@ void IccProfileView::onUpdateView()
 
 bool IccProfileView::isHotFolderWritable() const
 {
+    // No hot folder in use (an empty path, as the printer kind gives for "None") writes nowhere.
     const QString folder = m_model->getHotFolderPath();
-    return folder == StringsFactory::getInstance()->noneText || PathUtilities::isWritable(folder);
+    return folder.isEmpty() || folder == StringsFactory::getInstance()->noneText || PathUtilities::isWritable(folder);
 }
 
 void IccProfileView::setDisplayProfileLayout(bool display)

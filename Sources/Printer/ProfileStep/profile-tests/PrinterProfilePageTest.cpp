@@ -438,6 +438,10 @@ TEST_F(PrinterProfilePageTest, HotFoldersTakeOnlyWritableFoldersAndReceiveThePro
     EXPECT_EQ(hot->currentText(), QStringLiteral("None"));
     EXPECT_FALSE(model.isHotFolderSelected());
     EXPECT_FALSE(minus->isEnabled());
+    // "None" writes nowhere: nothing to warn of.
+    auto* warning = page.findChild<QWidget*>(QStringLiteral("hotFolderWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isHidden());
 
     // No file can be made in /proc, whoever runs the test.
     const QString readOnly = QStringLiteral("/proc");
