@@ -127,8 +127,7 @@ ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
         run.all = "the probe did not start";
         return run;
     }
-    // The probe's own limit, and time to report and close after it.
-    run.ended = probe.waitForFinished(1000 * (env.value(QStringLiteral("VELQUOR_PROBE_SECONDS")).toInt() + 100));
+    run.ended = probe.waitForFinished(700000);
     if (!run.ended) {
         probe.kill();
         probe.waitForFinished();
@@ -364,8 +363,7 @@ TEST(PrinterE2EInOneStart, BasicThenAdvancedThroughALinearization)
     ASSERT_TRUE(home.isValid());
     const ProbeRun run = runProbe(home.path(), QStringLiteral("rgb"), QString(), QString(), QStringLiteral("again"),
         { { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("1") },
-            { QStringLiteral("VELQUOR_PROBE_AGAIN_MODE"), QStringLiteral("linearization-profile") },
-            { QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("1200") } });
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_MODE"), QStringLiteral("linearization-profile") } });
     std::cout << "basic then advanced: the two roads took " << run.seconds << " s" << std::endl;
     expectTheRoadsEnd(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("home=1"))) << run.all;
