@@ -264,8 +264,9 @@ void IccProfileView::onUpdateView()
 
 bool IccProfileView::isHotFolderWritable() const
 {
+    // No hot folder in use (an empty path, as the printer kind gives for "None") writes nowhere.
     const QString folder = m_model->getHotFolderPath();
-    return folder == StringsFactory::getInstance()->noneText || PathUtilities::isWritable(folder);
+    return folder.isEmpty() || folder == StringsFactory::getInstance()->noneText || PathUtilities::isWritable(folder);
 }
 
 void IccProfileView::setDisplayProfileLayout(bool display)
@@ -463,6 +464,7 @@ void IccProfileView::onStartProfileCreation(bool overwite)
 {
     const QString name = m_model->getProfileName();
     if (name.isEmpty()) {
+        m_creatingProfile = false;
         WorkFlow::showCriticalMessage(tr("Profile file name is missing."));
         return;
     }
@@ -487,6 +489,9 @@ void IccProfileView::onStartProfileCreation(bool overwite)
 
 void IccProfileView::onProfileCreationFinish(bool result, int status)
 {
+    // Whatever the end, the build is over: the next one is offered at once.
+    m_creatingProfile = false;
+    m_profileCreationStarted = false;
     onUpdateGamutGraph();
     emit sgRunProgressTimer(false);
     emit sgUpdateProgressValue(-1);

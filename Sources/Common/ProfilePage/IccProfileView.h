@@ -48,7 +48,7 @@ public:
     virtual void updateSaveLevelWritability();
     // The line above Create says what Create waits for, or that it is ready.
     void updateCreateHint();
-    // The hot folder "None" needs no folder and counts as writable.
+    // No hot folder, or "None", needs no folder and counts as writable.
     virtual bool isHotFolderWritable() const;
 
     bool isNameSectionOpen() const { return m_nameSectionOpen; }

@@ -542,6 +542,66 @@ INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
         Road { "obc", "obc", "CMYK", "", nullptr }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
+// The value of the last line of that key: a road that goes on into another reports some keys twice.
+QString lastValue(const QStringList& report, const QString& key)
+{
+    const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + key + QStringLiteral("=")));
+    return found.isEmpty() ? QString() : found.last().mid(key.size() + 1);
+}
+
+// A profile saved by a road, read against the scene's printer truth for its colour space; the figures printed.
+void expectTheProfileOfThePrinter(const QString& home, const QString& profile, const char* colorSpace, const char* road)
+{
+    ASSERT_TRUE(QFileInfo(profile).isFile()) << road << ": " << profile.toStdString();
+    EXPECT_TRUE(profile.startsWith(home)) << profile.toStdString();
+    const Instruments::Scene scene = sceneOf(home);
+    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
+    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, colorSpace);
+    qunsetenv("VELQUOR_APP_DIR");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
+    const Agreement figures = agreement(profile.toStdString(), truth, 500);
+    ASSERT_EQ(figures.values, 500u) << road << ": the profile or the truth profile could not be read: " << truth;
+    std::cout << road << ": the saved profile against the virtual printer (" << truth << "), 500 device values, "
+              << "relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max << std::endl;
+    EXPECT_LE(figures.mean, 1.0) << road;
+    EXPECT_LE(figures.max, 4.0) << road;
+}
+
+// Two profiles in one start of the program, by clicks only: the Basic road to its profile, Home,
+// then the linearization road and its "Create profile with linearization" into the Advanced road
+// to a second profile. The ICC Profile step offers Create again for the second build.
+TEST(PrinterE2EInOneStart, BasicThenAdvancedThroughALinearization)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ProbeRun run = runProbe(home.path(), QStringLiteral("rgb"), QString(), QString(), QStringLiteral("again"),
+        { { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("1") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_MODE"), QStringLiteral("linearization-profile") } });
+    std::cout << "basic then advanced: the two roads took " << run.seconds << " s" << std::endl;
+    expectTheRoadsEnd(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("home=1"))) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("again.done=1"))) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^again\\.(error|blocked|stuck)="))).isEmpty())
+        << run.all;
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The second road's chart went through the linearization it made.
+    const QString linearization = value(run.report, QStringLiteral("again.linearization.path"));
+    ASSERT_TRUE(QFileInfo(linearization).isFile()) << linearization.toStdString() << "\n" << run.all;
+    EXPECT_EQ(lastValue(run.report, QStringLiteral("again.patchset.linearization")).toStdString(),
+        QFileInfo(linearization).completeBaseName().toStdString())
+        << run.all;
+    // The linearization road, then the Advanced profiling road it led to.
+    EXPECT_EQ(value(run.report, QStringLiteral("again.workflow.type")).toStdString(), "9") << run.all;
+    EXPECT_EQ(lastValue(run.report, QStringLiteral("again.workflow.type")).toStdString(), "6") << run.all;
+
+    const QString basic = value(run.report, QStringLiteral("profile.path"));
+    const QString advanced = value(run.report, QStringLiteral("again.profile.path"));
+    EXPECT_NE(basic.toStdString(), advanced.toStdString()) << run.all;
+    expectTheProfileOfThePrinter(home.path(), basic, "RGB", "basic, first in the start");
+    expectTheProfileOfThePrinter(home.path(), advanced, "CMYK", "advanced through the linearization, second");
+}
+
 } // namespace
 
 namespace {

@@ -402,6 +402,8 @@ TEST_F(IccProfileFormTest, UnwritableFoldersAndTheHotFolder)
         EXPECT_TRUE(view.isHotFolderWritable());
         model.hotFolder = QStringLiteral("None");
         EXPECT_TRUE(view.isHotFolderWritable());
+        model.hotFolder.clear();
+        EXPECT_TRUE(view.isHotFolderWritable());
         model.hotFolder = user + QStringLiteral("/missing");
         EXPECT_FALSE(view.isHotFolderWritable());
     }

@@ -343,6 +343,46 @@ TEST_F(IccProfileViewTest, BaseHandlersAndAMissingBuildFailClearly)
     EXPECT_TRUE(view.createProfileButton->isEnabled());
 }
 
+// However a build ends, the next is offered: a page reset while the profile has nowhere to go
+// hides Create, and the first place to save it brings Create back.
+TEST_F(IccProfileViewTest, AfterAnyEndOfABuildCreateComesBackForTheNext)
+{
+    struct End {
+        const char* name;
+        bool started; // false: the kind could not start the build
+        bool result;
+        int status;
+    };
+    const End ends[] = { { "not started", false, false, 0 }, { "made", true, true, 0 }, { "failed", true, false, 128 },
+        { "stopped", true, true, 53 } };
+    model.name = QStringLiteral("fresh");
+    view.profileNameLineEdit->setText(model.name);
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        model.setSaveToSystemFolder(false);
+        model.setSaveToUserFolder(true);
+        ASSERT_TRUE(view.createProfileButton->isVisible());
+        if (end.started) {
+            view.onStartProfileCreation(true);
+            EXPECT_FALSE(view.createProfileButton->isVisible());
+            EXPECT_TRUE(view.cancelProfileButton->isVisible());
+            view.onProfileCreationFinish(end.result, end.status);
+        } else {
+            EXPECT_FALSE(view.onCreateAndSaveProfile());
+        }
+        EXPECT_TRUE(view.createProfileButton->isVisible());
+        EXPECT_FALSE(view.cancelProfileButton->isVisible());
+        EXPECT_FALSE(view.isProfileCreationStarted());
+
+        model.setSaveToUserFolder(false);
+        view.onResetView();
+        EXPECT_FALSE(view.createProfileButton->isVisible());
+        model.setSaveToUserFolder(true);
+        EXPECT_TRUE(view.createProfileButton->isVisible());
+        EXPECT_TRUE(view.createProfileButton->isEnabled());
+    }
+}
+
 TEST_F(IccProfileViewTest, UnwritableUserFolderTurnsItsLevelOff)
 {
     const QString folder = WorkspaceUtilities::getUserProfilesFolder();

@@ -438,6 +438,10 @@ TEST_F(PrinterProfilePageTest, HotFoldersTakeOnlyWritableFoldersAndReceiveThePro
     EXPECT_EQ(hot->currentText(), QStringLiteral("None"));
     EXPECT_FALSE(model.isHotFolderSelected());
     EXPECT_FALSE(minus->isEnabled());
+    // "None" writes nowhere: nothing to warn of.
+    auto* warning = page.findChild<QWidget*>(QStringLiteral("hotFolderWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isHidden());
 
     // No file can be made in /proc, whoever runs the test.
     const QString readOnly = QStringLiteral("/proc");
@@ -525,3 +529,96 @@ TEST_F(PrinterProfilePageTest, ACreateThatCannotActSaysWhatItWaitsFor)
 }
 
 } // namespace
+
+// One start of the program makes one profile after another on the same page: whether a build
+// made its profile, failed or was cancelled, the next road's measured chart finds Create there.
+TEST_F(PrinterProfilePageTest, AfterABuildEndsTheNextBuildIsOfferedAtOnce)
+{
+    struct End {
+        const char* name;
+        bool fail; // the engine fails the build
+        bool cancel; // the user cancels it
+    };
+    const End ends[] = { { "made", false, false }, { "failed", true, false }, { "cancelled", false, true } };
+    const int aToB = settings.aToBTableSize();
+    const int bToA = settings.bToATableSize();
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        boxes.texts.clear();
+        // The largest tables give a cancel time to act.
+        measureCmykChart(chart, end.cancel ? 0 : 60);
+        settings.setAToBTableSize(end.cancel ? 3 : aToB);
+        settings.setBToATableSize(end.cancel ? 3 : bToA);
+        chart.setTitleString(QStringLiteral("First"));
+        PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+        model.setSaveToSystemFolder(false);
+        model.setSaveToUserFolder(true);
+        model.setProfileName(QStringLiteral("first %1").arg(QLatin1String(end.name)));
+        PrinterIccProfileView page(&model);
+        page.onUpdateView();
+        model.updateReadyToMakeProfile();
+        auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+        auto* cancel = page.findChild<QPushButton*>(QStringLiteral("cancelProfileButton"));
+        auto* line = page.findChild<QLabel*>(QStringLiteral("label_5"));
+        ASSERT_TRUE(create && cancel && line);
+        ASSERT_TRUE(create->isVisibleTo(&page) && create->isEnabled());
+
+        QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+        if (end.fail)
+            KLTestFailNextCall("ZVProgressControlObjectCreate", KL_FAILURE);
+        create->click();
+        EXPECT_FALSE(create->isVisibleTo(&page));
+        if (end.cancel) {
+            KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto running = [&] {
+                const int progress = engine->profileBuildProgress();
+                return progress >= 0 && progress < 100;
+            };
+            while (!running() && finished.isEmpty() && std::chrono::steady_clock::now() < until)
+                QThread::msleep(1);
+            ASSERT_TRUE(running());
+            cancel->click();
+        }
+        ASSERT_TRUE(waitForFinish(finished, page)) << logged().toStdString();
+        KLTestClearFailures();
+        const bool made = finished.at(0).at(0).toBool() && finished.at(0).at(2).toInt() == 0;
+        EXPECT_EQ(made, !end.fail && !end.cancel) << finished.at(0).at(1).toString().toStdString();
+        if (end.cancel) {
+            EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
+        }
+        // Create is back on the page that built, for another try with the same chart.
+        EXPECT_TRUE(create->isVisibleTo(&page));
+        EXPECT_TRUE(create->isEnabled());
+        EXPECT_FALSE(cancel->isVisibleTo(&page));
+        EXPECT_FALSE(page.isProfileCreationStarted());
+        const QString first = model.getCurrentProfilePath();
+
+        // The next road: the page reset while its chart is unmeasured, then measured anew.
+        settings.setAToBTableSize(aToB);
+        settings.setBToATableSize(bToA);
+        chart.setPatches({}, QStringLiteral("All"));
+        page.onResetView();
+        EXPECT_FALSE(create->isVisibleTo(&page));
+        measureCmykChart(chart, 60);
+        model.updateReadyToMakeProfile();
+        EXPECT_TRUE(create->isVisibleTo(&page));
+        EXPECT_TRUE(create->isEnabled());
+        EXPECT_EQ(line->text(), QStringLiteral("Click the button below to begin creating your new profile."));
+        model.setProfileName(QStringLiteral("second %1").arg(QLatin1String(end.name)));
+        page.onUpdateView();
+        boxes.texts.clear();
+        QSignalSpy again(&model, &IccProfileModel::sgProfileCreationFinish);
+        create->click();
+        ASSERT_TRUE(waitForFinish(again, page)) << logged().toStdString();
+        EXPECT_TRUE(again.at(0).at(0).toBool()) << again.at(0).at(1).toString().toStdString();
+        EXPECT_EQ(again.at(0).at(2).toInt(), 0);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+        const QString second = model.getCurrentProfilePath();
+        EXPECT_TRUE(QFileInfo(second).isFile()) << second.toStdString();
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(create->isVisibleTo(&page));
+        QFile::remove(first);
+        QFile::remove(second);
+    }
+}

@@ -3,11 +3,15 @@
 // Print (to a PDF file, as the user picks "Print to file" and types a name), the Measurement step's
 // Calibrate while the simulated instruments follow what the page asks, and the road's last step.
 // VELQUOR_PROBE_MODE: cmyk (Advanced, CMYK, printer profiling), rgb (Basic, printer profiling),
-// qa (printer QA), linearization, obc. With VELQUOR_PROBE_SCAN=single the user picks the hand-held's
-// Single scan on the Measurement step instead of the page's default; with
-// VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that saved linearization; on the OBC
-// road VELQUOR_PROBE_PAPER=matte picks matte paper and VELQUOR_PROBE_N8 the letter for N 8 (J);
-// with VELQUOR_PROBE_INSTRUMENT=table the Test Chart step's instrument is the scanning table.
+// qa (printer QA), linearization, obc, linearization-profile (the linearization road, then the
+// step bar's "Create profile with linearization" into the Advanced road to its profile). With
+// VELQUOR_PROBE_SCAN=single the user picks the hand-held's Single scan on the Measurement step
+// instead of the page's default; with VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that
+// saved linearization; on the OBC road VELQUOR_PROBE_PAPER=matte picks matte paper and
+// VELQUOR_PROBE_N8 the letter for N 8 (J); with VELQUOR_PROBE_INSTRUMENT=table the Test Chart
+// step's instrument is the scanning table. With VELQUOR_PROBE_AGAIN=1 the user goes Home after a
+// road that ended and takes it again in the same start of the program (the road of
+// VELQUOR_PROBE_AGAIN_MODE when set), that road's lines prefixed "again.".
 // Writes one "key=value" a line to $VELQUOR_PROBE_REPORT, a picture of each stop into
 // $VELQUOR_PROBE_PICTURES; past $VELQUOR_PROBE_SECONDS it reports where it stood and quits with a
 // non-zero status. Nothing here places a chart or an instrument, presses an instrument's button or
@@ -49,6 +53,7 @@
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
 
 #include <algorithm>
@@ -56,7 +61,18 @@
 
 namespace {
 
-QStringList report;
+// The report's lines; those of a road taken again carry its prefix.
+struct Report {
+    QStringList lines;
+    QString prefix;
+    Report& operator<<(const QString& line)
+    {
+        lines << prefix + line;
+        return *this;
+    }
+};
+
+Report report;
 QString mode;
 QElapsedTimer roadClock;
 qint64 limit = 900000;
@@ -75,7 +91,7 @@ template <typename Done> bool waitHere(Done done, int milliseconds)
 
 void writeReport()
 {
-    writeProbeReport(report);
+    writeProbeReport(report.lines);
 }
 
 QString oneLine(QString text)
@@ -89,8 +105,9 @@ void picture(QWidget* widget, const QString& name)
     if (folder.isEmpty() || !widget)
         return;
     QDir().mkpath(folder);
+    const QString road = report.prefix.isEmpty() ? mode : QStringLiteral("again-") + mode;
     const QString file
-        = QStringLiteral("printer-e2e-%1-%2-%3.png").arg(mode).arg(++pictures, 2, 10, QLatin1Char('0')).arg(name);
+        = QStringLiteral("printer-e2e-%1-%2-%3.png").arg(road).arg(++pictures, 2, 10, QLatin1Char('0')).arg(name);
     report << QStringLiteral("picture=%1:%2").arg(file).arg(widget->grab().save(QDir(folder).filePath(file)) ? 1 : 0);
 }
 
@@ -239,11 +256,11 @@ bool startTheRoad(MainFrame& window)
     }
     if (!userMode->isChecked())
         click(userMode);
-    const char* road = basic                     ? "_printerProfilingButton"
-        : mode == QLatin1String("qa")            ? "btnPrinterQA"
-        : mode == QLatin1String("linearization") ? "btnPrinterLinearization"
-        : mode == QLatin1String("obc")           ? "btnPrinterOBCProfiling"
-                                                 : "btnPrinterProfiling";
+    const char* road = basic                              ? "_printerProfilingButton"
+        : mode == QLatin1String("qa")                     ? "btnPrinterQA"
+        : mode.startsWith(QLatin1String("linearization")) ? "btnPrinterLinearization"
+        : mode == QLatin1String("obc")                    ? "btnPrinterOBCProfiling"
+                                                          : "btnPrinterProfiling";
     auto* start = window.findChild<QAbstractButton*>(QLatin1String(road));
     if (!start) {
         report << QStringLiteral("error=no %1 on the landing page").arg(QLatin1String(road));
@@ -432,7 +449,23 @@ bool createTheProfile(MainFrame& window, QWidget* page)
                 report << QStringLiteral("created=%1:%2:%3").arg(result ? 1 : 0).arg(status).arg(oneLine(error));
                 finished = true;
             });
+    const int before = report.lines.size();
     click(create);
+    // A name an earlier road took: the question's default No hands the name back, and the user
+    // types another.
+    bool taken = false;
+    for (int i = before; i < report.lines.size(); ++i)
+        taken = taken || report.lines.at(i).contains(QLatin1String("already exists"));
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    if (taken && name && usable(create)) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name,
+            QStringLiteral("Probe %1%2").arg(mode, report.prefix.isEmpty() ? QString() : QStringLiteral(" again")));
+        QTest::keyClick(name, Qt::Key_Return);
+        report << QStringLiteral("profile.renamed=") + name->text();
+        click(create);
+    }
     if (!waitHere([&finished] { return finished; }, 600000)) {
         report << QStringLiteral("blocked=%1|no end of the profile build").arg(pageName(page));
         return false;
@@ -659,6 +692,42 @@ bool measureTheLight(MainFrame& window, QWidget* page)
     return kept;
 }
 
+// The step bar's "Create profile with linearization" after the linearization was made: the
+// Advanced profiling road starts with it.
+bool profileWithTheLinearization(MainFrame& window)
+{
+    auto* link = window.findChild<QAbstractButton*>(QStringLiteral("_iterativeProcessButton"));
+    if (!link || !waitHere([link] { return usable(link); }, 10000)) {
+        report << QStringLiteral("blocked=%1|no enabled Create profile with linearization").arg(whereNow(window));
+        return false;
+    }
+    click(link);
+    if (!waitHere([] { return WorkflowModel::getCurrentWorkflowType() == 6; }, 20000)) {
+        report
+            << QStringLiteral("blocked=%1|Create profile with linearization starts no profiling").arg(whereNow(window));
+        return false;
+    }
+    report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
+    return true;
+}
+
+// Home on the window's bar, as the user leaves a road that ended; true once the landing page is back.
+bool goHome(MainFrame& window)
+{
+    QWidget* home = window.homeButton();
+    if (!home || !waitHere([home] { return home->isVisible(); }, 10000)) {
+        report << QStringLiteral("blocked=%1|no Home button").arg(whereNow(window));
+        return false;
+    }
+    QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
+    if (!waitHere([&window] { return window.currentStep() == eStepLandingsPage; }, 20000)) {
+        report << QStringLiteral("blocked=%1|Home does not go to the landing page").arg(whereNow(window));
+        return false;
+    }
+    report << QStringLiteral("home=1");
+    return true;
+}
+
 // Next on the step bar; false when the step does not go on.
 bool next(MainFrame& window)
 {
@@ -684,6 +753,7 @@ void walkTheRoad(MainFrame& window)
     QWidget* printedOn = nullptr;
     QWidget* measuredOn = nullptr;
     QWidget* lightOn = nullptr;
+    QWidget* linearizedOn = nullptr;
     for (int steps = 0; steps < 40 && !expired(); ++steps) {
         waitHere([] { return false; }, 300);
         QWidget* page = shownPage(window);
@@ -704,10 +774,19 @@ void walkTheRoad(MainFrame& window)
                 report << QStringLiteral("done=1");
             return;
         }
-        if (name == QLatin1String("LinearizationView")) {
-            if (createTheLinearization(window, page))
+        if (name == QLatin1String("LinearizationView") && page != linearizedOn) {
+            linearizedOn = page;
+            if (!createTheLinearization(window, page))
+                return;
+            if (mode != QLatin1String("linearization-profile")) {
                 report << QStringLiteral("done=1");
-            return;
+                return;
+            }
+            // The profiling road it leads to prints, measures and builds anew.
+            if (!profileWithTheLinearization(window))
+                return;
+            printedOn = measuredOn = lightOn = nullptr;
+            continue;
         }
         if (name == QLatin1String("OBCParametersView") && page != printedOn) {
             printedOn = page;
@@ -764,8 +843,18 @@ int main(int argc, char** argv)
         QObject::connect(&progress, &QTimer::timeout, [] { writeReport(); });
         progress.start(2000);
         walkTheRoad(window);
+        if (qEnvironmentVariableIntValue("VELQUOR_PROBE_AGAIN") == 1 && report.lines.contains(QStringLiteral("done=1"))
+            && !expired() && goHome(window)) {
+            mode = qEnvironmentVariable("VELQUOR_PROBE_AGAIN_MODE", mode);
+            report.prefix = QStringLiteral("again.");
+            report << QStringLiteral("mode=") + mode;
+            walkTheRoad(window);
+            if (expired() && report.lines.filter(QStringLiteral("again.stuck=")).isEmpty())
+                report << QStringLiteral("stuck=") + whereNow(window);
+            report.prefix.clear();
+        }
         timedOut = expired();
-        if (timedOut && report.filter(QStringLiteral("stuck=")).isEmpty())
+        if (timedOut && report.lines.filter(QRegularExpression(QStringLiteral("^(again\\.)?stuck="))).isEmpty())
             report << QStringLiteral("stuck=") + whereNow(window);
         report << QStringLiteral("seconds=%1").arg(roadClock.elapsed() / 1000.0, 0, 'f', 1);
         writeReport();
