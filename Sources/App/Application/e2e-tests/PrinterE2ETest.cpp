@@ -2,7 +2,7 @@
 // on an X server of the test's own with the simulation on and a fresh home, driven by the printer
 // probe's clicks and keys from the landing page to the road's end, the simulated instruments
 // measuring what the pages ask. The profile it saves is read with LittleCMS and held against the
-// virtual printer it measured: the scene's truth profile for the chart's colour space.
+// virtual printer it measured, in the measurement condition the profile was built from.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -179,49 +180,153 @@ struct Agreement {
     size_t values = 0;
 };
 
-// Device values to Lab D50 through both profiles, relative colorimetric: the mean and largest
-// ΔE00 over `count` random device values, the same each run.
-Agreement agreement(const std::string& made, const std::string& truth, int count)
+// The condition a profile was built from, as the probe reports it; the optical-brightener
+// road's measurements are corrected to the booth's D50, the light M1 stands for.
+bool conditionOf(const QString& reported, Instruments::Illumination& condition)
+{
+    static const QMap<QString, Instruments::Illumination> known { { QStringLiteral("M0"),
+                                                                      Instruments::Illumination::M0 },
+        { QStringLiteral("M1"), Instruments::Illumination::M1 },
+        { QStringLiteral("M2"), Instruments::Illumination::M2 },
+        { QStringLiteral("OBC"), Instruments::Illumination::M1 } };
+    if (!known.contains(reported))
+        return false;
+    condition = known.value(reported);
+    return true;
+}
+
+// Per channel, the device value the printer was sent for each value of the chart, from a chart
+// printed with a linearization and the same chart printed without; empty means the identity.
+using Linearization = std::vector<std::vector<std::pair<double, double>>>;
+
+Linearization linearizationOf(const Instruments::SceneChart& nominal, const Instruments::SceneChart& printed)
+{
+    Linearization out;
+    if (nominal.patches.size() != printed.patches.size() || nominal.patches.empty())
+        return out;
+    const size_t channels = nominal.patches.front().values.size();
+    out.resize(channels);
+    for (size_t i = 0; i < nominal.patches.size(); ++i)
+        for (size_t c = 0; c < channels && c < printed.patches[i].values.size(); ++c)
+            out[c].emplace_back(nominal.patches[i].values[c], printed.patches[i].values[c]);
+    for (auto& curve : out) {
+        std::sort(curve.begin(), curve.end());
+        curve.erase(std::unique(curve.begin(), curve.end(),
+                        [](const auto& a, const auto& b) { return std::fabs(a.first - b.first) < 1e-9; }),
+            curve.end());
+    }
+    return out;
+}
+
+double throughCurve(const std::vector<std::pair<double, double>>& curve, double v)
+{
+    if (curve.size() < 2)
+        return v;
+    auto next = std::lower_bound(curve.begin(), curve.end(), std::make_pair(v, -1e300));
+    if (next == curve.begin())
+        return next->second;
+    if (next == curve.end())
+        return curve.back().second;
+    const auto before = std::prev(next);
+    const double t = (v - before->first) / (next->first - before->first);
+    return before->second + t * (next->second - before->second);
+}
+
+// Device values to Lab D50, relative colorimetric, through the saved profile and through the
+// scene's printer in the condition the profile was built from, the truth's relative Lab taken
+// from its own paper white in that condition: the mean and largest ΔE00 over `count` random
+// device values, the same each run. With a linearization, the truth prints the values it gives.
+Agreement agreement(const std::string& made, const Instruments::Scene& scene, const std::string& colorSpace,
+    Instruments::Illumination condition, int count, const Linearization& linearization = {})
 {
     Agreement out;
     using Profile = std::unique_ptr<void, cmsBool (*)(cmsHPROFILE)>;
     Profile ours(cmsOpenProfileFromFile(made.c_str(), "r"), cmsCloseProfile);
-    Profile theirs(cmsOpenProfileFromFile(truth.c_str(), "r"), cmsCloseProfile);
     Profile lab(cmsCreateLab4Profile(nullptr), cmsCloseProfile);
-    if (!ours || !theirs || !lab || cmsGetColorSpace(ours.get()) != cmsGetColorSpace(theirs.get()))
+    const bool rgb = colorSpace == "RGB";
+    if (!ours || !lab || cmsGetColorSpace(ours.get()) != (rgb ? cmsSigRgbData : cmsSigCmykData))
         return out;
-    const bool rgb = cmsGetColorSpace(ours.get()) == cmsSigRgbData;
-    const cmsUInt32Number format = rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const int channels = rgb ? 3 : 4;
-    cmsHTRANSFORM a = cmsCreateTransform(
-        ours.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsHTRANSFORM b = cmsCreateTransform(
-        theirs.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    if (a && b) {
-        unsigned seed = 500;
-        for (int i = 0; i < count; ++i) {
-            double device[4] = {};
-            for (int c = 0; c < channels; ++c) {
-                seed = seed * 1103515245u + 12345u;
-                const double share = double((seed >> 8) % 10001) / 10000.0;
-                device[c] = rgb ? share : 100.0 * share;
-            }
-            cmsCIELab first, second;
-            cmsDoTransform(a, device, &first, 1);
-            cmsDoTransform(b, device, &second, 1);
-            const double e = cmsCIE2000DeltaE(&first, &second, 1, 1, 1);
-            out.mean += e;
-            out.max = std::max(out.max, e);
-            ++out.values;
-        }
-        if (out.values)
-            out.mean /= double(out.values);
+    Instruments::VirtualPrinter printer;
+    Instruments::PatchReading paper;
+    std::string error;
+    if (!printer.conditionReading(
+            scene, colorSpace, std::vector<double>(size_t(channels), rgb ? 100.0 : 0.0), condition, paper, error)) {
+        ADD_FAILURE() << "the truth's paper: " << error;
+        return out;
     }
-    if (a)
-        cmsDeleteTransform(a);
-    if (b)
-        cmsDeleteTransform(b);
+    const cmsCIELab paperLab { paper.lab[0], paper.lab[1], paper.lab[2] };
+    cmsCIEXYZ paperXyz;
+    cmsLab2XYZ(cmsD50_XYZ(), &paperXyz, &paperLab);
+    cmsHTRANSFORM toLab = cmsCreateTransform(ours.get(), rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL, lab.get(), TYPE_Lab_DBL,
+        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (!toLab)
+        return out;
+    unsigned seed = 500;
+    for (int i = 0; i < count; ++i) {
+        double device[4] = {};
+        std::vector<double> printed(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const double share = double((seed >> 8) % 10001) / 10000.0;
+            device[c] = rgb ? share : 100.0 * share;
+            printed[size_t(c)] = size_t(c) < linearization.size()
+                ? throughCurve(linearization[size_t(c)], 100.0 * share)
+                : 100.0 * share;
+        }
+        cmsCIELab first;
+        cmsDoTransform(toLab, device, &first, 1);
+        Instruments::PatchReading truth;
+        if (!printer.conditionReading(scene, colorSpace, printed, condition, truth, error)) {
+            ADD_FAILURE() << "the truth: " << error;
+            break;
+        }
+        const cmsCIELab absolute { truth.lab[0], truth.lab[1], truth.lab[2] };
+        cmsCIEXYZ xyz;
+        cmsLab2XYZ(cmsD50_XYZ(), &xyz, &absolute);
+        const cmsCIEXYZ relative { xyz.X * cmsD50_XYZ()->X / paperXyz.X, xyz.Y * cmsD50_XYZ()->Y / paperXyz.Y,
+            xyz.Z * cmsD50_XYZ()->Z / paperXyz.Z };
+        cmsCIELab second;
+        cmsXYZ2Lab(cmsD50_XYZ(), &second, &relative);
+        const double e = cmsCIE2000DeltaE(&first, &second, 1, 1, 1);
+        out.mean += e;
+        out.max = std::max(out.max, e);
+        ++out.values;
+    }
+    if (out.values)
+        out.mean /= double(out.values);
+    cmsDeleteTransform(toLab);
     return out;
+}
+
+// The profile a run saved against the truth of the condition it was built from, within the
+// bounds a profile of the simulated printer keeps.
+void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run, const QString& home,
+    const char* colorSpace, const char* expectedCondition, const Linearization& linearization = {})
+{
+    const QString profile = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
+    EXPECT_TRUE(profile.startsWith(home)) << profile.toStdString();
+    const QString reported = value(run.report, QStringLiteral("profile.condition"));
+    Instruments::Illumination condition = Instruments::Illumination::M2;
+    ASSERT_TRUE(conditionOf(reported, condition)) << "no condition the profile was built from\n" << run.all;
+    if (expectedCondition) {
+        EXPECT_EQ(reported, QLatin1String(expectedCondition)) << run.all;
+    }
+    const Instruments::Scene scene = sceneOf(home);
+    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
+    // The program's own printer profiles lie beside it; the scene names another when it has one.
+    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
+    const Agreement figures = agreement(profile.toStdString(), scene, colorSpace, condition, 500, linearization);
+    qunsetenv("VELQUOR_APP_DIR");
+    ASSERT_EQ(figures.values, 500u) << "the profile or the virtual printer could not be read: "
+                                    << profile.toStdString();
+    std::cout << name << ": the saved profile against the virtual printer in "
+              << Instruments::illuminationName(condition) << " (built from " << reported.toStdString()
+              << "), 500 device values, relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max
+              << std::endl;
+    EXPECT_LE(figures.mean, 0.3);
+    EXPECT_LE(figures.max, 2.0);
 }
 
 // What a road ends in.
@@ -234,6 +339,7 @@ struct Road {
     const char* scan; // the hand-held's measuring mode the user picks ("single"); empty: the page's own
     const char* notYet; // why the road is not walked yet; null when it is
     End end = End::Profile;
+    const char* condition = nullptr; // the condition its profile must be built from; null: any
 };
 
 class PrinterE2E : public ::testing::TestWithParam<Road> { };
@@ -282,6 +388,15 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         std::cout << road.name << ": " << differing << " patches of \"" << title
                   << "\" printed otherwise through the linearization" << std::endl;
         EXPECT_GT(differing, 0) << "the chart printed the same with and without the linearization";
+        // The profile made through the linearization describes the printer fed through it.
+        const Instruments::Scene through = sceneOf(home.path()), without = sceneOf(plainHome.path());
+        const Instruments::SceneChart* printed = through.chart(title);
+        const Instruments::SceneChart* nominal = without.chart(title);
+        ASSERT_TRUE(printed && nominal) << title;
+        const Linearization curves = linearizationOf(*nominal, *printed);
+        ASSERT_EQ(curves.size(), 4u) << "the two charts differ in layout";
+        expectTheProfileHoldsItsTruth(
+            std::string(road.name) + " (profiled through it)", linearized, home.path(), "CMYK", road.condition, curves);
         return;
     }
     if (road.end == End::Verdict) {
@@ -296,37 +411,17 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^printed=.*:1$"))).isEmpty()) << all;
         return;
     }
-    const QString profile = value(run.report, QStringLiteral("profile.path"));
-    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << all;
-    EXPECT_TRUE(profile.startsWith(home.path())) << profile.toStdString();
-    Instruments::Scene scene;
-    std::string error;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
-        << error;
-    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
-    // The program's own truth profiles lie beside it; the scene names another when it has one.
-    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, road.colorSpace);
-    qunsetenv("VELQUOR_APP_DIR");
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
-    const Agreement figures = agreement(profile.toStdString(), truth, 500);
-    ASSERT_EQ(figures.values, 500u) << "the profile or the truth profile could not be read: " << truth;
-    std::cout << road.name << ": the saved profile against the virtual printer (" << truth << "), 500 device values, "
-              << "relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max << std::endl;
-    EXPECT_LE(figures.mean, 1.0);
-    EXPECT_LE(figures.max, 4.0);
+    expectTheProfileHoldsItsTruth(road.name, run, home.path(), road.colorSpace, road.condition);
 }
 
-// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
-// The OBC profile is held against the same truth: the scene's booth is lit at D50, the light the
-// truth profile's Lab is for.
+// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single
+// scan, which measures M0. The OBC profile is held against M1: the scene's booth is lit at D50.
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
-        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "", nullptr },
-        Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
+        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr, End::Profile, "M0" },
+        Road { "rgb", "rgb", "RGB", "", nullptr }, Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
         Road { "linearization", "linearization", "CMYK", "", nullptr, End::Linearization },
-        Road { "obc", "obc", "CMYK", "", nullptr }),
+        Road { "obc", "obc", "CMYK", "", nullptr, End::Profile, "OBC" }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace
