@@ -17,7 +17,6 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -195,49 +194,12 @@ bool conditionOf(const QString& reported, Instruments::Illumination& condition)
     return true;
 }
 
-// Per channel, the device value the printer was sent for each value of the chart, from a chart
-// printed with a linearization and the same chart printed without; empty means the identity.
-using Linearization = std::vector<std::vector<std::pair<double, double>>>;
-
-Linearization linearizationOf(const Instruments::SceneChart& nominal, const Instruments::SceneChart& printed)
-{
-    Linearization out;
-    if (nominal.patches.size() != printed.patches.size() || nominal.patches.empty())
-        return out;
-    const size_t channels = nominal.patches.front().values.size();
-    out.resize(channels);
-    for (size_t i = 0; i < nominal.patches.size(); ++i)
-        for (size_t c = 0; c < channels && c < printed.patches[i].values.size(); ++c)
-            out[c].emplace_back(nominal.patches[i].values[c], printed.patches[i].values[c]);
-    for (auto& curve : out) {
-        std::sort(curve.begin(), curve.end());
-        curve.erase(std::unique(curve.begin(), curve.end(),
-                        [](const auto& a, const auto& b) { return std::fabs(a.first - b.first) < 1e-9; }),
-            curve.end());
-    }
-    return out;
-}
-
-double throughCurve(const std::vector<std::pair<double, double>>& curve, double v)
-{
-    if (curve.size() < 2)
-        return v;
-    auto next = std::lower_bound(curve.begin(), curve.end(), std::make_pair(v, -1e300));
-    if (next == curve.begin())
-        return next->second;
-    if (next == curve.end())
-        return curve.back().second;
-    const auto before = std::prev(next);
-    const double t = (v - before->first) / (next->first - before->first);
-    return before->second + t * (next->second - before->second);
-}
-
 // Device values to Lab D50, relative colorimetric, through the saved profile and through the
 // scene's printer in the condition the profile was built from, the truth's relative Lab taken
 // from its own paper white in that condition: the mean and largest ΔE00 over `count` random
-// device values, the same each run. With a linearization, the truth prints the values it gives.
+// device values, the same each run.
 Agreement agreement(const std::string& made, const Instruments::Scene& scene, const std::string& colorSpace,
-    Instruments::Illumination condition, int count, const Linearization& linearization = {})
+    Instruments::Illumination condition, int count)
 {
     Agreement out;
     using Profile = std::unique_ptr<void, cmsBool (*)(cmsHPROFILE)>;
@@ -270,9 +232,7 @@ Agreement agreement(const std::string& made, const Instruments::Scene& scene, co
             seed = seed * 1103515245u + 12345u;
             const double share = double((seed >> 8) % 10001) / 10000.0;
             device[c] = rgb ? share : 100.0 * share;
-            printed[size_t(c)] = size_t(c) < linearization.size()
-                ? throughCurve(linearization[size_t(c)], 100.0 * share)
-                : 100.0 * share;
+            printed[static_cast<size_t>(c)] = 100.0 * share;
         }
         cmsCIELab first;
         cmsDoTransform(toLab, device, &first, 1);
@@ -302,7 +262,7 @@ Agreement agreement(const std::string& made, const Instruments::Scene& scene, co
 // The profile a run saved against the truth of the condition it was built from, within the
 // bounds a profile of the simulated printer keeps.
 void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run, const QString& home,
-    const char* colorSpace, const char* expectedCondition, const Linearization& linearization = {})
+    const char* colorSpace, const char* expectedCondition)
 {
     const QString profile = value(run.report, QStringLiteral("profile.path"));
     ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
@@ -317,7 +277,7 @@ void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run,
     EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
     // The program's own printer profiles lie beside it; the scene names another when it has one.
     qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-    const Agreement figures = agreement(profile.toStdString(), scene, colorSpace, condition, 500, linearization);
+    const Agreement figures = agreement(profile.toStdString(), scene, colorSpace, condition, 500);
     qunsetenv("VELQUOR_APP_DIR");
     ASSERT_EQ(figures.values, 500u) << "the profile or the virtual printer could not be read: "
                                     << profile.toStdString();
@@ -388,15 +348,10 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         std::cout << road.name << ": " << differing << " patches of \"" << title
                   << "\" printed otherwise through the linearization" << std::endl;
         EXPECT_GT(differing, 0) << "the chart printed the same with and without the linearization";
-        // The profile made through the linearization describes the printer fed through it.
-        const Instruments::Scene through = sceneOf(home.path()), without = sceneOf(plainHome.path());
-        const Instruments::SceneChart* printed = through.chart(title);
-        const Instruments::SceneChart* nominal = without.chart(title);
-        ASSERT_TRUE(printed && nominal) << title;
-        const Linearization curves = linearizationOf(*nominal, *printed);
-        ASSERT_EQ(curves.size(), 4u) << "the two charts differ in layout";
+        // The chart made through the linearization holds the values the printer is sent: its
+        // profile describes the printer itself.
         expectTheProfileHoldsItsTruth(
-            std::string(road.name) + " (profiled through it)", linearized, home.path(), "CMYK", road.condition, curves);
+            std::string(road.name) + " (profiled through it)", linearized, home.path(), "CMYK", road.condition);
         return;
     }
     if (road.end == End::Verdict) {
