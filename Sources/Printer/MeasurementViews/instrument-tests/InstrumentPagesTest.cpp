@@ -1795,7 +1795,7 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
 // page names and, in dual scan (the optical-brightener workflow's only mode, printer QA's first),
 // the same row backward when the page asks for it again, as a user would; the linearization
 // workflow's single scan once. Every patch is measured, in dual scan with M0 and M2, which the grey
-// chart of the optical-brightener workflow is computed from.
+// chart of the optical-brightener workflow is computed from, in single scan with M0.
 struct PrinterRoad {
     const char* name;
     eWorkflowType workflow;
@@ -1862,9 +1862,11 @@ TEST_P(PrinterRoadPagesTest, TheSimulatedHandMeasuresTheChartAsThePageAsks)
         << shown.join('\n').toStdString();
     EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Error"))) << shown.join('\n').toStdString();
     int measured = 0;
-    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_LT(worstDifference(chart, reference, measured, road.dual ? eIlluminationM2 : eIlluminationM0), 0.05);
     EXPECT_EQ(measured, road.patches);
-    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
+    EXPECT_TRUE(chart.hasM0Measurements());
+    ZVCT::MeasuredColorValue* m2 = nullptr;
+    EXPECT_EQ(chart.patches().first().measuredColor(eIlluminationM2, m2) && m2, road.dual) << "M2 in dual scan only";
     const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";
