@@ -7,8 +7,8 @@
 
 #include <exception>
 
-#include "Customization.h"
 #include "CheckedConnect.h"
+#include "Customization.h"
 #include "CxfWrapper.h"
 #include "Exception.h"
 #include "GamutDescription.h"
@@ -229,9 +229,11 @@ bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
             showCriticalMessage(QStringLiteral("Cannot read printer profile parameters"));
         }
     }
-    // The first patch's measured modes, M2 over M1 over M0, unless the chart's own condition is one.
+    // The condition the profile was built from, as its data records it; else the chart's own
+    // condition; else the first patch's measured modes, M2 over M1 over M0.
     int mode = -1;
     bool chartsOwn = false;
+    bool built = false;
     if (!chart.patches().isEmpty()) {
         const ZVCT::Patch& first = chart.patches().first();
         for (eIlluminationMode candidate : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
@@ -239,10 +241,13 @@ bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
             if (first.measuredColor(candidate, color) && color) {
                 mode = int(candidate);
                 chartsOwn = chartsOwn || int(candidate) == chart.measurementCondition();
+                built = built || int(candidate) == chart.selectedMeasurementCondition();
             }
         }
     }
-    if (chartsOwn)
+    if (built)
+        mode = chart.selectedMeasurementCondition();
+    else if (chartsOwn)
         mode = chart.measurementCondition();
     setMeasurementCondition(key, eIlluminationMode(mode));
     setPrinterParametersFound(side, own);

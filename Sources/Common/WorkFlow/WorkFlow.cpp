@@ -306,10 +306,22 @@ void WorkFlow::showMismatchDialog()
     if (mismatchDialogBlocked || !mismatchDialogEnabled)
         return;
 
+    // Equal conditions are no mismatch, whatever the texts built before say.
+    const eIlluminationMode selectedA = selectedConditions.value(0, eIlluminationUnknown);
+    const eIlluminationMode selectedB = selectedConditions.value(1, eIlluminationUnknown);
+    if (selectedA == selectedB) {
+        clearMismatchWarning();
+        return;
+    }
     ResolveMismatchDialog dialog(QApplication::activeWindow());
     dialog.setMessage(mismatchMessage);
-    const ZVCT::IlluminationModeList listA = availableConditions.value(0);
-    const ZVCT::IlluminationModeList listB = availableConditions.value(1);
+    // Each side offers the condition its data has, also when its list was made before the data came.
+    ZVCT::IlluminationModeList listA = availableConditions.value(0);
+    ZVCT::IlluminationModeList listB = availableConditions.value(1);
+    if (!listA.isEmpty() && selectedA != eIlluminationUnknown && !listA.contains(selectedA))
+        listA.prepend(selectedA);
+    if (!listB.isEmpty() && selectedB != eIlluminationUnknown && !listB.contains(selectedB))
+        listB.prepend(selectedB);
     const ZVCT::IlluminationModeList* lists[2] = { &listA, &listB };
     const QString* labels[2] = { &labelA, &labelB };
     for (int dataSet = 0; dataSet < 2; ++dataSet) {

@@ -172,6 +172,8 @@ void SpectrelGen2MeasurementView::updateForAttachedDevice(DeviceController* cont
     auto* spectrel = dynamic_cast<SpectrelDeviceController*>(controller);
     if (status && spectrel && spectrel->hasRevisionEOrLater())
         status->deviceAttached(spectrel);
+    if (spectrel)
+        ui->singleScan->setText(tr("Single scan (%1)").arg(singleModeCondition(spectrel)));
 }
 
 void SpectrelGen2MeasurementView::handleStep(DeviceController* controller, int step)
@@ -427,9 +429,9 @@ void SpectrelMeasurementView::updateForAttachedDevice(DeviceController* controll
     auto* spectrel = dynamic_cast<SpectrelDeviceController*>(controller);
     if (auto* status = dynamic_cast<SpectrelDeviceStatusControl*>(_deviceStatusControl))
         status->deviceAttached(controller);
-    const bool filter = spectrel && spectrel->hasUVCutFilter();
-    ui->spotMode->setText(filter ? tr("Spot (M2)") : tr("Spot (M0)"));
-    ui->singleScan->setText(filter ? tr("Single scan (M2)") : tr("Single scan (M0)"));
+    const QString condition = spectrel ? singleModeCondition(spectrel) : QStringLiteral("M0");
+    ui->spotMode->setText(tr("Spot (%1)").arg(condition));
+    ui->singleScan->setText(tr("Single scan (%1)").arg(condition));
 }
 
 void SpectrelMeasurementView::handleStep(DeviceController* controller, int step)

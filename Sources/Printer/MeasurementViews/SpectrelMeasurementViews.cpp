@@ -78,6 +78,18 @@ SpectrelDeviceController* SpectrelBaseMeasurementView::controller()
         DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
 }
 
+QString SpectrelBaseMeasurementView::singleModeCondition(const SpectrelDeviceController* spectrel)
+{
+    switch (spectrel ? spectrel->illuminationMode() : -1) {
+    case 0:
+        return QStringLiteral("M0");
+    case 2:
+        return QStringLiteral("M2");
+    default:
+        return spectrel && spectrel->hasUVCutFilter() ? QStringLiteral("M2") : QStringLiteral("M0");
+    }
+}
+
 SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
 {
     return dynamic_cast<SpectrelGen2DeviceController*>(controller());

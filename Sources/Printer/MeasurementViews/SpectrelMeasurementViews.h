@@ -68,6 +68,9 @@ protected:
     // The attached hand-held's device name, the one the virtual scene's asks name.
     static std::string handHeldName();
     static ZevrinDevice::SpectrelGen2DeviceController* gen2Controller();
+    // The condition the hand-held's single modes measure in ("M0", "M2"): what the instrument says,
+    // else what its filter gives.
+    static QString singleModeCondition(const ZevrinDevice::SpectrelDeviceController* spectrel);
     // Asks the simulated hand to scan the selected row, in spot mode to measure the selected patch
     // (again: a new ask each time).
     void askForSelectedRow();

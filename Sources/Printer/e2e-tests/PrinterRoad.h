@@ -18,13 +18,13 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,12 +41,12 @@
 #include <vector>
 
 #include "BrenloStyleSliderWidget.h"
+#include "DeviceConstants.h"
 #include "DeviceController.h"
 #include "FileChoiceService.h"
-#include "iPhotoButton.h"
-#include "ZVGlossyButton.h"
 #include "IccProfileModel.h"
 #include "Instruments/InstrumentClient.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/SimulatedFamilies.h"
 #include "Instruments/SimulatedInstrument.h"
 #include "Instruments/VirtualScene.h"
@@ -66,7 +66,6 @@
 #include "PrinterIccProfileModel.h"
 #include "PrinterIccProfileView.h"
 #include "PrinterOptionTables.h"
-#include "DeviceConstants.h"
 #include "PrinterProfileSettingsView.h"
 #include "PrivateCups.h"
 #include "ProgramRun.h"
@@ -83,6 +82,8 @@
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "ZVGlossyButton.h"
+#include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
 #include "ui_TestChartForm.h"
 
@@ -114,8 +115,8 @@ public:
             return workflow;
         return folder.filePath(QStringLiteral("E2E chart.tif"));
     }
-    QString saveFileNameWithFilter(
-        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selected) override
+    QString saveFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selected) override
     {
         if (caption != QStringLiteral("Save measurement"))
             return saveFileName(parent, caption, folder, filter);
@@ -394,8 +395,8 @@ inline void printTheChart(RoadRun& run, QString& title)
         ASSERT_EQ(tiff.channels, 4) << "the page file is no 8-bit CMYK TIFF";
         ASSERT_FALSE(tiff.data.empty());
         ASSERT_GT(tiff.resolution, 0);
-        const Samples print = VelquorTest::renderCmykJob(run.cups->jobDocument(jobs.at(number - 1).id),
-            renders.path(), QStringLiteral("job%1.ps").arg(number), tiff.resolution, &why);
+        const Samples print = VelquorTest::renderCmykJob(run.cups->jobDocument(jobs.at(number - 1).id), renders.path(),
+            QStringLiteral("job%1.ps").arg(number), tiff.resolution, &why);
         ASSERT_EQ(print.channels, 4) << why.toStdString();
         // The page at the chart's paper size, within a pixel.
         const double pixel = 2.54 / tiff.resolution;
@@ -555,8 +556,8 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
         const int columns = chart->columnsOnPage(number);
         ASSERT_GT(rows * columns, 0);
         const double left = 20, bottom = 20;
-        const std::array<std::pair<double, double>, 3> corners { { { left, bottom + rows * height },
-            { left, bottom }, { left + columns * (width + 1), bottom } } };
+        const std::array<std::pair<double, double>, 3> corners { { { left, bottom + rows * height }, { left, bottom },
+            { left + columns * (width + 1), bottom } } };
         for (size_t corner = 0; corner < corners.size(); ++corner) {
             const QString before = message->text();
             table->setHeadPosition(corners[corner].first, corners[corner].second);
@@ -564,8 +565,8 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
             ASSERT_TRUE(waitUntilIdle()) << "corner " << corner << debugTable(*table);
             table->pressMeasureButton();
             ASSERT_TRUE(waitFor([message, before] { return message->text() != before; }, 20000))
-                << "corner " << corner << ": " << before.toStdString() << "\nboxes: "
-                << run.prompts->boxes.join(QLatin1Char('\n')).toStdString() << debugTable(*table);
+                << "corner " << corner << ": " << before.toStdString()
+                << "\nboxes: " << run.prompts->boxes.join(QLatin1Char('\n')).toStdString() << debugTable(*table);
         }
         // The page turns to the next sheet once this one's rows are in; the last ends the run, the
         // step turning green with the completion line.
@@ -578,7 +579,8 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
             << debugTable(*table) << " page " << page->currentPage();
     }
     ASSERT_EQ(completed.size(), 1);
-    EXPECT_EQ(completed.first(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(
+        completed.first(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
     EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("measurement-done"));
@@ -683,15 +685,16 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
     picture(run, QStringLiteral("hand-held-measurement-done"));
 }
 
-// The chart's patches' M2 Lab values, in patch order.
+// The chart's patches' Lab values in the chart's selected condition, in patch order.
 std::vector<cmsCIELab> measuredLab()
 {
     std::vector<cmsCIELab> values;
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    const auto condition = eIlluminationMode(chart->selectedMeasurementCondition());
     for (const ZVCT::Patch& patch : chart->patches()) {
         ZVCT::MeasuredColorValue* m2 = nullptr;
         ZVCT::LabColorValue read;
-        if (!patch.measuredColor(eIlluminationM2, m2) || !m2 || !m2->convertToDefaultLab(read))
+        if (!patch.measuredColor(condition, m2) || !m2 || !m2->convertToDefaultLab(read))
             continue;
         const QVector<double> lab = read.coordinates();
         values.push_back({ lab[0], lab[1], lab[2] });
@@ -728,55 +731,66 @@ inline void saveTheMeasurements(RoadRun& run, ChartFiles& files)
     files.measurementFile = files.folder.filePath(QStringLiteral("E2E measurements.txt"));
     files.measurementFilter = QStringLiteral("Velquor CGATS CIELab (*.txt)");
     click(run.window->ui._saveButton);
-    const QStringList written = QDir(files.folder.path())
-                                    .entryList({ QStringLiteral("E2E measurements*.txt") }, QDir::Files);
+    const QStringList written
+        = QDir(files.folder.path()).entryList({ QStringLiteral("E2E measurements*.txt") }, QDir::Files);
     ASSERT_FALSE(written.isEmpty()) << QDir(files.folder.path()).entryList().join('\n').toStdString();
     QFile cgats(files.folder.filePath(written.first()));
     ASSERT_TRUE(cgats.open(QIODevice::ReadOnly)) << written.first().toStdString();
     const QString text = QString::fromUtf8(cgats.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("CGATS"))) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("LAB_L"))) << text.left(600).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("NUMBER_OF_SETS\\s+\"?%1\\b").arg(before.size())).match(text).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("NUMBER_OF_SETS\\s+\"?%1\\b").arg(before.size())).match(text).hasMatch())
         << text.left(600).toStdString();
     cgatsExport = cgats.fileName();
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
 }
 
-// Every patch's M2 Lab is the virtual printer's Lab of its device values.
+// The virtual printer's Lab D50 of CMYK values in the condition its instruments read it in.
+inline bool virtualPrinterLab(const QVector<double>& cmyk, eIlluminationMode condition, cmsCIELab& lab)
+{
+    Instruments::Scene scene;
+    scene.printerProfiles["CMYK"] = VELQUOR_PROGRAM_FOLDER "/Profiles/CMYK-Profile.icc";
+    static Instruments::VirtualPrinter printer;
+    const Instruments::Illumination illumination = condition == eIlluminationM0 ? Instruments::Illumination::M0
+        : condition == eIlluminationM1                                          ? Instruments::Illumination::M1
+                                                                                : Instruments::Illumination::M2;
+    Instruments::PatchReading truth;
+    std::string error;
+    if (!printer.conditionReading(scene, "CMYK", { cmyk.begin(), cmyk.end() }, illumination, truth, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    lab = { truth.lab[0], truth.lab[1], truth.lab[2] };
+    return true;
+}
+
+// Every patch's Lab in the chart's selected condition is the virtual printer's Lab of its device
+// values in that condition.
 inline void expectTheVirtualPrintersColours()
 {
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    const QByteArray profile = QByteArray(VELQUOR_PROGRAM_FOLDER) + "/Profiles/CMYK-Profile.icc";
-    cmsHPROFILE printer = cmsOpenProfileFromFile(profile.constData(), "r");
-    ASSERT_TRUE(printer) << profile.constData();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab
-        = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(printer);
-    ASSERT_TRUE(toLab);
+    const auto condition = eIlluminationMode(chart->selectedMeasurementCondition());
     int measured = 0;
     double worst = 0;
     for (const ZVCT::Patch& patch : chart->patches()) {
         ZVCT::ColorValue* target = nullptr;
-        ZVCT::MeasuredColorValue* m2 = nullptr;
-        if (!patch.targetColor(target) || !patch.measuredColor(eIlluminationM2, m2))
+        ZVCT::MeasuredColorValue* reading = nullptr;
+        if (!patch.targetColor(target) || !patch.measuredColor(condition, reading))
             continue;
         ZVCT::LabColorValue read;
-        ASSERT_TRUE(m2->convertToDefaultLab(read));
+        ASSERT_TRUE(reading->convertToDefaultLab(read));
         const QVector<double> device = target->coordinates();
         const QVector<double> got = read.coordinates();
         ASSERT_EQ(device.size(), 4);
-        double in[4] = { device[0], device[1], device[2], device[3] };
         cmsCIELab expected;
-        cmsDoTransform(toLab, in, &expected, 1);
+        ASSERT_TRUE(virtualPrinterLab(device, condition, expected));
         const cmsCIELab actual { got[0], got[1], got[2] };
         worst = std::max(worst, cmsCIE2000DeltaE(&expected, &actual, 1, 1, 1));
         ++measured;
     }
-    cmsDeleteTransform(toLab);
-    EXPECT_EQ(measured, chart->patches().size()) << "patches with an M2 measurement";
+    EXPECT_EQ(measured, chart->patches().size()) << "patches with a measurement in condition " << int(condition);
     EXPECT_LE(worst, 0.05) << "worst dE00 against the virtual printer";
 }
 
@@ -813,10 +827,10 @@ inline Conversions convert(const QString& path, const std::vector<std::array<dou
     if (!profile)
         return out;
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM forward = cmsCreateTransform(
-        profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsHTRANSFORM backward = cmsCreateTransform(
-        lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM forward
+        = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM backward
+        = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     if (forward && backward)
         for (const auto& device : devices) {
             cmsCIELab l;
@@ -980,8 +994,8 @@ std::vector<cmsCIELab> absoluteLab(const QString& path, const std::vector<std::a
     if (!profile)
         return out;
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(
-        profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM toLab
+        = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     if (toLab) {
         for (const auto& device : devices) {
             cmsCIELab l;
@@ -1029,8 +1043,8 @@ inline void checkWithOutsideTools(const QString& written, const QString& folder,
     const auto readsNoVersion4 = [](const ToolRun& run) {
         if (!run.output.contains(QStringLiteral("ICC V4 not supported")))
             return false;
-        std::cout << "[ SKIPPED  ] this Argyll build reads no ICC version 4 profile: " << run.output.trimmed().toStdString()
-                  << std::endl;
+        std::cout << "[ SKIPPED  ] this Argyll build reads no ICC version 4 profile: "
+                  << run.output.trimmed().toStdString() << std::endl;
         return true;
     };
     const ToolRun dump = runTool(iccdump, { QStringLiteral("-v"), QStringLiteral("1"), written });
@@ -1048,8 +1062,8 @@ inline void checkWithOutsideTools(const QString& written, const QString& folder,
         EXPECT_TRUE(check.output.contains(QStringLiteral("Profile check complete"))) << check.output.toStdString();
     }
 
-    const ToolRun made = runTool(colprof, { QStringLiteral("-v"), QStringLiteral("-qm"),
-                                              QStringLiteral("-DE2E colprof"), QStringLiteral("E2E") },
+    const ToolRun made = runTool(colprof,
+        { QStringLiteral("-v"), QStringLiteral("-qm"), QStringLiteral("-DE2E colprof"), QStringLiteral("E2E") },
         folder);
     ASSERT_EQ(made.code, 0) << made.output.toStdString();
     ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".icc")));
@@ -1262,7 +1276,8 @@ inline void loadTheWorkflow(RoadRun& run, ChartFiles& files)
 
 // A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
 // out for the second-generation hand-held, printed (or saved) again and measured row by row in
-// single scan; every patch comes within ΔE00 0.05 of the table's reading.
+// single scan; every patch comes within ΔE00 0.05 of the printer's colour in M0, as the table's
+// readings of it in M2.
 inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
 {
     ASSERT_FALSE(table.lab.empty());
@@ -1287,14 +1302,25 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     if (::testing::Test::HasFatalFailure())
         return;
 
+    // The table reads M2, the hand-held's single scan M0: each against the printer in its own
+    // condition, the table's M2 readings as the printer gives them.
     const MeasuredChart handHeld = measuredChart();
-    ASSERT_EQ(handHeld.lab.size(), table.lab.size()) << "patches with an M2 measurement";
+    ASSERT_EQ(handHeld.lab.size(), table.lab.size()) << "patches with a measurement in the chart's condition";
     ASSERT_EQ(handHeld.devices, table.devices) << "the same chart";
-    double worst = 0;
-    for (size_t i = 0; i < table.lab.size(); ++i)
-        worst = std::max(worst, cmsCIE2000DeltaE(&table.lab[i], &handHeld.lab[i], 1, 1, 1));
-    EXPECT_LE(worst, 0.05) << "worst dE00 of the hand-held against the table";
-    std::cout << "hand-held against the table, " << table.lab.size() << " patches: worst dE00 " << worst << std::endl;
+    EXPECT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->selectedMeasurementCondition(),
+        int(eIlluminationM0));
+    double worst = 0, worstTable = 0;
+    for (size_t i = 0; i < table.lab.size(); ++i) {
+        cmsCIELab m0, m2;
+        ASSERT_TRUE(virtualPrinterLab(handHeld.devices[i], eIlluminationM0, m0));
+        ASSERT_TRUE(virtualPrinterLab(table.devices[i], eIlluminationM2, m2));
+        worst = std::max(worst, cmsCIE2000DeltaE(&m0, &handHeld.lab[i], 1, 1, 1));
+        worstTable = std::max(worstTable, cmsCIE2000DeltaE(&m2, &table.lab[i], 1, 1, 1));
+    }
+    EXPECT_LE(worst, 0.05) << "worst dE00 of the hand-held against the printer in M0";
+    EXPECT_LE(worstTable, 0.05) << "worst dE00 of the table against the printer in M2";
+    std::cout << "hand-held (M0) and table (M2) against the printer, " << table.lab.size() << " patches: worst dE00 "
+              << worst << " and " << worstTable << std::endl;
 }
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.

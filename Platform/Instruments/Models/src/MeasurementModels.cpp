@@ -388,15 +388,21 @@ double VirtualPrinter::uncoveredPaper(const std::string& colorSpace, const std::
 bool VirtualPrinter::measure(const Scene& scene, const SceneChart& chart, const ScenePatch& patch,
     Illumination illumination, PatchReading& out, std::string& error)
 {
+    return conditionReading(scene, chart.colorSpace, patch.values, illumination, out, error);
+}
+
+bool VirtualPrinter::conditionReading(const Scene& scene, const std::string& colorSpace,
+    const std::vector<double>& values, Illumination illumination, PatchReading& out, std::string& error)
+{
     Vec3 lab;
-    if (!deviceToLab(profilePathFor(scene, chart.colorSpace), patch.values, lab, error))
+    if (!deviceToLab(profilePathFor(scene, colorSpace), values, lab, error))
         return false;
     Spectrum36 base;
     fitReflectance(lab, base); // the closest smooth spectrum also when a patch lies beyond them
     out.lab = lab;
     out.reflectance = base;
     const double share = illumination == Illumination::M0 ? 1.0 : illumination == Illumination::M1 ? 0.5 : 0.0;
-    const double amount = share * kPaperFluorescence * uncoveredPaper(chart.colorSpace, patch.values);
+    const double amount = share * kPaperFluorescence * uncoveredPaper(colorSpace, values);
     if (amount > 0) {
         for (int i = 0; i < kSpectralSamples; ++i)
             out.reflectance[i] += amount * fluorescenceShape(kSpectralFirst + i * kSpectralStep);

@@ -121,6 +121,38 @@ TEST(VirtualPrinter, PaperFluorescesInM0HalfInM1AndNotInM2)
     }
 }
 
+// The truth of a condition is what the simulated instruments read in it: M2 the printer profile's
+// own colour, M0 and M1 the paper's brightener on top, in RGB where no ink covers the paper.
+TEST(VirtualPrinter, TellsEachConditionsTruthAsTheInstrumentsMeasureIt)
+{
+    Scene scene;
+    scene.printerProfiles["CMYK"] = kCmykProfile;
+    const SceneChart chart = chartOf({ { 0, 0, 0, 0 }, { 30, 10, 0, 0 }, { 0, 60, 80, 5 }, { 100, 100, 100, 100 } });
+    VirtualPrinter printer;
+    std::string error;
+    for (Illumination condition : { Illumination::M0, Illumination::M1, Illumination::M2 }) {
+        for (const ScenePatch& patch : chart.patches) {
+            PatchReading measured, truth;
+            ASSERT_TRUE(printer.measure(scene, chart, patch, condition, measured, error)) << error;
+            ASSERT_TRUE(printer.conditionReading(scene, "CMYK", patch.values, condition, truth, error)) << error;
+            EXPECT_EQ(truth.lab, measured.lab) << illuminationName(condition);
+            EXPECT_EQ(truth.reflectance, measured.reflectance) << illuminationName(condition);
+            if (condition == Illumination::M2) {
+                Vec3 own;
+                ASSERT_TRUE(printer.deviceToLab(kCmykProfile, patch.values, own, error)) << error;
+                EXPECT_EQ(truth.lab, own);
+            }
+        }
+    }
+    ::setenv("VELQUOR_APP_DIR", VELQUOR_BUILD_PROFILES_DIR "/..", 1);
+    PatchReading m0, m2;
+    ASSERT_TRUE(printer.conditionReading(scene, "RGB", { 100, 100, 100 }, Illumination::M0, m0, error)) << error;
+    ASSERT_TRUE(printer.conditionReading(scene, "RGB", { 100, 100, 100 }, Illumination::M2, m2, error)) << error;
+    EXPECT_LE(m0.lab[2], m2.lab[2] - 2) << "the RGB paper white is bluer in M0";
+    EXPECT_FALSE(printer.conditionReading(scene, "CMYK", { 0, 0, 0 }, Illumination::M0, m0, error));
+    EXPECT_EQ(error, "the patch has 3 values, the profile 4");
+}
+
 TEST(VirtualPrinter, RefusesPatchesItCannotPrint)
 {
     Scene scene;

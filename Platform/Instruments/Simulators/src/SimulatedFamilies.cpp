@@ -117,13 +117,14 @@ void SimulatedSpectrel::resetAttributes()
     r.setAttribute(V::kAttrHardwareRevision, text(second ? "E" : "D"));
     r.setAttribute(V::kAttrIsBlackCalibrated, text(V::kFalse));
     r.setAttribute(V::kAttrFeatures,
-        SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(1) },
+        SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) },
             { V::kFeatureZebraRuler, SimValue::ofNumber(1) }, { V::kFeatureIndicatorLed, SimValue::ofNumber(second) },
             { V::kFeatureAmbientLight, SimValue::ofNumber(1) },
             { V::kFeatureLowResolution, SimValue::ofNumber(second) }, { V::kFeatureUVLed, SimValue::ofNumber(second) },
             { V::kFeatureWavelengthLed, SimValue::ofNumber(second) } }));
     r.setAttribute(V::kAttrSensorPosition, text("WhiteTile"));
-    r.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0));
+    // No UV-cut filter fitted: the single modes measure M0, as the pages name them.
+    r.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(1));
     r.setAttribute(V::kAttrCalibratesOnButtonPress, text(V::kTrue));
     r.setAttribute(V::kAttrOnSuccessNoLed, text(V::kFalse));
     r.setAttribute(V::kAttrIndicatorLed, text(""));

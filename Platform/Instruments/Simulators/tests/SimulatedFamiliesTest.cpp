@@ -32,6 +32,8 @@ TEST_F(SimulatorTest, SpectrelReadsPatchesInItsIlluminationModes)
     }
     EXPECT_EQ(gen1.record().attribute(V::kAttrHardwareRevision)->text, "D");
     sink.clear();
+    // With the UV-cut filter (illumination mode 0) it reads M2; as it starts, without it, M0.
+    gen2.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0));
     gen2.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
     gen2.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(1));
     gen2.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
@@ -104,8 +106,8 @@ TEST_F(SimulatorTest, SpectrelExtras)
     spectrel.handleCommand(command(V::kCalibrateBlack, path));
     EXPECT_EQ(spectrel.record().attribute(V::kAttrIsBlackCalibrated)->text, "true");
     spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", V::kServiceKey }, { "value", "1" } }));
-    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", V::kAttrIlluminationMode }, { "value", "1" } }));
-    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 1);
+    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", V::kAttrIlluminationMode }, { "value", "0" } }));
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 0);
     sink.clear();
     spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", "SimulateLampRestore" }, { "value", "yes" } }));
     auto r = sink.responses();
@@ -115,7 +117,7 @@ TEST_F(SimulatorTest, SpectrelExtras)
     spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", "Reset" }, { "value", "All" } }));
     EXPECT_EQ(spectrel.record().attribute(V::kAttrIsBlackCalibrated)->text, "false");
     EXPECT_EQ(spectrel.record().attribute(V::kServiceKey), nullptr);
-    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 0);
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 1) << "M0, no filter";
 }
 
 // Light (a screen, the room) needs only the dark calibration, a print the white tile as well; a
@@ -443,8 +445,8 @@ TEST_F(SimulatorTest, TheSensorReadsTheDisplayThePatchesAreShownOn)
         int sensorDisplay;
         int placed;
         double luminance;
-    } cases[] = { { 0, SensorPlacement::kSensorDisplay, 120 }, { 1, SensorPlacement::kSensorDisplay, 250 },
-        { 1, 0, 120 } };
+    } cases[]
+        = { { 0, SensorPlacement::kSensorDisplay, 120 }, { 1, SensorPlacement::kSensorDisplay, 250 }, { 1, 0, 120 } };
     for (const auto& c : cases) {
         scene.sensorDisplay = c.sensorDisplay;
         lm3.useScene(scene);

@@ -2,7 +2,7 @@
 // on an X server of the test's own with the simulation on and a fresh home, driven by the printer
 // probe's clicks and keys from the landing page to the road's end, the simulated instruments
 // measuring what the pages ask. The profile it saves is read with LittleCMS and held against the
-// virtual printer it measured: the scene's truth profile for the chart's colour space.
+// virtual printer it measured, in the measurement condition the profile was built from.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -189,49 +189,114 @@ struct Agreement {
     size_t values = 0;
 };
 
-// Device values to Lab D50 through both profiles, relative colorimetric: the mean and largest
-// ΔE00 over `count` random device values, the same each run.
-Agreement agreement(const std::string& made, const std::string& truth, int count)
+// The condition a profile was built from, as the probe reports it; the optical-brightener
+// road's measurements are corrected to the booth's D50, the light M1 stands for.
+bool conditionOf(const QString& reported, Instruments::Illumination& condition)
+{
+    static const QMap<QString, Instruments::Illumination> known { { QStringLiteral("M0"),
+                                                                      Instruments::Illumination::M0 },
+        { QStringLiteral("M1"), Instruments::Illumination::M1 },
+        { QStringLiteral("M2"), Instruments::Illumination::M2 },
+        { QStringLiteral("OBC"), Instruments::Illumination::M1 } };
+    if (!known.contains(reported))
+        return false;
+    condition = known.value(reported);
+    return true;
+}
+
+// Device values to Lab D50, relative colorimetric, through the saved profile and through the
+// scene's printer in the condition the profile was built from, the truth's relative Lab taken
+// from its own paper white in that condition: the mean and largest ΔE00 over `count` random
+// device values, the same each run.
+Agreement agreement(const std::string& made, const Instruments::Scene& scene, const std::string& colorSpace,
+    Instruments::Illumination condition, int count)
 {
     Agreement out;
     using Profile = std::unique_ptr<void, cmsBool (*)(cmsHPROFILE)>;
     Profile ours(cmsOpenProfileFromFile(made.c_str(), "r"), cmsCloseProfile);
-    Profile theirs(cmsOpenProfileFromFile(truth.c_str(), "r"), cmsCloseProfile);
     Profile lab(cmsCreateLab4Profile(nullptr), cmsCloseProfile);
-    if (!ours || !theirs || !lab || cmsGetColorSpace(ours.get()) != cmsGetColorSpace(theirs.get()))
+    const bool rgb = colorSpace == "RGB";
+    if (!ours || !lab || cmsGetColorSpace(ours.get()) != (rgb ? cmsSigRgbData : cmsSigCmykData))
         return out;
-    const bool rgb = cmsGetColorSpace(ours.get()) == cmsSigRgbData;
-    const cmsUInt32Number format = rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const int channels = rgb ? 3 : 4;
-    cmsHTRANSFORM a = cmsCreateTransform(
-        ours.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsHTRANSFORM b = cmsCreateTransform(
-        theirs.get(), format, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    if (a && b) {
-        unsigned seed = 500;
-        for (int i = 0; i < count; ++i) {
-            double device[4] = {};
-            for (int c = 0; c < channels; ++c) {
-                seed = seed * 1103515245u + 12345u;
-                const double share = double((seed >> 8) % 10001) / 10000.0;
-                device[c] = rgb ? share : 100.0 * share;
-            }
-            cmsCIELab first, second;
-            cmsDoTransform(a, device, &first, 1);
-            cmsDoTransform(b, device, &second, 1);
-            const double e = cmsCIE2000DeltaE(&first, &second, 1, 1, 1);
-            out.mean += e;
-            out.max = std::max(out.max, e);
-            ++out.values;
-        }
-        if (out.values)
-            out.mean /= double(out.values);
+    Instruments::VirtualPrinter printer;
+    Instruments::PatchReading paper;
+    std::string error;
+    if (!printer.conditionReading(
+            scene, colorSpace, std::vector<double>(size_t(channels), rgb ? 100.0 : 0.0), condition, paper, error)) {
+        ADD_FAILURE() << "the truth's paper: " << error;
+        return out;
     }
-    if (a)
-        cmsDeleteTransform(a);
-    if (b)
-        cmsDeleteTransform(b);
+    const cmsCIELab paperLab { paper.lab[0], paper.lab[1], paper.lab[2] };
+    cmsCIEXYZ paperXyz;
+    cmsLab2XYZ(cmsD50_XYZ(), &paperXyz, &paperLab);
+    cmsHTRANSFORM toLab = cmsCreateTransform(ours.get(), rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL, lab.get(), TYPE_Lab_DBL,
+        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (!toLab)
+        return out;
+    unsigned seed = 500;
+    for (int i = 0; i < count; ++i) {
+        double device[4] = {};
+        std::vector<double> printed(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const double share = double((seed >> 8) % 10001) / 10000.0;
+            device[c] = rgb ? share : 100.0 * share;
+            printed[static_cast<size_t>(c)] = 100.0 * share;
+        }
+        cmsCIELab first;
+        cmsDoTransform(toLab, device, &first, 1);
+        Instruments::PatchReading truth;
+        if (!printer.conditionReading(scene, colorSpace, printed, condition, truth, error)) {
+            ADD_FAILURE() << "the truth: " << error;
+            break;
+        }
+        const cmsCIELab absolute { truth.lab[0], truth.lab[1], truth.lab[2] };
+        cmsCIEXYZ xyz;
+        cmsLab2XYZ(cmsD50_XYZ(), &xyz, &absolute);
+        const cmsCIEXYZ relative { xyz.X * cmsD50_XYZ()->X / paperXyz.X, xyz.Y * cmsD50_XYZ()->Y / paperXyz.Y,
+            xyz.Z * cmsD50_XYZ()->Z / paperXyz.Z };
+        cmsCIELab second;
+        cmsXYZ2Lab(cmsD50_XYZ(), &second, &relative);
+        const double e = cmsCIE2000DeltaE(&first, &second, 1, 1, 1);
+        out.mean += e;
+        out.max = std::max(out.max, e);
+        ++out.values;
+    }
+    if (out.values)
+        out.mean /= double(out.values);
+    cmsDeleteTransform(toLab);
     return out;
+}
+
+// The profile a run saved against the truth of the condition it was built from, within the
+// bounds a profile of the simulated printer keeps; `prefix` names a road taken again ("again.").
+void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run, const QString& home,
+    const char* colorSpace, const char* expectedCondition, const QString& prefix = QString())
+{
+    const QString profile = value(run.report, prefix + QStringLiteral("profile.path"));
+    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
+    EXPECT_TRUE(profile.startsWith(home)) << profile.toStdString();
+    const QString reported = value(run.report, prefix + QStringLiteral("profile.condition"));
+    Instruments::Illumination condition = Instruments::Illumination::M2;
+    ASSERT_TRUE(conditionOf(reported, condition)) << "no condition the profile was built from\n" << run.all;
+    if (expectedCondition) {
+        EXPECT_EQ(reported, QLatin1String(expectedCondition)) << run.all;
+    }
+    const Instruments::Scene scene = sceneOf(home);
+    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
+    // The program's own printer profiles lie beside it; the scene names another when it has one.
+    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
+    const Agreement figures = agreement(profile.toStdString(), scene, colorSpace, condition, 500);
+    qunsetenv("VELQUOR_APP_DIR");
+    ASSERT_EQ(figures.values, 500u) << "the profile or the virtual printer could not be read: "
+                                    << profile.toStdString();
+    std::cout << name << ": the saved profile against the virtual printer in "
+              << Instruments::illuminationName(condition) << " (built from " << reported.toStdString()
+              << "), 500 device values, relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max
+              << std::endl;
+    EXPECT_LE(figures.mean, 0.3);
+    EXPECT_LE(figures.max, 2.0);
 }
 
 // What a road ends in.
@@ -244,6 +309,7 @@ struct Road {
     const char* scan; // the hand-held's measuring mode the user picks ("single"); empty: the page's own
     const char* notYet; // why the road is not walked yet; null when it is
     End end = End::Profile;
+    const char* condition = nullptr; // the condition its profile must be built from; null: any
 };
 
 class PrinterE2E : public ::testing::TestWithParam<Road> { };
@@ -292,6 +358,10 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         std::cout << road.name << ": " << differing << " patches of \"" << title
                   << "\" printed otherwise through the linearization" << std::endl;
         EXPECT_GT(differing, 0) << "the chart printed the same with and without the linearization";
+        // The chart made through the linearization holds the values the printer is sent: its
+        // profile describes the printer itself.
+        expectTheProfileHoldsItsTruth(
+            std::string(road.name) + " (profiled through it)", linearized, home.path(), "CMYK", road.condition);
         return;
     }
     if (road.end == End::Verdict) {
@@ -306,26 +376,7 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^printed=.*:1$"))).isEmpty()) << all;
         return;
     }
-    const QString profile = value(run.report, QStringLiteral("profile.path"));
-    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << all;
-    EXPECT_TRUE(profile.startsWith(home.path())) << profile.toStdString();
-    Instruments::Scene scene;
-    std::string error;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
-        << error;
-    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
-    // The program's own truth profiles lie beside it; the scene names another when it has one.
-    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, road.colorSpace);
-    qunsetenv("VELQUOR_APP_DIR");
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
-    const Agreement figures = agreement(profile.toStdString(), truth, 500);
-    ASSERT_EQ(figures.values, 500u) << "the profile or the truth profile could not be read: " << truth;
-    std::cout << road.name << ": the saved profile against the virtual printer (" << truth << "), 500 device values, "
-              << "relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max << std::endl;
-    EXPECT_LE(figures.mean, 1.0);
-    EXPECT_LE(figures.max, 4.0);
+    expectTheProfileHoldsItsTruth(road.name, run, home.path(), road.colorSpace, road.condition);
 }
 
 // The processes whose environment names that runtime folder (the program, the daemon, its plug-ins).
@@ -509,21 +560,8 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     if (::testing::Test::HasFatalFailure())
         return;
 
-    const QString profile = value(run.report, QStringLiteral("profile.path"));
-    ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
-    const Instruments::Scene scene = sceneOf(home);
-    EXPECT_FALSE(scene.charts.empty()) << "no printed chart in the scene";
-    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, "CMYK");
-    qunsetenv("VELQUOR_APP_DIR");
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
-    const Agreement figures = agreement(profile.toStdString(), truth, 500);
-    ASSERT_EQ(figures.values, 500u) << "the profile or the truth profile could not be read: " << truth;
-    std::cout << road.name << ": the profile measured with the scanning table against the virtual printer (" << truth
-              << "), 500 device values, relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max
-              << std::endl;
-    EXPECT_LE(figures.mean, 1.0);
-    EXPECT_LE(figures.max, 4.0);
+    expectTheProfileHoldsItsTruth(std::string(road.name) + " (measured with the scanning table)", run, home, "CMYK",
+        nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
@@ -531,15 +569,14 @@ INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
         TableRun { "table_ordinary_user_tcp", true, "tcp" }, TableRun { "table_root", false, nullptr }),
     [](const ::testing::TestParamInfo<TableRun>& info) { return std::string(info.param.name); });
 
-// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single scan.
-// The OBC profile is held against the same truth: the scene's booth is lit at D50, the light the
-// truth profile's Lab is for.
+// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single
+// scan, which measures M0. The OBC profile is held against M1: the scene's booth is lit at D50.
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
-        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr }, Road { "rgb", "rgb", "RGB", "", nullptr },
-        Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
+        Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr, End::Profile, "M0" },
+        Road { "rgb", "rgb", "RGB", "", nullptr }, Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
         Road { "linearization", "linearization", "CMYK", "", nullptr, End::Linearization },
-        Road { "obc", "obc", "CMYK", "", nullptr }),
+        Road { "obc", "obc", "CMYK", "", nullptr, End::Profile, "OBC" }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 // The value of the last line of that key: a road that goes on into another reports some keys twice.
@@ -547,24 +584,6 @@ QString lastValue(const QStringList& report, const QString& key)
 {
     const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + key + QStringLiteral("=")));
     return found.isEmpty() ? QString() : found.last().mid(key.size() + 1);
-}
-
-// A profile saved by a road, read against the scene's printer truth for its colour space; the figures printed.
-void expectTheProfileOfThePrinter(const QString& home, const QString& profile, const char* colorSpace, const char* road)
-{
-    ASSERT_TRUE(QFileInfo(profile).isFile()) << road << ": " << profile.toStdString();
-    EXPECT_TRUE(profile.startsWith(home)) << profile.toStdString();
-    const Instruments::Scene scene = sceneOf(home);
-    qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-    const std::string truth = Instruments::VirtualPrinter::profilePathFor(scene, colorSpace);
-    qunsetenv("VELQUOR_APP_DIR");
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(truth))) << truth;
-    const Agreement figures = agreement(profile.toStdString(), truth, 500);
-    ASSERT_EQ(figures.values, 500u) << road << ": the profile or the truth profile could not be read: " << truth;
-    std::cout << road << ": the saved profile against the virtual printer (" << truth << "), 500 device values, "
-              << "relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max << std::endl;
-    EXPECT_LE(figures.mean, 1.0) << road;
-    EXPECT_LE(figures.max, 4.0) << road;
 }
 
 // Two profiles in one start of the program, by clicks only: the Basic road to its profile, Home,
@@ -598,8 +617,10 @@ TEST(PrinterE2EInOneStart, BasicThenAdvancedThroughALinearization)
     const QString basic = value(run.report, QStringLiteral("profile.path"));
     const QString advanced = value(run.report, QStringLiteral("again.profile.path"));
     EXPECT_NE(basic.toStdString(), advanced.toStdString()) << run.all;
-    expectTheProfileOfThePrinter(home.path(), basic, "RGB", "basic, first in the start");
-    expectTheProfileOfThePrinter(home.path(), advanced, "CMYK", "advanced through the linearization, second");
+    expectTheProfileHoldsItsTruth("basic, first in the start", run, home.path(), "RGB", nullptr);
+    // The chart made through the linearization holds the values the printer is sent.
+    expectTheProfileHoldsItsTruth("advanced through the linearization, second", run, home.path(), "CMYK", nullptr,
+        QStringLiteral("again."));
 }
 
 } // namespace

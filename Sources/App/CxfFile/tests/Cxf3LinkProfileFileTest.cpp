@@ -601,10 +601,25 @@ public:
     int dialogs = 0;
 };
 
-// A CMYK printer profile of this program: the printed chart's measurements embedded.
-void makePrinterProfile(const QString& output)
+// A CMYK printer profile of this program: the printed chart's measurements embedded. Built from
+// M0, the chart holds M0 readings beside its M2 ones, bluer where the paper shows.
+void makePrinterProfile(const QString& output, bool builtFromM0 = false)
 {
     TestChartInfo chart = printedChart(100);
+    if (builtFromM0) {
+        QList<ZVCT::Patch> patches = chart.patches();
+        for (ZVCT::Patch& patch : patches) {
+            ZVCT::MeasuredColorValue* m2 = nullptr;
+            ZVCT::LabColorValue lab;
+            ASSERT_TRUE(patch.measuredColor(eIlluminationM2, m2) && m2 && m2->convertToDefaultLab(lab));
+            QVector<double> bluer = lab.coordinates();
+            bluer[2] -= 4 * bluer[0] / 95;
+            patch.addMeasuredColor(
+                eIlluminationM0, new ZVCT::LabColorValue(bluer, kZVIlluminantD50, kZVObserver2Degree));
+        }
+        chart.setPatches(patches, QStringLiteral("All"));
+        chart.setSelectedMeasurementCondition(eIlluminationM0);
+    }
     MeasurementModel model(nullptr, &chart);
     WorkflowPages::instance().measurementModel = &model;
     ProfileSettingsInfo settings;
@@ -652,6 +667,27 @@ TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
     EXPECT_TRUE(workflow->printerParametersFound(1));
     EXPECT_FALSE(workflow->testChartInfo(1)->patches().isEmpty());
     EXPECT_EQ(updates, 1);
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+// A profile built from M0 of a chart measured in M0 and M2 comes into the link in M0, the
+// condition it was built from.
+TEST_F(LinkFileTest, ALoadedProfileKeepsTheConditionItWasBuiltFrom)
+{
+    installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    makePrinterProfile(path("m0.icc"), true);
+    makePrinterProfile(path("m2.icc"));
+    ASSERT_TRUE(workflow->loadProfile(1, path("m0.icc"))) << prompts.texts.join("\n").toStdString();
+    EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM0);
+    EXPECT_EQ(workflow->testChartInfo(1)->selectedMeasurementCondition(), int(eIlluminationM0));
+    ZVCT::IlluminationModeList offered = workflow->getMeasurementConditionList(1);
+    EXPECT_TRUE(offered.contains(eIlluminationM0) && offered.contains(eIlluminationM2));
+    ASSERT_TRUE(workflow->loadProfile(0, path("m2.icc")));
+    EXPECT_EQ(workflow->selectedConditions.value(0), eIlluminationM2);
+    EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM0) << "the other side keeps its own";
     PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }

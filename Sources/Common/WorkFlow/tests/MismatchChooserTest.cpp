@@ -103,6 +103,49 @@ TEST_F(MismatchTest, MismatchOpensTheChooserOnceInTwoSeconds)
     EXPECT_EQ(chooser.runs, 2);
 }
 
+// The chooser names the condition each side's data has: a side whose list was made before its
+// data came shows its own condition, not the list's first; equal conditions open no chooser.
+TEST_F(MismatchTest, TheChooserNamesEachSidesOwnConditionAndEqualOnesNone)
+{
+    QString shownA, shownB;
+    WorkFlow::setMismatchDialogRunner([&](ResolveMismatchDialog& dialog) {
+        ++chooser.runs;
+        // A side of one choice names it in a line of its own.
+        const auto shown = [&dialog](int choice) {
+            QComboBox* box = dialog.choiceBox(choice);
+            return box->count() >= 2 ? box->currentText() : dialog.singleChoiceLabel(choice)->text();
+        };
+        shownA = shown(1);
+        shownB = shown(2);
+        return int(QDialog::Rejected);
+    });
+    workflow->setMeasurementConditionList(0, { eIlluminationM0 });
+    workflow->setMeasurementConditionList(1, { eIlluminationM0 });
+    workflow->setMeasurementCondition(1, eIlluminationM0);
+    workflow->setMeasurementCondition(0, eIlluminationM2);
+    ASSERT_EQ(chooser.runs, 1);
+    const QStringList names
+        = ZVCT::IlluminationModeList { eIlluminationM2, eIlluminationM0 }.toStringList(eIllumStringLong);
+    EXPECT_EQ(shownA, names.at(0)) << "the measurements are M2";
+    EXPECT_EQ(shownB, names.at(1));
+
+    const struct {
+        eIlluminationMode a, b;
+    } equal[] = { { eIlluminationM0, eIlluminationM0 }, { eIlluminationM2, eIlluminationM2 },
+        { eIlluminationM1, eIlluminationM1 } };
+    for (const auto& c : equal) {
+        workflow->onUnblockMconditionDialog();
+        workflow->removeMeasurementCondition(0);
+        workflow->removeMeasurementCondition(1);
+        workflow->setMeasurementConditionList(0, { eIlluminationM0, eIlluminationM1, eIlluminationM2 });
+        workflow->setMeasurementConditionList(1, { eIlluminationM0, eIlluminationM1, eIlluminationM2 });
+        workflow->setMeasurementCondition(0, c.a);
+        workflow->setMeasurementCondition(1, c.b);
+        EXPECT_EQ(chooser.runs, 1) << int(c.a);
+        EXPECT_TRUE(workflow->mismatchWarning.isEmpty()) << int(c.a);
+    }
+}
+
 TEST_F(MismatchTest, AcceptedChoiceIsTakenAndAnnounced)
 {
     workflow->setMeasurementConditionList(0, { eIlluminationM0, eIlluminationM2 });

@@ -21,9 +21,9 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
-#include <memory>
 
 #include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
@@ -33,6 +33,7 @@
 #include "Host/HostScene.h"
 #include "InstrumentControllerTestSupport.h"
 #include "InstrumentInstructions.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
@@ -434,8 +435,6 @@ TEST_F(InstrumentPagesTest, ColumnLabels)
 TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
 {
     layOutHandHeldChart(chart, 288);
-    const QList<QVector<double>> reference = referenceLab(chart);
-    ASSERT_EQ(reference.size(), 288);
     SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/pages/spectrel");
     handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
     SpectrelListener readings;
@@ -447,7 +446,8 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
     page.show();
     settle();
     // Printed as the page lays the chart out.
-    handHeld.useScene(printedScene(chart, "handheld"));
+    const Instruments::Scene printed = printedScene(chart, "handheld");
+    handHeld.useScene(printed);
     EXPECT_EQ(page.widgets().stackedWidget->currentWidget(), page.widgets().measurementPage);
     handHeld.plug();
     settle();
@@ -496,21 +496,44 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
     ASSERT_FALSE(green.isEmpty());
     EXPECT_TRUE(green.last().at(1).toBool());
 
-    // Every patch holds the virtual printer's colour of its CMYK values.
+    // The single scan measures what the page names, M0 with the paper's brightener: every patch
+    // holds the virtual printer's M0 colour of its CMYK values and no other condition.
+    EXPECT_EQ(page.widgets().singleScan->text(), QStringLiteral("Single scan (M0)"));
+    Instruments::VirtualPrinter printer;
     double worst = 0;
-    int measured = 0;
+    int measured = 0, otherConditions = 0;
     for (int i = 0; i < chart.patches().size(); ++i) {
+        const ZVCT::Patch& patch = chart.patches()[i];
         ZVCT::MeasuredColorValue* value = nullptr;
+        for (eIlluminationMode other : { eIlluminationM1, eIlluminationM2 })
+            otherConditions += patch.measuredColor(other, value) && value ? 1 : 0;
         ZVCT::LabColorValue lab;
-        if (!chart.patches()[i].measuredColor(eIlluminationM2, value) || !value || !value->convertToDefaultLab(lab))
+        if (!patch.measuredColor(eIlluminationM0, value) || !value || !value->convertToDefaultLab(lab))
             continue;
         ++measured;
-        const QVector<double>& r = reference[i];
-        const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
+        ZVCT::ColorValue* target = nullptr;
+        patch.targetColor(target);
+        const QVector<double> cmyk = target->coordinates();
+        Instruments::PatchReading truth;
+        std::string error;
+        ASSERT_TRUE(printer.conditionReading(
+            printed, "CMYK", { cmyk.begin(), cmyk.end() }, Instruments::Illumination::M0, truth, error))
+            << error;
+        const ZVCT::LabColorValue expected(
+            truth.lab[0], truth.lab[1], truth.lab[2], kZVIlluminantD50, kZVObserver2Degree);
         worst = std::max(worst, lab.deltaE(DeltaE2000, &expected));
     }
     EXPECT_EQ(measured, 288);
+    EXPECT_EQ(otherConditions, 0);
     EXPECT_LT(worst, 0.05);
+    EXPECT_EQ(chart.selectedMeasurementCondition(), int(eIlluminationM0));
+    // With the UV-cut filter fitted the instrument says M2, and so does the page.
+    handHeld.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0));
+    settle();
+    page.hide();
+    page.show();
+    settle();
+    EXPECT_EQ(page.widgets().singleScan->text(), QStringLiteral("Single scan (M2)"));
 
     // A spot reading of two on page 2, row 3, column 1 names row 13 and column A.
     page.setCurrentPage(2);
@@ -1474,16 +1497,17 @@ TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
     EXPECT_EQ(chart.measurementMode(), 1) << "a dual-scan chart is scanned once";
     handHeld.plug();
     settle();
-    EXPECT_EQ(ui.text(), QStringLiteral("Spot (M2)")) << "the simulated instrument has the UV cut filter";
-    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M2)"));
+    EXPECT_EQ(ui.text(), QStringLiteral("Spot (M0)")) << "the simulated instrument starts without the UV cut filter";
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M0)"));
     EXPECT_FALSE(dual.isVisible());
     handHeld.setAttribute(
-        V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) } }));
+        V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(1) } }));
+    handHeld.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0));
     settle();
     page.hide();
     page.show();
     settle();
-    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M0)"));
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M2)")) << "with the filter";
     page.hide();
     settle();
 
@@ -1513,7 +1537,8 @@ ZevrinDevice::Measurement tableReading(int row, int column)
     for (int i = 0; i < 36; ++i)
         reflectance.push_back(0.4 + 0.005 * i);
     const std::string rowText = std::to_string(row), columnText = std::to_string(column);
-    const bool built = ZVMeasurementBuilderAddColor(builder, "Spectral", reflectance.data(), ZVIndex(reflectance.size()))
+    const bool built
+        = ZVMeasurementBuilderAddColor(builder, "Spectral", reflectance.data(), ZVIndex(reflectance.size()))
         && ZVMeasurementBuilderSetAttribute(builder, "Illumination", "M0")
         && ZVMeasurementBuilderSetAttribute(builder, "Row", rowText.c_str())
         && ZVMeasurementBuilderSetAttribute(builder, "Column", columnText.c_str())
@@ -1606,17 +1631,37 @@ struct PrintedInTheScene {
 
 // The largest difference (CIEDE2000) between each patch's M2 reading and LittleCMS's colour of its
 // CMYK values through the printer profile; measured: how many patches hold a reading.
-double worstDifference(const TestChartInfo& chart, const QList<QVector<double>>& reference, int& measured)
+// The largest ΔE00 of the patches' readings in the condition from the printer's colour: LittleCMS's
+// for M2, the virtual printer's M0 (the paper's brightener on top) for M0.
+double worstDifference(const TestChartInfo& chart, const QList<QVector<double>>& reference, int& measured,
+    eIlluminationMode condition = eIlluminationM2)
 {
+    Instruments::Scene scene;
+    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    Instruments::VirtualPrinter printer;
     double worst = 0;
     measured = 0;
     for (int i = 0; i < chart.patches().size() && i < reference.size(); ++i) {
+        const ZVCT::Patch& patch = chart.patches()[i];
         ZVCT::MeasuredColorValue* value = nullptr;
         ZVCT::LabColorValue lab;
-        if (!chart.patches()[i].measuredColor(eIlluminationM2, value) || !value || !value->convertToDefaultLab(lab))
+        if (!patch.measuredColor(condition, value) || !value || !value->convertToDefaultLab(lab))
             continue;
         ++measured;
-        const QVector<double>& r = reference[i];
+        QVector<double> r = reference[i];
+        if (condition == eIlluminationM0) {
+            ZVCT::ColorValue* target = nullptr;
+            patch.targetColor(target);
+            const QVector<double> cmyk = target->coordinates();
+            Instruments::PatchReading truth;
+            std::string error;
+            if (!printer.conditionReading(
+                    scene, "CMYK", { cmyk.begin(), cmyk.end() }, Instruments::Illumination::M0, truth, error)) {
+                ADD_FAILURE() << error;
+                return 1e9;
+            }
+            r = { truth.lab[0], truth.lab[1], truth.lab[2] };
+        }
         const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
         worst = std::max(worst, lab.deltaE(DeltaE2000, &expected));
     }
@@ -1683,7 +1728,7 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandScansThePrintedChartRowByRowAsThePag
     EXPECT_EQ(progress.mid(progress.size() - expected.size()), expected) << shown.join('\n').toStdString();
 
     int measured = 0;
-    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_LT(worstDifference(chart, reference, measured, eIlluminationM0), 0.05) << "the single scan reads M0";
     EXPECT_EQ(measured, 288);
     const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
     ASSERT_TRUE(last.has_value());
@@ -1735,7 +1780,7 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
                     ++corners;
                 before = line;
                 return sheet == 1 ? page.currentPage() == 2 && !page.widgets()._messageLabel->text().isEmpty()
-                                        && railvo().currentStep() != 105
+                        && railvo().currentStep() != 105
                                   : !green.isEmpty();
             },
             120000);
@@ -1923,7 +1968,7 @@ TEST_F(InstrumentPagesTest, ATableThatDoesNotGetReadyEndsInAClearError)
 // page names and, in dual scan (the optical-brightener workflow's only mode, printer QA's first),
 // the same row backward when the page asks for it again, as a user would; the linearization
 // workflow's single scan once. Every patch is measured, in dual scan with M0 and M2, which the grey
-// chart of the optical-brightener workflow is computed from.
+// chart of the optical-brightener workflow is computed from, in single scan with M0.
 struct PrinterRoad {
     const char* name;
     eWorkflowType workflow;
@@ -1990,9 +2035,11 @@ TEST_P(PrinterRoadPagesTest, TheSimulatedHandMeasuresTheChartAsThePageAsks)
         << shown.join('\n').toStdString();
     EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Error"))) << shown.join('\n').toStdString();
     int measured = 0;
-    EXPECT_LT(worstDifference(chart, reference, measured), 0.05);
+    EXPECT_LT(worstDifference(chart, reference, measured, road.dual ? eIlluminationM2 : eIlluminationM0), 0.05);
     EXPECT_EQ(measured, road.patches);
-    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
+    EXPECT_TRUE(chart.hasM0Measurements());
+    ZVCT::MeasuredColorValue* m2 = nullptr;
+    EXPECT_EQ(chart.patches().first().measuredColor(eIlluminationM2, m2) && m2, road.dual) << "M2 in dual scan only";
     const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->action, Instruments::SceneAsk::Action::None) << "the finished page still asks";

@@ -30,8 +30,7 @@ public:
     bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error);
     // From a distance, aimed at (x, y) (fractions of the screen): the light of the disc of that
     // radius around the aim, the shown colour where the disc covers its area and black elsewhere.
-    bool measureAimed(
-        const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error);
+    bool measureAimed(const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error);
 
 private:
     struct Profile;
@@ -84,6 +83,11 @@ public:
 
     bool measure(const Scene& scene, const SceneChart& chart, const ScenePatch& patch, Illumination illumination,
         PatchReading& out, std::string& error);
+    // What the printer of the scene gives for device values 0..100 of the colour space in that
+    // condition, the same reading as measure's: Lab D50 and the reflectance. The truth a profile
+    // built from measurements in that condition is held against.
+    bool conditionReading(const Scene& scene, const std::string& colorSpace, const std::vector<double>& values,
+        Illumination illumination, PatchReading& out, std::string& error);
     // Lab D50 of device values 0..100 through a profile; the colour spaces of the chart.
     bool deviceToLab(const std::string& profilePath, const std::vector<double>& values, Vec3& lab, std::string& error);
 

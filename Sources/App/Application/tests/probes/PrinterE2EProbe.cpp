@@ -49,6 +49,7 @@
 #include "ProgramEdition.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
+#include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
@@ -440,6 +441,15 @@ bool createTheProfile(MainFrame& window, QWidget* page)
     }
     if (auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit")))
         report << QStringLiteral("profile.name=") + name->text();
+    // The condition of the measurements the build takes: the optical-brightener road's are those
+    // corrected to the booth's light.
+    if (const TestChartInfo* chart = WorkflowPages::instance().measurementChart) {
+        const int condition = chart->selectedMeasurementCondition();
+        report << QStringLiteral("profile.condition=")
+                + (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC ? QStringLiteral("OBC")
+                        : condition >= 0 && condition <= 2 ? QStringLiteral("M%1").arg(condition)
+                                                           : QStringLiteral("none:%1").arg(condition));
+    }
     IccProfileModel* model = WorkflowPages::instance().printerIccProfileModel;
     bool finished = false;
     QObject thisBuild;
