@@ -14,9 +14,6 @@ namespace Instruments {
 
 namespace {
 
-// Fluorescence of the virtual paper in M0, reflectance factor at its 440 nm peak.
-constexpr double kPaperFluorescence = 0.11;
-
 double fluorescenceShape(double nm)
 {
     if (nm <= 400 || nm >= 480)
@@ -402,7 +399,7 @@ bool VirtualPrinter::conditionReading(const Scene& scene, const std::string& col
     out.lab = lab;
     out.reflectance = base;
     const double share = illumination == Illumination::M0 ? 1.0 : illumination == Illumination::M1 ? 0.5 : 0.0;
-    const double amount = share * kPaperFluorescence * uncoveredPaper(colorSpace, values);
+    const double amount = share * scene.paperFluorescence * uncoveredPaper(colorSpace, values);
     if (amount > 0) {
         for (int i = 0; i < kSpectralSamples; ++i)
             out.reflectance[i] += amount * fluorescenceShape(kSpectralFirst + i * kSpectralStep);

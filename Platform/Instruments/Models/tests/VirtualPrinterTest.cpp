@@ -119,6 +119,13 @@ TEST(VirtualPrinter, PaperFluorescesInM0HalfInM1AndNotInM2)
         else
             EXPECT_GT(m0[0].reflectance[s], m2[0].reflectance[s]) << nm;
     }
+    // A paper without brightener reads alike in every condition.
+    scene.paperFluorescence = 0;
+    PatchReading plain0, plain2;
+    ASSERT_TRUE(printer.measure(scene, chart, chart.patches[0], Illumination::M0, plain0, error)) << error;
+    ASSERT_TRUE(printer.measure(scene, chart, chart.patches[0], Illumination::M2, plain2, error)) << error;
+    EXPECT_EQ(plain0.lab, plain2.lab);
+    EXPECT_EQ(plain0.lab, m2[0].lab);
 }
 
 // The truth of a condition is what the simulated instruments read in it: M2 the printer profile's

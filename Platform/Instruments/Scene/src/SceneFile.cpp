@@ -370,6 +370,8 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
     }
     if (kind == "sensor")
         return p.integer(scene.sensorDisplay, 0, kMaxDisplays - 1);
+    if (kind == "paper")
+        return p.number(scene.paperFluorescence, 0, 1);
     if (kind == "ambient")
         return parseLight(p, scene.ambient);
     if (kind == "booth")
@@ -634,6 +636,12 @@ std::string encodeScene(const Scene& scene)
         out += "sensor " + std::to_string(scene.sensorDisplay) + '\n';
     appendLight(out, "ambient", scene.ambient);
     appendLight(out, "booth", scene.booth);
+    // Written only off the default paper, so that older scenes read and write the same.
+    if (scene.paperFluorescence != kDefaultPaperFluorescence) {
+        out += "paper";
+        appendNumber(out, scene.paperFluorescence);
+        out += '\n';
+    }
     if (scene.ask) {
         const SceneAsk& ask = *scene.ask;
         out += "ask " + std::to_string(ask.number) + ' ' + ask.instrument + ' ' + std::string(askActionName(ask.action))

@@ -46,6 +46,7 @@ Scene sampleScene()
         SceneIdentity::kPrimaryOutput };
     scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
     scene.sensorDisplay = 1;
+    scene.paperFluorescence = 0.05;
     SceneAsk ask;
     ask.number = 18446744073709551615u;
     ask.instrument = "Railvo";
@@ -129,6 +130,8 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_EQ(back.display(1)->shownArea, (std::array<double, 4> { 0, 0, 1, 1 }));
     EXPECT_TRUE(back.display(1)->response.isNeutral());
     EXPECT_EQ(back.sensorDisplay, 1);
+    EXPECT_EQ(back.paperFluorescence, 0.05);
+    EXPECT_EQ(encodeScene(Scene()).find("paper"), std::string::npos) << "the default paper is not written";
     EXPECT_EQ(back.booth.spectrum.size(), 3u);
     ASSERT_NE(back.chart("Chart A"), nullptr);
     EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
@@ -171,6 +174,8 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\nend\nend\n", "line 3: data after the end" },
         { "VelquorScene 1\ndisplay 16 luminance 120\nend\n", "line 2: integer out of range: 16" },
         { "VelquorScene 1\nsensor 16\nend\n", "line 2: integer out of range: 16" },
+        { "VelquorScene 1\npaper 1.5\nend\n", "line 2: number out of range: 1.5" },
+        { "VelquorScene 1\npaper\nend\n", "line 2: missing field" },
         { "VelquorScene 1\ndisplay 0 luminance 1,5\nend\n", "line 2: not a number: 1,5" },
         { "VelquorScene 1\ndisplay 0 luminance nan\nend\n", "line 2: not a number: nan" },
         { "VelquorScene 1\ndisplay 0 luminance 0\nend\n", "line 2: number out of range: 0" },

@@ -673,8 +673,10 @@ TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
         for (const char* private_ : { "runtime", "runtime/Velquor" })
             ASSERT_TRUE(QFile::setPermissions(folder.filePath(QLatin1String(private_)),
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        // Its paper has no brightener: the data set's colour is what it gives in every condition.
         Instruments::Scene scene;
         scene.printerProfiles["CMYK"] = copy.toStdString();
+        scene.paperFluorescence = 0;
         ASSERT_TRUE(Instruments::writeSceneFile(
             folder.filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene));
         printer = "a printer made to " + reference.toStdString();
@@ -688,6 +690,7 @@ TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
         EXPECT_EQ(sceneOf(home.path()).printerProfiles["CMYK"],
             folder.filePath(QStringLiteral("reference-printer.icc")).toStdString())
             << "the program did not keep the scene's printer";
+        EXPECT_EQ(sceneOf(home.path()).paperFluorescence, 0.0) << "the program did not keep the scene's paper";
     }
 
     const QString verdict = value(run.report, QStringLiteral("qa.verdict"));
@@ -709,43 +712,11 @@ TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
     // A wedge judged against itself shows nothing but zeros.
     EXPECT_GT(max, 0.0) << run.all;
     if (road.printerMadeToReference) {
-        // What the simulated instrument adds to the printer's own colour in the condition the wedge
-        // was compared in: paper white read in it against the printer's profile, the data set's own
-        // colour (M2 reads the profile; M0 and M1 add the paper's fluorescence, which the data set's
-        // colour holds already where its condition is M0).
-        const std::string compared = value(run.report, QStringLiteral("qa.measuredCondition")).toStdString();
-        ASSERT_TRUE(compared == "M0" || compared == "M1" || compared == "M2") << run.all;
-        const Instruments::Illumination illumination = compared == "M0" ? Instruments::Illumination::M0
-            : compared == "M1"                                          ? Instruments::Illumination::M1
-                                                                        : Instruments::Illumination::M2;
-        Instruments::VirtualPrinter virtualPrinter;
-        Instruments::SceneChart chart;
-        chart.colorSpace = "CMYK";
-        Instruments::ScenePatch paper;
-        paper.values = { 0, 0, 0, 0 };
-        Instruments::PatchReading reading;
-        Instruments::Vec3 own {};
-        std::string error;
-        const Instruments::Scene scene = sceneOf(home.path());
-        ASSERT_TRUE(virtualPrinter.measure(scene, chart, paper, illumination, reading, error)) << error;
-        ASSERT_TRUE(virtualPrinter.deviceToLab(
-            Instruments::VirtualPrinter::profilePathFor(scene, "CMYK"), paper.values, own, error))
-            << error;
-        const double added = std::sqrt(std::pow(reading.lab[0] - own[0], 2) + std::pow(reading.lab[1] - own[1], 2)
-            + std::pow(reading.lab[2] - own[2], 2));
-        const double paperTolerance = shownFigure(run, QStringLiteral("qa.paperTolerance"));
-        std::cout << road.name << ": the simulated " << compared << " adds dE76 " << added
-                  << " to the paper's own colour; the page's paper dE " << shownFigure(run, QStringLiteral("qa.paper"))
-                  << " (tolerance " << paperTolerance << ")" << std::endl;
+        std::cout << road.name << ": the page's paper dE " << shownFigure(run, QStringLiteral("qa.paper"))
+                  << " (tolerance " << shownFigure(run, QStringLiteral("qa.paperTolerance")) << ")" << std::endl;
+        EXPECT_EQ(verdict, QStringLiteral("PASS")) << run.all;
         EXPECT_LE(mean, tolerance);
         EXPECT_LE(max, shownFigure(run, QStringLiteral("qa.maxTolerance")));
-        if (added <= paperTolerance) {
-            EXPECT_EQ(verdict, QStringLiteral("PASS")) << run.all;
-        } else {
-            // The simulation's M0 is not yet the data set's condition: the paper line carries what it
-            // adds, and that line alone may fail.
-            EXPECT_NEAR(shownFigure(run, QStringLiteral("qa.paper")), added, 1.0) << run.all;
-        }
     } else {
         EXPECT_EQ(verdict, QStringLiteral("FAIL")) << run.all;
         EXPECT_GT(mean, tolerance);

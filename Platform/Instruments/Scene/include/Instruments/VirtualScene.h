@@ -130,6 +130,8 @@ struct SceneAsk {
     }
 };
 
+constexpr double kDefaultPaperFluorescence = 0.11;
+
 struct Scene {
     std::vector<SceneDisplay> displays;
     SceneLight ambient;
@@ -142,6 +144,9 @@ struct Scene {
     int sensorDisplay = 0;
     // The measuring page's last ask; absent before any page asked.
     std::optional<SceneAsk> ask = std::nullopt;
+    // The paper's optical brightener: its fluorescence in M0, reflectance factor at its 440 nm
+    // peak (0: a paper without brightener, whose M0, M1 and M2 read alike).
+    double paperFluorescence = kDefaultPaperFluorescence;
 
     // Null when the display is not in the scene.
     const SceneDisplay* display(int number) const;
@@ -154,7 +159,7 @@ struct Scene {
 };
 
 // Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
-// record per line (display, sensor, ambient, booth, printer, ask, chart, patch) and a closing "end" line, so a
+// record per line (display, sensor, ambient, booth, paper, printer, ask, chart, patch) and a closing "end" line, so a
 // cut file never reads as a smaller scene. Numbers are written in the C locale; the identity's
 // texts are single fields, with "%20" for a space, "%25" for "%" and "-" for an empty text.
 std::string encodeScene(const Scene& scene);
