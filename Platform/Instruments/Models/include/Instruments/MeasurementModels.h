@@ -30,8 +30,7 @@ public:
     bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error);
     // From a distance, aimed at (x, y) (fractions of the screen): the light of the disc of that
     // radius around the aim, the shown colour where the disc covers its area and black elsewhere.
-    bool measureAimed(
-        const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error);
+    bool measureAimed(const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error);
 
 private:
     struct Profile;
@@ -57,6 +56,10 @@ struct AmbientReading {
     Vec3 yxY { 0.3585, 0.3457, 0 };
 };
 AmbientReading readAmbient(const SceneLight& light);
+// The light's spectral irradiance (W / m2 nm) at the samples, of its illuminance: the scene's
+// spectrum when it has one, else daylight or a blackbody of its chromaticity when that lies on
+// either locus, else the smooth spectrum of its colour.
+Spectrum36 lightIrradiance(const SceneLight& light);
 
 enum class Illumination { M0, M1, M2 };
 const char* illuminationName(Illumination illumination);
