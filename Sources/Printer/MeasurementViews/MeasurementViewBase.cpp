@@ -366,6 +366,9 @@ void MeasurementViewBase::onUpdateView()
             = ui->cbPaperType->findText(PrinterTypes::getInstance()->mediaTypes().value(tci->paperType()),
                 Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->cbPaperType->setCurrentIndex(qMax(0, paperType));
+        // A chart whose measurements were cleared is no measured chart: its step loses the tick.
+        if (!tci->hasAnyMeasurement())
+            emit sgWorkflowStepSetGreen(eStepMeasurement, false);
     }
     emit sgEnableWorkflowButton(eWorkflowButton(1), true);
     emit sgEnableWorkflowButton(eWorkflowButton(2), true);

@@ -21,6 +21,7 @@
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "WorkflowView.h"
 #include "iPhotoButton.h"
 
 namespace {
@@ -154,6 +155,31 @@ TEST_F(MainFrameMenusTest, TheWorkflowFileActionsFollowTheirButtonsAndReachTheir
     window->onEnableWorkflowButton(eSaveWorkflowButton, false);
     EXPECT_FALSE(action("actionSaveWorkflow")->isEnabled());
     EXPECT_TRUE(action("actionLoadWorkflow")->isEnabled());
+}
+
+// A workflow started anew shows the ticks a fresh start shows, none of those the one before earned.
+TEST_F(MainFrameMenusTest, ANewWorkflowStartsWithoutTheTicksOfTheOneBefore)
+{
+    window->show();
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    WorkflowView* bar = window->ui._workflowFrame;
+    const auto marks = [bar] {
+        return QList<bool> { bar->getTestChartButton()->isGreen(), bar->getMeasurementButton()->isGreen() };
+    };
+    QMap<int, QList<bool>> fresh;
+    for (const int type : { 6, 7 }) {
+        window->startWorkflow(eWorkflowType(type), 1);
+        fresh[type] = marks();
+    }
+    EXPECT_EQ(fresh[7], (QList<bool> { false, false }));
+    for (const int type : { 6, 7, 6 }) {
+        SCOPED_TRACE(type);
+        for (eWorkflowStep step : { eStepTestChart, eStepMeasurement })
+            bar->onWorkflowStepSetGreen(step, true);
+        window->startWorkflow(eWorkflowType(type), 1);
+        EXPECT_EQ(marks(), fresh[type]);
+        EXPECT_FALSE(bar->getMeasurementButton()->isGreen()) << "nothing is measured in a new workflow";
+    }
 }
 
 // Show Help opens the help window and leaves the landing page's selector in the left panel.
