@@ -245,6 +245,9 @@ TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
         EXPECT_LE(fresh.width(), std::max(available.width(), fresh.minimumWidth()));
         EXPECT_LE(fresh.height(), std::max(available.height(), fresh.minimumHeight()));
         EXPECT_NE(fresh.size(), form) << "the landing page needs more than the form's size";
+        // Room for the steps from the start, not the landing page's size grown page by page.
+        EXPECT_GE(fresh.width(), int(available.width() * 0.9)) << available.width();
+        EXPECT_GE(fresh.height(), int(available.height() * 0.9)) << available.height();
     }
 }
 
