@@ -142,6 +142,8 @@ protected:
     PatchGridScene* _scene = nullptr;
     // A file measured whole was loaded and no one has asked to measure since (calibrated, picked a row).
     bool _completeChartLoaded = false;
+    // Whether the page's last mark for the Measurement step was a tick.
+    bool _measurementTicked = false;
     bool _modelSignalsConnected = false;
     // Set while the view is updated for one stored row under the condition already shown: only
     // that row's patches look different, and the page repaints them itself.
