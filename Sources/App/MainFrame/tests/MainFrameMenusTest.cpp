@@ -21,6 +21,7 @@
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "WorkflowButton.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
 
@@ -163,21 +164,27 @@ TEST_F(MainFrameMenusTest, ANewWorkflowStartsWithoutTheTicksOfTheOneBefore)
     window->show();
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
     WorkflowView* bar = window->ui._workflowFrame;
-    const auto marks = [bar] {
-        return QList<bool> { bar->getTestChartButton()->isGreen(), bar->getMeasurementButton()->isGreen() };
+    const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
+    ASSERT_GT(buttons.size(), 20);
+    const auto marks = [&buttons] {
+        QStringList ticked;
+        for (WorkflowButton* button : buttons)
+            if (button->isGreen())
+                ticked << button->objectName();
+        return ticked;
     };
-    QMap<int, QList<bool>> fresh;
+    QMap<int, QStringList> fresh;
     for (const int type : { 6, 7 }) {
         window->startWorkflow(eWorkflowType(type), 1);
         fresh[type] = marks();
     }
-    EXPECT_EQ(fresh[7], (QList<bool> { false, false }));
     for (const int type : { 6, 7, 6 }) {
         SCOPED_TRACE(type);
-        for (eWorkflowStep step : { eStepTestChart, eStepMeasurement })
-            bar->onWorkflowStepSetGreen(step, true);
+        // Every step done in the workflow before.
+        for (WorkflowButton* button : buttons)
+            button->setIsGreen(true);
         window->startWorkflow(eWorkflowType(type), 1);
-        EXPECT_EQ(marks(), fresh[type]);
+        EXPECT_EQ(marks().join(' ').toStdString(), fresh[type].join(' ').toStdString());
         EXPECT_FALSE(bar->getMeasurementButton()->isGreen()) << "nothing is measured in a new workflow";
     }
 }
