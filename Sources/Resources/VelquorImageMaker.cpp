@@ -46,6 +46,19 @@ void drawCheck(QPainter& p, const QRectF& r, const QColor& disc)
     p.drawPath(tick);
 }
 
+// A check box's tick alone, on a clear ground: the box's face is the style sheet's.
+void drawTick(QPainter& p, const QRectF& r, const QColor& ink)
+{
+    QPen pen(ink, qMax(1.5, r.width() / 6.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tick;
+    tick.moveTo(r.left() + r.width() * 0.20, r.top() + r.height() * 0.52);
+    tick.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.76);
+    tick.lineTo(r.left() + r.width() * 0.82, r.top() + r.height() * 0.24);
+    p.drawPath(tick);
+}
+
 void drawWheel(QPainter& p, const QRectF& r, int lit, int spokes)
 {
     p.translate(r.center());
@@ -458,6 +471,8 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
         p.fillRect(r, colorArg(args, 0, Qt::gray));
     } else if (kind == QLatin1String("check")) {
         drawCheck(p, r, colorArg(args, 0, QColor(205, 40, 40)));
+    } else if (kind == QLatin1String("tick")) {
+        drawTick(p, r, colorArg(args, 0, Qt::white));
     } else if (kind == QLatin1String("badge")) {
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(QColor(200, 30, 30));

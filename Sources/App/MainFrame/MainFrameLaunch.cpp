@@ -180,6 +180,7 @@ void MainFrame::connectLaunchControls()
 void MainFrame::startWorkflow(eWorkflowType type, int colorSpace)
 {
     WorkFlow::createInstance(type);
+    ui._workflowFrame->resetStepMarks();
     // Every start begins from the default printer profile parameters and white point.
     if (m_printerModels)
         m_printerModels->profileSettingsInfo()->setDefaults(true);

@@ -47,8 +47,8 @@ void MainFrame::buildMenuBar()
     // F1 stays with the window's own key handling, which does the same.
     add(help, "actionHelp", tr("Show &Help"), &MainFrame::onShowHelp);
     help->addSeparator();
-    QAction* about = add(help, "actionAbout", tr("&About %1").arg(Customization::getInstance()->applicationName()),
-        &MainFrame::onAbout);
+    QAction* about = add(
+        help, "actionAbout", tr("&About %1").arg(Customization::getInstance()->applicationName()), &MainFrame::onAbout);
     about->setMenuRole(QAction::AboutRole);
 
     // The workflow file actions are offered exactly when their buttons are.
@@ -123,8 +123,8 @@ QSize MainFrame::firstWindowSize(const QRect& available) const
         // The page area grows with the window: what the page lacks is what the window lacks.
         const QSize pageNeeds = page->sizeHint().expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
         const QSize viewport = ui._scrollArea->maximumViewportSize();
-        wanted += QSize(std::max(0, pageNeeds.width() - viewport.width()),
-            std::max(0, pageNeeds.height() - viewport.height()));
+        wanted += QSize(
+            std::max(0, pageNeeds.width() - viewport.width()), std::max(0, pageNeeds.height() - viewport.height()));
     }
     wanted = wanted.expandedTo(minimumSizeHint());
     if (available.isValid())
@@ -207,7 +207,11 @@ void MainFrame::fitFirstWindow(const QScreen* screen)
     const QRect available = screen ? screen->availableGeometry() : QRect();
     // A second pass takes up what the window's layout gave elsewhere on the first.
     for (int pass = 0; pass < 2; ++pass) {
-        const QSize wanted = firstWindowSize(available);
+        QSize wanted = firstWindowSize(available);
+        // The steps' pages get their room at the first opening: nine tenths of the screen, so the
+        // window does not grow page by page as a workflow goes on.
+        if (available.isValid())
+            wanted = wanted.expandedTo(available.size() * 0.9).boundedTo(available.size()).expandedTo(minimumSize());
         if (wanted == size())
             break;
         resize(wanted);

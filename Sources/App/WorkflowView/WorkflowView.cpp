@@ -155,6 +155,7 @@ WorkflowView::WorkflowView(QWidget* parent)
         f.button->setIsGreen(f.done);
         f.button->setShowMetaInfo(f.badge);
         f.button->workflowStep = eWorkflowStep(f.step);
+        m_freshMarks.append({ f.button, f.done });
     }
     _holeyCheckerButton->hide();
     _holeyCheckerLabel->show();
@@ -270,6 +271,12 @@ void WorkflowView::uncheckAll(const QList<WorkflowButton*>& buttons)
     for (WorkflowButton* button : buttons)
         button->setChecked(false);
     buttonGroup->setExclusive(exclusive);
+}
+
+void WorkflowView::resetStepMarks()
+{
+    for (const FreshMark& mark : qAsConst(m_freshMarks))
+        mark.button->setIsGreen(mark.done);
 }
 
 void WorkflowView::resetStepButtons()

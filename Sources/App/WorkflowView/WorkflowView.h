@@ -87,6 +87,9 @@ public:
     // Leaving a workflow with work in it that nothing keeps yet asks first; true when the user leaves.
     bool confirmLeaveWorkflow();
     bool isIntroductionPending() const { return m_introPending; }
+    // Every step's mark as a fresh workflow has it: a new workflow starts without the ticks of the
+    // one before.
+    void resetStepMarks();
 
 signals:
     void sgWorkflowButtonPressed(eWorkflowStep step);
@@ -216,6 +219,11 @@ private:
     bool m_introPending = true;
     bool m_introShowing = false;
     QTimer m_resizeTimer;
+    struct FreshMark {
+        WorkflowButton* button;
+        bool done;
+    };
+    QList<FreshMark> m_freshMarks;
 };
 
 #endif

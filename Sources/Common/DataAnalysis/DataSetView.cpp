@@ -44,6 +44,7 @@ DataSetView::DataSetView(DataAnalysisModel* model, int dataSet, QWidget* parent)
 {
     setObjectName(dataSet == 2 ? QStringLiteral("DataSetViewB") : QStringLiteral("DataSetViewA"));
     m_ui->setupUi(this);
+    m_ui->_dataSetTitleLabel->setText(headline());
     m_scene = new ColorChart(this);
     m_scene->setSceneRect(kSceneRect);
     m_scene->setBackgroundBrush(Qt::transparent);
@@ -79,9 +80,15 @@ DataSetView::DataSetView(DataAnalysisModel* model, int dataSet, QWidget* parent)
 
 DataSetView::~DataSetView() = default;
 
+QString DataSetView::headline() const
+{
+    return tr("Please select a measurement file or profile");
+}
+
 void DataSetView::clearDataSets()
 {
     emit sgWorkflowStepSetGreen(ownStep(), false);
+    m_ui->_dataSetTitleLabel->setText(headline());
     m_ui->_dataSetAFileNameLabel->clear();
     m_ui->_dataSetBFileNameLabel->clear();
     m_ui->measurementConditionAWidget->resetDisplay();
@@ -161,6 +168,11 @@ void DataSetView::showDataSet(int set)
     QList<ZVCT::Patch>& patches = set == 2 ? m_model->getDataSetB() : m_model->getDataSetA();
     const int n = patches.size();
     emit sgUpdateMetaInfo(QString::number(n));
+    // The headline names the set the page shows; the request stands only while there is none.
+    const QString name
+        = QFileInfo(set == 2 ? m_model->getDataSetBName() : m_model->getDataSetAName()).completeBaseName();
+    m_ui->_dataSetTitleLabel->setText(
+        n == 0 || name.isEmpty() ? headline() : (set == 2 ? tr("Data Set B: %1") : tr("Data Set A: %1")).arg(name));
     if (n == 0)
         return;
     m_ui->_dataSetAFileNameLabel->setText(QFileInfo(m_model->getDataSetAName()).fileName());

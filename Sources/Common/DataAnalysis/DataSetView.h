@@ -59,6 +59,8 @@ private:
     void updateConditions(int set);
     void showDataSet(int set);
     void checkEmptySets();
+    // The request the headline shows while no data set is loaded.
+    QString headline() const;
     void setIllumination(int set, eIlluminationMode mode);
 
     std::unique_ptr<Ui::DataSetForm> m_ui;

@@ -40,6 +40,10 @@ void DragIntroWidget::setOpacity(int opacity)
 void DragIntroWidget::fadeIn()
 {
     emit sgDragIntroWidgetUpdate(true);
+    // The first showing is the one a first start owes; later starts show it only when the user
+    // ticks the box.
+    if (!HelpOverlay::hasStoredFlag(showDragIntroKey))
+        HelpOverlay::storeFlag(showDragIntroKey, false);
     _showAtStartupCheckBox->setChecked(HelpOverlay::storedFlag(showDragIntroKey));
     // A stopped animation does not run finishAnimation: the interrupted fade has no end.
     m_animation->stop();

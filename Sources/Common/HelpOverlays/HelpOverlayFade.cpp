@@ -31,4 +31,12 @@ void storeFlag(const QString& key, bool value)
     settings.sync();
 }
 
+bool hasStoredFlag(const QString& key)
+{
+    const Customization* edition = Customization::getInstance();
+    QSettings settings(
+        QSettings::NativeFormat, QSettings::UserScope, edition->organizationName(), edition->applicationName());
+    return settings.contains(key);
+}
+
 } // namespace HelpOverlay

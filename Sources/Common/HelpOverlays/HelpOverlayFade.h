@@ -15,6 +15,8 @@ void applyTextAlpha(QWidget& overlay, int opacity);
 // Native settings under the edition's organisation and application names.
 bool storedFlag(const QString& key);
 void storeFlag(const QString& key, bool value);
+// Whether the key holds a value at all: none before the first start that showed the overlay.
+bool hasStoredFlag(const QString& key);
 
 } // namespace HelpOverlay
 

@@ -470,7 +470,7 @@ void IccProfileView::onStartProfileCreation(bool overwite)
     }
     m_creatingProfile = true;
     if (m_model->profileExists() && !overwite) {
-        if (!WorkFlow::askQuestion(tr("<%1> already exists.\nOverwite?").arg(name))) {
+        if (!WorkFlow::askQuestion(tr("<%1> already exists.\nOverwrite?").arg(name))) {
             m_creatingProfile = false;
             profileNameLineEdit->setFocus(Qt::OtherFocusReason);
             profileNameLineEdit->selectAll();

@@ -72,13 +72,10 @@ bool HoleyCheckerChart::setupChartLayout()
     ZVTestChartGeneratorSetInstrumentLayoutType(gen, kCheckerLayout, &status);
     if (!layoutStep(status, "Error setting the Mosaix chart layout: %1"))
         return false;
-    if (!applyPaper(m_paper))
-        return false;
-    ZVTestChartGeneratorSetPrintMargins(gen, 0.0, 0.0, 0.0, 0.0, &status);
-    return layoutStep(status, "Error setting the print margins: %1");
+    return applyPaper(m_paper, m_margins);
 }
 
-bool HoleyCheckerChart::applyPaper(const QSizeF& centimetres)
+bool HoleyCheckerChart::applyPaper(const QSizeF& centimetres, const QMarginsF& margins)
 {
     ZVTestChartGeneratorRef gen = generator();
     KLStatus status = KL_SUCCESS;
@@ -87,17 +84,39 @@ bool HoleyCheckerChart::applyPaper(const QSizeF& centimetres)
     if (!layoutStep(status, "Error setting the paper orientation: %1"))
         return false;
     ZVTestChartGeneratorSetPageDimensions(gen, centimetres.width(), centimetres.height(), &status);
-    return layoutStep(status, "Error setting the paper size: %1");
+    if (!layoutStep(status, "Error setting the paper size: %1"))
+        return false;
+    ZVTestChartGeneratorSetPrintMargins(gen, margins.top(), margins.bottom(), margins.left(), margins.right(), &status);
+    if (!layoutStep(status, "Error setting the print margins: %1"))
+        return false;
+    // The proof is one sheet: printable margins that leave too little room are refused here, not
+    // found as a cut or second page later.
+    const int pages = ZVTestChartGeneratorGetNumberOfPages(gen, &status);
+    if (status == KL_SUCCESS && pages == 1)
+        return true;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("The checker chart does not fit on one %1 x %2 cm sheet inside its margins: %3 pages, %4")
+            .arg(centimetres.width())
+            .arg(centimetres.height())
+            .arg(pages)
+            .arg(status));
+    return false;
 }
 
 bool HoleyCheckerChart::setPaperSize(const QSizeF& centimetres)
 {
-    if (generator() && !applyPaper(centimetres)) {
+    return setPaper(centimetres, m_margins);
+}
+
+bool HoleyCheckerChart::setPaper(const QSizeF& centimetres, const QMarginsF& margins)
+{
+    if (generator() && !applyPaper(centimetres, margins)) {
         // The generator keeps a refused size out; the layout stays on the paper it had.
-        applyPaper(m_paper);
+        applyPaper(m_paper, m_margins);
         return false;
     }
     m_paper = centimetres;
+    m_margins = margins;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #ifndef VELQUOR_HOLEYCHECKERCHART_H
 #define VELQUOR_HOLEYCHECKERCHART_H
 
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPixmap>
 #include <QSize>
@@ -38,7 +39,10 @@ public:
     // The sheet in centimetres, portrait when it is taller than wide; false (the layout as it was)
     // when the engine refuses it.
     bool setPaperSize(const QSizeF& centimetres);
+    // The same with the sheet's printable margins in centimetres (none until a print gives them).
+    bool setPaper(const QSizeF& centimetres, const QMarginsF& margins);
     QSizeF paperSize() const { return m_paper; }
+    QMarginsF margins() const { return m_margins; }
     // The print dialog, then the pages pagesFor makes for the paper it chose, as a job named title.
     virtual int printChart(
         const std::function<QStringList(const QPageLayout&)>& pagesFor, int engineColorSpace, const QString& title);
@@ -46,10 +50,11 @@ public:
     void setGamutWarnings(const QVector<int>& flags);
 
 private:
-    bool applyPaper(const QSizeF& centimetres);
+    bool applyPaper(const QSizeF& centimetres, const QMarginsF& margins);
 
     TestCharPrint* m_print = nullptr;
     QSizeF m_paper;
+    QMarginsF m_margins;
     unsigned int m_previewWidth = 0;
     unsigned int m_previewHeight = 0;
 };

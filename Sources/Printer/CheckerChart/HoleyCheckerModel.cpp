@@ -398,10 +398,12 @@ int HoleyCheckerModel::printTestChart(const QString& imagePath)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1: Error getting profile color space.").arg(context));
         return -1;
     }
-    // The chart is made for the sheet the dialog chose, so that it is printed whole on it.
+    // The chart is made for the sheet the dialog chose, inside its printable margins, so that it is
+    // printed whole on it.
     const auto pagesFor = [this, imagePath](const QPageLayout& paper) {
         const QSizeF sheet = paper.fullRect(QPageLayout::Millimeter).size() / 10.0;
-        if (!setPaperSize(sheet) || !saveChartImage(imagePath, 0))
+        const QMarginsF margins = paper.margins(QPageLayout::Millimeter) / 10.0;
+        if (!setPaper(sheet, margins) || !saveChartImage(imagePath, 0))
             return QStringList();
         return QStringList { imagePath };
     };
@@ -411,6 +413,16 @@ int HoleyCheckerModel::printTestChart(const QString& imagePath)
 bool HoleyCheckerModel::setPaperSize(const QSizeF& centimetres)
 {
     return m_outputChart->setPaperSize(centimetres) && m_displayChart->setPaperSize(centimetres);
+}
+
+bool HoleyCheckerModel::setPaper(const QSizeF& centimetres, const QMarginsF& margins)
+{
+    return m_outputChart->setPaper(centimetres, margins) && m_displayChart->setPaper(centimetres, margins);
+}
+
+QMarginsF HoleyCheckerModel::margins() const
+{
+    return m_outputChart->margins();
 }
 
 QSizeF HoleyCheckerModel::paperSize() const

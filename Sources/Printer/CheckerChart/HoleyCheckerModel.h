@@ -5,6 +5,7 @@
 #ifndef VELQUOR_HOLEYCHECKERMODEL_H
 #define VELQUOR_HOLEYCHECKERMODEL_H
 
+#include <QMarginsF>
 #include <QObject>
 #include <QPixmap>
 #include <QSizeF>
@@ -49,7 +50,10 @@ public:
     int printTestChart(const QString& imagePath);
     // Both charts on that sheet (centimetres); false when the engine refused it.
     bool setPaperSize(const QSizeF& centimetres);
+    // The sheet and its printable margins in centimetres, for both the print and the preview.
+    bool setPaper(const QSizeF& centimetres, const QMarginsF& margins);
     QSizeF paperSize() const;
+    QMarginsF margins() const;
     // The name of the proof's chart, its print job and print file: after the profile.
     QString chartTitle() const;
     // Why the last profile was not taken, for the user; empty after one was.

@@ -79,6 +79,11 @@ MeasurementViewBase::MeasurementViewBase(MeasurementModel* model, QWidget* devic
         ui->_colorChartView->setScene(_scene);
     }
     ui->_messageLabel->clear();
+    // The page's own last word on its step, whichever view of it said it.
+    connect(this, &MeasurementViewBase::sgWorkflowStepSetGreen, this, [this](eWorkflowStep step, bool green) {
+        if (step == eStepMeasurement)
+            _measurementTicked = green;
+    });
     ui->_paperPrinterWidget->show();
     ui->printerButton->setChecked(false);
     ui->paperButton->setChecked(false);
@@ -378,6 +383,9 @@ void MeasurementViewBase::onUpdateView()
             = ui->cbPaperType->findText(PrinterTypes::getInstance()->mediaTypes().value(tci->paperType()),
                 Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->cbPaperType->setCurrentIndex(qMax(0, paperType));
+        // A chart whose measurements were cleared is no measured chart: the tick the page gave goes.
+        if (_measurementTicked && !tci->hasAnyMeasurement())
+            emit sgWorkflowStepSetGreen(eStepMeasurement, false);
     }
     emit sgEnableWorkflowButton(eWorkflowButton(1), true);
     emit sgEnableWorkflowButton(eWorkflowButton(2), true);

@@ -147,6 +147,8 @@ protected:
     // Every patch holds a measurement (a file was loaded, the measurement was finished) and the page
     // waits for the row or patch the user picks to measure again: the instrument is asked nothing.
     bool _completeChartShown = false;
+    // Whether the page's last mark for the Measurement step was a tick.
+    bool _measurementTicked = false;
     bool _modelSignalsConnected = false;
     // Set while the view is updated for one stored row under the condition already shown: only
     // that row's patches look different, and the page repaints them itself.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "CGATSOptionsDialog.h"
 #include "CGATSOptionsInfo.h"
@@ -361,6 +362,20 @@ QList<CgatsChoice> cgatsChoices(const ZVCT::Patch& first, int type)
     return choices;
 }
 
+// The typed name with the chosen filter's extension when it ends in none of the offered ones: the
+// file dialog adds none, and a file without it is neither listed in the assets nor opened again.
+QString withChosenExtension(const QString& name, const QStringList& filters, const QString& chosen)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    for (const QString& filter : filters) {
+        for (auto match = pattern.globalMatch(filter); match.hasNext();)
+            if (name.endsWith(match.next().captured(1), Qt::CaseInsensitive))
+                return name;
+    }
+    const QRegularExpressionMatch first = pattern.match(filters.contains(chosen) ? chosen : filters.value(0));
+    return first.hasMatch() ? name + first.captured(1) : name;
+}
+
 } // namespace
 
 void MeasurementViewBase::onSaveButtonPressed(eWorkflowStep step)
@@ -422,10 +437,15 @@ void MeasurementViewBase::saveMeasurements()
     for (const CgatsChoice& choice : choices)
         filters << choice.text;
 
-    const QString name = FileChoiceService::instance()->saveFileNameWithFilter(
+    const QString rawName = FileChoiceService::instance()->saveFileNameWithFilter(
         this, tr("Save measurement"), proposed, filters.join(QStringLiteral(";;")), &selected);
     settings->setMeasurementFilesFilter(selected);
-    if (name.isEmpty())
+    if (rawName.isEmpty())
+        return;
+    const QString name = withChosenExtension(rawName, filters, selected);
+    // The dialog asked about the typed name only.
+    if (name != rawName && QFileInfo::exists(name)
+        && !WorkFlow::askQuestion(tr("<%1> already exists.\nOverwrite?").arg(QFileInfo(name).fileName())))
         return;
 
     bool written = false;

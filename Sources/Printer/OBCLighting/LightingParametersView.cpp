@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QUrl>
@@ -25,6 +26,7 @@
 #include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 #include "ui_LightingParametersForm.h"
 
 namespace {
@@ -38,7 +40,6 @@ enum SourceKey {
     MeasureSource = 3,
     FromMeasurementSource = 4
 };
-
 
 LightingParametersView::IlluminantMeasurementMaker& illuminantMeasurementMaker()
 {
@@ -98,6 +99,12 @@ LightingParametersView::LightingParametersView(LightingParametersModel* model, Q
     m_form.cbIlluminantType->setModel(m_sourceTypes);
 
     m_form._reflectionContainerWidget->setWidget(m_plot);
+    m_lightFigures = new QLabel(m_form._controlWidget);
+    m_lightFigures->setObjectName(QStringLiteral("measuredLightLabel"));
+    m_lightFigures->setWordWrap(true);
+    m_lightFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lightFigures->hide();
+    m_form.controlLayout->insertWidget(m_form.controlLayout->indexOf(m_form.stackedWidget) + 1, m_lightFigures);
     embedMeasurementPage();
     m_form.illuminantStackedWidget->setCurrentWidget(m_form.illuminantCurvePage);
 }
@@ -135,8 +142,8 @@ void LightingParametersView::linkMeasurementPage()
     QWidget* page = m_measurement.page;
     if (!page || !m_measurementLinks.isEmpty())
         return;
-    m_measurementLinks << connect(page, SIGNAL(sgSavedMeasurements(QString, bool)), this,
-                              SLOT(onSavedMeasurements(QString, bool)))
+    m_measurementLinks << connect(
+        page, SIGNAL(sgSavedMeasurements(QString, bool)), this, SLOT(onSavedMeasurements(QString, bool)))
                        << connect(page, SIGNAL(sgMeasurementKept(ZVCT::MeasuredColorValue, bool)), this,
                               SLOT(onDone(ZVCT::MeasuredColorValue, bool)))
                        << connect(page, SIGNAL(sgCancelled(bool)), this, SLOT(onDone(bool)));
@@ -206,6 +213,28 @@ void LightingParametersView::drawSpectrum(const QVector<double>& samples, const 
     m_form._reflectionContainerWidget->repaintReflection();
 }
 
+void LightingParametersView::showLightFigures()
+{
+    const ViewingIlluminant light = m_model ? m_model->currentIlluminant() : ViewingIlluminant();
+    ZVCT::SpectralColorValue spectrum = light.spectralCurve;
+    const int samples = spectrum.coordinates().size();
+    ZVCT::XYZColorValue xyz;
+    double kelvin = 0;
+    double sum = 0;
+    const bool measured = light.type() == 2 && (samples == 36 || samples == 31)
+        && spectrum.convertTo(xyz, kZVMeasurementEmissive) && xyz.xyzSum(sum) && sum > 0
+        && spectrum.colorTemperature(kelvin);
+    m_lightFigures->setVisible(measured);
+    if (!measured) {
+        m_lightFigures->clear();
+        return;
+    }
+    const QLocale locale;
+    m_lightFigures->setText(tr("Measured light: %1 lx, %2 K, x %3, y %4")
+                                .arg(locale.toString(spectrum.lux(), 'f', 0), locale.toString(kelvin, 'f', 0),
+                                    locale.toString(xyz.X() / sum, 'f', 4), locale.toString(xyz.Y() / sum, 'f', 4)));
+}
+
 void LightingParametersView::showSourcePage(QWidget* page)
 {
     m_form.stackedWidget->currentWidget()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -228,6 +257,7 @@ void LightingParametersView::onUpdateView()
     m_plot->clearCurves();
     m_form._reflectionContainerWidget->repaintReflection();
     drawSpectrum(m_model->currentIlluminant().spectralCurve.coordinates(), m_form.cbCieIlluminants->currentText());
+    showLightFigures();
 
     const QStringList names = LightingParametersModel::savedMeasurementNames();
     m_form.cbAmbientMeasurements->clear();

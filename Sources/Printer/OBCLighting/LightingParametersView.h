@@ -18,6 +18,7 @@
 class LightingParametersModel;
 class QStandardItemModel;
 class QComboBox;
+class QLabel;
 namespace Ui {
 class LightingParametersForm;
 }
@@ -54,6 +55,7 @@ public:
     int kind() const { return m_kind; }
     SpectralCurvePlot* plot() const { return m_plot; }
     QStandardItemModel* sourceTypes() const { return m_sourceTypes; }
+    QLabel* lightFigures() const { return m_lightFigures; }
     const Ui::LightingParametersForm& form() const { return m_form; }
 
 signals:
@@ -93,6 +95,9 @@ protected:
 private:
     // Only a curve of 36 samples is drawn; negative samples at 0.
     void drawSpectrum(const QVector<double>& samples, const QString& name);
+    // The illuminance, correlated colour temperature and chromaticity of a measured light, by
+    // which the user checks it is the light the prints are seen in; hidden for other lights.
+    void showLightFigures();
     void showLoadResult(bool loaded, const QString& path);
     void showSourcePage(QWidget* page);
     void endMeasurement();
@@ -101,6 +106,7 @@ private:
     void unlinkMeasurementPage();
 
     SpectralCurvePlot* m_plot = nullptr;
+    QLabel* m_lightFigures = nullptr;
     std::unique_ptr<Ui::LightingParametersForm> m_ui;
     Ui::LightingParametersForm& m_form;
     LightingParametersModel* m_model = nullptr;

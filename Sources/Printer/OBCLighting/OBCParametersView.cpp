@@ -35,7 +35,6 @@ namespace {
 const eWorkflowStep kOBCStep = eWorkflowStep(11);
 const int kOBCWorkflow = 8;
 
-
 QString applicationName()
 {
     return Customization::getInstance()->applicationName();
@@ -72,6 +71,14 @@ template <typename F> bool guarded(F work)
 OBCInfo* obcOf(OBCParametersModel* model)
 {
     return model ? model->obcInfo() : nullptr;
+}
+
+// The grey chart's own name: under the profiling chart's title its print file and its place in
+// the virtual scene would take those of the profiling chart.
+QString grayChartName(const QString& chartTitle)
+{
+    return chartTitle.trimmed().isEmpty() ? OBCParametersView::tr("Default gray chart")
+                                          : OBCParametersView::tr("%1 gray chart").arg(chartTitle.trimmed());
 }
 
 } // namespace
@@ -610,7 +617,7 @@ void OBCParametersView::on__btnPrint_clicked()
     QString paper;
     QString printer;
     m_model->getPrinterAndPaper(paper, printer);
-    const QString title = obcOf(m_model) ? obcOf(m_model)->titleString() : QString();
+    const QString title = grayChartName(obcOf(m_model) ? obcOf(m_model)->titleString() : QString());
     const int status = m_printer->printTestChart(files, currentColorSpace(), 0, printer, title);
     if (status == 0 && Host::HostScene::simulationEnabled() && m_model->chartGenerator())
         m_model->chartGenerator()->placeChartInScene(title);
@@ -625,10 +632,7 @@ void OBCParametersView::on__btnSaveAs_clicked()
         return;
     }
     const TestChartColorSpace space = currentColorSpace();
-    QString proposed = m_form._obcParametersLabel->text();
-    if (proposed.isEmpty())
-        proposed = tr("Default gray chart");
-    proposed += QStringLiteral(".tif");
+    const QString proposed = grayChartName(m_form._obcParametersLabel->text()) + QStringLiteral(".tif");
     const QString path = FileChoiceService::getSaveFileName(nullptr, tr("Save gray chart image as"),
         WorkspaceUtilities::getTestChartsFolder(space) + proposed, TestChartModel::saveAsFilters(space));
     if (path.isEmpty())

@@ -299,7 +299,7 @@ void ReferenceQASettingsView::onImportButtonPressed(eWorkflowStep step)
     const QString destination = referenceFolder() + QLatin1Char('/') + name;
     if (QFile::exists(destination)) {
         const auto answer = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
-            Customization::getInstance()->applicationName(), tr("<%1> already exists.\nOverwite?").arg(name),
+            Customization::getInstance()->applicationName(), tr("<%1> already exists.\nOverwrite?").arg(name),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringList>
@@ -111,4 +112,38 @@ TEST(NamedImages, AngleFinderArrowsPointTheWayTheirNamesSay)
         }
         EXPECT_GT(weakestTowards, strongestAway * 1.2);
     }
+}
+
+// A step button's picture says what the step is, not that it failed: the Printer step of the basic
+// printer road does not wear the cross of a failed check, which a user reads as the step's verdict.
+TEST(NamedImages, ThePrinterStepDoesNotWearTheFailureCross)
+{
+    ensureVelquorImages();
+    const QImage printer = QImage(QStringLiteral(":/PrinterIconSmall.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage failed = QImage(QStringLiteral(":/q5g2style/printerqa/Failed-Icon-Large-29x29.png"))
+                              .scaled(printer.size())
+                              .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(printer.isNull());
+    ASSERT_FALSE(failed.isNull());
+    // The longest white run along either diagonal's middle half, as a share of it: a cross's
+    // strokes run the whole way, other marks only cross it.
+    const auto crossShare = [](const QImage& image) {
+        const int n = image.width();
+        int longest = 0;
+        for (const bool falling : { true, false }) {
+            int run = 0;
+            for (int i = n / 4; i < n * 3 / 4; ++i) {
+                const int y = i * image.height() / n;
+                const QRgb pixel = image.pixel(falling ? i : n - 1 - i, y);
+                const bool white = qAlpha(pixel) > 128 && qMin(qRed(pixel), qMin(qGreen(pixel), qBlue(pixel))) > 200;
+                run = white ? run + 1 : 0;
+                longest = qMax(longest, run);
+            }
+        }
+        return double(longest) / (n * 3 / 4 - n / 4);
+    };
+    EXPECT_GT(crossShare(failed), 0.5) << "the check finds the failure's cross";
+    EXPECT_LT(crossShare(printer), 0.2);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    printer.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-step-picture.png"));
 }

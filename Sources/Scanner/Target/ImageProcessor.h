@@ -14,6 +14,8 @@
 
 class ImageProcessor {
 public:
+    // No image, for a target known by its kind only: nothing to load, nothing to report.
+    ImageProcessor() = default;
     explicit ImageProcessor(const QString& path);
 
     void loadImage(const QString& path);

@@ -107,9 +107,10 @@ TargetImage::TargetImage(const QString& path)
     , transmissiveSuffix(tr(" (transmissive)"))
     , reflectiveSuffix(tr(" (reflective)"))
 {
+    // The kinds' prototypes have no image: an empty path is not a scan that failed to load.
     if (!path.isEmpty())
         pixmap = new QPixmap(path);
-    processor = new ImageProcessor(workingPath);
+    processor = path.isEmpty() ? new ImageProcessor : new ImageProcessor(workingPath);
 }
 
 TargetImage::~TargetImage()

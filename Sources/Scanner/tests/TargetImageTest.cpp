@@ -62,6 +62,21 @@ TEST_F(TargetImageTest, FactoryPrototypesAndConstants)
         order << prototype->targetType();
     EXPECT_EQ(order, QList<int>({ 0, 1, 2, 3, 4, 5, 6, 13, 14, 15, 7, 9, 8, 10, 12, 11 }));
 
+    // A kind without an image (each start makes one of every kind for the names) is no failed
+    // load: no error line; a scan that is not there still says so.
+    {
+        LogFileWatch scannerLog(QStringLiteral("ScannerLogger.txt"));
+        for (int type : order) {
+            std::unique_ptr<TargetImage> kind(TargetImage::create(QString(), type));
+            ASSERT_TRUE(kind);
+            EXPECT_FALSE(kind->processor->hasImage());
+            EXPECT_EQ(kind->pixmap, nullptr);
+        }
+        EXPECT_FALSE(scannerLog.contains(QStringLiteral("Image source is NULL."))) << "made without an image";
+        std::unique_ptr<TargetImage> missing(TargetImage::create(dir.filePath(QStringLiteral("gone.tif")), 0));
+        EXPECT_TRUE(scannerLog.contains(QStringLiteral("Image source is NULL.")));
+    }
+
     struct Kind {
         int type;
         const char* name;

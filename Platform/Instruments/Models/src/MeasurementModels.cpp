@@ -238,6 +238,48 @@ Vec3 applySpatialResponse(const SpatialResponse& response, double x, double y, c
     return Vec3 { Y * cx / cy, Y, Y * (1 - cx - cy) / cy };
 }
 
+namespace {
+
+// The scene light's own spectrum at the samples, linear between its points, 0 outside them.
+Spectrum36 sampledSpectrum(const SceneLight& light)
+{
+    Spectrum36 sampled {};
+    for (int i = 0; i < kSpectralSamples; ++i) {
+        const double nm = kSpectralFirst + i * kSpectralStep;
+        const double position = (nm - light.spectrumFirst) / light.spectrumStep;
+        if (position < 0 || position > static_cast<double>(light.spectrum.size() - 1))
+            continue;
+        const size_t k = std::min(static_cast<size_t>(position), light.spectrum.size() - 1);
+        const double t = position - static_cast<double>(k);
+        const double next = k + 1 < light.spectrum.size() ? light.spectrum[k + 1] : light.spectrum[k];
+        sampled[i] = light.spectrum[k] + t * (next - light.spectrum[k]);
+    }
+    return sampled;
+}
+
+} // namespace
+
+Spectrum36 lightIrradiance(const SceneLight& light)
+{
+    Spectrum36 shape {};
+    const AmbientReading reading = readAmbient(light);
+    if (light.illuminance <= 0)
+        return shape;
+    if (!light.spectrum.empty()) {
+        shape = sampledSpectrum(light);
+    } else if (!locusSpectrum(light.x, light.y, shape)) {
+        const double x = reading.yxY[1], y = reading.yxY[0];
+        fitEmission(y > 0 ? Vec3 { x / y, 1, (1 - x - y) / y } : Vec3 { 0, 1, 0 }, shape);
+    }
+    // Scaled so that 683 lm/W of its luminous part give the illuminance.
+    const double lux = emissionXYZ(shape)[1];
+    if (!(lux > 0))
+        return Spectrum36 {};
+    for (double& v : shape)
+        v *= light.illuminance / lux;
+    return shape;
+}
+
 AmbientReading readAmbient(const SceneLight& light)
 {
     AmbientReading out;
@@ -245,18 +287,7 @@ AmbientReading readAmbient(const SceneLight& light)
     double x = light.x, y = light.y;
     if (!light.spectrum.empty()) {
         // Chromaticity of the spectrum through the observer at its own samples.
-        Spectrum36 sampled {};
-        for (int i = 0; i < kSpectralSamples; ++i) {
-            const double nm = kSpectralFirst + i * kSpectralStep;
-            const double position = (nm - light.spectrumFirst) / light.spectrumStep;
-            if (position < 0 || position > static_cast<double>(light.spectrum.size() - 1))
-                continue;
-            const size_t k = std::min(static_cast<size_t>(position), light.spectrum.size() - 1);
-            const double t = position - static_cast<double>(k);
-            const double next = k + 1 < light.spectrum.size() ? light.spectrum[k + 1] : light.spectrum[k];
-            sampled[i] = light.spectrum[k] + t * (next - light.spectrum[k]);
-        }
-        const Vec3 xyz = emissionXYZ(sampled);
+        const Vec3 xyz = emissionXYZ(sampledSpectrum(light));
         const double sum = xyz[0] + xyz[1] + xyz[2];
         if (sum > 0) {
             x = xyz[0] / sum;

@@ -313,6 +313,78 @@ bool fitEmission(const Vec3& xyz, Spectrum36& out)
     return apart(out) <= 1e-3;
 }
 
+Spectrum36 daylightSpectrum(double kelvin)
+{
+    const kaleon::data::Table3& basis = kaleon::data::daylightBasis();
+    Spectrum36 out;
+    for (int i = 0; i < kSpectralSamples; ++i)
+        out[i] = daylightAt(basis, static_cast<int>(kSpectralFirst + i * kSpectralStep), kelvin);
+    return out;
+}
+
+Spectrum36 planckianSpectrum(double kelvin)
+{
+    const double c2 = 1.4388e7;
+    const auto planck = [&](double nm) { return 1.0 / (std::pow(nm, 5) * (std::exp(c2 / (kelvin * nm)) - 1)); };
+    const double at560 = planck(560);
+    Spectrum36 out;
+    for (int i = 0; i < kSpectralSamples; ++i)
+        out[i] = 100.0 * planck(kSpectralFirst + i * kSpectralStep) / at560;
+    return out;
+}
+
+namespace {
+
+// The chromaticity of a relative spectrum through the 2 degree observer at the samples.
+std::array<double, 2> chromaticityOf(const Spectrum36& spectrum)
+{
+    const Vec3 xyz = emissionXYZ(spectrum);
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    return sum > 0 ? std::array<double, 2> { xyz[0] / sum, xyz[1] / sum } : std::array<double, 2> { 0, 0 };
+}
+
+// The temperature in [low, high] whose x on a locus is x (x falls as the temperature rises); false
+// when x lies beyond the locus's ends.
+bool temperatureOfX(double x, double low, double high, const std::function<double(double)>& xAt, double& kelvin)
+{
+    if (x > xAt(low) || x < xAt(high))
+        return false;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = 0.5 * (low + high);
+        (xAt(middle) > x ? low : high) = middle;
+    }
+    kelvin = 0.5 * (low + high);
+    return true;
+}
+
+} // namespace
+
+bool locusSpectrum(double x, double y, Spectrum36& relative)
+{
+    constexpr double kTolerance = 0.002;
+    double kelvin = 0;
+    // The daylight locus of the basis functions, as the CIE defines it.
+    const auto daylightX = [](double t) {
+        const double t2 = t * t, t3 = t2 * t;
+        return t <= 7000 ? -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063
+                         : -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
+    };
+    if (temperatureOfX(x, 4000, 25000, daylightX, kelvin)) {
+        const double xD = daylightX(kelvin);
+        if (std::fabs(-3.000 * xD * xD + 2.870 * xD - 0.275 - y) <= kTolerance) {
+            relative = daylightSpectrum(kelvin);
+            return true;
+        }
+    }
+    const auto planckX = [](double t) { return chromaticityOf(planckianSpectrum(t))[0]; };
+    if (temperatureOfX(x, 1000, 25000, planckX, kelvin)
+        && std::fabs(chromaticityOf(planckianSpectrum(kelvin))[1] - y) <= kTolerance) {
+        relative = planckianSpectrum(kelvin);
+        return true;
+    }
+    return false;
+}
+
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white)
 {
     const cmsCIEXYZ w { white[0], white[1], white[2] };

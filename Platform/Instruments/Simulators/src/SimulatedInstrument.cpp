@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -358,9 +359,9 @@ void SimulatedInstrument::respondAfter(SimResponse response, double seconds)
 void SimulatedInstrument::changeModeAfter(std::string mode, double seconds)
 {
     const auto delay = std::chrono::duration<double>(seconds * pacingFactor());
-    m_handTurn = HandTurn { std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::nanoseconds>(delay),
-        std::move(mode) };
+    m_handTurn
+        = HandTurn { std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(delay),
+              std::move(mode) };
 }
 
 void SimulatedInstrument::respond(SimResponse response, bool scripted)
@@ -702,11 +703,15 @@ Vec3 lightXyz(double Y, double x, double y)
 bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum, std::string& error)
 {
     Vec3 xyz;
+    std::optional<Spectrum36> boothRadiance;
     if (m_placement.target == SensorPlacement::Target::Booth) {
-        // A matt paper: luminance E * rho / pi in the booth light's colour.
+        // A matt paper: luminance E * rho / pi in the booth light's colour, and its spectrum.
         const AmbientReading light = readAmbient(scene().booth);
         const double reflectance = std::clamp(m_placement.paperReflectance, 0.0, 1.0);
         xyz = lightXyz(light.lux * reflectance / M_PI, light.yxY[1], light.yxY[0]);
+        boothRadiance = lightIrradiance(scene().booth);
+        for (double& v : *boothRadiance)
+            v *= reflectance / M_PI;
     } else if (m_placement.target == SensorPlacement::Target::Away) {
         xyz = Vec3 { 0, 0, 0 };
     } else {
@@ -729,7 +734,10 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
         && addColor(builder, V::kSpaceYxY, yxy.data(), 3, {});
     if (ok && withSpectrum) {
         Spectrum36 radiance;
-        fitEmission(xyz, radiance);
+        if (boothRadiance)
+            radiance = *boothRadiance;
+        else
+            fitEmission(xyz, radiance);
         ok = addColor(builder, V::kSpaceSpectral, radiance.data(), kSpectralSamples, {})
             && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep);
     }
@@ -744,15 +752,16 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
 bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error, bool withSpectrum)
 {
     // Held into the viewing booth, the diffuser reads the booth's light instead of the room's.
-    const AmbientReading reading
-        = readAmbient(m_placement.target == SensorPlacement::Target::Booth ? scene().booth : scene().ambient);
+    const SceneLight& light = m_placement.target == SensorPlacement::Target::Booth ? scene().booth : scene().ambient;
+    const AmbientReading reading = readAmbient(light);
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementAmbient);
     const double lux[1] = { reading.lux };
     bool ok = builder && addColor(builder, V::kSpaceLUX, lux, 1, {})
         && addColor(builder, V::kSpaceYxY, reading.yxY.data(), 3, {});
     if (ok && withSpectrum) {
-        Spectrum36 irradiance;
-        fitEmission(lightXyz(reading.lux, reading.yxY[1], reading.yxY[0]), irradiance);
+        // The light's own spectrum, not a smooth curve of its colour: the viewing light of a
+        // profile is computed from it.
+        const Spectrum36 irradiance = lightIrradiance(light);
         ok = addColor(builder, V::kSpaceSpectral, irradiance.data(), kSpectralSamples, {})
             && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep);
     }

@@ -1,9 +1,12 @@
 #include "SimulatorTestSupport.h"
 
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/SpectralModel.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 using namespace Instruments;
 namespace V = Instruments::Vocabulary;
@@ -397,6 +400,93 @@ TEST_F(SimulatorTest, BoothPaperAndAmbientSpectrum)
     const Vec3 xyz = emissionXYZ(irradiance);
     EXPECT_NEAR(xyz[1], 500, 5);
     EXPECT_NEAR(xyz[0] / (xyz[0] + xyz[1] + xyz[2]), 0.3127, 0.001);
+}
+
+// The spectrophotometer held into the booth keeps the booth light's own spectrum at its
+// illuminance: daylight or a blackbody where the chromaticity lies on either locus, the scene's
+// spectrum where it has one, a smooth spectrum of the colour only where nothing else is known. At
+// the booth's paper it reads that spectrum times rho / pi.
+TEST_F(SimulatorTest, TheBoothsLightIsMeasuredWithItsOwnSpectrum)
+{
+    Spectrum36 spiky {};
+    for (int i = 0; i < kSpectralSamples; ++i)
+        spiky[i] = 10 + (i == 7 || i == 17 || i == 23 ? 200 : 0); // 450, 550 and 610 nm lines
+    struct Case {
+        const char* light;
+        double lux, x, y;
+        std::vector<double> spectrum;
+        std::optional<Spectrum36> shape; // relative; none: only lux and colour are known
+    };
+    const Case cases[] = {
+        { "D50", 2000, 0.3457, 0.3585, {}, daylightSpectrum(5003) },
+        { "D65", 800, 0.3127, 0.3290, {}, daylightSpectrum(6504) },
+        { "A", 1000, 0.4476, 0.4074, {}, planckianSpectrum(2856) },
+        { "lines", 1500, 0, 0, std::vector<double>(spiky.begin(), spiky.end()), spiky },
+        { "greenish", 900, 0.30, 0.40, {}, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        Scene scene;
+        scene.booth.illuminance = c.lux;
+        scene.booth.x = c.x;
+        scene.booth.y = c.y;
+        scene.booth.spectrum = c.spectrum;
+        const AmbientReading truth = readAmbient(scene.booth);
+        auto& spectrel = make<SimulatedSpectrel>(std::string("/sim/spectrel/") + c.light);
+        spectrel.useScene(scene);
+        spectrel.plug();
+        spectrel.setCalibrationStatus(1);
+        SensorPlacement booth;
+        booth.target = SensorPlacement::Target::Booth;
+        booth.paperReflectance = 0.9;
+        spectrel.placeSensor(booth);
+        sink.clear();
+        spectrel.setMode(V::kModeSpotAmbientLight);
+        spectrel.handleCommand(command(V::kMeasure, std::string("/sim/spectrel/") + c.light));
+        spectrel.setMode(V::kModeSpotEmission);
+        spectrel.handleCommand(command(V::kMeasure, std::string("/sim/spectrel/") + c.light));
+        const auto r = sink.responses();
+        ASSERT_EQ(r.size(), 2u);
+        const auto samples = valuesOf(measurementAt(r[0], 0), 2);
+        ASSERT_EQ(samples.size(), size_t(kSpectralSamples));
+        Spectrum36 irradiance;
+        std::copy(samples.begin(), samples.end(), irradiance.begin());
+        const Vec3 xyz = emissionXYZ(irradiance);
+        EXPECT_NEAR(xyz[1], c.lux, c.lux * 1e-9) << "683 lm/W of the luminous part are the illuminance";
+        EXPECT_NEAR(xyz[0] / (xyz[0] + xyz[1] + xyz[2]), truth.yxY[1], 0.0005);
+        EXPECT_NEAR(xyz[1] / (xyz[0] + xyz[1] + xyz[2]), truth.yxY[0], 0.0005);
+        if (c.shape) {
+            // The light's own shape at its scale: the chromaticity gives the temperature to a few
+            // kelvin, which moves no sample by more than a few thousandths of the 560 nm value.
+            const double scale = irradiance[18] / (*c.shape)[18];
+            double worst = 0;
+            for (int i = 0; i < kSpectralSamples; ++i)
+                worst = std::max(worst, std::fabs(irradiance[i] - scale * (*c.shape)[i]) / irradiance[18]);
+            std::printf("booth lit by %s: largest difference from its spectrum %.5f of the 560 nm value\n", c.light,
+                worst);
+            EXPECT_LT(worst, 0.005);
+        }
+        const auto paper = valuesOf(measurementAt(r[1], 0), 2);
+        ASSERT_EQ(paper.size(), size_t(kSpectralSamples));
+        for (int i = 0; i < kSpectralSamples; ++i)
+            EXPECT_NEAR(paper[i], irradiance[i] * 0.9 / M_PI, 1e-9 * c.lux) << 380 + 10 * i << " nm";
+    }
+
+    // A dark booth measures dark.
+    Scene dark;
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/dark");
+    spectrel.useScene(dark);
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    SensorPlacement booth;
+    booth.target = SensorPlacement::Target::Booth;
+    spectrel.placeSensor(booth);
+    spectrel.setMode(V::kModeSpotAmbientLight);
+    sink.clear();
+    spectrel.handleCommand(command(V::kMeasure, "/sim/spectrel/dark"));
+    ASSERT_EQ(sink.responses().size(), 1u);
+    for (double v : valuesOf(measurementAt(sink.responses()[0], 0), 2))
+        EXPECT_EQ(v, 0);
 }
 
 TEST_F(SimulatorTest, PocketaHasTheHandHeldBehaviourWithoutExtras)

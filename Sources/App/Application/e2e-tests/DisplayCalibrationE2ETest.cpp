@@ -624,7 +624,7 @@ QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
 {
     const QString measured = QStringLiteral(
         "question=Any changes made to the display settings will result in invalidating the measurements.");
-    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwite?")
+    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?")
                                   .arg(QFileInfo(profilePath).fileName());
     QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
     EXPECT_TRUE(boxes.contains(measured)) << run.all;

@@ -22,6 +22,8 @@
 #include "LandingsView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 #include "iPhotoButton.h"
 
 namespace {
@@ -157,6 +159,37 @@ TEST_F(MainFrameMenusTest, TheWorkflowFileActionsFollowTheirButtonsAndReachTheir
     EXPECT_TRUE(action("actionLoadWorkflow")->isEnabled());
 }
 
+// A workflow started anew shows the ticks a fresh start shows, none of those the one before earned.
+TEST_F(MainFrameMenusTest, ANewWorkflowStartsWithoutTheTicksOfTheOneBefore)
+{
+    window->show();
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    WorkflowView* bar = window->ui._workflowFrame;
+    const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
+    ASSERT_GT(buttons.size(), 20);
+    const auto marks = [&buttons] {
+        QStringList ticked;
+        for (WorkflowButton* button : buttons)
+            if (button->isGreen())
+                ticked << button->objectName();
+        return ticked;
+    };
+    QMap<int, QStringList> fresh;
+    for (const int type : { 6, 7 }) {
+        window->startWorkflow(eWorkflowType(type), 1);
+        fresh[type] = marks();
+    }
+    for (const int type : { 6, 7, 6 }) {
+        SCOPED_TRACE(type);
+        // Every step done in the workflow before.
+        for (WorkflowButton* button : buttons)
+            button->setIsGreen(true);
+        window->startWorkflow(eWorkflowType(type), 1);
+        EXPECT_EQ(marks().join(' ').toStdString(), fresh[type].join(' ').toStdString());
+        EXPECT_FALSE(bar->getMeasurementButton()->isGreen()) << "nothing is measured in a new workflow";
+    }
+}
+
 // Show Help opens the help window and leaves the landing page's selector in the left panel.
 TEST_F(MainFrameMenusTest, HelpShowsTheHelpWindow)
 {
@@ -220,6 +253,9 @@ TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
         EXPECT_LE(fresh.width(), std::max(available.width(), fresh.minimumWidth()));
         EXPECT_LE(fresh.height(), std::max(available.height(), fresh.minimumHeight()));
         EXPECT_NE(fresh.size(), form) << "the landing page needs more than the form's size";
+        // Room for the steps from the start, not the landing page's size grown page by page.
+        EXPECT_GE(fresh.width(), int(available.width() * 0.9)) << available.width();
+        EXPECT_GE(fresh.height(), int(available.height() * 0.9)) << available.height();
     }
 }
 

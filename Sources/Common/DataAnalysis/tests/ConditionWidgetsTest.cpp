@@ -128,6 +128,7 @@ TEST_F(ConditionWidgetsTest, TheDataSetPageChoosesAFileAndLaysItsPatchesOut)
     auto& ui = page.form();
     EXPECT_EQ(ui.illuminationConditionAWidget->form()._singleConditionLbl->text(), QString("?"));
     EXPECT_EQ(ui.measurementConditionAWidget->form()._calibrationLbl->text(), QString("?"));
+    EXPECT_EQ(ui._dataSetTitleLabel->text(), QString("Please select a measurement file or profile"));
 
     ChosenFile files;
     FileChoiceService::setInstance(&files);
@@ -177,11 +178,13 @@ TEST_F(ConditionWidgetsTest, TheDataSetPageChoosesAFileAndLaysItsPatchesOut)
             EXPECT_EQ(places.first(), QPointF(0, 0));
         }
         EXPECT_EQ(ui._dataSetAFileNameLabel->text(), QString("set a.mxf"));
+        EXPECT_EQ(ui._dataSetTitleLabel->text(), QString("Data Set A: set a")) << "the headline names the set";
     }
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/data-set-page.png")));
     page.clearDataSets();
     EXPECT_TRUE(ui._dataSetAFileNameLabel->text().isEmpty());
+    EXPECT_EQ(ui._dataSetTitleLabel->text(), QString("Please select a measurement file or profile"));
 }
 
 } // namespace

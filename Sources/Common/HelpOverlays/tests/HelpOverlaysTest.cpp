@@ -118,6 +118,33 @@ TEST_F(HelpOverlays, TheIntroductionsBoxWritesTheSettingAtOnce)
     EXPECT_FALSE(next._showAtStartupCheckBox->isChecked());
 }
 
+// A first start shows the introduction once; it comes back at later starts only when the user
+// ticked its box, and stays away when the user took the tick off again.
+TEST_F(HelpOverlays, TheIntroductionAsksAtAFirstStartAndKeepsTheUsersChoice)
+{
+    const QString key = QStringLiteral("Show Drag Intro");
+    ASSERT_FALSE(nativeSettings()->contains(key));
+    {
+        DragIntroWidget first;
+        first.fadeIn();
+        EXPECT_FALSE(first._showAtStartupCheckBox->isChecked());
+        EXPECT_FALSE(nativeSettings()->value(key, true).toBool()) << "a later start does not show it";
+        first._showAtStartupCheckBox->setChecked(true);
+    }
+    EXPECT_TRUE(nativeSettings()->value(key, false).toBool());
+    {
+        DragIntroWidget ticked;
+        ticked.fadeIn();
+        EXPECT_TRUE(ticked._showAtStartupCheckBox->isChecked()) << "the user's choice stays";
+        EXPECT_TRUE(nativeSettings()->value(key, false).toBool());
+        ticked._showAtStartupCheckBox->setChecked(false);
+    }
+    DragIntroWidget unticked;
+    unticked.fadeIn();
+    EXPECT_FALSE(unticked._showAtStartupCheckBox->isChecked());
+    EXPECT_FALSE(nativeSettings()->value(key, true).toBool());
+}
+
 TEST_F(HelpOverlays, TheHintStoresItsFlagOnlyUnderAKey)
 {
     HeadsUpHelpWidget hint;

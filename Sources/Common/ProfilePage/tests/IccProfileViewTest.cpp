@@ -239,7 +239,7 @@ TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)
     view.profileNameLineEdit->setText(model.name);
     QSignalSpy timer(&view, &IccProfileView::sgRunProgressTimer);
     view.onStartProfileCreation(false);
-    EXPECT_EQ(prompts.texts.value(2), QStringLiteral("<x.icc> already exists.\nOverwite?"));
+    EXPECT_EQ(prompts.texts.value(2), QStringLiteral("<x.icc> already exists.\nOverwrite?"));
     EXPECT_EQ(timer.count(), 0);
     EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.optionsPage);
     EXPECT_EQ(view.profileNameLineEdit->selectedText(), QStringLiteral("x.icc"));

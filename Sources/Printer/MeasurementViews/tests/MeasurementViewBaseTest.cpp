@@ -46,11 +46,11 @@
 #include "PatchGridScene.h"
 #include "PrinterOptionTables.h"
 #include "PrinterProfileFiles.h"
-#include "RailvoMeasurementView.h"
-#include "RgbColorValue.h"
 #include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "QtTestApplication.h"
+#include "RailvoMeasurementView.h"
+#include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
@@ -71,10 +71,11 @@ public:
     {
         titles << title;
         texts << text;
-        return QMessageBox::Ok;
+        return answer;
     }
     QStringList titles;
     QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 // Chooses the files of the open and save dialogs and keeps what they offered.
@@ -405,6 +406,54 @@ TEST_F(MeasurementViewBaseTest, SavingOffersTheChoicesTheDataAllows)
             "The measurements are incomplete\n and cannot be saved to a file." }));
 }
 
+TEST_F(MeasurementViewBaseTest, ATypedNameGetsTheChosenFilesExtension)
+{
+    for (ZVCT::Patch& patch : chart.patches())
+        patch.addMeasuredColor(eIlluminationM0,
+            new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
+    struct Case {
+        const char* typed;
+        const char* filter;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "typed", "Measurement Files (*.mxf)", "typed.mxf" },
+        { "reference", "Reference Measurement Files (*.rmxf)", "reference.rmxf" },
+        { "exchange", "CxF Files (*.cxf)", "exchange.cxf" },
+        { "upper.MXF", "Measurement Files (*.mxf)", "upper.MXF" },
+        { "dotted.v2", "Measurement Files (*.mxf)", "dotted.v2.mxf" },
+        // A filter kept from another workflow is not offered here: the first offered one counts.
+        { "stale", "Measurement-only Files (*.cmxf)", "stale.mxf" },
+        { "lab", "Velquor CGATS CIELab (*.txt)", "lab_M0.txt" },
+    };
+    for (const Case& c : cases) {
+        files.save = path(c.typed);
+        files.chosenFilter = c.filter;
+        view->onSaveButtonPressed(eStepMeasurement);
+        EXPECT_TRUE(QFileInfo::exists(path(c.written))) << c.typed;
+        if (QString::fromLatin1(c.written) != QString::fromLatin1(c.typed)) {
+            EXPECT_FALSE(QFileInfo::exists(path(c.typed))) << c.typed;
+        }
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+
+    // The dialog asked about "typed" only: the file it comes to is asked about, and kept on No.
+    QFile old(path("typed.mxf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("kept");
+    old.close();
+    files.save = path("typed");
+    files.chosenFilter = "Measurement Files (*.mxf)";
+    boxes.answer = QMessageBox::No;
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_EQ(boxes.texts, QStringList { "<typed.mxf> already exists.\nOverwrite?" });
+    EXPECT_EQ(QFileInfo(path("typed.mxf")).size(), 4);
+    boxes.answer = QMessageBox::Yes;
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_GT(QFileInfo(path("typed.mxf")).size(), 100);
+    EXPECT_FALSE(QFileInfo::exists(path("typed")));
+}
+
 TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants)
 {
     // An OBC workflow: a file without M0 data is kept with a note.
@@ -485,6 +534,25 @@ TEST_F(MeasurementViewBaseTest, AFailedClosingStepIsNoCompletedMeasurement)
     EXPECT_EQ(ui()._messageLabel->text(), QString::fromUtf8("Measurement completed with errors\u2026"));
     ASSERT_EQ(green.size(), 2);
     EXPECT_FALSE(green.last().at(1).toBool());
+}
+
+// Measurements cleared from the chart (a cancelled run, another measuring mode) take the step's
+// tick with them; a measured chart keeps it.
+TEST_F(MeasurementViewBaseTest, AClearedMeasurementLosesItsTick)
+{
+    QList<QPair<int, bool>> marks;
+    QObject::connect(view.get(), &MeasurementViewBase::sgWorkflowStepSetGreen, view.get(),
+        [&marks](eWorkflowStep step, bool green) { marks.append({ int(step), green }); });
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM0, samplesOf(1, 0));
+    ASSERT_TRUE(view->completeMeasurement());
+    view->onUpdateView();
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_EQ(marks.last(), qMakePair(int(eStepMeasurement), true)) << "a measured chart keeps its tick";
+
+    chart.clearMeasurements();
+    view->onUpdateView();
+    EXPECT_EQ(marks.last(), qMakePair(int(eStepMeasurement), false));
 }
 
 TEST_F(MeasurementViewBaseTest, ExceptionsInADropCancelTheCommandQuietly)
@@ -717,7 +785,9 @@ TEST_F(MeasurementViewBaseTest, TheOrderCheckSeesEachTargetAsItsOwnConversionDoe
             patch.location().column = i % 6;
             patch.addTargetColor(c.target(i));
             const int read = c.swapped && i < 2 ? 1 - i : i;
-            patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 90.0 - 6 * read, 3.0 * read - 15, 20.0 - 2 * read }, kZVIlluminantD50, kZVObserver2Degree));
+            patch.addMeasuredColor(eIlluminationM0,
+                new ZVCT::LabColorValue(QVector<double> { 90.0 - 6 * read, 3.0 * read - 15, 20.0 - 2 * read },
+                    kZVIlluminantD50, kZVObserver2Degree));
             patches.append(patch);
         }
         sheet.setPatches(patches, QStringLiteral("All"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -13,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "CGATSOptionsDialog.h"
 #include "CalibrationStandardTables.h"
 #include "CxfWrapper.h"
+#include "Instruments/MeasurementModels.h"
 #include "LightingInfo.h"
 #include "LightingParametersModel.h"
 #include "LogFileWatch.h"
@@ -166,6 +171,55 @@ TEST_F(LightingPageTest, MeasuredAndSavedLightingAndDroppedSpectra)
             EXPECT_TRUE(page->plot()->curves().isEmpty());
         }
     }
+}
+
+// The simulated hand-held held into the default scene's booth (D50, 2000 lx) keeps D50's own
+// spectrum at 2000 lx, as the colour engine has it, not a smooth curve of its colour; the page says
+// the light's illuminance, temperature and chromaticity, so the user can check it is the booth's.
+TEST_F(LightingPageTest, TheBoothsMeasuredLightIsD50AndThePageShowsItsFigures)
+{
+    const Instruments::Spectrum36 booth = Instruments::lightIrradiance(Instruments::defaultScene(std::string()).booth);
+    QVector<double> samples(booth.begin(), booth.end());
+    ZVCT::MeasuredColorValue kept(eIlluminationAmbient, nullptr);
+    kept.addColorValue(new ZVCT::SpectralColorValue(samples, eCalibrationStandardZVGA));
+    EXPECT_FALSE(page->lightFigures()->isVisible()) << "no figures for a standard illuminant";
+    model.setMeasuredIlluminant(kept);
+    QApplication::processEvents();
+
+    // Sample by sample the engine's D50 in the measured light's scale.
+    const ViewingIlluminant d50 { ZVIlluminantType(kZVIlluminantD50) };
+    const QVector<double> reference = d50.spectralCurve.coordinates();
+    const QVector<double> measured = model.measuredSpectrum().coordinates();
+    ASSERT_EQ(reference.size(), 36);
+    ASSERT_EQ(measured.size(), 36);
+    const double scale = measured.at(18) / reference.at(18); // 560 nm
+    double worst = 0;
+    for (int i = 0; i < 36; ++i)
+        worst = std::max(worst, std::fabs(measured.at(i) / scale - reference.at(i)) / reference.at(18));
+    std::printf("booth spectrum: largest difference from the engine's D50 %.5f of its 560 nm value\n", worst);
+    EXPECT_LT(worst, 0.002);
+
+    QLabel* figures = page->lightFigures();
+    ASSERT_TRUE(figures->isVisible());
+    const QRegularExpressionMatch read
+        = QRegularExpression(QStringLiteral("^Measured light: ([0-9,.]+) lx, ([0-9,.]+) K, x ([0-9.]+), y ([0-9.]+)$"))
+              .match(figures->text());
+    ASSERT_TRUE(read.hasMatch()) << figures->text().toStdString();
+    const QLocale locale;
+    const double lux = locale.toDouble(read.captured(1));
+    const double kelvin = locale.toDouble(read.captured(2));
+    std::printf("booth as the page shows it: %.0f lx, %.0f K, x %s, y %s\n", lux, kelvin, qPrintable(read.captured(3)),
+        qPrintable(read.captured(4)));
+    EXPECT_NEAR(lux, 2000, 2);
+    EXPECT_NEAR(kelvin, 5003, 25);
+    EXPECT_NEAR(read.captured(3).toDouble(), 0.3457, 0.0005);
+    EXPECT_NEAR(read.captured(4).toDouble(), 0.3585, 0.0005);
+    page->grab().save(OBCPages::artifactPath("lighting-page-booth-measured.png"));
+
+    // Back on a standard illuminant the figures go.
+    model.selectStandardIlluminant(kZVIlluminantD50);
+    QApplication::processEvents();
+    EXPECT_FALSE(figures->isVisible());
 }
 
 TEST_F(LightingPageTest, LightingFilesThroughThePage)

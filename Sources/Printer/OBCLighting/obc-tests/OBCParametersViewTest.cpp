@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRadioButton>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -239,7 +239,9 @@ TEST_F(OBCPageTest, GeneratesShowsAndTakesTheMatchingLetters)
 
 TEST_F(OBCPageTest, SavesTheGreyChartImageInTheFormatOfItsSuffix)
 {
+    chart.setTitleString(QStringLiteral("Gloss baryta"));
     ASSERT_TRUE(generate());
+    page->onUpdateView();
     QApplication::processEvents();
     struct Case {
         const char* name;
@@ -255,7 +257,8 @@ TEST_F(OBCPageTest, SavesTheGreyChartImageInTheFormatOfItsSuffix)
         EXPECT_TRUE(saved.read(4).startsWith(c.magic));
     }
     EXPECT_TRUE(files.asked.first().startsWith("Save gray chart image as|"));
-    EXPECT_TRUE(files.asked.first().contains(".tif|"));
+    // Not the profiling chart's own image name.
+    EXPECT_TRUE(files.asked.first().contains("/Gloss baryta gray chart.tif|")) << files.asked.first().toStdString();
 
     // The PDF is one page of the chart's size.
     QProcess info;
@@ -296,7 +299,8 @@ TEST_F(OBCPageTest, DroppedMeasurementsAreChecked)
 
 // Until the chart holds its UV-included readings the page says what Generate waits for, and says
 // it works while it does; once generated, Print lays the grey chart on the paper and, with
-// simulation on, into the virtual scene once, under its title.
+// simulation on, into the virtual scene once, under a name of its own: the profiling chart printed
+// before keeps its print file's name and its place in the scene.
 TEST_F(OBCPageTest, GenerateSaysWhatItWaitsForAndThePrintedGreyChartLiesInTheScene)
 {
     auto* hint = page->findChild<QLabel*>("_generateGreyChartHintLabel");
@@ -344,13 +348,17 @@ TEST_F(OBCPageTest, GenerateSaysWhatItWaitsForAndThePrintedGreyChartLiesInTheSce
         }
     } simulation;
     QFile::remove(Host::HostScene::sceneFilePath());
+    ASSERT_TRUE(Host::HostScene::placeChart(
+        QStringLiteral("Matte rag"), QStringLiteral("CMYK"), { { 1, 0, 0, { 0, 10, 20, 30 } } }));
     const QString pdf = path("grey chart.pdf");
     int printDialogs = 0;
+    QString proposedName;
     prompts.onDialog = [&](QDialog& dialog) {
         auto* print = qobject_cast<QPrintDialog*>(&dialog);
         if (!print)
             return int(QDialog::Rejected);
         ++printDialogs;
+        proposedName = print->printer()->docName();
         print->printer()->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     };
@@ -358,6 +366,7 @@ TEST_F(OBCPageTest, GenerateSaysWhatItWaitsForAndThePrintedGreyChartLiesInTheSce
     QTest::mouseClick(button("_btnPrint"), Qt::LeftButton);
     prompts.onDialog = nullptr;
     EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(proposedName, QString("Matte rag gray chart"));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join("\n").toStdString();
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << logged().toStdString();
@@ -369,9 +378,10 @@ TEST_F(OBCPageTest, GenerateSaysWhatItWaitsForAndThePrintedGreyChartLiesInTheSce
     std::vector<std::string> names;
     for (const Instruments::SceneChart& placed : scene.charts)
         names.push_back(placed.name);
-    EXPECT_EQ(names, std::vector<std::string> { "Matte rag" });
-    ASSERT_EQ(scene.charts.size(), 1u);
-    EXPECT_EQ(int(scene.charts.front().patches.size()), greys);
+    EXPECT_EQ(names, (std::vector<std::string> { "Matte rag", "Matte rag gray chart" }));
+    ASSERT_EQ(scene.charts.size(), 2u);
+    EXPECT_EQ(scene.charts.front().patches.size(), 1u);
+    EXPECT_EQ(int(scene.charts.back().patches.size()), greys);
 }
 
 } // namespace

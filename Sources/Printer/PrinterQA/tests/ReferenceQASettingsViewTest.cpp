@@ -253,7 +253,7 @@ TEST_F(ReferencePageTest, ImportKeepsTheOldFileUnlessTheUserAgrees)
     files.chosen = chosen;
     boxes.answer = QMessageBox::No;
     page->onImportButtonPressed(eWorkflowStep(9));
-    EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("<shared.mxf> already exists.\nOverwite?") });
+    EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("<shared.mxf> already exists.\nOverwrite?") });
     QFile after(kept);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before) << "No leaves the folder as it was";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <tiffio.h>
+
+#include <cstdio>
 
 #include "FileChoiceService.h"
 #include "HoleyCheckerChart.h"
@@ -63,10 +66,12 @@ public:
 // every other box as the fixture's boxes do.
 class PrintToFile : public RecordedBoxes {
 public:
-    PrintToFile(const QString& file, const QPageSize& paper, QPageLayout::Orientation orientation)
+    PrintToFile(const QString& file, const QPageSize& paper, QPageLayout::Orientation orientation,
+        const QMarginsF& millimetres = QMarginsF())
         : m_file(file)
         , m_paper(paper)
         , m_orientation(orientation)
+        , m_margins(millimetres)
         , m_previous(PromptService::instance())
     {
         PromptService::setInstance(this);
@@ -83,6 +88,8 @@ public:
         printer->setOutputFileName(m_file);
         printer->setPageSize(m_paper);
         printer->setPageOrientation(m_orientation);
+        if (!m_margins.isNull())
+            printer->setPageMargins(m_margins, QPageLayout::Millimeter);
         return QDialog::Accepted;
     }
     QString docName;
@@ -91,6 +98,7 @@ private:
     QString m_file;
     QPageSize m_paper;
     QPageLayout::Orientation m_orientation;
+    QMarginsF m_margins;
     PromptService* m_previous;
 };
 
@@ -122,6 +130,35 @@ QSizeF pdfImagePoints(const QString& file)
     if (f.size() < 14)
         return QSizeF();
     return QSizeF(f.at(3).toDouble() / f.at(12).toDouble() * 72.0, f.at(4).toDouble() / f.at(13).toDouble() * 72.0);
+}
+
+// The first page of a PDF as poppler draws it at 72 dpi (one pixel a point); null without the tool.
+QImage pdfPage(const QString& file)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (program.isEmpty())
+        return QImage();
+    const QString prefix = file + QStringLiteral(".page");
+    QProcess process;
+    process.start(program,
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), file,
+            prefix });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QImage();
+    QImage page(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return page;
+}
+
+// What is drawn on a page: the box around every pixel that is not paper white.
+QRect inkedBox(const QImage& page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 250)
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 // The program's locale for one test.
@@ -425,16 +462,18 @@ TEST_F(CheckerProofTest, TheProofPrintsThroughThePrintService)
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs.first().queue, QLatin1String(PrivateCups::kCmykQueue));
     EXPECT_EQ(jobs.first().state, QStringLiteral("completed"));
-    EXPECT_EQ(jobs.first().attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
+    EXPECT_EQ(
+        jobs.first().attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
     EXPECT_TRUE(cups.jobDocument(jobs.first().id).startsWith("%!PS-Adobe-3.0\n"));
     // No print file or folder of the job stays; what the run keeps (its private folder) is the
     // user's alone.
     const QDir left(temporary.path());
-    EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).isEmpty()) << left.entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << left.entryList(QDir::Files).join(' ').toStdString();
     EXPECT_TRUE(left.entryList({ QStringLiteral("q5chart_*") }, QDir::Dirs).isEmpty());
     for (const QFileInfo& folder : left.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                             | QFileDevice::WriteOther),
+        EXPECT_EQ(folder.permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions())
             << folder.fileName().toStdString();
     qputenv("TMPDIR", formerTemporary);
@@ -486,19 +525,21 @@ TEST_F(CheckerProofTest, ThePrintIsLaidOutOnThePaperItGoesOnAndNamedAfterTheChar
     page.show();
     ASSERT_TRUE(page.setActiveProfile(printerProfile())) << logged().toStdString();
     EXPECT_EQ(model.chartTitle(), QStringLiteral("Mosaix Chart proof printer"));
+    // Each sheet with the printable margins its printer gives (millimetres: left, top, right, bottom).
     struct Case {
         QPageSize::PageSizeId paper;
         QPageLayout::Orientation orientation;
         const char* file;
         QSizeF points;
+        QMarginsF margins;
     } cases[] = {
-        { QPageSize::A4, QPageLayout::Portrait, "a4.pdf", { 595.3, 841.9 } },
-        { QPageSize::Letter, QPageLayout::Portrait, "letter.pdf", { 612, 792 } },
-        { QPageSize::A5, QPageLayout::Landscape, "a5 landscape.pdf", { 595.3, 419.5 } },
+        { QPageSize::A4, QPageLayout::Portrait, "a4.pdf", { 595.3, 841.9 }, { 5, 5, 5, 5 } },
+        { QPageSize::Letter, QPageLayout::Portrait, "letter.pdf", { 612, 792 }, { 6.35, 6.35, 6.35, 6.35 } },
+        { QPageSize::A5, QPageLayout::Landscape, "a5 landscape.pdf", { 595.3, 419.5 }, { 3, 4, 5, 12 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        PrintToFile dialog(path(QLatin1String(c.file)), QPageSize(c.paper), c.orientation);
+        PrintToFile dialog(path(QLatin1String(c.file)), QPageSize(c.paper), c.orientation, c.margins);
         page.form()->_btnPrint->click();
         EXPECT_EQ(dialog.docName, QStringLiteral("Mosaix Chart proof printer")) << "the file the dialog proposes";
         EXPECT_TRUE(dialog.texts.isEmpty()) << dialog.texts.join('|').toStdString();
@@ -516,6 +557,25 @@ TEST_F(CheckerProofTest, ThePrintIsLaidOutOnThePaperItGoesOnAndNamedAfterTheChar
         EXPECT_LE(image.height(), c.points.height() + 1.0);
         EXPECT_GE(image.width(), c.points.width() * 0.95);
         EXPECT_GE(image.height(), c.points.height() * 0.95);
+        // Nothing is printed in the printer's margins: the proof does not run to the paper's edges.
+        const QImage drawn = pdfPage(path(QLatin1String(c.file)));
+        if (!drawn.isNull()) {
+            const QRect inked = inkedBox(drawn);
+            ASSERT_FALSE(inked.isEmpty());
+            // Within the chart image's pixel and poppler's point at 72 dpi.
+            const double pointsPerMm = 72.0 / 25.4;
+            const double slack = 1.5;
+            std::printf("%s: printed from %d, %d to %d, %d pt from the left, top, right and bottom edges\n", c.file,
+                inked.left(), inked.top(), drawn.width() - 1 - inked.right(), drawn.height() - 1 - inked.bottom());
+            EXPECT_GE(inked.left(), c.margins.left() * pointsPerMm - slack);
+            EXPECT_GE(inked.top(), c.margins.top() * pointsPerMm - slack);
+            EXPECT_GE(drawn.width() - 1 - inked.right(), c.margins.right() * pointsPerMm - slack);
+            EXPECT_GE(drawn.height() - 1 - inked.bottom(), c.margins.bottom() * pointsPerMm - slack);
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            drawn.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/checker-proof-print-") + QLatin1String(c.file)
+                + QStringLiteral(".png"));
+        }
+        EXPECT_NEAR(model.margins().right(), c.margins.right() / 10.0, 0.01);
         // The preview shows the paper printed on; the printed proof goes under the holed picture.
         EXPECT_NEAR(model.paperSize().width(), c.points.width() / 72.0 * 2.54, 0.05);
         EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);

@@ -56,6 +56,10 @@ struct AmbientReading {
     Vec3 yxY { 0.3585, 0.3457, 0 };
 };
 AmbientReading readAmbient(const SceneLight& light);
+// The light's spectral irradiance (W / m2 nm) at the samples, of its illuminance: the scene's
+// spectrum when it has one, else daylight or a blackbody of its chromaticity when that lies on
+// either locus, else the smooth spectrum of its colour.
+Spectrum36 lightIrradiance(const SceneLight& light);
 
 enum class Illumination { M0, M1, M2 };
 const char* illuminationName(Illumination illumination);

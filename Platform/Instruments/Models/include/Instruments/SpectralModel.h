@@ -35,6 +35,16 @@ bool fitReflectance(const Vec3& lab, Spectrum36& out);
 // apart.
 bool fitEmission(const Vec3& xyz, Spectrum36& out);
 
+// CIE daylight of a correlated colour temperature (4000..25000 K) from the basis functions, 100 at
+// 560 nm.
+Spectrum36 daylightSpectrum(double kelvin);
+// A blackbody by Planck's law (c2 = 1.4388e7 nm K), 100 at 560 nm.
+Spectrum36 planckianSpectrum(double kelvin);
+// The relative spectrum a light of chromaticity (x, y) has when that lies on the CIE daylight
+// locus (4000..25000 K), else on the Planckian locus (1000..25000 K), within 0.002 in y; false off
+// both, where the chromaticity alone says nothing of the spectrum.
+bool locusSpectrum(double x, double y, Spectrum36& relative);
+
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white);
 Vec3 labToXyz(const Vec3& lab, const Vec3& white);
 // The ICC D50 white, Y = 100.
