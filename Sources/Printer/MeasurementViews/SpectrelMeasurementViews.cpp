@@ -452,6 +452,9 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
         return;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
+    // The user's Calibrate on a chart measured whole measures it again from its first row only once agreed.
+    if (waitsOnCompleteChart() && agreeToMeasureAgain(tr("the whole chart")))
+        _completeChartShown = false;
     spectrel->calibrate();
 }
 

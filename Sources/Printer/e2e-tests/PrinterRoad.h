@@ -150,8 +150,18 @@ public:
     {
         const QMessageBox::StandardButton answer
             = RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
+        for (const QString& agreed : yesTo)
+            if (text.contains(agreed) && buttons.testFlag(QMessageBox::Yes)) {
+                // Expected and agreed to: not among the boxes a step should not have shown.
+                boxes.removeLast();
+                agreedTo << title + QStringLiteral(": ") + text;
+                return QMessageBox::Yes;
+            }
         return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
     }
+    // Questions the user answers Yes, by a part of their text, and those so answered.
+    QStringList yesTo;
+    QStringList agreedTo;
     int exec(QDialog& dialog) override
     {
         if (auto* print = qobject_cast<QPrintDialog*>(&dialog))
@@ -1298,7 +1308,11 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     printOrSaveTheChart(run, files, title);
     if (::testing::Test::HasFatalFailure())
         return;
+    // The chart the table measured is measured whole again: the user agrees when Calibrate asks.
+    run.prompts->yesTo << QStringLiteral("Measure the whole chart again?");
     measureWithTheHandHeld(run, title);
+    run.prompts->yesTo.clear();
+    EXPECT_EQ(run.prompts->agreedTo.size(), 1) << run.prompts->agreedTo.join('\n').toStdString();
     if (::testing::Test::HasFatalFailure())
         return;
 

@@ -2312,11 +2312,14 @@ TEST_P(FinishedHandHeldPageTest, ShownAgainItAsksNothingAndMeasuresAgainOnlyWhat
     EXPECT_TRUE(green.isEmpty());
     picture(page, (std::string("measure-finished-shown-again-") + road.name + ".png").c_str());
 
-    // Calibrating again measures nothing either.
+    // Calibrating again asks before it measures the chart again; kept, it measures nothing.
+    prompts.answers = { QMessageBox::No };
     page.widgets().calibrateButton->click();
     rounds(client);
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Measure the whole chart again?"))) << prompts.texts.join('\n').toStdString();
     EXPECT_TRUE(noAskStands(handHeld)) << "a calibration asks for a row";
     EXPECT_TRUE(kept(chart) == finished);
+    prompts.texts.clear();
 
     const QRectF patches = chartExtent(*page.scene());
     ASSERT_FALSE(patches.isEmpty());
@@ -2364,7 +2367,12 @@ TEST_P(FinishedHandHeldPageTest, ShownAgainItAsksNothingAndMeasuresAgainOnlyWhat
             << "patch " << patch.patchNumber() << " on row " << patch.location().row + 1;
         EXPECT_FALSE(again[i].isEmpty());
     }
-    EXPECT_EQ(chart.hasM0Measurements(), road.dual);
+    // Single scan measures M0 alone, dual scan M2 beside it.
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        EXPECT_TRUE(patch.measuredColor(eIlluminationM0, measured)) << "patch " << patch.patchNumber();
+        EXPECT_EQ(patch.measuredColor(eIlluminationM2, measured), road.dual) << "patch " << patch.patchNumber();
+    }
     page.hide();
     settle();
 }
