@@ -98,6 +98,20 @@ struct ProbeRun {
     double seconds = 0;
 };
 
+// Waits for a started probe, ending one that outlives the road's bound, and reads its report.
+void waitForTheProbe(QProcess& probe, const QElapsedTimer& clock, const QString& reportFile, ProbeRun& run)
+{
+    run.ended = probe.waitForFinished(700000);
+    if (!run.ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+}
+
 // A start of the probe on that road; a later one in the same home keeps what the earlier left.
 // `extra` holds further probe variables, by name.
 ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
@@ -137,15 +151,7 @@ ProbeRun runProbe(const QString& home, const QString& mode, const QString& scan,
         run.all = "the probe did not start";
         return run;
     }
-    run.ended = probe.waitForFinished(700000);
-    if (!run.ended) {
-        probe.kill();
-        probe.waitForFinished();
-    }
-    run.seconds = double(clock.elapsed()) / 1000.0;
-    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
-    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+    waitForTheProbe(probe, clock, reportFile, run);
     const QByteArray log = readFile(QDir(home).filePath(QStringLiteral(".local/state/Velquor/VelquorLogger.txt")));
     run.all += "\n--- the end of the log ---\n" + log.right(4000).toStdString();
     return run;
@@ -501,13 +507,7 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     probe.start(program, arguments);
     ASSERT_TRUE(probe.waitForStarted());
     ProbeRun run;
-    run.ended = probe.waitForFinished(700000);
-    if (!run.ended) {
-        probe.kill();
-        probe.waitForFinished();
-    }
-    run.seconds = double(clock.elapsed()) / 1000.0;
-    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    waitForTheProbe(probe, clock, reportFile, run);
     // The daemon and its plug-ins end with the program; one still there after a while is ended here.
     const QString runtime = QDir(home).filePath(QStringLiteral("runtime"));
     const bool alone = waitUntil([&runtime] { return processesOfRuntime(runtime).empty(); }, 15000);
@@ -515,8 +515,6 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
         ::kill(left, SIGKILL);
     EXPECT_TRUE(alone) << "a process of the run outlived the program";
 
-    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.all = run.report.join(QLatin1Char('\n')).toStdString();
     const QByteArray mainLog = readFile(QDir(home).filePath(QStringLiteral(".local/state/Velquor/VelquorLogger.txt")));
     run.all += "\n--- the end of the log ---\n" + mainLog.right(4000).toStdString();
     QByteArray daemonLog;
