@@ -558,8 +558,8 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     if (::testing::Test::HasFatalFailure())
         return;
 
-    expectTheProfileHoldsItsTruth(std::string(road.name) + " (measured with the scanning table)", run, home, "CMYK",
-        nullptr);
+    expectTheProfileHoldsItsTruth(
+        std::string(road.name) + " (measured with the scanning table)", run, home, "CMYK", nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
@@ -617,8 +617,8 @@ TEST(PrinterE2EInOneStart, BasicThenAdvancedThroughALinearization)
     EXPECT_NE(basic.toStdString(), advanced.toStdString()) << run.all;
     expectTheProfileHoldsItsTruth("basic, first in the start", run, home.path(), "RGB", nullptr);
     // The chart made through the linearization holds the values the printer is sent.
-    expectTheProfileHoldsItsTruth("advanced through the linearization, second", run, home.path(), "CMYK", nullptr,
-        QStringLiteral("again."));
+    expectTheProfileHoldsItsTruth(
+        "advanced through the linearization, second", run, home.path(), "CMYK", nullptr, QStringLiteral("again."));
 }
 
 } // namespace

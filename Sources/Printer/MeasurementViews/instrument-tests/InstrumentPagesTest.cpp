@@ -2316,7 +2316,8 @@ TEST_P(FinishedHandHeldPageTest, ShownAgainItAsksNothingAndMeasuresAgainOnlyWhat
     prompts.answers = { QMessageBox::No };
     page.widgets().calibrateButton->click();
     rounds(client);
-    EXPECT_TRUE(prompts.shown(QStringLiteral("Measure the whole chart again?"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Measure the whole chart again?")))
+        << prompts.texts.join('\n').toStdString();
     EXPECT_TRUE(noAskStands(handHeld)) << "a calibration asks for a row";
     EXPECT_TRUE(kept(chart) == finished);
     prompts.texts.clear();
