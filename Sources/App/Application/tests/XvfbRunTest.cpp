@@ -728,6 +728,8 @@ TEST(ProgramUnderXvfb, TheHelpWindowStandsBesideTheMainWindowAndClosesWithoutAWi
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("help"));
+    // The probe lives below the program's folder: the help pages are the program's.
+    env.insert(QStringLiteral("VELQUOR_APP_DIR"), QStringLiteral(VELQUOR_PROGRAM_FOLDER));
     const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
     QDir().mkpath(pictures);
     const QString picture = pictures + QStringLiteral("/help-window-beside-main.png");
