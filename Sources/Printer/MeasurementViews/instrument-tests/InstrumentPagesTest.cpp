@@ -286,6 +286,20 @@ protected:
         QApplication::processEvents();
     }
 
+    // The scanning table of that path, following the page's asks in the program's scene, calibrated
+    // and in spot mode: ready for a sheet. Null when the path is no table's.
+    Instruments::SimulatedRailvo* readyTable(const char* path)
+    {
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", path));
+        if (table) {
+            table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+            table->setFollowsAsks(true);
+            table->setCalibrationStatus(1);
+            table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        }
+        return table;
+    }
+
     LogLines lines;
     ScriptedPrompts prompts;
     LogStream* log = nullptr;
@@ -1747,12 +1761,8 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandPointsTheTableAtTheCornersThePageAsk
     chart.setTitleString(QStringLiteral("Table chart"));
     const QList<QVector<double>> reference = referenceLab(chart);
     ASSERT_EQ(reference.size(), 480);
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/hand/railvo"));
+    Instruments::SimulatedRailvo* table = readyTable("/sim/hand/railvo");
     ASSERT_NE(table, nullptr);
-    table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
-    table->setFollowsAsks(true);
-    table->setCalibrationStatus(1);
-    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
     InstrumentClient& client = *m_clients.back();
     TablePage page(model.get());
     QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
@@ -2429,12 +2439,8 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
 {
     layOutTableChart(chart, 1);
     chart.setTitleString(QStringLiteral("Finished table chart"));
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/finished/railvo"));
+    Instruments::SimulatedRailvo* table = readyTable("/sim/finished/railvo");
     ASSERT_NE(table, nullptr);
-    table->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
-    table->setFollowsAsks(true);
-    table->setCalibrationStatus(1);
-    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
     InstrumentClient& client = *m_clients.back();
     TablePage page(model.get());
     QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
