@@ -123,7 +123,7 @@ void MainFrame::prepareDisplayModels(eWorkflowType type, bool initialize)
         if (m_displayPatchSetModel)
             m_displayPatchSetModel->resetForWorkflowType(initialize);
         if (m_displayIccProfileModel)
-            m_displayIccProfileModel->resetForWorkflowType();
+            m_displayIccProfileModel->startWorkflow(initialize);
         if (m_displayUniformityMeasurementModel)
             m_displayUniformityMeasurementModel->reset();
     } else if (type == 10 || type == 12) {

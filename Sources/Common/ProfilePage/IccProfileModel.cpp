@@ -331,6 +331,32 @@ bool IccProfileModel::profileExists() const
     return false;
 }
 
+QString IccProfileModel::unusedProfileName(const QString& name) const
+{
+    const QString file = safeProfileFileName(name);
+    if (file.isEmpty())
+        return name;
+    const QString folders[] = { WorkspaceUtilities::getLocalProfilesFolder(),
+        WorkspaceUtilities::getUserProfilesFolder(), isHotFolderUsed() ? getHotFolderPath() : QString() };
+    const auto taken = [&folders](const QString& candidate) {
+        for (const QString& folder : folders) {
+            if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(candidate)))
+                return true;
+        }
+        return false;
+    };
+    if (!taken(file))
+        return name;
+    const QFileInfo parts(file);
+    for (int n = 2; n <= 999; ++n) {
+        const QString candidate = QStringLiteral("%1 %2.%3").arg(parts.completeBaseName()).arg(n).arg(parts.suffix());
+        if (!taken(candidate))
+            return candidate;
+    }
+    // Create asks before it replaces the file.
+    return name;
+}
+
 void IccProfileModel::getGamutBoundaryFromProfile(
     std::vector<GamutVertex>& vertices, std::vector<GamutFace>& faces, int& vertexCount, int& faceCount) const
 {

@@ -81,6 +81,9 @@ public:
     void setSaveToSystemFolder(bool save);
     void setSaveToUserFolder(bool save);
     bool profileExists() const;
+    // The name, or "<name> 2", "<name> 3" ... before its extension: the first that no profile has in a
+    // folder a build may write to, whichever levels are checked. The name itself when all are taken.
+    QString unusedProfileName(const QString& name) const;
     QString completeProfileName() const;
     static bool isProfileCreationSuccessful(int status) { return status == 0 || status == 53; }
     // Whether a finished build of the current kind made a profile. For the engine-built kinds

@@ -420,9 +420,11 @@ bool IccProfileView::onCreateAndSaveProfile()
         WorkFlow::showCriticalMessage(message);
         return false;
     }
-    onStartProfileCreation(false);
+    // The name in the field is the one looked for among the existing profiles, also when the
+    // field did not finish its editing before the click.
     if (m_model->getProfileName() != profileNameLineEdit->text())
         m_model->setProfileName(profileNameLineEdit->text());
+    onStartProfileCreation(false);
     if (!m_creatingProfile)
         return false;
     // The kind starts the worker; a build that cannot start ends here.

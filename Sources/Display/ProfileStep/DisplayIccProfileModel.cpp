@@ -102,6 +102,15 @@ DisplayIccProfileModel::DisplayIccProfileModel(
     resetResults();
 }
 
+void DisplayIccProfileModel::startWorkflow(bool initialize)
+{
+    m_offerUnusedName = initialize;
+    if (initialize)
+        resetProfileName();
+    resetResults();
+    resetForWorkflowType();
+}
+
 void DisplayIccProfileModel::resetProfileName()
 {
     if (m_options)
@@ -122,7 +131,7 @@ QString DisplayIccProfileModel::getProfileName() const
         QString made = profileBaseName(m_options->displayName);
         if (QFileInfo(made).suffix().isEmpty())
             made += WorkspaceUtilities::getProfileExtension();
-        m_options->setProfileName(made);
+        m_options->setProfileName(m_offerUnusedName ? unusedProfileName(made) : made);
     }
     // The stored name: a display's name is outside input, cleaned of what a file name cannot hold.
     return m_options->profileName();
@@ -345,8 +354,25 @@ void DisplayIccProfileModel::setMonitorInterval(int interval)
     ensureDisplaySettings().monitorInterval = interval;
 }
 
+QString DisplayIccProfileModel::trayProgram() const
+{
+    return Utilities::trayProgramPath(QCoreApplication::applicationFilePath());
+}
+
+bool DisplayIccProfileModel::remindersOffered() const
+{
+    const Customization* edition = Customization::getInstance();
+    if (!edition->isProfileReminderSupported() || !edition->showAmbientMonitorMode())
+        return false;
+    const QFileInfo tray(trayProgram());
+    return tray.isFile() && tray.isExecutable();
+}
+
 void DisplayIccProfileModel::writeReminderChoices()
 {
+    // Not offered, nothing was chosen: a choice stored by an earlier build stays as it was.
+    if (!remindersOffered())
+        return;
     ensureDisplaySettings();
     const bool reminderSupported = Customization::getInstance()->isProfileReminderSupported();
     const int reminderDays = profileReminder() * 7;
@@ -370,15 +396,7 @@ void DisplayIccProfileModel::writeReminderChoices()
 
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     if ((ambientMode > 0 && reminderSupported) || reminderDays > 0) {
-        const QFileInfo tray(Utilities::trayProgramPath(QCoreApplication::applicationFilePath()));
-        if (!tray.isFile() || !tray.isExecutable()) {
-            displayLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("No tray program beside the program (%1): the reminder and ambient monitoring "
-                               "choices are stored, nothing acts on them.")
-                    .arg(tray.fileName()));
-            return;
-        }
-        const QString name = tray.fileName();
+        const QString name = QFileInfo(trayProgram()).fileName();
         ConfirmationMessage message(
             tr("The Profile Reminder and Ambient Light Monitoring functions require %1 to run continuously in the "
                "background. Enabling either of these features will start %1 and configure it to start "
@@ -401,7 +419,7 @@ void DisplayIccProfileModel::writeReminderChoices()
 void DisplayIccProfileModel::onDisplayMeasurementsUpdated(const QString& displayName)
 {
     if (m_options && !displayName.isEmpty() && displayName != tr("Default Measurement"))
-        m_options->setProfileName(displayName);
+        m_options->setProfileName(m_offerUnusedName ? unusedProfileName(displayName) : displayName);
     onTestChartInfoUpdated();
 }
 
@@ -409,7 +427,8 @@ void DisplayIccProfileModel::onDisplayNameChanged(const QString& displayName)
 {
     if (displayName.isEmpty())
         return;
-    setProfileName(profileBaseName(displayName) + WorkspaceUtilities::getProfileExtension());
+    const QString made = profileBaseName(displayName) + WorkspaceUtilities::getProfileExtension();
+    setProfileName(m_offerUnusedName ? unusedProfileName(made) : made);
 }
 
 // ---- results ----

@@ -31,6 +31,10 @@ public:
     DisplayProfileOptionsInfo* options() const { return m_options; }
     DisplayMeasurementInfo* measurement() const { return m_measurementInfo; }
 
+    // The main window starts each display workflow here: the page forgets the last run's profile and
+    // results. A new run (initialize) offers a name no earlier profile has; a reopened workflow
+    // makes its own name again, and Create asks before it replaces that file.
+    void startWorkflow(bool initialize);
     void resetProfileName() override;
     void setProfileName(const QString& name) override;
     // Made from the display's name while the options hold none; the cleaned stored name.
@@ -49,6 +53,9 @@ public:
     // After a successful build: installs the profile (a failure shows LutsErrorView and stops),
     // computes the results and records the profile, its date and the reminder choices.
     virtual bool saveAndInstallProfile();
+    // Whether the step offers the profile reminder and ambient light monitoring: the edition has
+    // them and a tray program beside the program acts on them.
+    bool remindersOffered() const;
     int profileReminder();
     void setProfileReminder(int weeks);
     QString ambientMonitorModeName();
@@ -105,6 +112,8 @@ protected:
     // Tests replace the boxes.
     virtual void showInstallError(const QString& error);
     virtual void showSerializationError();
+    // The tray program that acts on the reminder and monitoring choices; tests give their own.
+    virtual QString trayProgram() const;
 
 private:
     // An Eizo monitor calibrated through its own LUTs gets the profile's LUTs: its new settings
@@ -122,6 +131,8 @@ private:
     QString m_beforeImagePath;
     QString m_afterImagePath;
     QMap<QString, DisplayReminderSettings> m_displaySettings;
+    // The names this model makes avoid the files of earlier profiles (a new run).
+    bool m_offerUnusedName = false;
     QString m_notAvailableText;
     QString m_cctFormat;
     QString m_xyFormat;

@@ -102,6 +102,7 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
     IccProfileView::onProfileCreationFinish(result, status);
     const bool success = IccProfileModel::isProfileCreationSuccessful(status) && result;
     if (!success) {
+        m_resultPath.clear();
         if (m_installedLabel)
             m_installedLabel->hide();
         emit sgWorkflowStepSetGreen(kIccProfileStep, false);
@@ -113,7 +114,8 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
     const bool installed = !m_displayModel || m_displayModel->saveAndInstallProfile();
     emit sgWorkflowStepSetGreen(kIccProfileStep, installed);
     if (m_installedLabel && m_displayModel) {
-        const QString path = QDir::toNativeSeparators(m_displayModel->getCurrentProfilePath());
+        m_resultPath = m_displayModel->getCurrentProfilePath();
+        const QString path = QDir::toNativeSeparators(m_resultPath);
         m_installedLabel->setText(installed ? tr("The profile is saved and installed on the display: %1").arg(path)
                                             : tr("The profile is saved as %1, but it could not be installed on the "
                                                  "display.")
@@ -342,19 +344,14 @@ void DisplayIccProfileView::showEvent(QShowEvent* event)
     chromaticityWidget->updatePlot();
     gamutButton->hide();
     compareProfileButton->hide();
-    const Customization* edition = Customization::getInstance();
-    if (edition->showAmbientMonitorMode()) {
+    // Only what something acts on: without a tray program the reminder and the monitoring are not offered.
+    if (m_displayModel && m_displayModel->remindersOffered()) {
         updateProfileReminder();
         updateAmbientMonitorControls();
     } else {
         ambientLightButtonWidget->hide();
         ambientMonitoringWidget->hide();
         profileReminderWidget->hide();
-    }
-    if (!edition->isProfileReminderSupported()) {
-        profileReminderWidget->hide();
-        ambientMonitoringWidget->hide();
-        ambientLightButtonWidget->hide();
     }
 }
 
@@ -575,6 +572,18 @@ void DisplayIccProfileView::onUpdateView()
         profileNameLineEdit->setText(m_displayModel->getProfileName());
     profileNameLineEdit->setFocus(Qt::OtherFocusReason);
     profileNameLineEdit->selectAll();
+}
+
+void DisplayIccProfileView::onResetView()
+{
+    IccProfileView::onResetView();
+    // A build's end shows its profile loaded through here too: that line stays.
+    if (m_installedLabel
+        && (m_resultPath.isEmpty() || !m_displayModel || m_displayModel->getCurrentProfilePath() != m_resultPath)) {
+        m_resultPath.clear();
+        m_installedLabel->clear();
+        m_installedLabel->hide();
+    }
 }
 
 void DisplayIccProfileView::onProfileLoaded()

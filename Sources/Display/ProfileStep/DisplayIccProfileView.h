@@ -37,6 +37,8 @@ public slots:
     void on_cbPreviewImages_activated(int index) override;
     void onChromaticityCoordinatesChanged(bool isUPrimeVPrime) override;
     void onUpdateView() override;
+    // A new run or new measurements: the last build's result line goes with its profile.
+    void onResetView() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void on_cbProfileReminder_activated(int index) override;
@@ -102,6 +104,8 @@ private:
     QLabel* m_previewLabel = nullptr;
     // Where the profile went after Create ("installedProfileLabel").
     QLabel* m_installedLabel = nullptr;
+    // The profile that line names.
+    QString m_resultPath;
     LeaveQuestion m_leaveQuestion { this };
 };
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <lcms2.h>
 
@@ -116,6 +117,66 @@ TEST_F(DisplayIccProfileStepTest, TheProfileNameComesFromTheDisplay)
         model->onDisplayNameChanged(QStringLiteral("Studio Display"));
         EXPECT_EQ(model->getProfileName(), QStringLiteral("Studio Display Projector.icc")) << type;
     }
+}
+
+// A new run names its profile so that Create replaces no earlier profile, in whichever folder a
+// build may write it; a reopened workflow makes the name it made before.
+TEST_F(DisplayIccProfileStepTest, ANewRunOffersANameNoEarlierProfileHas)
+{
+    const QString user = WorkspaceUtilities::getUserProfilesFolder();
+    const QString system = WorkspaceUtilities::getLocalProfilesFolder();
+    ASSERT_FALSE(user.isEmpty());
+    ASSERT_FALSE(system.isEmpty());
+    ASSERT_NE(QDir::cleanPath(user), QDir::cleanPath(system));
+    struct Case {
+        const char* name;
+        int type;
+        bool newRun;
+        QStringList userFiles;
+        QStringList systemFiles;
+        const char* offered;
+    };
+    const Case cases[] = {
+        { "no earlier profile", 1, true, {}, {}, "Studio.icc" },
+        { "one in the user folder", 1, true, { "Studio.icc" }, {}, "Studio 2.icc" },
+        { "one in the computer's folder", 1, true, {}, { "Studio.icc" }, "Studio 2.icc" },
+        { "the names of both folders count", 1, true, { "Studio.icc", "Studio 2.icc" }, { "Studio 3.icc" },
+            "Studio 4.icc" },
+        { "another display's profile", 1, true, { "Office.icc" }, {}, "Studio.icc" },
+        { "the projector's own name", 2, true, { "Studio.icc", "Studio Projector.icc" }, {}, "Studio Projector 2.icc" },
+        { "a reopened workflow", 1, false, { "Studio.icc" }, {}, "Studio.icc" },
+    };
+    options->displayName = QStringLiteral("Studio");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        QStringList made;
+        for (const auto& [folder, files] :
+            { std::make_pair(user, c.userFiles), std::make_pair(system, c.systemFiles) }) {
+            for (const QString& file : files) {
+                QFile profile(QDir(folder).filePath(file));
+                ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+                profile.write("an earlier profile");
+                made << profile.fileName();
+            }
+        }
+        model->startWorkflow(c.newRun);
+        if (!c.newRun)
+            model->resetProfileName(); // a later start: the options hold no name yet
+        EXPECT_EQ(model->getProfileName().toStdString(), std::string(c.offered));
+        // Choosing the display on the Settings step offers the same name.
+        model->onDisplayNameChanged(QStringLiteral("Studio"));
+        EXPECT_EQ(model->getProfileName().toStdString(), std::string(c.offered));
+        for (const QString& path : made)
+            EXPECT_TRUE(QFile::remove(path));
+    }
+    // A new run forgets the last run's results.
+    options->setMeasuredWhiteXyz({ 95.05, 100, 108.9 });
+    ASSERT_TRUE(model->computeResults());
+    model->setCurrentProfilePath(QStringLiteral("/profiles/Studio.icc"));
+    model->startWorkflow(true);
+    EXPECT_EQ(model->achievedLuminanceText(), QStringLiteral("n/a"));
+    EXPECT_TRUE(model->getCurrentProfilePath().isEmpty());
 }
 
 TEST_F(DisplayIccProfileStepTest, DataIsCompleteWithBothPatchTypesAndTheAmbientItNeeds)

@@ -29,6 +29,7 @@
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
+#include "DeviceProfileRecordManager.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
 #include "DisplayMeasurementInfo.h"
@@ -40,7 +41,9 @@
 #include "LogFileWatch.h"
 #include "Patch.h"
 #include "ProfilesDirectory.h"
+#include "PromptService.h"
 #include "QuitDisplayHandler.h"
+#include "RgbColorValue.h"
 #include "SyntheticDisplay.h"
 #include "VelquorImages.h"
 #include "VelquorSettings.h"
@@ -102,12 +105,60 @@ bool writeTiff(const QString& path, int bits)
     return ok;
 }
 
-// The model with its current profile settable, as a finished build leaves it.
+// The model with its current profile settable, as a finished build leaves it, and the tray
+// program it looks for (none beside the test).
 class PageModel : public DisplayIccProfileModel {
 public:
     using DisplayIccProfileModel::DisplayIccProfileModel;
     using IccProfileModel::setCurrentProfilePath;
+    QString tray;
+
+protected:
+    QString trayProgram() const override { return tray.isEmpty() ? DisplayIccProfileModel::trayProgram() : tray; }
 };
+
+// A grey measured as the display shows it.
+ZVCT::Patch measuredGrey(double y)
+{
+    ZVCT::Patch patch;
+    ZVCT::RgbColorValue rgb(128, 128, 128);
+    patch.setTargetColor(&rgb);
+    patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(y * 0.95, y, y * 1.08));
+    return patch;
+}
+
+// Answers the boxes with the scripted buttons in turn (then OK) and records their texts.
+class AnsweringPrompts : public MessageBoxPromptService {
+public:
+    AnsweringPrompts()
+        : m_previous(PromptService::instance())
+    {
+        PromptService::setInstance(this);
+    }
+    ~AnsweringPrompts() override { PromptService::setInstance(m_previous); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+    }
+    int exec(QDialog& dialog) override
+    {
+        texts << QStringLiteral("dialog: ") + QLatin1String(dialog.metaObject()->className());
+        return QDialog::Accepted;
+    }
+    QStringList texts;
+    QList<QMessageBox::StandardButton> answers;
+
+private:
+    PromptService* m_previous;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The page's private parts the tests look at, by the form's names.
 template <typename T> T* part(QWidget& page, const char* name)
@@ -152,6 +203,18 @@ protected:
         QString error;
         EXPECT_TRUE(DisplayProfileUtil::installProfile(path, 0, error)) << error.toStdString();
         model.setCurrentProfilePath(path);
+        return path;
+    }
+
+    // An executable standing in for the tray program.
+    QString trayProgram()
+    {
+        const QString path = folder.filePath(QStringLiteral("VelquorTray"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        EXPECT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         return path;
     }
 
@@ -302,6 +365,7 @@ TEST_F(DisplayIccProfilePageTest, TheAmbientModeComesFromTheStoredTextAndTheMode
         SCOPED_TRACE(c.stored.toStdString());
         VelquorSettings::instance()->setValue(QStringLiteral("Ambient Mode"), c.stored);
         PageModel model(options, &record);
+        model.tray = trayProgram();
         DisplayIccProfileView page(&model);
         EXPECT_EQ(model.ambientMonitorModeName(), c.shown);
         model.setMonitorInterval(7);
@@ -326,6 +390,129 @@ TEST_F(DisplayIccProfilePageTest, TheMonitorMakersEditionShowsNoReminderOrAmbien
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     for (const char* name : { "profileReminderWidget", "ambientMonitoringWidget", "ambientLightButtonWidget" })
         EXPECT_TRUE(part<QWidget>(page, name)->isHidden()) << name;
+}
+
+// This build makes no tray program: the suite's edition offers the reminder and the monitoring only
+// where one is beside the program, and a choice an earlier build stored stays as it was.
+TEST_F(DisplayIccProfilePageTest, WithoutATrayProgramNoReminderOrMonitoringIsOffered)
+{
+    Customization::setInstanceForTests(new BaseEdition);
+    DeviceProfileRecordManager::resetForTests();
+    struct Back {
+        ~Back()
+        {
+            Customization::resetForTests();
+            DeviceProfileRecordManager::resetForTests();
+        }
+    } back;
+    DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
+    records->setDisplayValue(kReminderKey, 14, QStringLiteral("Studio"));
+    records->setDisplayValue(kAmbientMonitoringModeKey, 2, QStringLiteral("Studio"));
+    records->setDisplayValue(kPerformAmbientLightPeriodKey, 30, QStringLiteral("Studio"));
+    records->sync();
+    for (const bool tray : { false, true }) {
+        SCOPED_TRACE(tray ? "a tray program" : "no tray program");
+        PageModel model(options, &record);
+        if (tray)
+            model.tray = trayProgram();
+        DisplayIccProfileView page(&model);
+        page.resize(1000, 760);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        EXPECT_EQ(model.remindersOffered(), tray);
+        EXPECT_EQ(!part<QWidget>(page, "profileReminderWidget")->isHidden(), tray);
+        if (tray) {
+            EXPECT_EQ(part<QComboBox>(page, "cbProfileReminder")->currentIndex(), 2) << "the stored two weeks";
+        } else {
+            for (const char* name : { "ambientMonitoringWidget", "ambientLightButtonWidget" })
+                EXPECT_TRUE(part<QWidget>(page, name)->isHidden()) << name;
+            const QString out = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+            QDir().mkpath(out);
+            EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-no-tray.png")));
+        }
+    }
+    // A build's end without a tray program: no consent box, no error, the stored choice kept.
+    PageModel model(options, &record);
+    AnsweringPrompts prompts;
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    installNewProfile(model);
+    ASSERT_TRUE(model.saveAndInstallProfile());
+    EXPECT_EQ(prompts.texts, QStringList());
+    EXPECT_EQ(log.errors(), QStringList());
+    const DeviceProfileRecord stored = records->deviceRecord(0, QStringLiteral("Studio"));
+    EXPECT_EQ(stored.reminder, 14);
+    EXPECT_EQ(stored.ambientMonitoringMode, 2);
+    EXPECT_EQ(stored.ambientLightPeriod, 30);
+    EXPECT_EQ(records->profileFilenames(), QStringList { QStringLiteral("Studio.icc") }) << "the build is recorded";
+}
+
+// The next run in the same start of the program: the page does not show the last run's result,
+// offers a name no earlier profile has, and a name typed over an earlier profile's asks first.
+TEST_F(DisplayIccProfilePageTest, TheNextRunStartsCleanAndAsksBeforeReplacingAProfile)
+{
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    settings->setSaveToUserFolder(true);
+    settings->setSaveToSystemFolder(false);
+    record.setMeasurements(0, { measuredGrey(0.3), measuredGrey(120) });
+    record.setMeasurements(1, { measuredGrey(60) });
+    PageModel model(options, &record);
+    AnsweringPrompts prompts;
+    DisplayIccProfileView page(&model);
+    page.resize(1000, 760);
+    model.startWorkflow(true);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* name = part<QLineEdit>(page, "profileNameLineEdit");
+    auto* result = part<QLabel>(page, "installedProfileLabel");
+    auto* create = part<QPushButton>(page, "createProfileButton");
+    ASSERT_TRUE(name && result && create);
+    EXPECT_EQ(name->text(), QStringLiteral("Studio.icc"));
+    EXPECT_TRUE(result->isHidden());
+
+    // The first run's build ends with its profile in the user's folder, installed; the base model
+    // shows it loaded after the end, and the line stays.
+    const QString first = writeDisplayProfile(
+        QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Studio.icc")), 0.8);
+    struct Gone {
+        QString path;
+        ~Gone() { QFile::remove(path); }
+    } gone { first };
+    model.setCurrentProfilePath(first);
+    emit model.sgProfileCreationFinish(true, QString(), 0);
+    emit model.sgProfileLoaded();
+    ASSERT_FALSE(result->isHidden());
+    EXPECT_EQ(result->text(), QStringLiteral("The profile is saved and installed on the display: %1").arg(first));
+    const QString out = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(out);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-first-run.png")));
+
+    // Home and the same road again.
+    model.startWorkflow(true);
+    EXPECT_TRUE(result->isHidden());
+    EXPECT_EQ(result->text(), QString());
+    EXPECT_EQ(name->text(), QStringLiteral("Studio 2.icc"));
+    EXPECT_EQ(model.getProfileName(), QStringLiteral("Studio 2.icc"));
+    EXPECT_EQ(model.achievedLuminanceText(), QStringLiteral("n/a"));
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(); // the layouts follow the hidden line, level by level
+    EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-next-run.png")));
+
+    // The user types the earlier name and clicks Create straight from the field: asked, and No
+    // keeps the earlier profile and starts no build.
+    const QByteArray bytes = fileBytes(first);
+    ASSERT_FALSE(bytes.isEmpty());
+    name->setText(QStringLiteral("Studio.icc"));
+    prompts.answers = { QMessageBox::No };
+    ASSERT_TRUE(create->isVisible() && create->isEnabled());
+    create->click();
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("<Studio.icc> already exists.\nOverwrite?") });
+    EXPECT_FALSE(model.isProfilingRunning());
+    EXPECT_FALSE(page.isProfileCreationStarted());
+    EXPECT_FALSE(create->isHidden());
+    EXPECT_EQ(fileBytes(first), bytes);
+    EXPECT_TRUE(result->isHidden());
 }
 
 // A display profile built by the engine from the synthetic display's readings, its measurements

@@ -15,6 +15,7 @@
 #include "HelpWindow.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "ProgramEdition.h"
 #include "StepPages.h"
 #include "WorkFlow.h"
 #include "WorkflowView.h"
@@ -209,7 +210,8 @@ TEST_F(HelpPagesTest, PagesNameTheEditionAndStayInTheirFolder)
     }
 }
 
-// The display profile step's help names a control only where the page shows it, in both modes.
+// The display profile step's help names what the page shows, in both modes of both editions: each
+// control it names is on the page, and each section the page opens is named.
 TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
 {
     QFile page(QDir(kBuiltHelp).filePath(QStringLiteral("IccDisplayProfile.htm")));
@@ -222,7 +224,17 @@ TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
     ASSERT_FALSE(named.isEmpty());
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
-    {
+    struct EditionBack {
+        ~EditionBack()
+        {
+            Customization::resetForTests();
+            installEditionHooks();
+        }
+    } editionBack;
+    for (const ProgramEdition edition : { ProgramEdition::MonitorMaker, ProgramEdition::Suite }) {
+        Customization::setInstanceForTests(makeEdition(edition));
+        installEditionHooks();
+        SCOPED_TRACE(Customization::getInstance()->applicationName().toStdString());
         MainFrame window(&factory, &displayModels.factory, nullptr);
         window.resize(1400, 900);
         window.show();
@@ -242,6 +254,23 @@ TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
             for (const QString& name : named)
                 EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " is not on the page: "
                                                   << shown.join(QLatin1Char('|')).toStdString();
+            // The page's sections, by their headers: each one shown is named, each one named is shown.
+            const struct {
+                const char* header;
+                const char* widget;
+            } sections[] = { { "Profile Name", "profileNameButton" }, { "Profile Version", "profileVersionButton" },
+                { "Profile Distribution", "profileDistributionButton" },
+                { "Profile Reminder", "profileReminderWidget" },
+                { "Ambient Light Monitoring", "ambientLightButtonWidget" } };
+            for (const auto& section : sections) {
+                auto* widget = icc->findChild<QWidget*>(QLatin1String(section.widget));
+                ASSERT_NE(widget, nullptr) << section.widget;
+                EXPECT_EQ(named.contains(QLatin1String(section.header)), widget->isVisible()) << section.header;
+            }
+            // No tray program in this build: nothing on the page would act on a reminder or the monitoring.
+            for (const char* widget :
+                { "profileReminderWidget", "ambientLightButtonWidget", "ambientMonitoringWidget" })
+                EXPECT_FALSE(icc->findChild<QWidget*>(QLatin1String(widget))->isVisible()) << widget;
         }
     }
     delete factory.getMeasurementModel();

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include "AdvancedEditorView.h"
@@ -21,6 +24,7 @@
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
 #include "WorkFlow.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -155,6 +159,43 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
         EXPECT_EQ(WorkFlow::getInstance()->illuminationMode(), eIlluminationMode(0));
         EXPECT_EQ(references, QList<int>({ 10 }));
         EXPECT_EQ(window.currentStep(), 26);
+    }
+    delete factory.getMeasurementModel();
+}
+
+// Going Home and starting the display road again offers a profile name no earlier profile has, on
+// the page too; a workflow opened from its file starts from the name it has.
+TEST_F(MainFrameTest, EachNewDisplayRunOffersAProfileNameOfItsOwn)
+{
+    DisplayProfileOptionsInfo::resetInstance();
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheckForTests(true);
+        IccProfileModel* profile = WorkflowPages::instance().displayIccProfileModel;
+        auto* name = pageOf<DisplayIccProfileView>(window, "DisplayIccProfileView")
+                         ->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+        ASSERT_TRUE(profile && name);
+        // The fixture's one display.
+        startType(window, 1);
+        EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27.icc"));
+        EXPECT_EQ(name->text(), QStringLiteral("Acme 27.icc"));
+
+        // The first run's profile is saved; the next run of the same start names its own.
+        QFile made(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Acme 27.icc")));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("the first run's profile");
+        made.close();
+        for (int type : { 1, 3 }) {
+            startType(window, type);
+            EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27 2.icc")) << type;
+            EXPECT_EQ(name->text(), QStringLiteral("Acme 27 2.icc")) << type;
+        }
+        window.onInitializePatches(false);
+        startType(window, 1);
+        EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27 2.icc")) << "the loaded workflow's own";
+        EXPECT_TRUE(made.remove());
     }
     delete factory.getMeasurementModel();
 }
