@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <lcms2.h>
+
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include <Instruments/MeasurementModels.h>
@@ -63,7 +66,8 @@ protected:
         std::string error;
         ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
         // A panel of the edition's brightness: 250 cd/m2 at full backlight.
-        ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
+        ASSERT_TRUE(Instruments::SceneWriter().update(
+            [](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
         // The simulated monitor "Ordvane OA2512" of the scene, behind its bridge.
         D2XX::removeSimulatedBridges();
         bridge = D2XX::addSimulatedBridge("SIM2512001", 0);
@@ -270,6 +274,129 @@ TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
         EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
         EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
     }
+}
+
+// What the scene shows of one calibrated monitor, against the run's target.
+struct Shown {
+    double diag[3] = { 0, 0, 0 };
+    double whiteDeltaE = 0; // of the white against the target white
+    double luminanceError = 0; // percent of the target
+    double greyDeltaE = 0; // the worst grey against neutral
+    double gamma = 0; // of the greys between 10 % and 90 %
+    double gammaSpread = 0; // the largest departure of one grey's exponent from that
+};
+
+// A calibration of the monitor's own pipeline to a white, a gamma and a luminance, in the sRGB
+// gamut of the panel: the matrix mostly moves the white.
+class EditionRecalibrationTest : public EditionClosedLoopTest {
+protected:
+    int calibrate(ColorCalibrator::eCIEIlluminant white, double gamma, double luminance)
+    {
+        calibtest::ScriptedMeasureObserver observer(unused);
+        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        EXPECT_TRUE(calibrator()->attach(&observer));
+        EXPECT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+        EXPECT_TRUE(calibrator()->setWhitePointIlluminant(white));
+        EXPECT_TRUE(calibrator()->setGamma(gamma));
+        EXPECT_TRUE(calibrator()->setLuminance(luminance));
+        EXPECT_TRUE(calibrator()->setContrastRatioNative());
+        EXPECT_TRUE(calibrator()->start());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+        QCoreApplication::processEvents();
+        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+        return observer.completions.value(0, -1);
+    }
+
+    Shown shown(double x, double y, double luminance, double gamma)
+    {
+        Shown out;
+        const D2XX::MonitorState state = bridge->monitor();
+        for (int c = 0; c < 3; ++c)
+            out.diag[c] = double(int16_t(state.active().matrix[size_t(c * 4)])) / 1024.0;
+        const Vec3 white = panel.xyz({ 255, 255, 255 });
+        const Vec3 black = panel.xyz({ 0, 0, 0 });
+        // The target white at the luminance the monitor shows: the chromaticity alone counts.
+        const cmsCIEXYZ target { x / y, 1.0, (1 - x - y) / y };
+        auto lab = [&](const Vec3& v) {
+            const cmsCIEXYZ xyz { v[0] / white[1], v[1] / white[1], v[2] / white[1] };
+            cmsCIELab out {};
+            cmsXYZ2Lab(&target, &out, &xyz);
+            return out;
+        };
+        const cmsCIELab whiteLab = lab(white);
+        const cmsCIELab neutralWhite { whiteLab.L, 0, 0 };
+        out.whiteDeltaE = cmsCIE2000DeltaE(&whiteLab, &neutralWhite, 1, 1, 1);
+        out.luminanceError = 100.0 * (white[1] - luminance) / luminance;
+        double sum = 0;
+        std::vector<double> exponents;
+        for (int level = 26; level <= 230; level += 17) {
+            const Vec3 grey = panel.xyz({ double(level), double(level), double(level) });
+            const cmsCIELab g = lab(grey);
+            const cmsCIELab neutral { g.L, 0, 0 };
+            out.greyDeltaE = std::max(out.greyDeltaE, cmsCIE2000DeltaE(&g, &neutral, 1, 1, 1));
+            const double share = (grey[1] - black[1]) / (white[1] - black[1]);
+            exponents.push_back(std::log(share) / std::log(level / 255.0));
+            sum += exponents.back();
+        }
+        out.gamma = sum / double(exponents.size());
+        for (double e : exponents)
+            out.gammaSpread = std::max(out.gammaSpread, std::fabs(e - gamma));
+        return out;
+    }
+
+    static void print(const char* what, const Shown& s)
+    {
+        std::printf("[recalibration] %s: matrix diag(%.3f, %.3f, %.3f), white dE00 %.3f, luminance %+.2f %%, "
+                    "greys max dE00 %.3f, gamma %.3f (worst grey off by %.3f)\n",
+            what, s.diag[0], s.diag[1], s.diag[2], s.whiteDeltaE, s.luminanceError, s.greyDeltaE, s.gamma,
+            s.gammaSpread);
+    }
+
+    static void expectOnTarget(const Shown& s, double gamma)
+    {
+        EXPECT_LT(s.whiteDeltaE, 1.0);
+        EXPECT_LT(std::fabs(s.luminanceError), 3.0);
+        EXPECT_LT(s.greyDeltaE, 1.0);
+        EXPECT_NEAR(s.gamma, gamma, 0.05);
+    }
+};
+
+// A monitor calibrated a second time is measured as its panel is, not through the first run's
+// matrix and tables: the D65 / 2.2 run after a D50 / 2.4 one shows what the same run shows on a
+// monitor in its factory state.
+TEST_F(EditionRecalibrationTest, ASecondRunMeasuresThePanelNotTheFirstRunsPipeline)
+{
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown first = shown(0.3457, 0.3585, 120, 2.4);
+    print("first run, D50 / 2.4", first);
+    expectOnTarget(first, 2.4);
+
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown second = shown(0.3127, 0.3290, 120, 2.2);
+    print("second run, D65 / 2.2 after D50 / 2.4", second);
+    {
+        SCOPED_TRACE("the second run");
+        expectOnTarget(second, 2.2);
+    }
+
+    // The same run on the monitor as it left the factory.
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.presets = {};
+        state.brightness = 50;
+        state.contrast = 50;
+    });
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown factory = shown(0.3127, 0.3290, 120, 2.2);
+    print("D65 / 2.2 from the factory state", factory);
+    {
+        SCOPED_TRACE("from the factory state");
+        expectOnTarget(factory, 2.2);
+    }
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(second.diag[c], factory.diag[c], 0.01) << "channel " << c;
+    controller->calibrateThread().releaseMatchingObjects();
 }
 
 } // namespace

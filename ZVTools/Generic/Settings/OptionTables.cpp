@@ -298,5 +298,16 @@ int scannerTargetTypeIndex(int type)
 
 void resetOptionTablesForTests()
 {
-    tables() = Tables();
+    // Each table on its own: GCC 12 takes a whole move-assignment for a read of an unset one.
+    Tables& t = tables();
+    t.inkLevels.reset();
+    t.separationMethods.reset();
+    t.cgatsFormats.reset();
+    t.chromaticAdaptations.reset();
+    t.controlWedges.reset();
+    t.g7Labels54.reset();
+    t.g7Labels300.reset();
+    t.g7Labels1650.reset();
+    t.g7Labels1617.reset();
+    t.scannerTargetPositions.reset();
 }
