@@ -120,6 +120,14 @@ void CalibrateThread::fail(int code)
 void CalibrateThread::run()
 {
     QMutexLocker runLock(&_mutex);
+    if (_operation == OP_PUT_BACK) {
+        // It measures nothing, and no calibration ends here: the caller waits for the thread and
+        // asks lastPutBackWorked().
+        _controller->inhibitClose(true);
+        runPutBack();
+        _controller->closeInhibited();
+        return;
+    }
     IMeasureObserver* observer = nullptr;
     if (!_controller->observer(observer)) {
         logError(CC_LOCATION, QStringLiteral("No measurement observers."));
@@ -151,11 +159,6 @@ void CalibrateThread::run()
     case OP_SEND:
         runSendCalibration(observer);
         break;
-    case OP_PUT_BACK:
-        // No calibration ends here: the caller waits for the thread and asks lastPutBackWorked().
-        runPutBack();
-        _controller->closeInhibited();
-        return;
     default:
         logError(CC_LOCATION, QStringLiteral("Undefined thread operation %1.").arg(_operation));
         _completionCode = ColorCalibrator::COMPLETE_UNDEFINED_OPERATION;
@@ -229,6 +232,7 @@ void CalibrateThread::calibrationClose()
 void CalibrateThread::runCalibration(IMeasureObserver* observer)
 {
     resetStatus();
+    _putBackWorked = true;
     MonitorBefore before;
     before.taken = true;
     // The controls as the user left them.

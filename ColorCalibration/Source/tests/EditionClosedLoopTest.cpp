@@ -19,10 +19,12 @@
 
 #include "ColorCalibrator.h"
 #include "EditionBridge.h"
+#include "MonitorRecord.h"
 #include "OrdvaneDisplayController.h"
 #include "QtTestApplication.h"
 #include "ScopedEnv.h"
 #include "SimulatedMonitor.h"
+#include "TestFolder.h"
 
 using namespace ColorCalibration;
 using calibtest::Vec3;
@@ -295,6 +297,8 @@ protected:
         calibtest::ScriptedMeasureObserver observer(unused);
         observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
         EXPECT_TRUE(calibrator()->attach(&observer));
+        // As the program starts a run: the preset the monitor is calibrated in.
+        EXPECT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
         EXPECT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
         EXPECT_TRUE(calibrator()->setWhitePointIlluminant(white));
         EXPECT_TRUE(calibrator()->setGamma(gamma));
@@ -396,6 +400,105 @@ TEST_F(EditionRecalibrationTest, ASecondRunMeasuresThePanelNotTheFirstRunsPipeli
     }
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(second.diag[c], factory.diag[c], 0.01) << "channel " << c;
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+// A run that ends early after an earlier run had calibrated the monitor: everything of the earlier
+// run comes back, its tables from the record, and the record stays what it was. Cancelled while
+// the patches are measured (the factory pipeline is applied by then), or ended by the road after
+// the hardware calibration finished (the patches or the profile failed): the road puts it back.
+TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
+{
+    VelquorTest::TestFolder folder { "monitor-put-back" };
+    const QString records = QString::fromStdString(folder.path()) + QStringLiteral("/Monitor Records/");
+    MonitorRecord::setFolder(records);
+    struct Unset {
+        ~Unset() { MonitorRecord::setFolder(QString()); }
+    } unset;
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+    ASSERT_TRUE(calibrator()->keepMonitor());
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.brightness = 84;
+        state.contrast = 70;
+    });
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+    auto recordFiles = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo& info : QDir(records).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(info.fileName(), file.readAll());
+        }
+        return files;
+    };
+    const D2XX::MonitorState before = bridge->monitor();
+    const QMap<QString, QByteArray> recordBefore = recordFiles();
+    ASSERT_FALSE(recordBefore.isEmpty());
+    const Vec3 whiteBefore = panel.yxy({ 255, 255, 255 });
+
+    struct Case {
+        const char* end;
+        bool cancelAtThePatches;
+    };
+    for (const Case& c : { Case { "cancelled at the patches", true }, Case { "ended by the road", false } }) {
+        SCOPED_TRACE(c.end);
+        calibtest::ScriptedMeasureObserver observer(unused);
+        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        if (c.cancelAtThePatches) {
+            // The contrast search takes its readings first; the patches come after them.
+            observer.cancelAt = 40;
+            observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+        }
+        ASSERT_TRUE(calibrator()->attach(&observer));
+        ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+        ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+        ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+        ASSERT_TRUE(calibrator()->setGamma(2.2));
+        ASSERT_TRUE(calibrator()->setLuminance(120));
+        ASSERT_TRUE(calibrator()->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+        QCoreApplication::processEvents();
+        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+        if (c.cancelAtThePatches) {
+            EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+            // The run put it all back itself: the road has nothing left to do.
+            EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+        } else {
+            ASSERT_EQ(observer.completions, QList<int>({ 1 }));
+            EXPECT_NE(bridge->monitor().active().matrix, before.active().matrix);
+            EXPECT_NE(recordFiles(), recordBefore);
+            ASSERT_TRUE(calibrator()->hasMonitorToPutBack());
+            ASSERT_TRUE(calibrator()->startMonitorPutBack());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !calibrator()->isCalibrating(); }, 240000));
+            EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+        }
+        EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+
+        const D2XX::MonitorState after = bridge->monitor();
+        EXPECT_EQ(after.brightness, before.brightness);
+        EXPECT_EQ(after.contrast, before.contrast);
+        EXPECT_EQ(after.preset, before.preset);
+        EXPECT_EQ(after.uniformity, before.uniformity);
+        EXPECT_FALSE(after.colorStateOpen);
+        EXPECT_FALSE(after.controlsLocked);
+        for (size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
+            EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
+            EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
+        }
+        EXPECT_EQ(recordFiles(), recordBefore);
+        const Vec3 white = panel.yxy({ 255, 255, 255 });
+        EXPECT_NEAR(white[1], whiteBefore[1], 1e-4);
+        EXPECT_NEAR(white[2], whiteBefore[2], 1e-4);
+        std::printf("[put back] %s: white x %.4f y %.4f Y %.1f (before the run x %.4f y %.4f Y %.1f)\n", c.end,
+            white[1], white[2], white[0], whiteBefore[1], whiteBefore[2], whiteBefore[0]);
+    }
+    // An installed profile keeps what the run left.
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1);
+    ASSERT_TRUE(calibrator()->keepMonitor());
+    EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+    EXPECT_FALSE(calibrator()->startMonitorPutBack());
     controller->calibrateThread().releaseMatchingObjects();
 }
 
