@@ -412,6 +412,16 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
     // The tables are in the monitor once the colour state was applied (it is closed then).
     const bool applied = applying && !_controller->isColorStateOpen();
     before.tablesChanged = before.tablesChanged || applied;
+    if (applied) {
+        const CalibrationState& state = _controller->state();
+        for (int c = 0; c < 3; ++c) {
+            before.appliedPre[c] = state.preLut[c];
+            before.appliedPost[c] = state.postLut[c];
+        }
+    } else if (applying) {
+        // An apply that reported a failure may still have been taken: nothing is known for certain.
+        before.knowsApplied = false;
+    }
     // A missed luminance after the apply may be accepted by the user and the run go on: what it
     // changed stays until the run ends. Any other end before success puts the monitor back now.
     const bool acceptable = applied && _completionCode == ColorCalibrator::COMPLETE_DESIRED_LUMINANCE;
@@ -461,6 +471,11 @@ bool CalibrateThread::neutralisePipeline(MonitorBefore& before)
         fail(ColorCalibrator::COMPLETE_SEND_POSTLUT);
     if (!_controller->sendApplyColorState())
         fail(ColorCalibrator::COMPLETE_APPLY_STATE);
+    before.knowsApplied = true;
+    for (int c = 0; c < 3; ++c) {
+        before.appliedPre[c] = pre[c];
+        before.appliedPost[c] = post[c];
+    }
     if (!_controller->sendInitializeColorState())
         fail(ColorCalibrator::COMPLETE_INIT_STATE);
     return true;
@@ -562,14 +577,34 @@ bool CalibrateThread::putBackTables(const MonitorBefore& before)
         return false;
     }
     const std::vector<double> zeros(3, 0.0);
+    // A table the monitor holds already need not go out again: each takes a while on the bus.
+    auto needed = [&before](const std::vector<unsigned short>& table, const std::vector<unsigned short>& applied) {
+        return !before.knowsApplied || table != applied;
+    };
+    int skipped = 0;
+    auto send = [&](bool (DisplayController::*sender)(const std::vector<unsigned short>&),
+                    const std::vector<unsigned short>& table, const std::vector<unsigned short>& applied) {
+        if (!needed(table, applied)) {
+            ++skipped;
+            return true;
+        }
+        return (_controller->*sender)(table);
+    };
     _puttingBack = true;
     bool sent = false;
     try {
-        sent = _controller->sendInitializeColorState() && _controller->sendRedPreLUT(pre[0])
-            && _controller->sendGreenPreLUT(pre[1]) && _controller->sendBluePreLUT(pre[2])
-            && _controller->sendColorMatrix(matrix, zeros, zeros) && _controller->sendRedPostLUT(post[0])
-            && _controller->sendGreenPostLUT(post[1]) && _controller->sendBluePostLUT(post[2])
+        sent = _controller->sendInitializeColorState()
+            && send(&DisplayController::sendRedPreLUT, pre[0], before.appliedPre[0])
+            && send(&DisplayController::sendGreenPreLUT, pre[1], before.appliedPre[1])
+            && send(&DisplayController::sendBluePreLUT, pre[2], before.appliedPre[2])
+            && _controller->sendColorMatrix(matrix, zeros, zeros)
+            && send(&DisplayController::sendRedPostLUT, post[0], before.appliedPost[0])
+            && send(&DisplayController::sendGreenPostLUT, post[1], before.appliedPost[1])
+            && send(&DisplayController::sendBluePostLUT, post[2], before.appliedPost[2])
             && _controller->sendApplyColorState();
+        if (skipped)
+            log()->message(QStringLiteral("%1 of the six tables were in the monitor already and were not sent again.")
+                               .arg(skipped));
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
     }

@@ -50,6 +50,11 @@ public:
         MonitorRecord::Files recordFiles;
         // The run changed the tables of its preset (the neutral ones or its own were applied).
         bool tablesChanged = false;
+        // The tables this run applied last, when the monitor took them for certain: a put back
+        // sends only the tables that differ from them.
+        bool knowsApplied = false;
+        std::vector<unsigned short> appliedPre[3];
+        std::vector<unsigned short> appliedPost[3];
     };
 
     CalibrateThread();

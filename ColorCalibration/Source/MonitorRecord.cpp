@@ -204,8 +204,9 @@ MonitorRecord::Files MonitorRecord::files(int preset) const
 
 bool MonitorRecord::restoreFiles(int preset, const Files& files) const
 {
+    // Nothing is kept without a folder or for another preset: nothing to put back.
     if (!isUsable() || !knownPreset(preset))
-        return false;
+        return true;
     auto restore = [](const QString& path, bool had, const QByteArray& bytes) {
         if (!had)
             return !QFileInfo::exists(path) || QFile::remove(path);

@@ -502,4 +502,43 @@ TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
     controller->calibrateThread().releaseMatchingObjects();
 }
 
+// A cancel while the patches are measured on a monitor in its factory state: the factory tables
+// the run measured through are what goes back, so no table goes over the bus a second time.
+TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold)
+{
+    const D2XX::MonitorState before = bridge->monitor();
+    bridge->clearWrites();
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    observer.cancelAt = 40;
+    observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+    EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+    EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+    const D2XX::MonitorState after = bridge->monitor();
+    int chunks = 0;
+    for (const auto& m : after.commands)
+        chunks += m.size() > 5 && m[3] == 0xF0 && (m[4] == 0x34 || m[4] == 0x30);
+    // The factory tables once, before the first patch: 16 chunks of each input table, 64 of each
+    // output table.
+    EXPECT_EQ(chunks, 3 * 16 + 3 * 64);
+    EXPECT_TRUE(log.has(QStringLiteral("6 of the six tables were in the monitor already")));
+    EXPECT_EQ(after.active().preLut, before.active().preLut);
+    EXPECT_EQ(after.active().matrix, before.active().matrix);
+    EXPECT_EQ(after.active().postLut, before.active().postLut);
+    EXPECT_EQ(after.brightness, before.brightness);
+    EXPECT_EQ(after.contrast, before.contrast);
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
 } // namespace

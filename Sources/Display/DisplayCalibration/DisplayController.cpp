@@ -280,7 +280,8 @@ bool DisplayController::putBackMonitorAfterRun()
     }
     const bool back = engine()->monitorPutBackWorked();
     if (!back)
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
     return back;
 }
 
