@@ -382,6 +382,11 @@ void DisplayMeasurementView::onMeasurementsDone(eCalibrationResult result, int s
     }
     emit sgWorkflowStepSetGreen(eWorkflowStep(kMeasurementStep), success);
     emit sgEnableSaveButton(m_model->hasMeasurements());
+    if (!success) {
+        // A monitor's tables take a while to go back: the page says what it waits for.
+        m_runEndLabel->setText(tr("The display is being put back as it was before the run..."));
+        m_runEndLabel->show();
+    }
     const bool restored = m_model->onMeasurementsDone(success);
     const eRunEnd why = DisplayRunEnd::take(success);
     connectDeviceSignals();
