@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "BaseDisplayController.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "DDCBlockedDisplays.h"
@@ -101,12 +100,6 @@ bool DisplayMeasurementModel::onMeasurementsDone(bool success)
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
     ScreenPatchesPainter::setMeasuredDisplay(-1);
     const QString before = m_options->beforeProfilePath;
-    // A monitor calibrated in hardware in this run gets back what it had, the tables as well.
-    if (!success) {
-        BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
-        if (controller && !controller->putBackMonitorAfterRun())
-            restored = false;
-    }
     // An Eizo monitor keeps what the run left as its new settings; other displays pass through.
     EizoUtil::getInstance()->saveSettings(m_options->displayId(), false);
     QString error;
@@ -121,7 +114,7 @@ bool DisplayMeasurementModel::onMeasurementsDone(bool success)
                                    .arg(m_options->displayId()));
         else
             displayLog()->error(VELQUOR_LOCATION, error);
-        restored = restored && error.isEmpty();
+        restored = error.isEmpty();
     } else if (!QFileInfo::exists(before)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
     }
