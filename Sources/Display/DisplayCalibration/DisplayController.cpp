@@ -193,7 +193,6 @@ void DisplayController::setWhitePointFromOptions()
 void DisplayController::startCalibration()
 {
     m_cancelRequested = false;
-    m_calibratedInRun = true;
     DisplayProfileOptionsInfo* o = options();
     if (!o) {
         refusedStart();
@@ -243,7 +242,9 @@ void DisplayController::startCalibration()
     else
         engine()->setContrastRatioNative();
     engine()->setConstantBrightness(m_constantBrightness);
-    if (!engine()->start())
+    if (engine()->start())
+        m_calibratedInRun = true;
+    else
         refusedStart();
 }
 
