@@ -113,6 +113,9 @@ TEST_F(DisplayRunEndXvfbTest, TheDisplayGetsBackWhatItHadBeforeTheRun)
         model->onStartMeasure(true);
         // Measured through the linear profile.
         EXPECT_TRUE(QString::fromStdString(Host::recordedDisplayProfile(0)).endsWith(QLatin1String("LinearProfile.icc")));
+        // The run loads ramps of its own (a software calibration's, the patches' linear ones).
+        const std::vector<uint16_t> runs = powerRamp(2.0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, runs.data(), runs.size(), &why)) << why;
         model->onMeasurementsDone(c.success);
 
         EXPECT_EQ(QString::fromStdString(Host::recordedDisplayProfile(0)), earlier);
