@@ -298,7 +298,7 @@ int scannerTargetTypeIndex(int type)
 
 void resetOptionTablesForTests()
 {
-    // Each table on its own: GCC 12 takes a whole move-assignment for a read of an unset one.
+    // Table by table: moving a whole new Tables in trips GCC 12's maybe-uninitialized check at -O3.
     Tables& t = tables();
     t.inkLevels.reset();
     t.separationMethods.reset();
