@@ -2,6 +2,7 @@
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
+// with a picture of the window in $VELQUOR_PROBE_PICTURES when it is set,
 // then turns Full Screen on and off and reports the window's geometry each time, then opens About
 // and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 // With $VELQUOR_PROBE_WALK=printer it walks the printer roads' steps instead, each as the step bar
@@ -80,6 +81,12 @@ void walk(QTextStream& out, MainFrame& window)
     out << "settings.page=" << (area->widget() ? area->widget()->metaObject()->className() : "none") << '\n';
     out << "settings.size=" << sizeText(window.size()) << '\n';
     writePageArea(out, window, "settings.");
+    if (area->widget())
+        out << "settings.needs=" << sizeText(area->widget()->minimumSizeHint())
+            << " room=" << sizeText(area->maximumViewportSize()) << '\n';
+    if (const QString pictures = qEnvironmentVariable("VELQUOR_PROBE_PICTURES"); !pictures.isEmpty())
+        window.grab().save(pictures + QStringLiteral("/display-settings-") + sizeText(window.screen()->size())
+            + QStringLiteral(".png"));
     const QRect normal = window.geometry();
     const QRect screen = window.screen()->geometry();
     out << "screen=" << geometryText(screen) << '\n';
