@@ -22,6 +22,7 @@
 #include "BaseDisplayController.h"
 #include "DisplayController.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplaySelector.h"
 #include "Instruments/VirtualScene.h"
 #include "LoadCalibrationView.h"
 #include "LoadCalibrationWorkflow.h"
@@ -149,8 +150,10 @@ TEST_F(MonitorConnectionPanelTest, SeveralDisplaysWaitForTheUsersChoice)
 TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
 {
     const DisplayEntry first = display("Ordvane OA2512", "S1", 0);
-    const DisplayEntry second = display("Velquor Virtual 24", "S2", 1);
+    const DisplayEntry second = display("Ordvane OB288", "S2", 1);
     offer({ first, second });
+    // The program's list of displays, which the picker marks the page's screen's display in.
+    DisplaySelector::getInstance()->setDisplays({ first, second });
     for (auto kind : { MonitorConnectionPanel::LoadCalibration, MonitorConnectionPanel::AdvancedEditor }) {
         SCOPED_TRACE(int(kind));
         edition->controller.opens = 0;
@@ -181,6 +184,7 @@ TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
         EXPECT_EQ(edition->controller.serial, QStringLiteral("S1"));
         EXPECT_EQ(panel.connectedDisplayEdit()->text(), QStringLiteral("Ordvane OA2512 [ S1 ]"));
     }
+    DisplaySelector::resetForTests();
 }
 
 // No display drawn selected and none chosen: Connect opens nothing and says what is missing, instead

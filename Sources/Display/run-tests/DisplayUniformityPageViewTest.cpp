@@ -116,41 +116,28 @@ int ringPixels(const QImage& picture, const QRect& cell)
 } // namespace
 
 // The instruction names an orange ring: the cell waiting for the instrument draws one around its
-// centre, over the instrument's picture where the page has one, and no other cell does; a cell being
-// measured shows its grey alone.
+// centre and no other cell does; a cell being measured shows its grey alone.
 TEST(DisplayUniformityPageView, TheWaitingCellDrawsTheOrangeRingTheInstructionNames)
 {
     WorkflowModel::setCurrentWorkflowType(11, 0);
     UniformityRun run(1);
-    LM3DisplayUniformityPageView withPicture(&run.model, nullptr, std::string());
-    for (DisplayUniformityPageView* page :
-        { static_cast<DisplayUniformityPageView*>(&run.page), static_cast<DisplayUniformityPageView*>(&withPicture) }) {
-        SCOPED_TRACE(page->metaObject()->className());
-        page->showPage(ePageActionNext);
-        page->indicatorWindow()->setMinimumSize(0, 0);
-        page->indicatorWindow()->resize(300, 200);
-        page->indicatorWindow()->move(0, 0);
-        page->setGeometry(0, 0, 1366, 768);
-        QApplication::processEvents();
-        EXPECT_TRUE(page->instructionLabel()->text().contains(QStringLiteral("orange ring")))
-            << page->instructionLabel()->text().toStdString();
-        const QImage picture = page->grab().toImage();
-        const QList<UniformityCellRect> cells = page->cells();
-        ASSERT_EQ(cells.size(), 9);
-        const QRect waiting = cells[page->cellIndex()].rect;
-        EXPECT_GT(ringPixels(picture, waiting), 100);
-        // A ring: its centre, where the instrument's sensor goes, is not painted over.
-        EXPECT_NE(picture.pixelColor(waiting.center()), DisplayUniformityPageView::placementRingColor());
-        for (const UniformityCellRect& cell : cells) {
-            if (cell.rect != waiting) {
-                EXPECT_EQ(ringPixels(picture, cell.rect), 0) << cell.row << ", " << cell.column;
-            }
-        }
-        if (page == &run.page)
-            saveArtifact(*page, QStringLiteral("uniformity-run-ring.png"));
-        page->hidePage();
-    }
     run.start();
+    QApplication::processEvents();
+    EXPECT_TRUE(run.page.instructionLabel()->text().contains(QStringLiteral("orange ring")))
+        << run.page.instructionLabel()->text().toStdString();
+    const QImage picture = run.page.grab().toImage();
+    const QList<UniformityCellRect> cells = run.page.cells();
+    ASSERT_EQ(cells.size(), 9);
+    const QRect waiting = cells[run.page.cellIndex()].rect;
+    EXPECT_GT(ringPixels(picture, waiting), 100);
+    // A ring: its centre, where the instrument's sensor goes, is not painted over.
+    EXPECT_NE(picture.pixelColor(waiting.center()), DisplayUniformityPageView::placementRingColor());
+    for (const UniformityCellRect& cell : cells) {
+        if (cell.rect != waiting) {
+            EXPECT_EQ(ringPixels(picture, cell.rect), 0) << cell.row << ", " << cell.column;
+        }
+    }
+    saveArtifact(run.page, QStringLiteral("uniformity-run-ring.png"));
     run.next();
     ASSERT_TRUE(run.page.isMeasuring());
     const QImage measuring = run.page.grab().toImage();

@@ -1,4 +1,5 @@
-// Starts the program, keeps a picture of the main window in $VELQUOR_SCREENSHOT and quits. With
+// Starts the program (the suite's edition with $VELQUOR_PROBE_EDITION=suite), keeps a picture of the
+// main window in $VELQUOR_SCREENSHOT and quits. With
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
@@ -29,6 +30,7 @@
 #include "MainFrame.h"
 #include "ProbeFocus.h"
 #include "ProbeSettings.h"
+#include "ProgramEdition.h"
 #include "ProgramMain.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
@@ -246,6 +248,9 @@ void writeReport(MainFrame& window, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // The monitor maker's edition unless the suite's is asked for.
+    if (qEnvironmentVariable("VELQUOR_PROBE_EDITION") == QLatin1String("suite"))
+        chooseProgramEdition(ProgramEdition::Suite);
     ProgramHooks hooks;
     hooks.beforeWindow = ignoreDisplayCheck;
     hooks.afterShow = [](MainFrame& window) {
