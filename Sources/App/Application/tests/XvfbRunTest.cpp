@@ -772,16 +772,26 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGi
 }
 
 // A new user's Display Settings, the display road's first step, without a window manager: on a
-// 1280 x 1024 screen the page fits its area (no scroll bar), on a smaller one it scrolls instead of
-// being cut. The pictures are kept.
+// 1280 x 1024 screen the page fits its area (no scroll bar) in either program, in the Basic and the
+// Advanced user mode; on a smaller screen it scrolls instead of being cut. The pictures are kept.
 TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne)
 {
     struct Case {
         const char* screen;
+        const char* edition;
+        bool advanced;
         bool scrolls;
     };
-    for (const Case& c : { Case { "1280x1024x24", false }, Case { "1024x600x24", true } }) {
-        SCOPED_TRACE(c.screen);
+    const Case cases[] = {
+        { "1280x1024x24", "ordvane", false, false },
+        { "1280x1024x24", "suite", false, false },
+        { "1280x1024x24", "ordvane", true, false },
+        { "1280x1024x24", "suite", true, false },
+        { "1024x600x24", "suite", false, true },
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.screen) + ' ' + c.edition + (c.advanced ? " advanced" : " basic");
+        SCOPED_TRACE(name);
         XvfbServer server;
         QString why;
         if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QString::fromLatin1(c.screen) }))
@@ -794,14 +804,20 @@ TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne
         const QString reportFile = home.filePath(QStringLiteral("report.txt"));
         env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
         env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("1"));
-        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-        env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        env.insert(QStringLiteral("VELQUOR_PROBE_EDITION"), QString::fromLatin1(c.edition));
+        env.insert(QStringLiteral("VELQUOR_PROBE_ADVANCED"), c.advanced ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-settings/")
+            + QString::fromStdString(name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QDir().mkpath(pictures);
+        env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), pictures);
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
         const bool ended = probe.waitForFinished(120000);
-        if (!ended)
+        if (!ended) {
             probe.kill();
+            probe.waitForFinished();
+        }
         ASSERT_TRUE(ended) << "Quit did not end the program";
         EXPECT_EQ(probe.exitCode(), 0);
         const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -814,8 +830,7 @@ TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne
             EXPECT_TRUE(report.contains(QStringLiteral("settings.horizontal=0"))) << all;
         }
         const QString size = QString::fromLatin1(c.screen).section(QLatin1Char('x'), 0, 1);
-        EXPECT_FALSE(QImage(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-settings-") + size + QStringLiteral(".png"))
-                         .isNull());
+        EXPECT_FALSE(QImage(pictures + QStringLiteral("/display-settings-") + size + QStringLiteral(".png")).isNull());
     }
 }
 
