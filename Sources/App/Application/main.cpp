@@ -239,6 +239,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         app.setActivationWindow(window, true);
         window->show();
         splash.finish(window);
+        // A bare X server gives a new window no keyboard: the window takes it as it opens, so that its
+        // keys (Ctrl+Q) work before a first click; under a window manager this is the usual activation.
+        window->activateWindow();
         if (hooks && hooks->afterShow)
             QTimer::singleShot(0, window, [hooks, window] { hooks->afterShow(*window); });
         // A signal during the start had no event loop to end.

@@ -118,7 +118,10 @@ DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, Q
     m_runEndLabel = new QLabel(m_ui->measurementPage);
     m_runEndLabel->setObjectName(QStringLiteral("lblRunEnd"));
     m_runEndLabel->setWordWrap(true);
-    m_runEndLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    // Its own light ground, so that the dark red reads on the page's grey of either edition.
+    m_runEndLabel->setStyleSheet(QStringLiteral(
+        "QLabel#lblRunEnd { background-color: rgb(250, 225, 225); color: rgb(120, 0, 0); border: 1px solid "
+        "rgb(160, 40, 40); padding: 4px; }"));
     m_runEndLabel->hide();
     m_ui->verticalLayout_4->insertWidget(1, m_runEndLabel);
     m_connectionLabel = new QLabel(this);

@@ -72,6 +72,8 @@ public:
     int lastRunDisplay() const { return m_lastRunDisplay; }
     // Why the last run did not complete, in one sentence ("lblRunEnd"); hidden after a complete one.
     QLabel* runEndLabel() const { return m_runEndLabel; }
+    // The run's end in one sentence on the page; hidden for a completed run.
+    void showRunEnd(eRunEnd why, bool restored);
     ColorChart* patchScene() const { return m_scene; }
     Ui::DisplayMeasurementForm* form() const { return m_ui; }
 
@@ -128,9 +130,6 @@ private:
     // The user accepted a hardware calibration that missed its target: the sequencer measures the
     // patches as after a successful one.
     void continueAfterAcceptedCalibration(int statusCode);
-    // The run's end in one sentence on the page; hidden for a completed run.
-    void showRunEnd(eRunEnd why, bool restored);
-
     bool m_deviceSignalsConnected = false;
     Ui::DisplayMeasurementForm* m_ui = nullptr;
     DisplayMeasurementModel* m_model = nullptr;

@@ -117,16 +117,40 @@ void MonitorConnectionPanel::onNoDisplaysFound()
     qDebug() << "No displays found.";
 }
 
-void MonitorConnectionPanel::onConnectToSelectedDisplay()
+bool MonitorConnectionPanel::hasSelectedDisplay() const
 {
     try {
+        selectedDisplay();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void MonitorConnectionPanel::onConnectToSelectedDisplay()
+{
+    // Several displays wait for the user's choice, but the picker already draws one selected:
+    // Connect is the choice of that one.
+    DisplayEntry drawn;
+    if (!hasSelectedDisplay() && m_selector->checkedDisplay(drawn)) {
+        connectToWorkflow();
+        if (auto* load = qobject_cast<LoadCalibrationWorkflow*>(workflow()))
+            load->clearFirstSelectionPending();
+        else if (auto* editor = qobject_cast<AdvancedEditorWorkflow*>(workflow()))
+            editor->clearFirstSelectionPending();
+        emit sgSelectDisplay(drawn);
+    }
+    try {
+        // Nothing is said to connect before there is a display to connect to.
+        const QString description = displayDescription();
         resetPage();
         showConnectionPage(tr("Connecting to display:"));
-        m_edSelectedDisplay->setText(displayDescription());
+        m_edSelectedDisplay->setText(description);
         m_thread.controller = Customization::getInstance()->getDisplayController(nullptr);
         m_thread.start(QThread::InheritPriority);
     } catch (const Exception& e) {
         displayLog()->error(VELQUOR_LOCATION, e.text());
+        showConnectionPage(tr("Select a display to load."));
     }
 }
 

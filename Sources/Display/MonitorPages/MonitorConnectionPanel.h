@@ -57,6 +57,7 @@ public:
     void setConnectButtonText(bool connect);
     // The workflow's display; throws Exception without a workflow or a display.
     const DisplayEntry& selectedDisplay() const;
+    bool hasSelectedDisplay() const;
     // "<name> [ <serial number> ]" of the selected display.
     QString displayDescription() const;
     void updateConnectedDisplay();

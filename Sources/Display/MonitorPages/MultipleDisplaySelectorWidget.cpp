@@ -185,6 +185,20 @@ void MultipleDisplaySelectorWidget::onDisplaySelected(QString displayName)
     emit displaySelected(chosen);
 }
 
+bool MultipleDisplaySelectorWidget::checkedDisplay(DisplayEntry& out) const
+{
+    QAbstractButton* checked = m_buttonGroup ? m_buttonGroup->checkedButton() : nullptr;
+    const DisplayEntry* found = checked ? displayNamed(checked->objectName()) : nullptr;
+    if (!found)
+        return false;
+    out = *found;
+    CalibrationMatrix matrix;
+    if (QComboBox* combo = matrixCombo(out.displayId))
+        matrix = combo->currentData().value<CalibrationMatrix>();
+    out.technologyType = matrix.technologyKey;
+    return true;
+}
+
 void MultipleDisplaySelectorWidget::onDeviceClicked(QAbstractButton* display)
 {
     if (!display)

@@ -34,6 +34,9 @@ public:
 
     // The number of displays the edition offers, fixed at construction.
     int displayCount() const { return m_displayCount; }
+    // The display whose button is drawn checked, with its matrix as the picker's signal carries it;
+    // false when none is.
+    bool checkedDisplay(DisplayEntry& out) const;
 
 signals:
     // A display was chosen or its correction matrix changed; technologyType holds the key of the

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -486,12 +487,32 @@ void DisplayUniformityPageView::paintEvent(QPaintEvent*)
         }
         painter.setBrush(QBrush(brush, Qt::SolidPattern));
         painter.drawRect(cell.rect);
-        if (current && !m_measuring && !image.isNull()) {
+        if (current && !m_measuring) {
             const QPoint centre((cell.rect.left() + cell.rect.right()) / 2, (cell.rect.top() + cell.rect.bottom()) / 2);
-            painter.drawImage(QPoint(centre.x() - image.width() / 2, centre.y() - image.height() / 2), image);
+            if (!image.isNull())
+                painter.drawImage(QPoint(centre.x() - image.width() / 2, centre.y() - image.height() / 2), image);
+            drawPlacementRing(painter, cell.rect);
         }
     }
     drawCellResults(painter, patch.location().row, patch.location().column);
+}
+
+QColor DisplayUniformityPageView::placementRingColor()
+{
+    return QColor(255, 140, 0);
+}
+
+void DisplayUniformityPageView::drawPlacementRing(QPainter& painter, const QRect& cell)
+{
+    // The orange ring the instruction names, where the instrument is to be placed: over the
+    // instrument's picture, so that the picture never hides it.
+    const int radius = std::max(8, std::min(cell.width(), cell.height()) / 6);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(placementRingColor(), std::max(3, radius / 8)));
+    painter.drawEllipse(QPointF(cell.left() + cell.width() / 2.0, cell.top() + cell.height() / 2.0), radius, radius);
+    painter.restore();
 }
 
 void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int column)

@@ -6,6 +6,7 @@
 #ifndef VELQUOR_DISPLAYUNIFORMITYPAGEVIEW_H
 #define VELQUOR_DISPLAYUNIFORMITYPAGEVIEW_H
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -60,6 +61,8 @@ public:
     bool isMeasuring() const { return m_measuring; }
     // Splits the page into the grid's cells and puts them in measuring order.
     void layoutCells();
+    // The ring drawn at the centre of the cell waiting for the instrument.
+    static QColor placementRingColor();
 
 signals:
     void sgChangePage(ePageAction action, eWorkflowType workflow);
@@ -91,6 +94,7 @@ protected:
     bool diffuserWarning() const { return m_diffuserWarning; }
 
 private:
+    void drawPlacementRing(QPainter& painter, const QRect& cell);
     void orderCells();
     void placeIndicatorWindow();
     bool selectCurrentCell();

@@ -42,7 +42,7 @@ DisplayUniformityResult3DView::DisplayUniformityResult3DView(QWidget* parent)
     m_colorTemperature.colors = colorTemperatureColors();
     // The colour difference shares the luminance scale: both grow away from the centre cell.
     m_deltaE.colors = luminanceColors();
-    m_deltaEab.colors = greyColors();
+    m_deltaUV.colors = greyColors();
     axisColor = QColor(254, 230, 206);
 }
 
@@ -53,24 +53,26 @@ void DisplayUniformityResult3DView::setGridSize(int n)
     m_size = n > 0 ? n : 3;
     m_centreRow = m_size / 2;
     m_centreColumn = m_size / 2;
-    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaEab })
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
         set->samples = Grid(m_size, QVector<double>(m_size, 0.0));
 }
 
 DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind)
 {
-    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaEab;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
 }
 
 const DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind) const
 {
-    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaEab;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
 }
 
 const double* DisplayUniformityResult3DView::thresholdFor(int kind) const
 {
-    // The colour temperature has no threshold of its own: its whole scale takes the middle colour.
-    return kind == 0 ? luminanceThreshold : kind == 1 ? nullptr : kind == 6 ? deltaEThreshold : deltaEabThreshold;
+    // The colour temperature and the u'v' distance have no threshold of their own on the page (the
+    // page's other thresholds are in cd/m2 and colour differences): their whole scale takes the
+    // middle colour.
+    return kind == 0 ? luminanceThreshold : kind == 6 ? deltaEThreshold : nullptr;
 }
 
 template <typename Query> void DisplayUniformityResult3DView::fill(DataSet& set, Query query)
@@ -110,24 +112,35 @@ void DisplayUniformityResult3DView::updateSurfaces()
     fill(m_colorTemperature,
         [this](int cell, double& out) { return m_model->colorTemperatureAt(cell, patchKey, out); });
     const int centreCell = m_centreRow * m_size + m_centreColumn;
-    // Both colour differences against the centre cell, each by the formula its threshold names.
-    const auto difference = [this, centreCell](eDeltaEType type) {
-        return [this, centreCell, type](int cell, double& out) {
-            ZVCT::MeasuredColorValue* reference = nullptr;
-            ZVCT::MeasuredColorValue* measured = nullptr;
-            ZVCT::LabColorValue referenceLab, lab;
-            if (!m_model->measuredColorAt(centreCell, patchKey, reference)
-                || !m_model->measuredColorAt(cell, patchKey, measured) || !reference->convertToDefaultLab(referenceLab)
-                || !measured->convertToDefaultLab(lab))
-                return false;
-            out = referenceLab.deltaE(type, &lab);
-            return true;
-        };
-    };
-    fill(m_deltaE, difference(DeltaE2000));
-    fill(m_deltaEab, difference(DeltaE1976));
-    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaEab })
+    // The colour difference 2000 against the centre cell, as its threshold is given.
+    fill(m_deltaE, [this, centreCell](int cell, double& out) {
+        ZVCT::MeasuredColorValue* reference = nullptr;
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        ZVCT::LabColorValue referenceLab, lab;
+        if (!m_model->measuredColorAt(centreCell, patchKey, reference)
+            || !m_model->measuredColorAt(cell, patchKey, measured) || !reference->convertToDefaultLab(referenceLab)
+            || !measured->convertToDefaultLab(lab))
+            return false;
+        out = referenceLab.deltaE(DeltaE2000, &lab);
+        return true;
+    });
+    fill(m_deltaUV, [this](int cell, double& out) { return m_model->deltaUVAt(cell, patchKey, out); });
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
         build(*set);
+}
+
+QString DisplayUniformityResult3DView::quantityLabel(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QObject::tr("Luminance (cd/m²)");
+    case 1:
+        return QObject::tr("Color temperature (K)");
+    case 6:
+        return QObject::tr("∆E (2000)");
+    default:
+        return QObject::tr("Δu′v′");
+    }
 }
 
 const DisplayUniformityResult3DView::Grid& DisplayUniformityResult3DView::currentSurface() const
@@ -252,7 +265,9 @@ void DisplayUniformityResult3DView::drawLegend()
 {
     const int w = width();
     const int h = height();
-    const double length = h - 40;
+    // Room above the scale for the name of what it measures.
+    const double top = 40;
+    const double length = h - 20 - top;
     const double H = lAxisLength;
     glPushMatrix();
     glViewport(0, 0, w, h);
@@ -278,8 +293,9 @@ void DisplayUniformityResult3DView::drawLegend()
         glEnd();
     }
     const double half = int(length) * 0.5;
-    const double mid = 20 + half;
+    const double mid = top + half;
     qglColor(QColor(0, 0, 0, 255));
+    renderText(10.0, top - 16, 1.0, quantityLabel(resultKind));
     for (double v = -0.5 * H; v <= 0.5 * H + 1e-9; v += 0.25 * H) {
         const double y = mid - v / (0.5 * H) * half;
         renderText(40.0, std::floor(y), 1.0, QString::number(valueFromHeight(v), 'g', 6));
@@ -290,7 +306,7 @@ void DisplayUniformityResult3DView::drawLegend()
         glEnd();
     }
     const double r = thresholdHeight() / (0.5 * H) * half;
-    for (double y : { std::max(19.9999, mid - r), std::min(h - 20 + 0.0001, mid + r) }) {
+    for (double y : { std::max(top - 0.0001, mid - r), std::min(h - 20 + 0.0001, mid + r) }) {
         glBegin(GL_TRIANGLES);
         glVertex2d(10, y - 3);
         glVertex2d(10, y + 3);
@@ -319,6 +335,9 @@ void DisplayUniformityResult3DView::paintGL()
     glDisable(GL_LIGHTING);
     // The base packs its disc texture byte by byte; the text's glyphs are uploaded with padded rows.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The pointer names the quantity too, as the legend does.
+    if (toolTip() != quantityLabel(resultKind))
+        setToolTip(quantityLabel(resultKind));
     drawHeights(currentSurface());
     drawFrame();
     glPopMatrix();

@@ -5,6 +5,7 @@
 #define VELQUOR_DISPLAYUNIFORMITYRESULT3DVIEW_H
 
 #include <QColor>
+#include <QString>
 #include <QVector>
 
 #include "GamutWindow.h"
@@ -26,12 +27,13 @@ public:
     // The thresholds belong to the results page.
     const double* luminanceThreshold = nullptr;
     const double* deltaEThreshold = nullptr;
-    const double* deltaEabThreshold = nullptr;
     // 0 luminance, 1 colour temperature (no choice on the results page shows it), 6 the colour
-    // difference 2000, 8 the colour difference 1976 (ab).
+    // difference 2000, 8 the u'v' distance from the centre cell.
     int resultKind = 0;
     int patchKey = 0;
 
+    // What the surface of a kind measures, as its legend and tooltip name it.
+    static QString quantityLabel(int kind);
     QColor colorForHeight(double z);
     double thresholdHeight() const;
     // The value of a height in the current kind's data set.
@@ -70,7 +72,7 @@ private:
     DataSet m_luminance;
     DataSet m_colorTemperature;
     DataSet m_deltaE;
-    DataSet m_deltaEab;
+    DataSet m_deltaUV;
 };
 
 #endif

@@ -128,7 +128,6 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     m_surface->setModel(m_model);
     m_surface->luminanceThreshold = &m_deltaL;
     m_surface->deltaEThreshold = &m_deltaE;
-    m_surface->deltaEabThreshold = &m_deltaEab;
     fillOptions(m_cbGreyLevels, uniformityPatchNames());
     fillOptions(m_cbResultsType, uniformityResultTypes());
     m_resultKinds = { Luminance, LuminanceDifference };

@@ -47,5 +47,8 @@ void DisplayUniformitySelectModel::setDisplay(const DisplayEntry& display, int d
     m_info->displayName = display.name;
     m_info->displayIndex = displayIndex;
     m_info->displayProfilePath = ProfilesDirectory::instance()->displayProfilePath(displayIndex);
+    // The grid on this page is not measured yet: it is the chosen display's, and the pages are
+    // headed with that display's name.
+    m_info->gridDisplayName = display.name;
     emit sgUpdateView();
 }

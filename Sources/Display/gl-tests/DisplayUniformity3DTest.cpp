@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QSettings>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -166,4 +168,60 @@ TEST(DisplayUniformity3D, EqualCellsDrawAFlatSurfaceInTheMiddleColour)
     frame.save(artifact("uniformity-3d-flat.png"));
     EXPECT_GT(countOf(frame, kMiddle), 500);
     EXPECT_EQ(countOf(frame, kLowest), 0);
+}
+
+// A screen whose white drifts bluer to the right and greener downwards: the results page's "∆Eab"
+// choice turns the surface to the u'v' distances of the cells, named so in its legend and tooltip.
+TEST(DisplayUniformity3D, TheChromaticitySurfaceIsDrawnInUVAndNamedSo)
+{
+    DisplayUniformityInfo info;
+    info.setGridKind(2);
+    info.buildGrid(1);
+    const int n = info.gridSize;
+    for (int i = 0; i < info.grid.size(); ++i) {
+        const double dx = i % n - n / 2, dy = i / n - n / 2;
+        for (auto it = info.grid[i].begin(); it != info.grid[i].end(); ++it) {
+            const double y = it.key() == 0 ? 120.0 : it.key() == 1 ? 25.0 : 5.0;
+            auto* reading = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
+            reading->addColorValue(
+                new ZVCT::XYZColorValue((0.9505 - 0.01 * dx) * y, (1.0 + 0.004 * dy) * y, (1.089 + 0.03 * dx) * y));
+            reading->setColorTemperature(6504);
+            it->addMeasuredColor(reading);
+        }
+    }
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResultsView page(&results);
+    page.resize(1280, 662);
+    page.show();
+    QApplication::processEvents();
+    auto* types = page.findChild<QComboBox*>(QStringLiteral("_cbResultsType"));
+    ASSERT_NE(types, nullptr);
+    const int row = types->findData(8);
+    ASSERT_GE(row, 0);
+    types->setCurrentIndex(row);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&page, "on__cbResultsType_activated", Q_ARG(int, row)));
+    page.on__dataGrid3DButton_toggled(true);
+    DisplayUniformityResult3DView* view = page.surfaceView();
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    if (!view->isValid())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    ASSERT_EQ(view->resultKind, 8);
+    double corner = 0;
+    ASSERT_TRUE(results.deltaUVAt(0, 0, corner));
+    double largest = 0;
+    for (int cell = 0; cell < n * n; ++cell) {
+        double d = 0;
+        ASSERT_TRUE(results.deltaUVAt(cell, 0, d));
+        largest = std::max(largest, d);
+    }
+    EXPECT_NEAR(view->maximumDeviation(8), largest, 1e-12);
+    EXPECT_NEAR(view->valueFromHeight(view->currentSurface()[0][0]), corner, 1e-9);
+    view->updateGL();
+    const QImage frame = view->grabFrameBuffer();
+    ASSERT_FALSE(frame.isNull());
+    ASSERT_TRUE(frame.save(artifact("uniformity-3d-uv.png")));
+    EXPECT_EQ(view->toolTip(), QString::fromUtf8("Δu′v′"));
+    // No u'v' threshold on the page: the surface takes the scale's middle colour throughout.
+    EXPECT_GT(countOf(frame, QColor(255, 255, 255)), 500);
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -108,6 +109,38 @@ TEST(DisplayUniformitySteps, SelectPageOffersTheEditionsGridsAndDrawsTheirSquare
     QMetaObject::invokeMethod(&page, "on_multipleDisplayWidget_displaySelected", Q_ARG(DisplayEntry, display));
     EXPECT_EQ(info.displayName, QStringLiteral("Studio 27"));
     EXPECT_EQ(green, (QList<QPair<int, bool>> { { 29, true } }));
+}
+
+// The picker takes the display of the page's screen as the page opens; the user then picks the other
+// display: the select page and the results page are headed with the display picked, the one measured.
+TEST(DisplayUniformitySteps, ThePagesAreHeadedWithTheDisplayPickedOnTheSelectPage)
+{
+    DisplayUniformityInfo info;
+    DisplayUniformitySelectModel model(&info);
+    DisplayEntry virtualDisplay;
+    virtualDisplay.name = QStringLiteral("Velquor Virtual 24");
+    virtualDisplay.displayId = 1;
+    DisplayUniformitySelectView page(&model);
+    page.resize(888, 452);
+    page.show();
+    auto* title = page.findChild<QLabel*>(QStringLiteral("displayNameTitleLabel"));
+    ASSERT_NE(title, nullptr);
+    // The display the picker took for the page's screen.
+    ASSERT_FALSE(info.displayName.isEmpty());
+    ASSERT_NE(info.displayName, virtualDisplay.name);
+    EXPECT_EQ(title->text(), info.displayName);
+    QMetaObject::invokeMethod(&page, "on_multipleDisplayWidget_displaySelected", Q_ARG(DisplayEntry, virtualDisplay));
+    EXPECT_EQ(info.displayIndex, 1);
+    EXPECT_EQ(title->text(), virtualDisplay.name);
+    page.hide();
+
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResultsView resultsPage(&results);
+    resultsPage.resize(1280, 662);
+    resultsPage.show();
+    auto* heading = resultsPage.findChild<QLabel*>(QStringLiteral("_displayNameLabel"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), virtualDisplay.name);
 }
 
 TEST(DisplayUniformitySteps, NewestFileOfTheDisplayByTheStampInItsName)
@@ -248,10 +281,9 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
     measureGrid(info, 0.88);
     DisplayUniformityResultsModel results(&info);
     DisplayUniformityResult3DView view;
-    double luminance = 10, deltaE = 10, deltaEab = 10;
+    double luminance = 10, deltaE = 10;
     view.luminanceThreshold = &luminance;
     view.deltaEThreshold = &deltaE;
-    view.deltaEabThreshold = &deltaEab;
     // Before any data the whole scale is within the threshold.
     EXPECT_EQ(view.colorForHeight(40), QColor(158, 154, 200));
     view.setModel(&results);
@@ -285,14 +317,10 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
     EXPECT_EQ(view.colorForHeight(50), QColor(0, 255, 0));
     view.resultKind = 0;
     EXPECT_NEAR(view.maximumDeviation(0), 120 * 0.12, 1e-6);
-    // The "∆Eab" surface is the CIE 1976 difference its threshold is given in: the corner is the
-    // centre's white 12 % darker, so L*, a* and b* all move with the cube root of Y on the D50 white.
-    const double shift = std::cbrt(1.2) - std::cbrt(1.2 * 0.88);
-    const double cornerDeltaEab = shift
-        * std::sqrt(std::pow(116, 2) + std::pow(500 * (std::cbrt(0.9505 / 0.9642) - 1), 2)
-            + std::pow(200 * (1 - std::cbrt(1.089 / 0.8249)), 2));
-    EXPECT_NEAR(view.maximumDeviation(8), cornerDeltaEab, 1e-3 * cornerDeltaEab);
-    EXPECT_LT(view.maximumDeviation(6), view.maximumDeviation(8));
+    // The chromaticity surface is the u'v' distance: a corner only darker keeps the centre's
+    // chromaticity, while its colour differences grow.
+    EXPECT_NEAR(view.maximumDeviation(8), 0.0, 1e-12);
+    EXPECT_GT(view.maximumDeviation(6), 1.0);
 
     // All cells alike: a flat surface, no division by zero.
     DisplayUniformityInfo flat;
@@ -311,5 +339,69 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
         view.resultKind = kind;
         EXPECT_EQ(view.maximumDeviation(kind), 0.0) << kind;
         EXPECT_FALSE(std::isnan(view.currentSurface()[80][80])) << kind;
+    }
+}
+
+// A screen whose white drifts in chromaticity as well as in luminance: the cells' u'v' distances
+// from the centre are the results model's, cell by cell, and no colour difference stands in for them.
+TEST(DisplayUniformitySteps, TheChromaticitySurfaceDrawsTheModelsUVDistance)
+{
+    struct Case {
+        int kind;
+        int size;
+    };
+    for (const Case& c : { Case { 1, 3 }, Case { 2, 5 } }) {
+        SCOPED_TRACE(c.size);
+        DisplayUniformityInfo info;
+        info.setGridKind(c.kind);
+        info.buildGrid(1);
+        ASSERT_EQ(info.gridSize, c.size);
+        const int n = info.gridSize;
+        for (int i = 0; i < info.grid.size(); ++i) {
+            // Bluer to the right, greener downwards, darker away from the centre.
+            const double dx = i % n - n / 2, dy = i / n - n / 2;
+            const double fall = 1.0 - 0.04 * (std::abs(dx) + std::abs(dy));
+            for (auto it = info.grid[i].begin(); it != info.grid[i].end(); ++it) {
+                const double y = (it.key() == 0 ? 120.0 : it.key() == 1 ? 25.0 : 5.0) * fall;
+                auto* reading = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
+                reading->addColorValue(
+                    new ZVCT::XYZColorValue((0.9505 - 0.01 * dx) * y, (1.0 + 0.004 * dy) * y, (1.089 + 0.03 * dx) * y));
+                reading->setColorTemperature(6504);
+                it->addMeasuredColor(reading);
+            }
+        }
+        DisplayUniformityResultsModel results(&info);
+        DisplayUniformityResult3DView view;
+        double luminance = 10, deltaE = 10;
+        view.luminanceThreshold = &luminance;
+        view.deltaEThreshold = &deltaE;
+        view.setModel(&results);
+        view.setGridSize(n);
+        view.resultKind = 8;
+        EXPECT_EQ(DisplayUniformityResult3DView::quantityLabel(8), QString::fromUtf8("Δu′v′"));
+        for (int key : { 0, 1, 2 }) {
+            SCOPED_TRACE(key);
+            view.patchKey = key;
+            view.updateSurfaces();
+            const auto& surface = view.currentSurface();
+            const int steps = (surface.size() - 1) / (n - 1);
+            ASSERT_EQ(surface.size(), (n - 1) * steps + 1);
+            double largest = 0;
+            for (int cell = 0; cell < n * n; ++cell) {
+                double expected = -1;
+                ASSERT_TRUE(results.deltaUVAt(cell, key, expected)) << cell;
+                largest = std::max(largest, expected);
+                const double drawn = view.valueFromHeight(surface[cell / n * steps][cell % n * steps]);
+                EXPECT_NEAR(drawn, expected, 1e-9) << cell;
+            }
+            EXPECT_GT(largest, 0.002);
+            EXPECT_NEAR(view.centerValue(8), 0.0, 1e-12);
+            EXPECT_NEAR(view.maximumDeviation(8), largest, 1e-12);
+            // Not a colour difference in disguise: the CIEDE2000 surface has other heights.
+            EXPECT_GT(view.maximumDeviation(6), 100 * largest);
+            // The page has no u'v' threshold: the whole scale is within it.
+            EXPECT_EQ(view.colorForHeight(50), view.colorForHeight(0));
+            EXPECT_EQ(view.colorForHeight(-50), view.colorForHeight(0));
+        }
     }
 }

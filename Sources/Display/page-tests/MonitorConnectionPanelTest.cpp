@@ -22,6 +22,7 @@
 #include "BaseDisplayController.h"
 #include "DisplayController.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplaySelector.h"
 #include "Instruments/VirtualScene.h"
 #include "LoadCalibrationView.h"
 #include "LoadCalibrationWorkflow.h"
@@ -142,6 +143,63 @@ TEST_F(MonitorConnectionPanelTest, SeveralDisplaysWaitForTheUsersChoice)
         EXPECT_EQ(edition->controller.serial, QStringLiteral("S2"));
         EXPECT_EQ(panel.connectedDisplayEdit()->text(), QStringLiteral("Ordvane OB288 [ S2 ]"));
     }
+}
+
+// Several displays, the picker drawing the one of the page's screen selected: the first Connect,
+// before any click on a display, opens the display drawn selected on either page.
+TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
+{
+    const DisplayEntry first = display("Ordvane OA2512", "S1", 0);
+    const DisplayEntry second = display("Ordvane OB288", "S2", 1);
+    offer({ first, second });
+    // The program's list of displays, which the picker marks the page's screen's display in.
+    DisplaySelector::getInstance()->setDisplays({ first, second });
+    for (auto kind : { MonitorConnectionPanel::LoadCalibration, MonitorConnectionPanel::AdvancedEditor }) {
+        SCOPED_TRACE(int(kind));
+        edition->controller.opens = 0;
+        edition->controller.serial.clear();
+        WorkFlow::createInstance(
+            kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
+        std::unique_ptr<QWidget> page;
+        if (kind == MonitorConnectionPanel::LoadCalibration)
+            page = std::make_unique<LoadCalibrationView>();
+        else
+            page = std::make_unique<AdvancedEditorView>();
+        MonitorConnectionPanel& panel = *page->findChild<MonitorConnectionPanel*>();
+        page->resize(900, 700);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Select a display to load."));
+        DisplayEntry drawn;
+        ASSERT_TRUE(panel.displaySelector()->checkedDisplay(drawn));
+        EXPECT_EQ(drawn.name, first.name);
+        EXPECT_FALSE(panel.hasSelectedDisplay());
+        EXPECT_EQ(edition->controller.opens, 0);
+
+        QTest::mouseClick(panel.retryButton(), Qt::LeftButton);
+        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Connecting to display:"));
+        EXPECT_EQ(panel.selectedDisplayEdit()->text(), QStringLiteral("Ordvane OA2512 [ S1 ]"));
+        ASSERT_TRUE(opened(1));
+        ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.stackedWidget()->currentIndex() == 1; }, 5000));
+        EXPECT_EQ(edition->controller.serial, QStringLiteral("S1"));
+        EXPECT_EQ(panel.connectedDisplayEdit()->text(), QStringLiteral("Ordvane OA2512 [ S1 ]"));
+    }
+    DisplaySelector::resetForTests();
+}
+
+// No display drawn selected and none chosen: Connect opens nothing and says what is missing, instead
+// of a connection that never comes.
+TEST_F(MonitorConnectionPanelTest, ConnectWithoutAnyDisplayAsksForOne)
+{
+    offer({ display("Ordvane OA2512", "S1", 0), display("Velquor Virtual 24", "S2", 1) });
+    WorkFlow::createInstance(eWorkflowLoadCalibration);
+    MonitorConnectionPanel panel(MonitorConnectionPanel::LoadCalibration);
+    panel.connectToWorkflow();
+    panel.onConnectToSelectedDisplay();
+    EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Select a display to load."));
+    EXPECT_TRUE(panel.selectedDisplayEdit()->text().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(edition->controller.opens, 0);
 }
 
 TEST_F(MonitorConnectionPanelTest, AFailedOpeningShowsTheEditionsMessageAndRetries)

@@ -101,6 +101,52 @@ TEST(DisplayUniformityPageView, CellsCoverTheScreenInASerpentineWithTheCoveredCe
     three.page.hidePage();
 }
 
+namespace {
+
+// The pixels of a cell in the ring's own colour.
+int ringPixels(const QImage& picture, const QRect& cell)
+{
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            count += picture.pixelColor(x, y) == DisplayUniformityPageView::placementRingColor();
+    return count;
+}
+
+} // namespace
+
+// The instruction names an orange ring: the cell waiting for the instrument draws one around its
+// centre and no other cell does; a cell being measured shows its grey alone.
+TEST(DisplayUniformityPageView, TheWaitingCellDrawsTheOrangeRingTheInstructionNames)
+{
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    UniformityRun run(1);
+    run.start();
+    QApplication::processEvents();
+    EXPECT_TRUE(run.page.instructionLabel()->text().contains(QStringLiteral("orange ring")))
+        << run.page.instructionLabel()->text().toStdString();
+    const QImage picture = run.page.grab().toImage();
+    const QList<UniformityCellRect> cells = run.page.cells();
+    ASSERT_EQ(cells.size(), 9);
+    const QRect waiting = cells[run.page.cellIndex()].rect;
+    EXPECT_GT(ringPixels(picture, waiting), 100);
+    // A ring: its centre, where the instrument's sensor goes, is not painted over.
+    EXPECT_NE(picture.pixelColor(waiting.center()), DisplayUniformityPageView::placementRingColor());
+    for (const UniformityCellRect& cell : cells) {
+        if (cell.rect != waiting) {
+            EXPECT_EQ(ringPixels(picture, cell.rect), 0) << cell.row << ", " << cell.column;
+        }
+    }
+    saveArtifact(run.page, QStringLiteral("uniformity-run-ring.png"));
+    run.next();
+    ASSERT_TRUE(run.page.isMeasuring());
+    const QImage measuring = run.page.grab().toImage();
+    for (const UniformityCellRect& cell : run.page.cells()) {
+        EXPECT_EQ(ringPixels(measuring, cell.rect), 0) << cell.row << ", " << cell.column;
+    }
+    run.page.hidePage();
+}
+
 TEST(DisplayUniformityPageView, MeasuresEveryLevelOfEveryCellAndGoesOn)
 {
     WorkflowModel::setCurrentWorkflowType(11, 0);

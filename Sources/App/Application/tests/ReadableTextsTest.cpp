@@ -246,6 +246,14 @@ public:
             onPage(frame.ui._scrollArea->widget());
     }
 
+    // One part of a window, read where the window draws it.
+    void part(QWidget* part, const QString& page)
+    {
+        QApplication::processEvents();
+        save(part->window(), page);
+        m_faults << ReadableText::unreadableTexts(part, page, &m_read);
+    }
+
     // What else is read of each page the main window shows.
     std::function<void(QWidget*)> onPage;
 
@@ -475,6 +483,15 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     EXPECT_FALSE(seen.isEmpty());
     ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
     reading.mainWindow(window, QStringLiteral("measurement measured"));
+    // Each sentence a run that did not complete leaves on the page, where the user learns what happened.
+    for (const eRunEnd why : { eRunEnd::Cancelled, eRunEnd::InstrumentLost, eRunEnd::StepFailed })
+        for (const bool restored : { true, false }) {
+            page->showRunEnd(why, restored);
+            EXPECT_TRUE(page->runEndLabel()->isVisible());
+            reading.part(page->runEndLabel(),
+                QStringLiteral("measurement run end %1 %2").arg(int(why)).arg(restored ? "back" : "not back"));
+        }
+    page->showRunEnd(eRunEnd::Completed, true);
     if (ended && window.ui._nextButton->isEnabled()) {
         click(window.ui._nextButton);
         read << window.currentStep();

@@ -23,6 +23,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <array>
 #include <cmath>
@@ -92,25 +93,22 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Whether the viewable main window of that title is on the X server. The splash screen and the
-// pages' native windows carry the same title: the main window is the one at least 1024 pixels wide.
-bool windowShown(const QByteArray& displayName, const QByteArray& title)
+// The viewable main window of that title on the X server, 0 when there is none. The splash screen
+// and the pages' native windows carry the same title: the main window is the one at least 1024
+// pixels wide.
+Window mainWindowOf(Display* x, const QByteArray& title)
 {
-    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(displayName.constData()), XCloseDisplay);
-    if (!display)
-        return false;
     struct Handler {
         int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(&ignoreXError);
         ~Handler() { XSetErrorHandler(previous); }
     } handler;
-    Display* x = display.get();
     const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-        return false;
-    bool found = false;
+        return 0;
+    Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes {};
         if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable
@@ -118,13 +116,21 @@ bool windowShown(const QByteArray& displayName, const QByteArray& title)
             continue;
         XTextProperty name {};
         if (XGetTextProperty(x, children[i], &name, netName) && name.value) {
-            found = QByteArray(reinterpret_cast<const char*>(name.value), int(name.nitems)) == title;
+            if (QByteArray(reinterpret_cast<const char*>(name.value), int(name.nitems)) == title)
+                found = children[i];
             XFree(name.value);
         }
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// Whether the viewable main window of that title is on the X server.
+bool windowShown(const QByteArray& displayName, const QByteArray& title)
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(displayName.constData()), XCloseDisplay);
+    return display && mainWindowOf(display.get(), title) != 0;
 }
 
 // Each of the build's programs, its window under its own name and its logs in its own folder.
@@ -618,6 +624,76 @@ TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWitho
     EXPECT_FALSE(QImage(picture).isNull());
 }
 
+// Ctrl+Q as the X server delivers it to the window that has its keyboard focus.
+void pressControlQ(Display* x, Window target)
+{
+    XKeyEvent key {};
+    key.display = x;
+    key.window = target;
+    key.root = DefaultRootWindow(x);
+    key.time = CurrentTime;
+    key.state = ControlMask;
+    key.keycode = XKeysymToKeycode(x, XK_q);
+    key.same_screen = True;
+    for (const int type : { KeyPress, KeyRelease }) {
+        key.type = type;
+        XSendEvent(x, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+    }
+    XFlush(x);
+}
+
+// A new user's first key on a freshly started landing page, on a bare X server (no window manager):
+// the main window has the X server's keyboard as soon as it is shown, and Ctrl+Q ends the program
+// before any click.
+TEST(ProgramUnderXvfb, CtrlQOnTheFreshLandingPageQuitsBeforeAnyClickWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        GTEST_SKIP() << why.toStdString();
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+    ASSERT_TRUE(display);
+    Display* x = display.get();
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = freshEnvironment(home.path());
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+        onTheXServer(env, server.displayName());
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QString::fromLatin1(program.path), QStringList());
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        Window main = 0;
+        Window focus = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+            main = mainWindowOf(x, QByteArray(program.name));
+            int revert = 0;
+            XGetInputFocus(x, &focus, &revert);
+            if (main && focus == main)
+                break;
+            run.waitForFinished(100);
+        }
+        EXPECT_NE(main, Window(0)) << "no landing page within a minute";
+        EXPECT_EQ(focus, main) << "the landing page does not have the keyboard";
+        // The key goes where the server sends the keyboard's keys.
+        if (focus > PointerRoot)
+            pressControlQ(x, focus);
+        const bool ended = run.waitForFinished(30000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+}
+
 // A run left by Previous on its first page, without a window manager: once its full-screen windows
 // have gone the main window has the keyboard again, for Qt and for the X server, so its keys (Ctrl+Q)
 // work; the placement box before it was drawn with its words and left Previous usable.
@@ -693,6 +769,69 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGi
     // Once the About box has closed the window has the keyboard again.
     EXPECT_TRUE(report.contains(QStringLiteral("about.focus.qt=main"))) << all;
     EXPECT_TRUE(report.contains(QStringLiteral("about.focus.x=main"))) << all;
+}
+
+// A new user's Display Settings, the display road's first step, without a window manager: on a
+// 1280 x 1024 screen the page fits its area (no scroll bar) in either program, in the Basic and the
+// Advanced user mode; on a smaller screen it scrolls instead of being cut. The pictures are kept.
+TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne)
+{
+    struct Case {
+        const char* screen;
+        const char* edition;
+        bool advanced;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { "1280x1024x24", "ordvane", false, false },
+        { "1280x1024x24", "suite", false, false },
+        { "1280x1024x24", "ordvane", true, false },
+        { "1280x1024x24", "suite", true, false },
+        { "1024x600x24", "suite", false, true },
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.screen) + ' ' + c.edition + (c.advanced ? " advanced" : " basic");
+        SCOPED_TRACE(name);
+        XvfbServer server;
+        QString why;
+        if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QString::fromLatin1(c.screen) }))
+            GTEST_SKIP() << why.toStdString();
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = freshEnvironment(home.path());
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+        onTheXServer(env, server.displayName());
+        const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+        env.insert(QStringLiteral("VELQUOR_PROBE_WALK"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_EDITION"), QString::fromLatin1(c.edition));
+        env.insert(QStringLiteral("VELQUOR_PROBE_ADVANCED"), c.advanced ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-settings/")
+            + QString::fromStdString(name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QDir().mkpath(pictures);
+        env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), pictures);
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+        const bool ended = probe.waitForFinished(120000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "Quit did not end the program";
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const std::string all = report.join('\n').toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("settings.page=DisplayProfileOptionsView"))) << all;
+        if (c.scrolls) {
+            EXPECT_TRUE(report.contains(QStringLiteral("settings.vertical=1"))) << all;
+        } else {
+            EXPECT_TRUE(report.contains(QStringLiteral("settings.vertical=0"))) << all;
+            EXPECT_TRUE(report.contains(QStringLiteral("settings.horizontal=0"))) << all;
+        }
+        const QString size = QString::fromLatin1(c.screen).section(QLatin1Char('x'), 0, 1);
+        EXPECT_FALSE(QImage(pictures + QStringLiteral("/display-settings-") + size + QStringLiteral(".png")).isNull());
+    }
 }
 
 // "x,y wxh" of a report line, an empty rectangle when it is not there.

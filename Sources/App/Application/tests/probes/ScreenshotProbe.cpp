@@ -1,7 +1,10 @@
-// Starts the program, keeps a picture of the main window in $VELQUOR_SCREENSHOT and quits. With
+// Starts the program (the suite's edition with $VELQUOR_PROBE_EDITION=suite), keeps a picture of the
+// main window in $VELQUOR_SCREENSHOT and quits. With
 // $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
+// with a picture of the window in $VELQUOR_PROBE_PICTURES when it is set (in the Advanced user mode
+// with $VELQUOR_PROBE_ADVANCED=1),
 // then turns Full Screen on and off and reports the window's geometry each time, then opens About
 // and closes its box, and reports where the keyboard is for Qt and for the X server ("about.focus.").
 // With $VELQUOR_PROBE_WALK=printer it walks the printer roads' steps instead, each as the step bar
@@ -10,6 +13,7 @@
 // presses F1 and reports where the help window stands beside the main window, its menu bar and
 // selector ("help."), keeps a picture of the screen in $VELQUOR_PROBE_PICTURES, then closes the
 // window by Escape, by F1 and by its Close button, opening it by F1 before each.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +32,7 @@
 #include "MainFrame.h"
 #include "ProbeFocus.h"
 #include "ProbeSettings.h"
+#include "ProgramEdition.h"
 #include "ProgramMain.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
@@ -68,6 +73,10 @@ void writePageArea(QTextStream& out, MainFrame& window, const char* prefix)
 // The first step of Display Profiling once the window has grown for it, then Full Screen and back.
 void walk(QTextStream& out, MainFrame& window)
 {
+    // The Advanced user mode when asked for, as its radio button on the landing page gives it.
+    if (qEnvironmentVariableIntValue("VELQUOR_PROBE_ADVANCED") == 1)
+        if (auto* advanced = window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton")))
+            advanced->click();
     window.ui._displayProfilingButton->click();
     const QScrollArea* area = window.ui._scrollArea;
     QWidget* page = area->widget();
@@ -80,6 +89,12 @@ void walk(QTextStream& out, MainFrame& window)
     out << "settings.page=" << (area->widget() ? area->widget()->metaObject()->className() : "none") << '\n';
     out << "settings.size=" << sizeText(window.size()) << '\n';
     writePageArea(out, window, "settings.");
+    if (area->widget())
+        out << "settings.needs=" << sizeText(area->widget()->minimumSizeHint())
+            << " room=" << sizeText(area->maximumViewportSize()) << '\n';
+    if (const QString pictures = qEnvironmentVariable("VELQUOR_PROBE_PICTURES"); !pictures.isEmpty())
+        window.grab().save(pictures + QStringLiteral("/display-settings-") + sizeText(window.screen()->size())
+            + QStringLiteral(".png"));
     const QRect normal = window.geometry();
     const QRect screen = window.screen()->geometry();
     out << "screen=" << geometryText(screen) << '\n';
@@ -239,6 +254,9 @@ void writeReport(MainFrame& window, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // The monitor maker's edition unless the suite's is asked for.
+    if (qEnvironmentVariable("VELQUOR_PROBE_EDITION") == QLatin1String("suite"))
+        chooseProgramEdition(ProgramEdition::Suite);
     ProgramHooks hooks;
     hooks.beforeWindow = ignoreDisplayCheck;
     hooks.afterShow = [](MainFrame& window) {
