@@ -298,5 +298,16 @@ int scannerTargetTypeIndex(int type)
 
 void resetOptionTablesForTests()
 {
-    tables() = Tables();
+    // Table by table: moving a whole new Tables in trips GCC 12's maybe-uninitialized check at -O3.
+    Tables& t = tables();
+    t.inkLevels.reset();
+    t.separationMethods.reset();
+    t.cgatsFormats.reset();
+    t.chromaticAdaptations.reset();
+    t.controlWedges.reset();
+    t.g7Labels54.reset();
+    t.g7Labels300.reset();
+    t.g7Labels1650.reset();
+    t.g7Labels1617.reset();
+    t.scannerTargetPositions.reset();
 }
