@@ -582,6 +582,53 @@ TEST_F(DisplayRunXvfbTest, EscapeOnTheMeasuringFlarePageRestoresTheDisplaysProfi
     escapeBeforeTheInstructionPage(true);
 }
 
+// Two runs in one start with the simulated hand on the colorimeter: each time the patches'
+// instruction page has the diffuser the room's reading left over the lens turned away, and the
+// Ambient page has it turned over the lens again, so that the later run goes to its end as the
+// first does.
+TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    step->show();
+    QPushButton* start = step->form()->btnStartMeasurement;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ends.clear();
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 10000));
+        QTest::mouseClick(start, Qt::LeftButton);
+        // As a user: Next on each instruction page once it is offered; the test gives the
+        // instrument its time, as the plug-in's passes do.
+        QObject* pressed = nullptr;
+        QString waiting;
+        bool ambientShown = false;
+        const bool ended = runUntil(
+            [&] {
+                sim.tick();
+                auto* page = qobject_cast<DisplayInstructionPageView*>(factory->currentPage());
+                if (!page || !page->isVisible())
+                    return ends.size() >= 2;
+                ambientShown = ambientShown || qobject_cast<LM3DisplayInstructionAmbientView*>(page);
+                if (page != pressed && page->indicatorWindow()->nextButton()->isEnabled()) {
+                    pressed = page;
+                    page->indicatorWindow()->nextButton()->click();
+                } else if (page != pressed) {
+                    waiting = page->instructionLabel()->text();
+                }
+                return ends.size() >= 2;
+            },
+            240000);
+        ASSERT_TRUE(ended) << "waiting on: " << waiting.toStdString() << "\n"
+                           << display.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ambientShown);
+        EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }))
+            << display.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotAmbientLight) << "the room was read";
+        EXPECT_TRUE(step->measurementsDone());
+    }
+}
+
 // The spectrophotometer: no placement question, no diffuser page after the patches.
 TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
 {
