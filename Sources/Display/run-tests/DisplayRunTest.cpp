@@ -595,6 +595,21 @@ TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         ends.clear();
+        if (run > 1) {
+            // A new profiling of the same start: its Measurement step unmeasured, shown again.
+            step->hide();
+            QList<ZVCT::Patch> defaults;
+            for (int i = 0; i < 11; ++i)
+                defaults << ZVCT::Patch();
+            measurement.setMeasurements(0, defaults);
+            measurement.setMeasurements(1, QList<ZVCT::Patch>());
+            // The landing page's instrument changed and back between the runs.
+            DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+            pump();
+            DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("lm3"));
+            pump();
+            step->show();
+        }
         LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
         ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 10000));
         QTest::mouseClick(start, Qt::LeftButton);
