@@ -585,7 +585,8 @@ TEST_F(DisplayRunXvfbTest, EscapeOnTheMeasuringFlarePageRestoresTheDisplaysProfi
 // Two runs in one start with the simulated hand on the colorimeter: each time the patches'
 // instruction page has the diffuser the room's reading left over the lens turned away, and the
 // Ambient page has it turned over the lens again, so that the later run goes to its end as the
-// first does.
+// first does. A reading the patches' page still sends after the Ambient page asked for the turn
+// (its flash on the instrument) does not stop the hand.
 TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
 {
     Boxes boxes;
@@ -618,13 +619,21 @@ TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
         QObject* pressed = nullptr;
         QString waiting;
         bool ambientShown = false;
+        bool lateReading = false;
+        const auto& led = dynamic_cast<Instruments::SimulatedLm3&>(sim).ledSettings();
         const bool ended = runUntil(
             [&] {
                 sim.tick();
                 auto* page = qobject_cast<DisplayInstructionPageView*>(factory->currentPage());
                 if (!page || !page->isVisible())
                     return ends.size() >= 2;
-                ambientShown = ambientShown || qobject_cast<LM3DisplayInstructionAmbientView*>(page);
+                const bool onAmbient = qobject_cast<LM3DisplayInstructionAmbientView*>(page) != nullptr;
+                ambientShown = ambientShown || onAmbient;
+                if (onAmbient && !lateReading && !led.empty() && led.back()[0].second == "FLASH"
+                    && led.back()[1].second == "0.1") {
+                    lateReading = true;
+                    lm3().measure();
+                }
                 if (page != pressed && page->indicatorWindow()->nextButton()->isEnabled()) {
                     pressed = page;
                     page->indicatorWindow()->nextButton()->click();
@@ -637,6 +646,7 @@ TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
         ASSERT_TRUE(ended) << "waiting on: " << waiting.toStdString() << "\n"
                            << display.errors().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(ambientShown);
+        EXPECT_TRUE(lateReading);
         EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }))
             << display.errors().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotAmbientLight) << "the room was read";

@@ -458,8 +458,15 @@ bool runMeasurement(QWidget* step)
         1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
     qApp->removeEventFilter(&watch);
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
-    if (!ended && !waitingOn.isEmpty())
-        report << QStringLiteral("stuck=") + waitingOn;
+    if (!ended && !waitingOn.isEmpty()) {
+        // What the program and the simulation each hold of the colorimeter's diffuser.
+        ZevrinDevice::DeviceController* meter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+        Instruments::InstrumentClient* simulated = simulatedInstrument("lm3");
+        report << QStringLiteral("stuck=%1|program: %2|simulation: %3")
+                      .arg(waitingOn, meter ? QString::fromStdString(meter->mode()) : QStringLiteral("no colorimeter"),
+                          simulated ? QString::fromStdString(simulated->instrument().record().mode)
+                                    : QStringLiteral("none"));
+    }
     if (hardwarePage) {
         report << QStringLiteral("ddc.progress=%1:%2").arg(progress).arg(progressMaximum);
         report << QStringLiteral("options.ddcCalibrated=%1").arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
@@ -1119,6 +1126,10 @@ int main(int argc, char** argv)
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
+        // What the roads did so far stays readable while they run, and if the probe is killed.
+        QTimer progress;
+        QObject::connect(&progress, &QTimer::timeout, [] { writeReport(); });
+        progress.start(2000);
         if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("reopen"))
             reopenTheWorkflow(window);
         else
