@@ -120,6 +120,14 @@ void CalibrateThread::fail(int code)
 void CalibrateThread::run()
 {
     QMutexLocker runLock(&_mutex);
+    if (_operation == OP_PUT_BACK) {
+        // It measures nothing, and no calibration ends here: the caller waits for the thread and
+        // asks lastPutBackWorked().
+        _controller->inhibitClose(true);
+        runPutBack();
+        _controller->closeInhibited();
+        return;
+    }
     IMeasureObserver* observer = nullptr;
     if (!_controller->observer(observer)) {
         logError(CC_LOCATION, QStringLiteral("No measurement observers."));
@@ -224,22 +232,40 @@ void CalibrateThread::calibrationClose()
 void CalibrateThread::runCalibration(IMeasureObserver* observer)
 {
     resetStatus();
-    // The controls as the user left them, for a cancelled run to put back.
-    unsigned short brightnessBefore = 0, contrastBefore = 0;
-    const bool controlsRead
-        = _controller->receiveBrightness(brightnessBefore) && _controller->receiveContrast(contrastBefore);
-    // The preset, uniformity switch and tables cannot be read: what the program last left in this
-    // monitor stands for them, and the monitor's factory state where it left nothing.
-    QString serial;
-    const bool keeps = _controller->keepsRecord() && _controller->getSerialNumber(serial);
-    const MonitorRecord record(keeps ? serial : QString());
-    const int runPreset = int(_controller->currentPreset());
-    int presetBefore = ColorCalibrator::PRESET_CAL1;
-    bool uniformityBefore = false;
-    bool uniformityRun = false;
-    if (keeps) {
-        record.switches(presetBefore, uniformityBefore);
-        _controller->getUniformity(uniformityRun);
+    _putBackWorked = true;
+    MonitorBefore before;
+    before.taken = true;
+    // The controls as the user left them.
+    before.controlsRead
+        = _controller->receiveBrightness(before.brightness) && _controller->receiveContrast(before.contrast);
+    before.keeps = _controller->keepsRecord() && _controller->getSerialNumber(before.serial);
+    const MonitorRecord record(before.keeps ? before.serial : QString());
+    before.runPreset = int(_controller->currentPreset());
+    before.preset = ColorCalibrator::PRESET_CAL1;
+    if (before.keeps) {
+        before.hadSwitches = record.switches(before.preset, before.uniformity);
+        _controller->getUniformity(before.uniformityRun);
+        before.recordFiles = record.files(before.runPreset);
+        const unsigned long preSize = _controller->lutCount(DisplayController::PRE_LUT);
+        const unsigned long postSize = _controller->lutCount(DisplayController::POST_LUT);
+        CalibrationState kept;
+        bool fits = record.tables(before.runPreset, kept) && kept.matrix.size() == 9;
+        for (int c = 0; fits && c < 3; ++c)
+            fits = kept.preLut[c].size() == preSize && kept.postLut[c].size() == postSize;
+        for (double v : kept.matrix)
+            fits = fits && std::isfinite(v);
+        before.hadTables = fits;
+        for (int c = 0; fits && c < 3; ++c) {
+            before.pre[c] = kept.preLut[c];
+            before.post[c] = kept.postLut[c];
+        }
+        if (fits)
+            before.matrix = kept.matrix;
+    }
+    {
+        // A new run: what an earlier one left is the monitor's state now.
+        QMutexLocker lock(&_beforeMutex);
+        _before = MonitorBefore();
     }
     bool applying = false;
     // A cancel is taken between the steps; the tables sent so far are still staged and go unused.
@@ -251,6 +277,9 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
     };
     try {
         calibrationOpen();
+        stopIfCanceled("Canceled before the factory pipeline.");
+        neutralisePipeline(before);
+        stopIfCanceled("Canceled after the factory pipeline.");
         if (!_engine.initMatchingObjects())
             fail(ColorCalibrator::COMPLETE_ENGINE_INIT);
         if (_controller->isConstantBrightness()) {
@@ -382,78 +411,200 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
     }
     // The tables are in the monitor once the colour state was applied (it is closed then).
     const bool applied = applying && !_controller->isColorStateOpen();
-    // A cancelled run leaves the monitor as it found it: staged tables closed unused, applied ones
-    // replaced by the earlier ones, the preset and uniformity switch, brightness and contrast back.
-    if (_canceled && _controller->isColorStateOpen())
-        _controller->sendCloseColorState();
-    if (_canceled && applied && !putBackTables(record, runPreset))
-        logError(CC_LOCATION, QStringLiteral("The monitor's earlier tables could not be put back."));
-    if (_canceled && keeps) {
-        if (runPreset != ColorCalibrator::PRESET_NONE && runPreset != presetBefore) {
-            _controller->setCurrentPreset(ColorCalibrator::eDisplayPreset(presetBefore));
-            if (!_controller->sendCurrentPreset())
-                logError(CC_LOCATION, QStringLiteral("The monitor's preset %1 could not be put back.").arg(presetBefore));
+    before.tablesChanged = before.tablesChanged || applied;
+    if (applied) {
+        const CalibrationState& state = _controller->state();
+        for (int c = 0; c < 3; ++c) {
+            before.appliedPre[c] = state.preLut[c];
+            before.appliedPost[c] = state.postLut[c];
         }
-        if (uniformityRun != uniformityBefore
-            && (!_controller->setUniformity(uniformityBefore) || !_controller->sendUniformity()))
-            logError(CC_LOCATION, QStringLiteral("The monitor's uniformity switch could not be put back."));
+    } else if (applying) {
+        // An apply that reported a failure may still have been taken: nothing is known for certain.
+        before.knowsApplied = false;
     }
-    if (!_canceled && keeps && runPreset != ColorCalibrator::PRESET_NONE) {
-        // What this run left in the monitor, for a later cancel.
-        if (applied) {
-            CalibrationState& state = _controller->state();
-            const std::vector<double> matrix = state.matrix;
-            for (double& v : state.matrix)
-                v = _controller->matrixAsKept(v);
-            record.keepTables(runPreset, state);
-            state.matrix = matrix;
+    // A missed luminance after the apply may be accepted by the user and the run go on: what it
+    // changed stays until the run ends. Any other end before success puts the monitor back now.
+    const bool acceptable = applied && _completionCode == ColorCalibrator::COMPLETE_DESIRED_LUMINANCE;
+    const bool putBack = _canceled || (_completionCode != 1 && !acceptable);
+    if (putBack) {
+        // Staged tables closed unused, applied ones replaced by the earlier ones.
+        if (_controller->isColorStateOpen())
+            _controller->sendCloseColorState();
+        _putBackWorked = putBackMonitor(before);
+    } else {
+        if (before.keeps && before.runPreset != ColorCalibrator::PRESET_NONE) {
+            // What this run left in the monitor, for a later put back or run.
+            if (applied) {
+                CalibrationState& state = _controller->state();
+                const std::vector<double> matrix = state.matrix;
+                for (double& v : state.matrix)
+                    v = _controller->matrixAsKept(v);
+                record.keepTables(before.runPreset, state);
+                state.matrix = matrix;
+            }
+            record.keepSwitches(before.runPreset, before.uniformityRun);
         }
-        record.keepSwitches(runPreset, uniformityRun);
-    }
-    if (_canceled && controlsRead) {
-        if (!_controller->sendBrightness(brightnessBefore) || !_controller->sendContrast(contrastBefore))
-            logError(CC_LOCATION, QStringLiteral("The monitor's brightness and contrast could not be put back."));
-        else
-            log()->message(QStringLiteral("Canceled: brightness %1 and contrast %2 are back.")
-                               .arg(brightnessBefore)
-                               .arg(contrastBefore));
+        QMutexLocker lock(&_beforeMutex);
+        _before = before;
     }
     calibrationClose();
 }
 
-bool CalibrateThread::putBackTables(const MonitorRecord& record, int preset)
+bool CalibrateThread::neutralisePipeline(MonitorBefore& before)
 {
-    const unsigned long preSize = _controller->lutCount(DisplayController::PRE_LUT);
-    const unsigned long postSize = _controller->lutCount(DisplayController::POST_LUT);
     std::vector<unsigned short> pre[3], post[3];
     std::vector<double> matrix;
-    CalibrationState kept;
-    bool fits = record.tables(preset, kept) && kept.matrix.size() == 9;
-    for (int c = 0; fits && c < 3; ++c)
-        fits = kept.preLut[c].size() == preSize && kept.postLut[c].size() == postSize;
-    for (double v : kept.matrix)
-        fits = fits && std::isfinite(v);
-    if (fits) {
-        log()->message(QStringLiteral("Canceled: putting back the tables last written to preset %1.").arg(preset));
-        for (int c = 0; c < 3; ++c) {
-            pre[c] = kept.preLut[c];
-            post[c] = kept.postLut[c];
+    if (!_controller->factoryTables(pre, post, matrix))
+        return false;
+    log()->message(
+        QStringLiteral("The panel is measured through the factory pipeline of preset %1.").arg(before.runPreset));
+    status(IMessageObserver::CAL_INIT_PIPELINE);
+    const std::vector<double> zeros(3, 0.0);
+    before.tablesChanged = true;
+    if (!_controller->sendRedPreLUT(pre[0]) || !_controller->sendGreenPreLUT(pre[1])
+        || !_controller->sendBluePreLUT(pre[2]))
+        fail(ColorCalibrator::COMPLETE_SEND_PRELUT);
+    if (!_controller->sendColorMatrix(matrix, zeros, zeros))
+        fail(ColorCalibrator::COMPLETE_SEND_MATRIX);
+    if (!_controller->sendRedPostLUT(post[0]) || !_controller->sendGreenPostLUT(post[1])
+        || !_controller->sendBluePostLUT(post[2]))
+        fail(ColorCalibrator::COMPLETE_SEND_POSTLUT);
+    if (!_controller->sendApplyColorState())
+        fail(ColorCalibrator::COMPLETE_APPLY_STATE);
+    before.knowsApplied = true;
+    for (int c = 0; c < 3; ++c) {
+        before.appliedPre[c] = pre[c];
+        before.appliedPost[c] = post[c];
+    }
+    if (!_controller->sendInitializeColorState())
+        fail(ColorCalibrator::COMPLETE_INIT_STATE);
+    return true;
+}
+
+bool CalibrateThread::putBackMonitor(const MonitorBefore& before)
+{
+    bool ok = true;
+    if (before.tablesChanged && !putBackTables(before)) {
+        logError(CC_LOCATION, QStringLiteral("The monitor's earlier tables could not be put back."));
+        ok = false;
+    }
+    if (before.keeps) {
+        if (before.runPreset != ColorCalibrator::PRESET_NONE && before.runPreset != before.preset) {
+            _controller->setCurrentPreset(ColorCalibrator::eDisplayPreset(before.preset));
+            if (!_controller->sendCurrentPreset()) {
+                logError(
+                    CC_LOCATION, QStringLiteral("The monitor's preset %1 could not be put back.").arg(before.preset));
+                ok = false;
+            }
         }
-        matrix = kept.matrix;
+        if (before.uniformityRun != before.uniformity
+            && (!_controller->setUniformity(before.uniformity) || !_controller->sendUniformity())) {
+            logError(CC_LOCATION, QStringLiteral("The monitor's uniformity switch could not be put back."));
+            ok = false;
+        }
+        if (before.runPreset != ColorCalibrator::PRESET_NONE
+            && !MonitorRecord(before.serial).restoreFiles(before.runPreset, before.recordFiles))
+            ok = false;
+    }
+    if (before.controlsRead) {
+        if (!_controller->sendBrightness(before.brightness) || !_controller->sendContrast(before.contrast)) {
+            logError(CC_LOCATION, QStringLiteral("The monitor's brightness and contrast could not be put back."));
+            ok = false;
+        } else {
+            log()->message(
+                QStringLiteral("Put back: brightness %1 and contrast %2.").arg(before.brightness).arg(before.contrast));
+        }
+    }
+    return ok;
+}
+
+bool CalibrateThread::hasMonitorToPutBack() const
+{
+    QMutexLocker lock(&_beforeMutex);
+    return _before.taken;
+}
+
+void CalibrateThread::keepMonitor()
+{
+    QMutexLocker lock(&_beforeMutex);
+    _before = MonitorBefore();
+}
+
+void CalibrateThread::runPutBack()
+{
+    resetStatus();
+    MonitorBefore before;
+    {
+        QMutexLocker lock(&_beforeMutex);
+        before = _before;
+    }
+    if (!before.taken) {
+        _putBackWorked = true;
+        return;
+    }
+    log()->message(QStringLiteral("The run ended before its profile: the monitor is put back as it was."));
+    bool ok = true;
+    try {
+        ok = putBackMonitor(before);
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        ok = false;
+    }
+    if (_controller->isColorStateOpen())
+        _controller->sendCloseColorState();
+    calibrationClose();
+    _putBackWorked = ok;
+    if (!ok)
+        _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;
+    QMutexLocker lock(&_beforeMutex);
+    _before = MonitorBefore();
+}
+
+bool CalibrateThread::putBackTables(const MonitorBefore& before)
+{
+    std::vector<unsigned short> pre[3], post[3];
+    std::vector<double> matrix;
+    if (before.hadTables) {
+        log()->message(QStringLiteral("Putting back the tables last written to preset %1.").arg(before.runPreset));
+        for (int c = 0; c < 3; ++c) {
+            pre[c] = before.pre[c];
+            post[c] = before.post[c];
+        }
+        matrix = before.matrix;
     } else if (_controller->factoryTables(pre, post, matrix)) {
-        log()->message(QStringLiteral("Canceled: putting back the factory tables of preset %1.").arg(preset));
+        log()->message(QStringLiteral("Putting back the factory tables of preset %1.").arg(before.runPreset));
     } else {
         return false;
     }
     const std::vector<double> zeros(3, 0.0);
+    // A table the monitor holds already need not go out again: each takes a while on the bus.
+    auto needed = [&before](const std::vector<unsigned short>& table, const std::vector<unsigned short>& applied) {
+        return !before.knowsApplied || table != applied;
+    };
+    int skipped = 0;
+    auto send = [&](bool (DisplayController::*sender)(const std::vector<unsigned short>&),
+                    const std::vector<unsigned short>& table, const std::vector<unsigned short>& applied) {
+        if (!needed(table, applied)) {
+            ++skipped;
+            return true;
+        }
+        return (_controller->*sender)(table);
+    };
     _puttingBack = true;
     bool sent = false;
     try {
-        sent = _controller->sendInitializeColorState() && _controller->sendRedPreLUT(pre[0])
-            && _controller->sendGreenPreLUT(pre[1]) && _controller->sendBluePreLUT(pre[2])
-            && _controller->sendColorMatrix(matrix, zeros, zeros) && _controller->sendRedPostLUT(post[0])
-            && _controller->sendGreenPostLUT(post[1]) && _controller->sendBluePostLUT(post[2])
+        sent = _controller->sendInitializeColorState()
+            && send(&DisplayController::sendRedPreLUT, pre[0], before.appliedPre[0])
+            && send(&DisplayController::sendGreenPreLUT, pre[1], before.appliedPre[1])
+            && send(&DisplayController::sendBluePreLUT, pre[2], before.appliedPre[2])
+            && _controller->sendColorMatrix(matrix, zeros, zeros)
+            && send(&DisplayController::sendRedPostLUT, post[0], before.appliedPost[0])
+            && send(&DisplayController::sendGreenPostLUT, post[1], before.appliedPost[1])
+            && send(&DisplayController::sendBluePostLUT, post[2], before.appliedPost[2])
             && _controller->sendApplyColorState();
+        if (skipped)
+            log()->message(QStringLiteral("%1 of the six tables were in the monitor already and were not sent again.")
+                               .arg(skipped));
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
     }
@@ -605,7 +756,8 @@ bool CalibrateThread::findMaxContrast(
     observer->setTargetNumber(1);
     CVAL::CalibrationPatch reference;
     CVAL::CalibrationPatch current;
-    const double rgb[3] = { double((unsigned short)int(r)), double((unsigned short)int(g)), double((unsigned short)int(b)) };
+    const double rgb[3]
+        = { double((unsigned short)int(r)), double((unsigned short)int(g)), double((unsigned short)int(b)) };
     reference.target.setValue(rgb[0], rgb[1], rgb[2]);
     current.target.setValue(rgb[0], rgb[1], rgb[2]);
     if (initialContrastWorks(observer, reference, current, start)) {
@@ -707,7 +859,8 @@ bool CalibrateThread::runLuminance(IMeasureObserver* observer)
         }
         if (b == previous) {
             status(IMessageObserver::CAL_WARN_LUMINANCE_ACCURACY);
-            log()->message(QStringLiteral("[LUMINANCE] Warning: Target luminance was not achieved with desired accuracy."));
+            log()->message(
+                QStringLiteral("[LUMINANCE] Warning: Target luminance was not achieved with desired accuracy."));
             settle(2000);
             enableMonitor(false);
             return true;
@@ -716,7 +869,8 @@ bool CalibrateThread::runLuminance(IMeasureObserver* observer)
         if (d > 0) {
             if (b == lower) {
                 status(IMessageObserver::CAL_EMPTY);
-                logError(CC_LOCATION, QStringLiteral("[LUMINANCE] Minimum brightness could not achieve desired luminance."));
+                logError(
+                    CC_LOCATION, QStringLiteral("[LUMINANCE] Minimum brightness could not achieve desired luminance."));
                 enableMonitor(false);
                 return false;
             }
@@ -725,7 +879,8 @@ bool CalibrateThread::runLuminance(IMeasureObserver* observer)
         } else {
             if (b == upper) {
                 status(IMessageObserver::CAL_EMPTY);
-                logError(CC_LOCATION, QStringLiteral("[LUMINANCE] Maximum brightness could not achieve desired luminance."));
+                logError(
+                    CC_LOCATION, QStringLiteral("[LUMINANCE] Maximum brightness could not achieve desired luminance."));
                 enableMonitor(false);
                 return false;
             }

@@ -24,7 +24,38 @@ class CalibrateThread : public ObserverThread {
     Q_OBJECT
 
 public:
-    enum eOperation { OP_NONE = 0, OP_CALIBRATE = 1, OP_LUMINANCE = 2, OP_CONTRAST = 3, OP_SEND = 4 };
+    enum eOperation { OP_NONE = 0, OP_CALIBRATE = 1, OP_LUMINANCE = 2, OP_CONTRAST = 3, OP_SEND = 4, OP_PUT_BACK = 6 };
+
+    // The monitor as a calibration run found it, before it changed anything: what a run that ends
+    // before its profile is installed puts back. The preset, uniformity switch and tables cannot be
+    // read from the monitor: they are what the program last left in it (its record), or the
+    // factory state where it left nothing.
+    struct MonitorBefore {
+        bool taken = false;
+        bool controlsRead = false;
+        unsigned short brightness = 0;
+        unsigned short contrast = 0;
+        bool keeps = false;
+        QString serial;
+        int runPreset = 0;
+        bool hadSwitches = false;
+        int preset = 0;
+        bool uniformity = false;
+        bool uniformityRun = false;
+        // The record's tables of the run's preset; without them the factory ones go back.
+        bool hadTables = false;
+        std::vector<unsigned short> pre[3];
+        std::vector<unsigned short> post[3];
+        std::vector<double> matrix;
+        MonitorRecord::Files recordFiles;
+        // The run changed the tables of its preset (the neutral ones or its own were applied).
+        bool tablesChanged = false;
+        // The tables this run applied last, when the monitor took them for certain: a put back
+        // sends only the tables that differ from them.
+        bool knowsApplied = false;
+        std::vector<unsigned short> appliedPre[3];
+        std::vector<unsigned short> appliedPost[3];
+    };
 
     CalibrateThread();
     ~CalibrateThread() override;
@@ -57,16 +88,23 @@ public:
     }
     void calibrationOpen();
     void calibrationClose();
-    // A cancel after the new tables were applied: the run's preset gets back the tables the
-    // program last wrote to it, or the factory ones.
-    bool putBackTables(const MonitorRecord& record, int preset);
+    // The run's preset gets back the tables the program last wrote to it, or the factory ones.
+    bool putBackTables(const MonitorBefore& before);
+    // Tables, preset, uniformity switch, brightness, contrast and the record as they were before
+    // the run; false (with a line for each) when something could not be put back.
+    bool putBackMonitor(const MonitorBefore& before);
+    // What the last calibration run changed and has not been kept: a run that ends later (the
+    // patches, the profile) puts it back through OP_PUT_BACK; an installed profile keeps it.
+    bool hasMonitorToPutBack() const;
+    void keepMonitor();
+    bool lastPutBackWorked() const { return _putBackWorked.load(); }
     void runCalibration(IMeasureObserver* observer);
     bool runLuminance(IMeasureObserver* observer);
     bool runConstrast(IMeasureObserver* observer);
     bool runConstrast(IMeasureObserver* observer, int& code);
     bool findMaxContrast(IMeasureObserver* observer, double r, double g, double b, int& start, int& result, int& code);
-    bool initialContrastWorks(IMeasureObserver* observer, CVAL::CalibrationPatch& reference,
-        CVAL::CalibrationPatch& current, int level);
+    bool initialContrastWorks(
+        IMeasureObserver* observer, CVAL::CalibrationPatch& reference, CVAL::CalibrationPatch& current, int level);
     void runSendCalibration(IMeasureObserver* observer);
     bool setDesiredLuminance(IMeasureObserver* observer);
     bool desiredLuminance(double& value) const;
@@ -90,6 +128,11 @@ private:
     void status(int code);
     void fail(int code);
     void reportCancel();
+    // The panel is measured as it is: the active preset's pipeline to its factory state, applied,
+    // and the colour state opened again for the run's own tables. False when the controller has
+    // no such state (nothing sent), throws on a failed send.
+    bool neutralisePipeline(MonitorBefore& before);
+    void runPutBack();
     void enableMonitor(bool on) { emit sgEnableMonitor(on); }
 
     DisplayController* _controller = nullptr;
@@ -110,6 +153,9 @@ private:
     std::atomic<double> _desiredLuminance { 0 };
     std::atomic<double> _achievedLuminance { 0 };
     std::atomic<bool> _luminanceSearched { false };
+    mutable QMutex _beforeMutex;
+    MonitorBefore _before;
+    std::atomic<bool> _putBackWorked { true };
 };
 
 } // namespace ColorCalibration

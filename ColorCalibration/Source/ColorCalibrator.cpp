@@ -419,6 +419,37 @@ bool ColorCalibrator::start()
     return _currentController->start();
 }
 
+bool ColorCalibrator::hasMonitorToPutBack()
+{
+    GUARD(false);
+    return _currentController->calibrateThread().hasMonitorToPutBack();
+}
+
+bool ColorCalibrator::startMonitorPutBack()
+{
+    GUARD(false);
+    return _currentController->startMonitorPutBack();
+}
+
+bool ColorCalibrator::isCalibrating()
+{
+    GUARD(false);
+    return _currentController->calibrateThread().isRunning();
+}
+
+bool ColorCalibrator::monitorPutBackWorked()
+{
+    GUARD(false);
+    return _currentController->calibrateThread().lastPutBackWorked();
+}
+
+bool ColorCalibrator::keepMonitor()
+{
+    GUARD(false);
+    _currentController->calibrateThread().keepMonitor();
+    return true;
+}
+
 bool ColorCalibrator::startLuminanceCalibration(double luminance)
 {
     GUARD(false);

@@ -305,6 +305,13 @@ bool DisplayController::start()
     return startOperation(CalibrateThread::OP_CALIBRATE);
 }
 
+bool DisplayController::startMonitorPutBack()
+{
+    if (!_thread.hasMonitorToPutBack())
+        return false;
+    return startOperation(CalibrateThread::OP_PUT_BACK);
+}
+
 bool DisplayController::startLuminanceCalibration(double luminance)
 {
     _thread.setTargetLuminance(luminance);

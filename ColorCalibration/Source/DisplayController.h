@@ -83,6 +83,8 @@ public:
 
     // Runs.
     bool start();
+    // The thread puts back what the last calibration changed (OP_PUT_BACK); false with nothing to.
+    bool startMonitorPutBack();
     bool startLuminanceCalibration(double luminance);
     bool contrastCalibration();
     bool startSendCalibration();

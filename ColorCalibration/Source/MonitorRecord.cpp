@@ -38,7 +38,8 @@ bool fitsRecord(const QString& path, qint64 limit)
     if (!info.exists())
         return false;
     if (info.isSymLink() || !info.isFile() || info.size() > limit) {
-        log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' is ignored: not a file of its size.").arg(path));
+        log()->error(QLatin1String(CC_LOCATION),
+            QStringLiteral("The monitor record '%1' is ignored: not a file of its size.").arg(path));
         return false;
     }
     return true;
@@ -88,7 +89,8 @@ bool MonitorRecord::makeFolder() const
 {
     if (filesave::makePrivateFolders(QFile::encodeName(_folder).toStdString()))
         return true;
-    log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record folder '%1' cannot be made.").arg(_folder));
+    log()->error(
+        QLatin1String(CC_LOCATION), QStringLiteral("The monitor record folder '%1' cannot be made.").arg(_folder));
     return false;
 }
 
@@ -107,7 +109,8 @@ bool MonitorRecord::tables(int preset, CalibrationState& into) const
     } catch (const CalException& e) {
         log()->error(QLatin1String(CC_LOCATION), e.message());
     }
-    log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' is ignored: it cannot be read.").arg(path));
+    log()->error(
+        QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' is ignored: it cannot be read.").arg(path));
     return false;
 }
 
@@ -161,7 +164,8 @@ bool MonitorRecord::switches(int& preset, bool& uniformity) const
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && parseSwitches(file.read(kMaxSwitchesSize + 1), preset, uniformity))
         return true;
-    log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' is ignored: it cannot be read.").arg(path));
+    log()->error(
+        QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' is ignored: it cannot be read.").arg(path));
     return false;
 }
 
@@ -174,8 +178,49 @@ bool MonitorRecord::keepSwitches(int preset, bool uniformity) const
     if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && file.write(text) == text.size() && file.commit())
         return true;
-    log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' cannot be saved.").arg(switchesPath()));
+    log()->error(
+        QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' cannot be saved.").arg(switchesPath()));
     return false;
+}
+
+MonitorRecord::Files MonitorRecord::files(int preset) const
+{
+    Files out;
+    if (!isUsable() || !knownPreset(preset))
+        return out;
+    auto read = [](const QString& path, qint64 limit, QByteArray& into) {
+        if (!fitsRecord(path, limit))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        into = file.read(limit + 1);
+        return into.size() <= limit;
+    };
+    out.hasTables = read(tablesPath(preset), kMaxTablesSize, out.tables);
+    out.hasSwitches = read(switchesPath(), kMaxSwitchesSize, out.switches);
+    return out;
+}
+
+bool MonitorRecord::restoreFiles(int preset, const Files& files) const
+{
+    // Nothing is kept without a folder or for another preset: nothing to put back.
+    if (!isUsable() || !knownPreset(preset))
+        return true;
+    auto restore = [](const QString& path, bool had, const QByteArray& bytes) {
+        if (!had)
+            return !QFileInfo::exists(path) || QFile::remove(path);
+        return filesave::saveWhole(
+            QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()), 0600);
+    };
+    if ((files.hasTables || files.hasSwitches) && !makeFolder())
+        return false;
+    const bool tables = restore(tablesPath(preset), files.hasTables, files.tables);
+    const bool switches = restore(switchesPath(), files.hasSwitches, files.switches);
+    if (!tables || !switches)
+        log()->error(QLatin1String(CC_LOCATION),
+            QStringLiteral("The monitor record of '%1' could not be put back as it was.").arg(_serial));
+    return tables && switches;
 }
 
 } // namespace ColorCalibration

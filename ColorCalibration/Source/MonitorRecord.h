@@ -28,6 +28,17 @@ public:
     bool switches(int& preset, bool& uniformity) const;
     bool keepSwitches(int preset, bool uniformity) const;
 
+    // The record's files of one preset as they are, to put back byte for byte after a run that
+    // ended early; absent ones are removed again.
+    struct Files {
+        bool hasTables = false;
+        QByteArray tables;
+        bool hasSwitches = false;
+        QByteArray switches;
+    };
+    Files files(int preset) const;
+    bool restoreFiles(int preset, const Files& files) const;
+
     // "preset <5|6|7>\nuniformity <0|1>\n" and nothing else.
     static bool parseSwitches(const QByteArray& text, int& preset, bool& uniformity);
     static QByteArray switchesText(int preset, bool uniformity);

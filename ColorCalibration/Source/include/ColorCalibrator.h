@@ -135,6 +135,16 @@ public:
     bool getUniformity(bool& on);
 
     bool start();
+    // What the last calibration changed in the monitor while its road has not installed a profile:
+    // a road that ends before that puts the monitor back (tables, preset, uniformity, brightness,
+    // contrast and the record) in the background; isCalibrating() until it is done.
+    bool hasMonitorToPutBack();
+    bool startMonitorPutBack();
+    bool isCalibrating();
+    // Whether the last put back (a cancelled or failed run's own, or the road's) left all of it back.
+    bool monitorPutBackWorked();
+    // The road's profile is installed: what the calibration left in the monitor stays.
+    bool keepMonitor();
     bool startLuminanceCalibration(double luminance);
     bool contrastCalibration();
     bool startSendCalibration();

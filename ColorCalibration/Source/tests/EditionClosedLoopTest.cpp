@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <lcms2.h>
+
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include <Instruments/MeasurementModels.h>
@@ -16,10 +19,12 @@
 
 #include "ColorCalibrator.h"
 #include "EditionBridge.h"
+#include "MonitorRecord.h"
 #include "OrdvaneDisplayController.h"
 #include "QtTestApplication.h"
 #include "ScopedEnv.h"
 #include "SimulatedMonitor.h"
+#include "TestFolder.h"
 
 using namespace ColorCalibration;
 using calibtest::Vec3;
@@ -63,7 +68,8 @@ protected:
         std::string error;
         ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
         // A panel of the edition's brightness: 250 cd/m2 at full backlight.
-        ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
+        ASSERT_TRUE(Instruments::SceneWriter().update(
+            [](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
         // The simulated monitor "Ordvane OA2512" of the scene, behind its bridge.
         D2XX::removeSimulatedBridges();
         bridge = D2XX::addSimulatedBridge("SIM2512001", 0);
@@ -270,6 +276,269 @@ TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
         EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
         EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
     }
+}
+
+// What the scene shows of one calibrated monitor, against the run's target.
+struct Shown {
+    double diag[3] = { 0, 0, 0 };
+    double whiteDeltaE = 0; // of the white against the target white
+    double luminanceError = 0; // percent of the target
+    double greyDeltaE = 0; // the worst grey against neutral
+    double gamma = 0; // of the greys between 10 % and 90 %
+    double gammaSpread = 0; // the largest departure of one grey's exponent from that
+};
+
+// A calibration of the monitor's own pipeline to a white, a gamma and a luminance, in the sRGB
+// gamut of the panel: the matrix mostly moves the white.
+class EditionRecalibrationTest : public EditionClosedLoopTest {
+protected:
+    int calibrate(ColorCalibrator::eCIEIlluminant white, double gamma, double luminance)
+    {
+        calibtest::ScriptedMeasureObserver observer(unused);
+        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        EXPECT_TRUE(calibrator()->attach(&observer));
+        // As the program starts a run: the preset the monitor is calibrated in.
+        EXPECT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+        EXPECT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+        EXPECT_TRUE(calibrator()->setWhitePointIlluminant(white));
+        EXPECT_TRUE(calibrator()->setGamma(gamma));
+        EXPECT_TRUE(calibrator()->setLuminance(luminance));
+        EXPECT_TRUE(calibrator()->setContrastRatioNative());
+        EXPECT_TRUE(calibrator()->start());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+        QCoreApplication::processEvents();
+        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+        return observer.completions.value(0, -1);
+    }
+
+    Shown shown(double x, double y, double luminance, double gamma)
+    {
+        Shown out;
+        const D2XX::MonitorState state = bridge->monitor();
+        for (int c = 0; c < 3; ++c)
+            out.diag[c] = double(int16_t(state.active().matrix[size_t(c * 4)])) / 1024.0;
+        const Vec3 white = panel.xyz({ 255, 255, 255 });
+        const Vec3 black = panel.xyz({ 0, 0, 0 });
+        // The target white at the luminance the monitor shows: the chromaticity alone counts.
+        const cmsCIEXYZ target { x / y, 1.0, (1 - x - y) / y };
+        auto lab = [&](const Vec3& v) {
+            const cmsCIEXYZ xyz { v[0] / white[1], v[1] / white[1], v[2] / white[1] };
+            cmsCIELab out {};
+            cmsXYZ2Lab(&target, &out, &xyz);
+            return out;
+        };
+        const cmsCIELab whiteLab = lab(white);
+        const cmsCIELab neutralWhite { whiteLab.L, 0, 0 };
+        out.whiteDeltaE = cmsCIE2000DeltaE(&whiteLab, &neutralWhite, 1, 1, 1);
+        out.luminanceError = 100.0 * (white[1] - luminance) / luminance;
+        double sum = 0;
+        std::vector<double> exponents;
+        for (int level = 26; level <= 230; level += 17) {
+            const Vec3 grey = panel.xyz({ double(level), double(level), double(level) });
+            const cmsCIELab g = lab(grey);
+            const cmsCIELab neutral { g.L, 0, 0 };
+            out.greyDeltaE = std::max(out.greyDeltaE, cmsCIE2000DeltaE(&g, &neutral, 1, 1, 1));
+            const double share = (grey[1] - black[1]) / (white[1] - black[1]);
+            exponents.push_back(std::log(share) / std::log(level / 255.0));
+            sum += exponents.back();
+        }
+        out.gamma = sum / double(exponents.size());
+        for (double e : exponents)
+            out.gammaSpread = std::max(out.gammaSpread, std::fabs(e - gamma));
+        return out;
+    }
+
+    static void print(const char* what, const Shown& s)
+    {
+        std::printf("[recalibration] %s: matrix diag(%.3f, %.3f, %.3f), white dE00 %.3f, luminance %+.2f %%, "
+                    "greys max dE00 %.3f, gamma %.3f (worst grey off by %.3f)\n",
+            what, s.diag[0], s.diag[1], s.diag[2], s.whiteDeltaE, s.luminanceError, s.greyDeltaE, s.gamma,
+            s.gammaSpread);
+    }
+
+    static void expectOnTarget(const Shown& s, double gamma)
+    {
+        EXPECT_LT(s.whiteDeltaE, 1.0);
+        EXPECT_LT(std::fabs(s.luminanceError), 3.0);
+        EXPECT_LT(s.greyDeltaE, 1.0);
+        EXPECT_NEAR(s.gamma, gamma, 0.05);
+    }
+};
+
+// A monitor calibrated a second time is measured as its panel is, not through the first run's
+// matrix and tables: the D65 / 2.2 run after a D50 / 2.4 one shows what the same run shows on a
+// monitor in its factory state.
+TEST_F(EditionRecalibrationTest, ASecondRunMeasuresThePanelNotTheFirstRunsPipeline)
+{
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown first = shown(0.3457, 0.3585, 120, 2.4);
+    print("first run, D50 / 2.4", first);
+    expectOnTarget(first, 2.4);
+
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown second = shown(0.3127, 0.3290, 120, 2.2);
+    print("second run, D65 / 2.2 after D50 / 2.4", second);
+    {
+        SCOPED_TRACE("the second run");
+        expectOnTarget(second, 2.2);
+    }
+
+    // The same run on the monitor as it left the factory.
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.presets = {};
+        state.brightness = 50;
+        state.contrast = 50;
+    });
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1) << messages.lines.join('\n').toStdString();
+    const Shown factory = shown(0.3127, 0.3290, 120, 2.2);
+    print("D65 / 2.2 from the factory state", factory);
+    {
+        SCOPED_TRACE("from the factory state");
+        expectOnTarget(factory, 2.2);
+    }
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(second.diag[c], factory.diag[c], 0.01) << "channel " << c;
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+// A run that ends early after an earlier run had calibrated the monitor: everything of the earlier
+// run comes back, its tables from the record, and the record stays what it was. Cancelled while
+// the patches are measured (the factory pipeline is applied by then), or ended by the road after
+// the hardware calibration finished (the patches or the profile failed): the road puts it back.
+TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
+{
+    VelquorTest::TestFolder folder { "monitor-put-back" };
+    const QString records = QString::fromStdString(folder.path()) + QStringLiteral("/Monitor Records/");
+    MonitorRecord::setFolder(records);
+    struct Unset {
+        ~Unset() { MonitorRecord::setFolder(QString()); }
+    } unset;
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+    ASSERT_TRUE(calibrator()->keepMonitor());
+    bridge->changeMonitor([](D2XX::MonitorState& state) {
+        state.brightness = 84;
+        state.contrast = 70;
+    });
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+    auto recordFiles = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo& info : QDir(records).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(info.fileName(), file.readAll());
+        }
+        return files;
+    };
+    const D2XX::MonitorState before = bridge->monitor();
+    const QMap<QString, QByteArray> recordBefore = recordFiles();
+    ASSERT_FALSE(recordBefore.isEmpty());
+    const Vec3 whiteBefore = panel.yxy({ 255, 255, 255 });
+
+    struct Case {
+        const char* end;
+        bool cancelAtThePatches;
+    };
+    for (const Case& c : { Case { "cancelled at the patches", true }, Case { "ended by the road", false } }) {
+        SCOPED_TRACE(c.end);
+        calibtest::ScriptedMeasureObserver observer(unused);
+        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        if (c.cancelAtThePatches) {
+            // The contrast search takes its readings first; the patches come after them.
+            observer.cancelAt = 40;
+            observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+        }
+        ASSERT_TRUE(calibrator()->attach(&observer));
+        ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+        ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+        ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+        ASSERT_TRUE(calibrator()->setGamma(2.2));
+        ASSERT_TRUE(calibrator()->setLuminance(120));
+        ASSERT_TRUE(calibrator()->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+        QCoreApplication::processEvents();
+        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+        if (c.cancelAtThePatches) {
+            EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+            // The run put it all back itself: the road has nothing left to do.
+            EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+        } else {
+            ASSERT_EQ(observer.completions, QList<int>({ 1 }));
+            EXPECT_NE(bridge->monitor().active().matrix, before.active().matrix);
+            EXPECT_NE(recordFiles(), recordBefore);
+            ASSERT_TRUE(calibrator()->hasMonitorToPutBack());
+            ASSERT_TRUE(calibrator()->startMonitorPutBack());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !calibrator()->isCalibrating(); }, 240000));
+            EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+        }
+        EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+
+        const D2XX::MonitorState after = bridge->monitor();
+        EXPECT_EQ(after.brightness, before.brightness);
+        EXPECT_EQ(after.contrast, before.contrast);
+        EXPECT_EQ(after.preset, before.preset);
+        EXPECT_EQ(after.uniformity, before.uniformity);
+        EXPECT_FALSE(after.colorStateOpen);
+        EXPECT_FALSE(after.controlsLocked);
+        for (size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
+            EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
+            EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
+        }
+        EXPECT_EQ(recordFiles(), recordBefore);
+        const Vec3 white = panel.yxy({ 255, 255, 255 });
+        EXPECT_NEAR(white[1], whiteBefore[1], 1e-4);
+        EXPECT_NEAR(white[2], whiteBefore[2], 1e-4);
+        std::printf("[put back] %s: white x %.4f y %.4f Y %.1f (before the run x %.4f y %.4f Y %.1f)\n", c.end,
+            white[1], white[2], white[0], whiteBefore[1], whiteBefore[2], whiteBefore[0]);
+    }
+    // An installed profile keeps what the run left.
+    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120), 1);
+    ASSERT_TRUE(calibrator()->keepMonitor());
+    EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
+    EXPECT_FALSE(calibrator()->startMonitorPutBack());
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+// A cancel while the patches are measured on a monitor in its factory state: the factory tables
+// the run measured through are what goes back, so no table goes over the bus a second time.
+TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold)
+{
+    const D2XX::MonitorState before = bridge->monitor();
+    bridge->clearWrites();
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    observer.cancelAt = 40;
+    observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+    EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+    EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+    const D2XX::MonitorState after = bridge->monitor();
+    int chunks = 0;
+    for (const auto& m : after.commands)
+        chunks += m.size() > 5 && m[3] == 0xF0 && (m[4] == 0x34 || m[4] == 0x30);
+    // The factory tables once, before the first patch: 16 chunks of each input table, 64 of each
+    // output table.
+    EXPECT_EQ(chunks, 3 * 16 + 3 * 64);
+    EXPECT_TRUE(log.has(QStringLiteral("6 of the six tables were in the monitor already")));
+    EXPECT_EQ(after.active().preLut, before.active().preLut);
+    EXPECT_EQ(after.active().matrix, before.active().matrix);
+    EXPECT_EQ(after.active().postLut, before.active().postLut);
+    EXPECT_EQ(after.brightness, before.brightness);
+    EXPECT_EQ(after.contrast, before.contrast);
+    controller->calibrateThread().releaseMatchingObjects();
 }
 
 } // namespace

@@ -189,6 +189,8 @@ bool BaseDisplayController::firmwareVersion(int&, int&) { return false; }
 bool BaseDisplayController::isFirmwareVersionSupported() { return false; }
 bool BaseDisplayController::disableOsdControls() { return false; }
 bool BaseDisplayController::enableOsdControls() { return false; }
+bool BaseDisplayController::putBackMonitorAfterRun() { return true; }
+void BaseDisplayController::keepMonitorAfterRun() { }
 bool BaseDisplayController::scan(const QString&, std::vector<unsigned short>&) { return false; }
 bool BaseDisplayController::setCurrentDisplayDirect(const QString&, int) { return false; }
 void BaseDisplayController::setStatusView(CalibrationStatusView*) { }

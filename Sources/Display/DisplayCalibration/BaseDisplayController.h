@@ -132,6 +132,12 @@ public:
     virtual bool isFirmwareVersionSupported();
     virtual bool disableOsdControls();
     virtual bool enableOsdControls();
+    // A road that ends before its profile is installed: the monitor gets back what this road's
+    // hardware calibration changed in it (waiting for the put back), and the answer is whether
+    // all of it is back. Without a hardware calibration there is nothing to put back: true.
+    virtual bool putBackMonitorAfterRun();
+    // The road's profile is installed: what its hardware calibration left in the monitor stays.
+    virtual void keepMonitorAfterRun();
     virtual bool scan(const QString& manufacturerId, std::vector<unsigned short>& connectionIndexes);
     virtual bool setCurrentDisplayDirect(const QString& manufacturerId, int connectionIndex);
     // The view stays its owner's; it is set before attach.

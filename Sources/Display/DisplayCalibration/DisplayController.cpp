@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -241,7 +242,9 @@ void DisplayController::startCalibration()
     else
         engine()->setContrastRatioNative();
     engine()->setConstantBrightness(m_constantBrightness);
-    if (!engine()->start())
+    if (engine()->start())
+        m_calibratedInRun = true;
+    else
         refusedStart();
 }
 
@@ -251,6 +254,42 @@ bool DisplayController::cancelCalibration()
     m_cancelRequested = true;
     m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     return true;
+}
+
+bool DisplayController::putBackMonitorAfterRun()
+{
+    if (!m_calibratedInRun)
+        return true;
+    m_calibratedInRun = false;
+    if (engine()->hasMonitorToPutBack()) {
+        displayLog()->info(QStringLiteral("The run ended before its profile: the monitor is put back as it was."));
+        if (!engine()->startMonitorPutBack()) {
+            displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The monitor's put back could not be started."));
+            return false;
+        }
+        // The page stays drawn while the tables go out; the thread's end is polled.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
+            if (!engine()->isCalibrating())
+                loop.quit();
+        });
+        poll.start();
+        if (engine()->isCalibrating())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool back = engine()->monitorPutBackWorked();
+    if (!back)
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
+    return back;
+}
+
+void DisplayController::keepMonitorAfterRun()
+{
+    m_calibratedInRun = false;
+    engine()->keepMonitor();
 }
 
 void DisplayController::refusedStart()

@@ -30,6 +30,8 @@ public:
     bool attach() override;
     void startCalibration() override;
     bool cancelCalibration() override;
+    bool putBackMonitorAfterRun() override;
+    void keepMonitorAfterRun() override;
     bool setCurrentDisplay(int& connectionCode) override;
     bool closeCurrentDisplay() override;
     void observerDone(ZVCT::YxyColorValue* measured) override;
@@ -114,6 +116,8 @@ private:
     bool m_constantBrightness = false;
     // The user asked the running calibration to stop: its end is no error.
     bool m_cancelRequested = false;
+    // A hardware calibration was started in the road that has not ended yet.
+    bool m_calibratedInRun = false;
 };
 
 #endif

@@ -265,3 +265,15 @@ bool DisplayStateBeforeRun::restore(QString& errorText) const
     }
     return errorText.isEmpty();
 }
+
+bool DisplayStateBeforeRun::restoreState(QString& errorText) const
+{
+    errorText.clear();
+    std::string why;
+    if (m_state && Host::restoreDisplayProfileState(m_display, *m_state, &why))
+        return true;
+    errorText = QStringLiteral("Failed to put back the state of display %1 from before the run: %2")
+                    .arg(m_display)
+                    .arg(why.empty() ? QStringLiteral("it was not taken") : QString::fromStdString(why));
+    return false;
+}

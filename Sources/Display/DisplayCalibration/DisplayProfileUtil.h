@@ -65,6 +65,9 @@ public:
     // Restores the monitor's settings saved before the calibration, then the state; false with
     // every failure in errorText (emptied first).
     bool restore(QString& errorText) const;
+    // The record, the _ICC_PROFILE properties and the ramp alone, as they were taken; false with
+    // the failure in errorText (emptied first).
+    bool restoreState(QString& errorText) const;
 
 private:
     std::unique_ptr<Host::DisplayProfileState> m_state;

@@ -127,6 +127,13 @@ bool DisplayMeasurementModel::onMeasurementsDone(bool success)
             displayLog()->info(QStringLiteral("Setting linear luts..."));
             DisplayProfileUtil::installLinearProfile(m_options->displayId());
         }
+    } else if (!withoutProfile && m_displayBefore.taken() && m_displayBefore.displayIndex() == m_options->displayId()) {
+        // The profile's own ramp need not be the one the display had (another's was loaded after
+        // it): the record, _ICC_PROFILE and ramp go back exactly as they were taken.
+        if (!m_displayBefore.restoreState(error)) {
+            displayLog()->error(VELQUOR_LOCATION, error);
+            restored = false;
+        }
     }
     displayLog()->info(
         QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1): check success =================").arg(flag));

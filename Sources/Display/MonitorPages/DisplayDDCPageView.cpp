@@ -1,5 +1,7 @@
 #include "DisplayDDCPageView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -146,6 +148,8 @@ void DisplayDDCPageView::startDDC()
     m_progressBar->hide();
     m_progressBar->reset();
     m_progressBar->setRange(0, Customization::getInstance()->getCalibrationProgressSteps());
+    m_lastTick = -1;
+    m_tickBase = 0;
     m_stepLabel->hide();
     m_resultLabel->clear();
     m_resultLabel->hide();
@@ -172,9 +176,23 @@ void DisplayDDCPageView::hidePage()
 
 void DisplayDDCPageView::setProgress(int value)
 {
+    m_lastTick = value;
+    const int shown = value - m_tickBase;
     if (m_progressBar->isHidden())
         m_progressBar->show();
-    m_progressBar->setValue(value);
+    m_progressBar->setValue(std::min(shown, m_progressBar->maximum()));
+    if (m_cancelling && m_progressBar->maximum() > 0) {
+        // The put back sends as many tables as the run: the user sees how far it is.
+        const int percent = std::min(100, (shown + 1) * 100 / m_progressBar->maximum());
+        m_statusLabel->setText(
+            tr("Cancelling: the display's tables are being put back as they were (%1 %)...").arg(percent));
+    }
+}
+
+void DisplayDDCPageView::restartProgress()
+{
+    m_tickBase = m_lastTick + 1;
+    m_progressBar->reset();
 }
 
 void DisplayDDCPageView::showStep(int code)
@@ -190,6 +208,9 @@ void DisplayDDCPageView::showStep(int code)
     QString text;
     switch (code) {
     case 1:
+        // The factory tables the panel is measured through are in: their bar is done.
+        m_progressBar->hide();
+        restartProgress();
         text = tr("[Step %1 of %2] Setting optimum contrast...");
         break;
     case 2:
@@ -197,12 +218,14 @@ void DisplayDDCPageView::showStep(int code)
         text = tr("[Step %1 of %2] Setting target luminance...");
         break;
     case 3:
+        m_progressBar->hide();
         text = tr("[Step %1 of %2] Measuring calibration patches...");
         break;
     case 5:
         text = tr("[Step %1 of %2] Building color transform...");
         break;
     case 6:
+        restartProgress();
         text = tr("[Step %1 of %2] Loading input data tables...");
         break;
     case 8:
@@ -266,6 +289,7 @@ void DisplayDDCPageView::onCancel()
     m_cancelButton->setText(tr("Cancelling..."));
     m_cancelButton->setEnabled(false);
     m_statusLabel->setText(tr("Cancelling: the display's controls and tables are being put back as they were..."));
+    restartProgress();
 }
 
 void DisplayDDCPageView::keyPressEvent(QKeyEvent* event)

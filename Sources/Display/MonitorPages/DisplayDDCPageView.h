@@ -69,6 +69,8 @@ protected slots:
 
 private:
     void hideAll();
+    // The bar counts the tables that go out from here on.
+    void restartProgress();
 
     DisplayDDCPageModel* m_model = nullptr;
     ScreenPatchesPainter* m_patchPainter = nullptr;
@@ -78,6 +80,11 @@ private:
     QLabel* m_resultLabel = nullptr;
     QPushButton* m_cancelButton = nullptr;
     bool m_cancelling = false;
+    // The table chunks sent so far in this run, and where the tables being sent now began: the
+    // factory tables before the run measures, the run's own, and a cancel's put back each fill
+    // the bar from empty.
+    int m_lastTick = -1;
+    int m_tickBase = 0;
     int m_stepCounter = 0;
     QList<int> m_stepCodes;
     int m_stepCount = 5;

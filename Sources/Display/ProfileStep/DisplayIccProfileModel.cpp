@@ -283,6 +283,9 @@ bool DisplayIccProfileModel::saveAndInstallProfile()
         }
         m_notInstalledPath.clear();
         m_options->setProfileReady(true);
+        // The profile describes the monitor as its hardware calibration left it: that stays.
+        if (BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr))
+            controller->keepMonitorAfterRun();
     }
     if (!writeEizoLuts(path))
         return false;

@@ -448,4 +448,41 @@ TEST_F(DisplayDDCPageTest, ProgressShowsTheBarAndTheLuminanceStepHidesIt)
     emit controller->sgFinished(false, 0);
 }
 
+// A cancel that puts the monitor's tables back: the bar counts them from empty and the status says
+// how far the put back is, after a run whose own tables had filled the bar before.
+TEST_F(DisplayDDCPageTest, APutBackAfterACancelShowsHowFarItIs)
+{
+    page->startDDC();
+    const int chunks = page->progressBar()->maximum();
+    ASSERT_GT(chunks, 0);
+    // The factory tables before the first patch, then the run's own.
+    for (int tick = 0; tick < chunks; ++tick)
+        page->setProgress(tick);
+    page->showStep(1);
+    EXPECT_TRUE(page->progressBar()->isHidden());
+    page->showStep(6);
+    for (int tick = chunks; tick < chunks + chunks / 2; ++tick)
+        page->setProgress(tick);
+    EXPECT_EQ(page->progressBar()->value(), chunks / 2 - 1);
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    ASSERT_TRUE(page->isCancelling());
+    EXPECT_EQ(page->statusLabel()->text(),
+        QStringLiteral("Cancelling: the display's controls and tables are being put back as they were..."));
+    const int base = chunks + chunks / 2;
+    struct Step {
+        int sent;
+        const char* text;
+    };
+    for (const Step& step : { Step { chunks / 4, "(25 %)" }, Step { chunks, "(100 %)" } }) {
+        for (int tick = base; tick < base + step.sent; ++tick)
+            page->setProgress(tick);
+        EXPECT_EQ(page->progressBar()->value(), step.sent - 1);
+        EXPECT_EQ(page->statusLabel()->text(),
+            QStringLiteral("Cancelling: the display's tables are being put back as they were %1...")
+                .arg(QLatin1String(step.text)));
+    }
+    emit controller->sgFinished(true, 4);
+    EXPECT_FALSE(page->isVisible());
+}
+
 } // namespace

@@ -77,11 +77,15 @@ TEST_F(DisplayRunEndXvfbTest, TheDisplayGetsBackWhatItHadBeforeTheRun)
         const char* what;
         bool withProfile; // an earlier profile of the tests' own, else none at all
         bool success;
+        bool rampAfterProfile = false; // the ramp was changed after the profile was installed
     };
     const Case cases[] = {
         { "no profile, the run failed", false, false },
         { "no profile, the run completed", false, true },
         { "an earlier profile, the run failed", true, false },
+        // The profile's own 'vcgt' is not what the display had: the ramp it had comes back.
+        { "an earlier profile and a ramp of another's, the run failed", true, false, true },
+        { "an earlier profile and a ramp of another's, the run completed", true, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +102,10 @@ TEST_F(DisplayRunEndXvfbTest, TheDisplayGetsBackWhatItHadBeforeTheRun)
             earlier = QString::fromStdString(Host::recordedDisplayProfile(0));
             ASSERT_FALSE(earlier.isEmpty());
         }
+        if (c.rampAfterProfile) {
+            const std::vector<uint16_t> other = powerRamp(0.8);
+            ASSERT_TRUE(Host::setDisplayGammaRamp(0, other.data(), other.size(), &why)) << why;
+        }
         const Host::DisplayProfileState before = Host::displayProfileState(0);
         ASSERT_TRUE(before.taken && before.onX && before.hasRamp);
 
@@ -105,6 +113,9 @@ TEST_F(DisplayRunEndXvfbTest, TheDisplayGetsBackWhatItHadBeforeTheRun)
         model->onStartMeasure(true);
         // Measured through the linear profile.
         EXPECT_TRUE(QString::fromStdString(Host::recordedDisplayProfile(0)).endsWith(QLatin1String("LinearProfile.icc")));
+        // The run loads ramps of its own (a software calibration's, the patches' linear ones).
+        const std::vector<uint16_t> runs = powerRamp(2.0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, runs.data(), runs.size(), &why)) << why;
         model->onMeasurementsDone(c.success);
 
         EXPECT_EQ(QString::fromStdString(Host::recordedDisplayProfile(0)), earlier);

@@ -344,4 +344,57 @@ TEST_F(EditionDDCPageCancelTest, ACancelAfterTheTablesPutsBackTheEarlierCalibrat
     EXPECT_EQ(shown.pipeline->matrix, calibrated.pipeline->matrix);
 }
 
+// The road ends after the monitor's own calibration finished (its patches or its profile failed):
+// the monitor gets back what it had before the run, and the run's end says the display is back.
+// When not all of it can be put back, the run's end says that it is not.
+TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorBack)
+{
+    const QString back = QStringLiteral(
+        "The measurements stopped because a step of the run failed, and the display is back as it was before the run.");
+    const QString notBack = QStringLiteral("The measurements stopped because a step of the run failed, and the display "
+                                           "could not be put back as it was before the run (see the display log).");
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    const ShownMonitor before = userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    const ShownMonitor calibrated = shownMonitor();
+    ASSERT_TRUE(calibrated.pipeline);
+    EXPECT_NE(calibrated.pipeline->matrix, before.pipeline->matrix);
+    const bool restored = controller->putBackMonitorAfterRun();
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::StepFailed, restored), back);
+    expectSameMonitor(afterTheRun(), before);
+
+    // Once the profile is installed the calibration stays.
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    const ShownMonitor kept = shownMonitor();
+    controller->keepMonitorAfterRun();
+    EXPECT_TRUE(controller->putBackMonitorAfterRun());
+    expectSameMonitor(afterTheRun(), kept);
+
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    // What the program left in the monitor cannot be written back: a folder stands where its
+    // record of the preset's tables was.
+    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/%1/%2/Monitor Records")
+              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QFileInfoList tables = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
+    ASSERT_EQ(tables.size(), 1) << records.path().toStdString();
+    const QString path = tables.front().filePath();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in-the-way")));
+    const bool failed = controller->putBackMonitorAfterRun();
+    EXPECT_TRUE(QDir(path).removeRecursively());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::StepFailed, failed), notBack);
+    afterTheRun();
+}
+
 } // namespace
