@@ -1609,6 +1609,8 @@ void expectTheMonitorAtItsTarget(const ProbeRun& run, const CalibrationTarget& t
               << "; the monitor's matrix diagonal " << m[0] << " " << m[4] << " " << m[8] << std::endl;
     SceneFigures figures;
     expectTheSceneTruth(*scene.display(0), profile.get(), target, what, &figures);
+    // The luminance asked for, not only what the monitor's own matrix leaves the panel.
+    EXPECT_NEAR(figures.white.Y, target.luminance, 0.03 * target.luminance);
     expectTheResultsAsMeasured(run, figures, target, what);
 }
 
