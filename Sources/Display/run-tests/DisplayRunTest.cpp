@@ -582,6 +582,78 @@ TEST_F(DisplayRunXvfbTest, EscapeOnTheMeasuringFlarePageRestoresTheDisplaysProfi
     escapeBeforeTheInstructionPage(true);
 }
 
+// Two runs in one start with the simulated hand on the colorimeter: each time the patches'
+// instruction page has the diffuser the room's reading left over the lens turned away, and the
+// Ambient page has it turned over the lens again, so that the later run goes to its end as the
+// first does. A reading the patches' page still sends after the Ambient page asked for the turn
+// (its flash on the instrument) does not stop the hand.
+TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    step->show();
+    QPushButton* start = step->form()->btnStartMeasurement;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ends.clear();
+        if (run > 1) {
+            // A new profiling of the same start: its Measurement step unmeasured, shown again.
+            step->hide();
+            QList<ZVCT::Patch> defaults;
+            for (int i = 0; i < 11; ++i)
+                defaults << ZVCT::Patch();
+            measurement.setMeasurements(0, defaults);
+            measurement.setMeasurements(1, QList<ZVCT::Patch>());
+            // The landing page's instrument changed and back between the runs.
+            DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+            pump();
+            DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("lm3"));
+            pump();
+            step->show();
+        }
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 10000));
+        QTest::mouseClick(start, Qt::LeftButton);
+        // As a user: Next on each instruction page once it is offered; the test gives the
+        // instrument its time, as the plug-in's passes do.
+        QObject* pressed = nullptr;
+        QString waiting;
+        bool ambientShown = false;
+        bool lateReading = false;
+        const auto& led = dynamic_cast<Instruments::SimulatedLm3&>(sim).ledSettings();
+        const bool ended = runUntil(
+            [&] {
+                sim.tick();
+                auto* page = qobject_cast<DisplayInstructionPageView*>(factory->currentPage());
+                if (!page || !page->isVisible())
+                    return ends.size() >= 2;
+                const bool onAmbient = qobject_cast<LM3DisplayInstructionAmbientView*>(page) != nullptr;
+                ambientShown = ambientShown || onAmbient;
+                if (onAmbient && !lateReading && !led.empty() && led.back()[0].second == "FLASH"
+                    && led.back()[1].second == "0.1") {
+                    lateReading = true;
+                    lm3().measure();
+                }
+                if (page != pressed && page->indicatorWindow()->nextButton()->isEnabled()) {
+                    pressed = page;
+                    page->indicatorWindow()->nextButton()->click();
+                } else if (page != pressed) {
+                    waiting = page->instructionLabel()->text();
+                }
+                return ends.size() >= 2;
+            },
+            240000);
+        ASSERT_TRUE(ended) << "waiting on: " << waiting.toStdString() << "\n"
+                           << display.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ambientShown);
+        EXPECT_TRUE(lateReading);
+        EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }))
+            << display.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotAmbientLight) << "the room was read";
+        EXPECT_TRUE(step->measurementsDone());
+    }
+}
+
 // The spectrophotometer: no placement question, no diffuser page after the patches.
 TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
 {

@@ -636,12 +636,15 @@ bool SimulatedLm3::processCommand(const SimCommand& command, SimResponse& respon
                 return false;
             led.emplace_back(key, *value);
         }
-        // Fast blinking says the diffuser is in the wrong place; any other pattern, that it is right.
+        // Fast blinking says the diffuser is in the wrong place; the steady patterns (the slow pulse,
+        // off), that it is right. The short flashes of a measurement or an end say nothing of it: a
+        // reading taken after the page asked must not stop the hand on its way.
         const bool turnAsked = led[0].second == "FLASH" && led[1].second == "0.1" && led[2].second == "0.1";
+        const bool content = led[0].second == "PULSE" || led[0].second == "OFF";
         m_led.push_back(std::move(led));
-        if (!turnAsked)
+        if (content)
             cancelModeChange();
-        else if (m_turnsDiffuser && !modeChangeWaiting())
+        else if (turnAsked && m_turnsDiffuser && !modeChangeWaiting())
             changeModeAfter(record().mode == V::kModeSpotAmbientLight ? V::kModeSpotEmission : V::kModeSpotAmbientLight,
                 kDiffuserTurnSeconds);
         return true;

@@ -348,6 +348,18 @@ TEST_F(SimulatorTest, Lm3DiffuserTurnsWhenTheBlinkingAsks)
     EXPECT_FALSE(lm3.modeChangeWaiting());
     blink("FLASH", "1", "1"); // flashing twice asks for nothing
     EXPECT_FALSE(lm3.modeChangeWaiting());
+    // The flash of a reading, or of the end of the patches, after the ask: the hand goes on.
+    for (const auto& flash : { std::make_pair("0", "0.08"), std::make_pair("1", "1") }) {
+        SCOPED_TRACE(flash.first);
+        const std::string before = lm3.record().mode;
+        blink("FLASH", "0.1", "0.1");
+        blink("FLASH", flash.first, flash.second);
+        EXPECT_TRUE(lm3.modeChangeWaiting());
+        EXPECT_TRUE(turnedTo(before == V::kModeSpotEmission ? V::kModeSpotAmbientLight : V::kModeSpotEmission));
+    }
+    blink("FLASH", "0.1", "0.1");
+    blink("OFF", "0", "0"); // switched off: nothing to turn for
+    EXPECT_FALSE(lm3.modeChangeWaiting());
 
     lm3.setTurnsDiffuserWhenAsked(false);
     blink("FLASH", "0.1", "0.1");

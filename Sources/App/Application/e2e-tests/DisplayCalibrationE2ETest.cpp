@@ -474,8 +474,9 @@ struct ProbeRun {
 
 // The monitor's hardware calibration is left on for the hardware road, and for a later run when
 // `monitorCalibrates` says so.
+// A probe that takes its road again is given longer: `seconds` for the whole start.
 ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSessionBus& systemBus,
-    const QList<QPair<QString, QString>>& extra, bool monitorCalibrates = false)
+    const QList<QPair<QString, QString>>& extra, bool monitorCalibrates = false, int seconds = 560)
 {
     const bool hardware
         = monitorCalibrates || extra.contains({ QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") });
@@ -496,7 +497,7 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     probe.start(QStringLiteral(VELQUOR_DISPLAY_E2E_PROBE), QStringList());
     if (!probe.waitForStarted())
         return run;
-    run.ended = probe.waitForFinished(560000);
+    run.ended = probe.waitForFinished(1000 * seconds);
     if (!run.ended) {
         probe.kill();
         probe.waitForFinished();
@@ -1554,4 +1555,118 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         ASSERT_TRUE(scene.display(c.display));
         expectTheSceneTruth(*scene.display(c.display), profile.get(), c.target, what);
     }
+}
+
+namespace {
+
+// The lines of the road a probe took again, without their prefix, as a run of their own.
+ProbeRun theRoadAgain(const ProbeRun& run)
+{
+    ProbeRun again = run;
+    again.report.clear();
+    const QString prefix = QStringLiteral("again.");
+    for (const QString& line : run.report)
+        if (line.startsWith(prefix))
+            again.report << line.mid(prefix.size());
+    return again;
+}
+
+// One hardware calibration of the monitor as the probe kept it: the scene and the profile right
+// after the road. The monitor carries the target in itself: the profile's ramp stays near the
+// identity at the top, and through it the scene's display meets the target and the profile.
+void expectTheMonitorAtItsTarget(const ProbeRun& run, const CalibrationTarget& target, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("ddc.done=1:1"))) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    const QString keptScene = value(run.report, QStringLiteral("kept.scene"));
+    const QString keptProfile = value(run.report, QStringLiteral("kept.profile"));
+    ASSERT_TRUE(keptScene.endsWith(QLatin1String(":1"))) << run.all;
+    ASSERT_TRUE(keptProfile.endsWith(QLatin1String(":1"))) << run.all;
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(keptScene.section(QLatin1Char(':'), 0, -2).toStdString(), scene, error))
+        << error;
+    ASSERT_TRUE(scene.display(0));
+    ASSERT_TRUE(scene.display(0)->pipeline) << "the monitor holds no tables of its own";
+    Profile profile(
+        cmsOpenProfileFromFile(QFile::encodeName(keptProfile.section(QLatin1Char(':'), 0, -2)).constData(), "r"),
+        cmsCloseProfile);
+    ASSERT_TRUE(profile);
+    // A profile without 'vcgt' leaves the ramp at the identity.
+    std::array<double, 3> top { 1, 1, 1 };
+    if (cmsIsTag(profile.get(), cmsSigVcgtTag)) {
+        const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile.get(), 256);
+        for (size_t c = 0; c < 3; ++c) {
+            ASSERT_EQ(vcgt[c].size(), 256u);
+            top[c] = vcgt[c].back() / 65535.0;
+        }
+    }
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_GT(top[c], 0.97) << "channel " << c << ": the ramp, not the monitor, pulls the white to the target";
+    const std::array<double, 9>& m = scene.display(0)->pipeline->matrix;
+    std::cout << what << ": the ramp's top R " << top[0] << " G " << top[1] << " B " << top[2]
+              << "; the monitor's matrix diagonal " << m[0] << " " << m[4] << " " << m[8] << std::endl;
+    SceneFigures figures;
+    expectTheSceneTruth(*scene.display(0), profile.get(), target, what, &figures);
+    // The luminance asked for, not only what the monitor's own matrix leaves the panel.
+    EXPECT_NEAR(figures.white.Y, target.luminance, 0.03 * target.luminance);
+    expectTheResultsAsMeasured(run, figures, target, what);
+}
+
+} // namespace
+
+// The monitor's own calibration three times on one monitor, as a user who recalibrates: D50 and
+// gamma 2.4, then in the same start D65 and 2.2 with the spectrophotometer, then after a restart
+// of the program D65 and 2.2 with the colorimeter. Each run measures the panel as it calibrates
+// it, so that after each the monitor itself shows the target.
+TEST(DisplayCalibrationE2E, TheMonitorRecalibratedMeetsEachTargetInItself)
+{
+    QTemporaryDir home;
+    QTemporaryDir kept;
+    ASSERT_TRUE(home.isValid() && kept.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
+    const CalibrationTarget d65 {};
+    const QString firstStart = QDir(kept.path()).filePath(QStringLiteral("first start"));
+    const ProbeRun both = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Recalibrated.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("1") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_WHITE"), QStringLiteral("CIE Illuminant D65") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_GAMMA"), QStringLiteral("2.2") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_INSTRUMENT"), QStringLiteral("Spectrel") },
+            { QStringLiteral("VELQUOR_PROBE_KEEP"), firstStart },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } },
+        false, 1000);
+    expectACleanEnd(both);
+    EXPECT_EQ(value(both.report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D50")) << both.all;
+    expectTheMonitorAtItsTarget(both, d50, "Ordvane OA2512, first calibration, D50 gamma 2.4");
+
+    const ProbeRun again = theRoadAgain(both);
+    EXPECT_TRUE(both.report.contains(QStringLiteral("home=1"))) << both.all;
+    EXPECT_TRUE(again.report.filter(QRegularExpression(QStringLiteral("^(error|blocked|stuck)="))).isEmpty())
+        << both.all;
+    EXPECT_TRUE(value(again.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Spectrel")))
+        << both.all;
+    EXPECT_EQ(value(again.report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D65")) << both.all;
+    expectTheMonitorAtItsTarget(again, d65, "Ordvane OA2512, again in the same start, D65 gamma 2.2, Spectrel");
+
+    // A restart of the program on the same HOME and scene: the monitor keeps the second run's tables.
+    const ProbeRun restarted = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Recalibrated again.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D65") },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.2") },
+            { QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QStringLiteral("Lumivar") },
+            { QStringLiteral("VELQUOR_PROBE_KEEP"), QDir(kept.path()).filePath(QStringLiteral("restart")) },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
+    expectACleanEnd(restarted);
+    EXPECT_TRUE(value(restarted.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Lumivar")))
+        << restarted.all;
+    expectTheMonitorAtItsTarget(restarted, d65, "Ordvane OA2512, after a restart, D65 gamma 2.2, colorimeter");
 }

@@ -14,6 +14,11 @@
 // and a grey ramp read through the monitor at the end. With VELQUOR_PROBE_MODE=qa (or
 // VELQUOR_PROBE_QA=1 on the hardware road) the run is followed by display QA of the new profile on
 // the Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
+// With VELQUOR_PROBE_AGAIN=1 the user goes Home after a road that made its profile and takes the
+// same road again in the same start of the program, with the white, gamma and instrument of
+// VELQUOR_PROBE_AGAIN_WHITE, _GAMMA and _INSTRUMENT where set; that road's lines are prefixed
+// "again.". With VELQUOR_PROBE_KEEP set, the scene and the installed profile as each road left
+// them are copied into that folder. The colorimeter's diffuser is the simulation's to turn.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -69,7 +74,6 @@
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
 #include "ProgramMain.h"
-#include "ProbeInstruments.h"
 #include "ProbeSteps.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
@@ -90,7 +94,27 @@
 
 namespace {
 
-QStringList report;
+// The report's lines; those of a road taken again carry its prefix.
+struct Report {
+    QStringList lines;
+    QString prefix;
+    Report& operator<<(const QString& line)
+    {
+        lines << prefix + line;
+        return *this;
+    }
+    // The lines of this road that contain text.
+    QStringList filter(const QString& text) const
+    {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.startsWith(prefix) && line.contains(text))
+                found << line;
+        return found;
+    }
+};
+
+Report report;
 QString savedWorkflow;
 // The projector road: its pictures are numbered from 40.
 bool projectorRoad = false;
@@ -169,7 +193,7 @@ public:
 
 void writeReport()
 {
-    writeProbeReport(report);
+    writeProbeReport(report.lines);
 }
 
 void picture(QWidget* widget, const QString& name)
@@ -178,8 +202,10 @@ void picture(QWidget* widget, const QString& name)
     if (folder.isEmpty() || !widget)
         return;
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
-    report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
+    // A road taken again keeps the first one's pictures.
+    const QString stopName = report.prefix.isEmpty() ? name : QStringLiteral("again-") + name;
+    const QString path = QDir(folder).filePath(QStringLiteral("display-e2e-%1.png").arg(stopName));
+    report << QStringLiteral("picture=%1:%2").arg(stopName).arg(widget->grab().save(path) ? 1 : 0);
 }
 
 // A picture under its own file name.
@@ -189,7 +215,8 @@ void pictureAs(QWidget* widget, const QString& fileName)
     if (folder.isEmpty() || !widget)
         return;
     QDir().mkpath(folder);
-    report << QStringLiteral("picture=%1:%2").arg(fileName).arg(widget->grab().save(QDir(folder).filePath(fileName)) ? 1 : 0);
+    const QString name = report.prefix.isEmpty() ? fileName : QStringLiteral("again-") + fileName;
+    report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(QDir(folder).filePath(name)) ? 1 : 0);
 }
 
 template <typename Widget> QString text(QWidget* page, const char* name)
@@ -308,6 +335,8 @@ bool runMeasurement(QWidget* step)
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     click(startButton);
     QString lastPage;
+    // The page that waits with Next disabled, and what it says.
+    QString waitingOn;
     QObject* answered = nullptr;
     QObject* aimed = nullptr;
     QObject* anglePictured = nullptr;
@@ -332,8 +361,8 @@ bool runMeasurement(QWidget* step)
         if (ddc && ddc->isVisible()) {
             if (ddc != hardwarePage) {
                 hardwarePage = ddc;
-                QObject::connect(ddc, &DisplayDDCPageView::sgCalibrationDone,
-                    [](eCalibrationResult result, int status) {
+                QObject::connect(
+                    ddc, &DisplayDDCPageView::sgCalibrationDone, &thisRun, [](eCalibrationResult result, int status) {
                         report << QStringLiteral("ddc.done=%1:%2").arg(int(result)).arg(status);
                     });
             }
@@ -373,14 +402,18 @@ bool runMeasurement(QWidget* step)
                 lastPage = name;
             }
             watchHardwarePage();
-            // After the patches the colorimeter reads the room: the user turns its diffuser over the lens.
+            // After the patches the colorimeter reads the room: the simulated hand turns its
+            // diffuser over the lens when the page asks.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
                 diffuserTurned = true;
-                turnTheDiffuser(report);
+                report << QStringLiteral("ambient.asked=1");
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
+            if (instruction && instruction->isVisible() && !instruction->indicatorWindow()->nextButton()->isEnabled())
+                waitingOn = name + QStringLiteral("|") + instruction->instructionLabel()->text();
             if (instruction && instruction != answered && instruction->isVisible()
                 && instruction->indicatorWindow()->nextButton()->isEnabled()) {
+                waitingOn.clear();
                 answered = instruction;
                 picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
@@ -409,7 +442,8 @@ bool runMeasurement(QWidget* step)
                 // The patch as the user sees it, once the first ones are up.
                 QTimer::singleShot(1500, sequencer, [] {
                     const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
-                    const QString name = stop(6, "patch");
+                    const QString name
+                        = (report.prefix.isEmpty() ? QString() : QStringLiteral("again-")) + stop(6, "patch");
                     if (QScreen* screen = QGuiApplication::primaryScreen())
                         report << QStringLiteral("picture=%1:%2")
                                       .arg(name)
@@ -424,6 +458,15 @@ bool runMeasurement(QWidget* step)
         1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
     qApp->removeEventFilter(&watch);
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    if (!ended && !waitingOn.isEmpty()) {
+        // What the program and the simulation each hold of the colorimeter's diffuser.
+        ZevrinDevice::DeviceController* meter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+        Instruments::InstrumentClient* simulated = simulatedInstrument("lm3");
+        report << QStringLiteral("stuck=%1|program: %2|simulation: %3")
+                      .arg(waitingOn, meter ? QString::fromStdString(meter->mode()) : QStringLiteral("no colorimeter"),
+                          simulated ? QString::fromStdString(simulated->instrument().record().mode)
+                                    : QStringLiteral("none"));
+    }
     if (hardwarePage) {
         report << QStringLiteral("ddc.progress=%1:%2").arg(progress).arg(progressMaximum);
         report << QStringLiteral("options.ddcCalibrated=%1").arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
@@ -489,8 +532,10 @@ void plotGreyRamp(const std::vector<std::pair<double, double>>& ramp)
     painter.drawText(QPointF(area.left() + 14, area.top() + 38), QStringLiteral("measured"));
     painter.end();
     QDir().mkpath(folder);
-    const bool saved = image.save(QDir(folder).filePath(QStringLiteral("hardware-calibration-result.png")));
-    report << QStringLiteral("picture=hardware-calibration-result.png:%1").arg(saved ? 1 : 0);
+    const QString name = (report.prefix.isEmpty() ? QString() : QStringLiteral("again-"))
+        + QStringLiteral("hardware-calibration-result.png");
+    const bool saved = image.save(QDir(folder).filePath(name));
+    report << QStringLiteral("picture=%1:%2").arg(name).arg(saved ? 1 : 0);
 }
 
 void measureAfterInstall()
@@ -649,7 +694,9 @@ void dropFile(QWidget* target, const QString& path)
 bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
 {
     bool finished = false;
-    QObject::connect(icc->model(), &IccProfileModel::sgProfileCreationFinish,
+    // The connection goes with this build: a later one must not reach this one's variables.
+    QObject thisBuild;
+    QObject::connect(icc->model(), &IccProfileModel::sgProfileCreationFinish, &thisBuild,
         [&finished](bool result, const QString& error, int status) {
             report << QStringLiteral("created=%1:%2:%3").arg(result ? 1 : 0).arg(status).arg(error);
             finished = true;
@@ -808,12 +855,8 @@ void runDisplayQA(MainFrame& window)
     if (!measurement)
         return;
     picture(&window, stop(1, "measurement"));
-    // The diffuser the room's reading left over the lens goes back for the display's patches.
-    if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
-        lm3->instrument().placeSensor(Instruments::SensorPlacement {});
-        lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
-        report << QStringLiteral("diffuser=display");
-    }
+    // The diffuser the room's reading left over the lens: the simulated hand turns it back when
+    // the instruction page asks.
     if (!runMeasurement(measurement))
         return;
     auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("QAReportView")));
@@ -1011,6 +1054,62 @@ void walkTheRoad(MainFrame& window)
         runDisplayQA(window);
 }
 
+// With $VELQUOR_PROBE_KEEP set: the scene and the installed profile as this road left them, copied
+// into that folder, before a road taken again changes them.
+void keepWhatTheRoadLeft()
+{
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_KEEP");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString tag = report.prefix.isEmpty() ? QStringLiteral("first-") : QStringLiteral("again-");
+    const QString scene = QDir(folder).filePath(tag + QStringLiteral("VirtualScene"));
+    QFile::remove(scene);
+    report << QStringLiteral("kept.scene=%1:%2")
+                  .arg(scene)
+                  .arg(QFile::copy(QString::fromStdString(Instruments::sceneFilePath()), scene) ? 1 : 0);
+    const QStringList made = report.filter(QStringLiteral("profile.path="));
+    const QString from = made.isEmpty() ? QString() : made.last().section(QLatin1Char('='), 1);
+    const QString profile = QDir(folder).filePath(tag + QFileInfo(from).fileName());
+    QFile::remove(profile);
+    report
+        << QStringLiteral("kept.profile=%1:%2").arg(profile).arg(!from.isEmpty() && QFile::copy(from, profile) ? 1 : 0);
+}
+
+// Home on the window's bar, as the user leaves a road that ended; true once the landing page is back.
+bool goHome(MainFrame& window)
+{
+    QWidget* home = window.homeButton();
+    if (!home || !waitFor([home] { return home->isVisible() && home->isEnabled(); }, 10000)) {
+        report << QStringLiteral("blocked=no Home button");
+        return false;
+    }
+    QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
+    if (!waitFor([&window] { return window.currentStep() == eStepLandingsPage; }, 20000)) {
+        report << QStringLiteral("blocked=Home does not go to the landing page");
+        return false;
+    }
+    report << QStringLiteral("home=1");
+    return true;
+}
+
+// The road taken again: the first road's settings unless the test names others for it.
+void walkTheRoadAgain(MainFrame& window)
+{
+    if (!goHome(window))
+        return;
+    for (const char* name : { "WHITE", "GAMMA", "INSTRUMENT" }) {
+        const QByteArray again = QByteArrayLiteral("VELQUOR_PROBE_AGAIN_") + name;
+        if (qEnvironmentVariableIsSet(again.constData()))
+            qputenv((QByteArrayLiteral("VELQUOR_PROBE_") + name).constData(), qgetenv(again.constData()));
+    }
+    report.prefix = QStringLiteral("again.");
+    savedWorkflow.clear();
+    walkTheRoad(window);
+    keepWhatTheRoadLeft();
+    report.prefix.clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1027,11 +1126,21 @@ int main(int argc, char** argv)
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
+        // What the roads did so far stays readable while they run, and if the probe is killed.
+        QTimer progress;
+        QObject::connect(&progress, &QTimer::timeout, [] { writeReport(); });
+        progress.start(2000);
         if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("reopen"))
             reopenTheWorkflow(window);
         else
             walkTheRoad(window);
+        keepWhatTheRoadLeft();
         writeReport();
+        if (qEnvironmentVariableIntValue("VELQUOR_PROBE_AGAIN") == 1
+            && !report.filter(QStringLiteral("profile.path=/")).isEmpty()) {
+            walkTheRoadAgain(window);
+            writeReport();
+        }
         // The user quits by closing the main window; the program ends when its last window goes.
         QTimer::singleShot(0, &window, [&window] {
             report << QStringLiteral("closed=%1").arg(window.close() ? 1 : 0);
