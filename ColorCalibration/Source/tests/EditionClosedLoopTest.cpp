@@ -292,10 +292,15 @@ struct Shown {
 // gamut of the panel: the matrix mostly moves the white.
 class EditionRecalibrationTest : public EditionClosedLoopTest {
 protected:
-    int calibrate(ColorCalibrator::eCIEIlluminant white, double gamma, double luminance)
+    // The run's completion code; with cancelAt, the user cancels at that reading.
+    int calibrate(ColorCalibrator::eCIEIlluminant white, double gamma, double luminance, int cancelAt = 0)
     {
         calibtest::ScriptedMeasureObserver observer(unused);
         observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        if (cancelAt > 0) {
+            observer.cancelAt = cancelAt;
+            observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+        }
         EXPECT_TRUE(calibrator()->attach(&observer));
         // As the program starts a run: the preset the monitor is calibrated in.
         EXPECT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
@@ -442,30 +447,14 @@ TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
     };
     for (const Case& c : { Case { "cancelled at the patches", true }, Case { "ended by the road", false } }) {
         SCOPED_TRACE(c.end);
-        calibtest::ScriptedMeasureObserver observer(unused);
-        observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+        // The contrast search takes its readings first; the patches come after them.
+        const int end = calibrate(ColorCalibrator::CIE_D65, 2.2, 120, c.cancelAtThePatches ? 40 : 0);
         if (c.cancelAtThePatches) {
-            // The contrast search takes its readings first; the patches come after them.
-            observer.cancelAt = 40;
-            observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
-        }
-        ASSERT_TRUE(calibrator()->attach(&observer));
-        ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
-        ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
-        ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
-        ASSERT_TRUE(calibrator()->setGamma(2.2));
-        ASSERT_TRUE(calibrator()->setLuminance(120));
-        ASSERT_TRUE(calibrator()->start());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
-        QCoreApplication::processEvents();
-        calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
-        if (c.cancelAtThePatches) {
-            EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+            EXPECT_EQ(end, int(ColorCalibrator::COMPLETE_USER_CANCEL));
             // The run put it all back itself: the road has nothing left to do.
             EXPECT_FALSE(calibrator()->hasMonitorToPutBack());
         } else {
-            ASSERT_EQ(observer.completions, QList<int>({ 1 }));
+            ASSERT_EQ(end, 1);
             EXPECT_NE(bridge->monitor().active().matrix, before.active().matrix);
             EXPECT_NE(recordFiles(), recordBefore);
             ASSERT_TRUE(calibrator()->hasMonitorToPutBack());
@@ -508,22 +497,7 @@ TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold
 {
     const D2XX::MonitorState before = bridge->monitor();
     bridge->clearWrites();
-    calibtest::ScriptedMeasureObserver observer(unused);
-    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
-    observer.cancelAt = 40;
-    observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
-    ASSERT_TRUE(calibrator()->attach(&observer));
-    ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
-    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
-    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
-    ASSERT_TRUE(calibrator()->setGamma(2.2));
-    ASSERT_TRUE(calibrator()->setLuminance(120));
-    ASSERT_TRUE(calibrator()->start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
-    QCoreApplication::processEvents();
-    calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
-    EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+    EXPECT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120, 40), int(ColorCalibrator::COMPLETE_USER_CANCEL));
     EXPECT_TRUE(calibrator()->monitorPutBackWorked());
     const D2XX::MonitorState after = bridge->monitor();
     int chunks = 0;

@@ -1655,6 +1655,12 @@ TEST(DisplayCalibrationE2E, TheMonitorRecalibratedMeetsEachTargetInItself)
         << both.all;
     EXPECT_EQ(value(again.report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D65")) << both.all;
     expectTheMonitorAtItsTarget(again, d65, "Ordvane OA2512, again in the same start, D65 gamma 2.2, Spectrel");
+    // The second run's profile is a file of its own: the first run's stays where it was saved.
+    const QString firstProfile = value(both.report, QStringLiteral("profile.path"));
+    const QString secondProfile = value(again.report, QStringLiteral("profile.path"));
+    EXPECT_FALSE(secondProfile.isEmpty()) << both.all;
+    EXPECT_NE(firstProfile, secondProfile) << both.all;
+    EXPECT_TRUE(QFileInfo::exists(firstProfile)) << qPrintable(firstProfile);
 
     // A restart of the program on the same HOME and scene: the monitor keeps the second run's tables.
     const ProbeRun restarted = runProbe(home.path(), session.server, session.systemBus,
