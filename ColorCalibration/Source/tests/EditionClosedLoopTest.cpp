@@ -60,6 +60,26 @@ private:
     Instruments::DisplayColorimeter m_meter;
 };
 
+// The monitor as the run found it: its controls, preset and every preset's pipeline, with no colour
+// state left open and its own controls unlocked.
+void expectTheMonitorAsBefore(const D2XX::MonitorState& after, const D2XX::MonitorState& before)
+{
+    EXPECT_EQ(after.brightness, before.brightness);
+    EXPECT_EQ(after.contrast, before.contrast);
+    EXPECT_EQ(after.preset, before.preset);
+    EXPECT_FALSE(after.colorStateOpen);
+    EXPECT_FALSE(after.controlsLocked);
+    for (size_t p = 0; p < 2; ++p) {
+        const D2XX::MonitorPipeline& a = after.presets[p];
+        const D2XX::MonitorPipeline& b = before.presets[p];
+        EXPECT_EQ(a.preLut, b.preLut) << "preset " << p + 1;
+        EXPECT_EQ(a.matrix, b.matrix) << "preset " << p + 1;
+        EXPECT_EQ(a.postLut, b.postLut) << "preset " << p + 1;
+        EXPECT_EQ(a.hue, b.hue) << "preset " << p + 1;
+        EXPECT_EQ(a.saturation, b.saturation) << "preset " << p + 1;
+    }
+}
+
 class EditionClosedLoopTest : public calibtest::EditionBridgeFixture {
 protected:
     void SetUp() override
@@ -202,10 +222,6 @@ TEST_F(EditionClosedLoopTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
         { "loading the input tables", -1, IMessageObserver::CAL_LOAD_PRELUT_DATA },
         { "setting the luminance", -1, IMessageObserver::CAL_SET_LUMINANCE },
     };
-    auto samePipeline = [](const D2XX::MonitorPipeline& a, const D2XX::MonitorPipeline& b) {
-        return a.preLut == b.preLut && a.matrix == b.matrix && a.postLut == b.postLut && a.hue == b.hue
-            && a.saturation == b.saturation;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         const D2XX::MonitorState before = bridge->monitor();
@@ -230,14 +246,7 @@ TEST_F(EditionClosedLoopTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
         calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
         EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
 
-        const D2XX::MonitorState after = bridge->monitor();
-        EXPECT_EQ(after.brightness, before.brightness);
-        EXPECT_EQ(after.contrast, before.contrast);
-        EXPECT_EQ(after.preset, before.preset);
-        EXPECT_FALSE(after.colorStateOpen);
-        EXPECT_FALSE(after.controlsLocked);
-        for (size_t p = 0; p < 2; ++p)
-            EXPECT_TRUE(samePipeline(after.presets[p], before.presets[p])) << "preset " << p + 1;
+        expectTheMonitorAsBefore(bridge->monitor(), before);
     }
 }
 
@@ -265,17 +274,7 @@ TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
     controller = nullptr;
     // The ended thread's last log lines reach the logger here, not in a later test.
     QCoreApplication::processEvents();
-    const D2XX::MonitorState after = bridge->monitor();
-    EXPECT_EQ(after.brightness, before.brightness);
-    EXPECT_EQ(after.contrast, before.contrast);
-    EXPECT_EQ(after.preset, before.preset);
-    EXPECT_FALSE(after.colorStateOpen);
-    EXPECT_FALSE(after.controlsLocked);
-    for (size_t p = 0; p < 2; ++p) {
-        EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
-        EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
-        EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
-    }
+    expectTheMonitorAsBefore(bridge->monitor(), before);
 }
 
 // What the scene shows of one calibrated monitor, against the run's target.
@@ -464,18 +463,8 @@ TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
         }
         EXPECT_TRUE(calibrator()->monitorPutBackWorked());
 
-        const D2XX::MonitorState after = bridge->monitor();
-        EXPECT_EQ(after.brightness, before.brightness);
-        EXPECT_EQ(after.contrast, before.contrast);
-        EXPECT_EQ(after.preset, before.preset);
-        EXPECT_EQ(after.uniformity, before.uniformity);
-        EXPECT_FALSE(after.colorStateOpen);
-        EXPECT_FALSE(after.controlsLocked);
-        for (size_t p = 0; p < 2; ++p) {
-            EXPECT_EQ(after.presets[p].preLut, before.presets[p].preLut) << "preset " << p + 1;
-            EXPECT_EQ(after.presets[p].matrix, before.presets[p].matrix) << "preset " << p + 1;
-            EXPECT_EQ(after.presets[p].postLut, before.presets[p].postLut) << "preset " << p + 1;
-        }
+        expectTheMonitorAsBefore(bridge->monitor(), before);
+        EXPECT_EQ(bridge->monitor().uniformity, before.uniformity);
         EXPECT_EQ(recordFiles(), recordBefore);
         const Vec3 white = panel.yxy({ 255, 255, 255 });
         EXPECT_NEAR(white[1], whiteBefore[1], 1e-4);
