@@ -1,7 +1,7 @@
 #include "CalibrationFile.h"
 
-#include <QFile>
 #include "FileSave/SaveFile.h"
+#include <QFile>
 
 #include <array>
 #include <exception>
@@ -283,7 +283,8 @@ bool CalibrationWriter::write(const QString& path)
     try {
         // The identifier goes into the plain header and is read back by splitting at '='.
         if (!isValidDisplayIdentifier(_state->displayIdentifier))
-            throw CalException(QStringLiteral("Display identifier '%1' cannot be stored.").arg(_state->displayIdentifier));
+            throw CalException(
+                QStringLiteral("Display identifier '%1' cannot be stored.").arg(_state->displayIdentifier));
         QString text;
         QXmlStreamWriter writer(&text);
         writeDocument(writer);

@@ -13,23 +13,24 @@ struct CostlySubset {
     std::string doctype;
 };
 
-inline std::vector<CostlySubset> costlySubsets(const std::string& root)
+// `uses`: how often the parameter entity is used, for a reader whose length cap is smaller.
+inline std::vector<CostlySubset> costlySubsets(const std::string& root, int uses = 100000)
 {
     std::string list = "<!ATTLIST " + root;
     for (int i = 0; i < 200; ++i)
         list += " a" + std::to_string(i) + " CDATA ''";
     list += ">";
-    std::string uses;
-    uses.reserve(300000);
-    for (int i = 0; i < 100000; ++i)
-        uses += "%p;";
+    std::string references;
+    references.reserve(size_t(uses) * 3);
+    for (int i = 0; i < uses; ++i)
+        references += "%p;";
     std::string lines;
     lines.reserve(2200000);
     for (int i = 0; i < 60000; ++i)
         lines += "<!ATTLIST " + root + " attribute" + std::to_string(i) + " CDATA \"value\">\n";
     return {
-        { "one parameter entity used 100,000 times",
-            "<!DOCTYPE " + root + " [<!ENTITY % p \"" + list + "\">" + uses + "]>\n" },
+        { "one parameter entity used 100,000 times (or `uses`)",
+            "<!DOCTYPE " + root + " [<!ENTITY % p \"" + list + "\">" + references + "]>\n" },
         { "60,000 attribute list declarations", "<!DOCTYPE " + root + " [\n" + lines + "]>\n" },
     };
 }

@@ -87,9 +87,10 @@ bool readFeed(const QByteArray& document, Release* newest, QString* failure)
         const QString package = attributes.value(QLatin1String("package")).toString();
         const QString signature = attributes.value(QLatin1String("signature")).toString();
         if (package.isEmpty() != signature.isEmpty())
-            return fail(failure, QStringLiteral("Release %1 has a package without a signature or a signature without a "
-                                                "package.")
-                                     .arg(versionText));
+            return fail(failure,
+                QStringLiteral("Release %1 has a package without a signature or a signature without a "
+                               "package.")
+                    .arg(versionText));
         for (const QString& address : { package, signature }) {
             if (!address.isEmpty() && (address.size() > kLongestNotesAddress || !isHttpsAddress(address)))
                 return fail(failure,

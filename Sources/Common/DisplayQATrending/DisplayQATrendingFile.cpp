@@ -1,9 +1,9 @@
 #include "DisplayQATrendingFile.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamReader>

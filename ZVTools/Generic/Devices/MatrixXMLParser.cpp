@@ -52,7 +52,8 @@ bool MatrixXMLParser::parse(const QString& path, QString& errorText)
     try {
         return parseFile(path, errorText);
     } catch (const std::exception& e) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what())));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what())));
         errorText = tr("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what()));
         return false;
     }
