@@ -63,6 +63,9 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
         { "a document type with attribute defaults", 0,
             R"(<?xml version="1.0"?><!DOCTYPE feed [<!ATTLIST release notes CDATA "http://x/">]>)",
             "The XML document type declares entities, attributes or elements: such a file is not read." },
+        // A parser would call it broken; found in the bytes, it is refused for what it is.
+        { "a subset never finished", 0, R"(<?xml version="1.0"?><!DOCTYPE feed [<!ENTITY % p "<!ATTLIST)",
+            "The XML document type declares entities, attributes or elements: such a file is not read." },
     };
     for (const Case& c : cases) {
         Duskwell::Release newest;
