@@ -10,8 +10,8 @@
 
 #include "CalibrationState.h"
 #include "ColorCalibrator.h"
-#include "CostlySubsets.h"
 #include "ColorValue.h"
+#include "CostlySubsets.h"
 #include "DisplayColorSpace.h"
 #include "MonitorRecord.h"
 #include "QtTestApplication.h"
