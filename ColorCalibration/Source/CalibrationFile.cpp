@@ -1,7 +1,7 @@
 #include "CalibrationFile.h"
 
-#include <QFile>
 #include "FileSave/SaveFile.h"
+#include <QFile>
 
 #include <array>
 #include <exception>
@@ -104,6 +104,12 @@ CalibrationReader::CalibrationReader(const QString& fileName)
 
 CalibrationReader::~CalibrationReader() = default;
 
+void CalibrationReader::refuseSubset(const QString& text)
+{
+    if (xmlsafety::declaresInternalSubset(QStringView(text)))
+        throw CalException(xmlsafety::declarationsRefusedText());
+}
+
 void CalibrationReader::refuseDtd(QXmlStreamReader& reader)
 {
     if (xmlsafety::refuseDeclarations(reader))
@@ -126,7 +132,9 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
-        QXmlStreamReader reader(decodeUpToZero(file.readAll()));
+        const QString text = decodeUpToZero(file.readAll());
+        refuseSubset(text);
+        QXmlStreamReader reader(text);
         bool haveVariant = false;
         bool haveIdentifier = false;
         while (!reader.atEnd() && !(haveVariant && haveIdentifier)) {
@@ -197,6 +205,7 @@ bool CalibrationReader::read(CalibrationState* state)
         xmlFormat(text);
         _state = state;
         // No document type declaration anywhere: a calibration file has no use for entities.
+        refuseSubset(text);
         for (QXmlStreamReader scan(text); !scan.atEnd();) {
             scan.readNext();
             refuseDtd(scan);
@@ -274,7 +283,8 @@ bool CalibrationWriter::write(const QString& path)
     try {
         // The identifier goes into the plain header and is read back by splitting at '='.
         if (!isValidDisplayIdentifier(_state->displayIdentifier))
-            throw CalException(QStringLiteral("Display identifier '%1' cannot be stored.").arg(_state->displayIdentifier));
+            throw CalException(
+                QStringLiteral("Display identifier '%1' cannot be stored.").arg(_state->displayIdentifier));
         QString text;
         QXmlStreamWriter writer(&text);
         writeDocument(writer);

@@ -44,6 +44,8 @@ protected:
     virtual void readDocument(QXmlStreamReader& reader) = 0;
     // A reader that refuses a document type declaration (its entities stay within Qt's limits).
     static void refuseDtd(QXmlStreamReader& reader);
+    // The same, from the text before any reader parses it.
+    static void refuseSubset(const QString& text);
 
     QString _fileName;
     CalibrationState* _state = nullptr;

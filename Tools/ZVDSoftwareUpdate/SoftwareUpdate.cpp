@@ -53,7 +53,12 @@ QMap<QString, QString> readInfoEntries(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return info;
-    QXmlStreamReader reader(file.read(kLongestInfo));
+    const QByteArray content = file.read(kLongestInfo);
+    if (xmlsafety::declaresInternalSubset(content)) {
+        qWarning().noquote() << path << xmlsafety::declarationsRefusedText();
+        return {};
+    }
+    QXmlStreamReader reader(content);
     int depth = 0;
     QString key;
     while (!reader.atEnd()) {

@@ -7,6 +7,7 @@
 
 #include "CalException.h"
 #include "CalibrationFile.h"
+#include "CostlySubsets.h"
 #include "Logger.h"
 #include "QtTestApplication.h"
 #include "SimulatedMonitor.h"
@@ -134,18 +135,29 @@ TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)
         const char* logged;
     };
     const Case cases[] = {
-        { "reverse order", "<?xml version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n", true, nullptr },
-        { "third instruction first", "<?xml version=\"1.0\"?>\n<?other a=\"b\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+        { "reverse order",
+            "<?xml version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n", true,
+            nullptr },
+        { "third instruction first",
+            "<?xml version=\"1.0\"?>\n<?other a=\"b\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier "
+            "id=\"X1\"?>\n",
             false, "Unknown processing instruction 'other'." },
-        { "third instruction after both", "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n<?other a=\"b\"?>\n",
+        { "third instruction after both",
+            "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier "
+            "id=\"X1\"?>\n<?other a=\"b\"?>\n",
             true, nullptr },
-        { "a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Calibration [<!ENTITY a \"b\">]>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+        { "a document type",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE Calibration [<!ENTITY a \"b\">]>\n<?calibration_ordvane "
+            "schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
             false, "The XML document type declares entities, attributes or elements: such a file is not read." },
-        { "an attribute list", "<?xml version=\"1.0\"?>\n<!DOCTYPE Calibration [<!ATTLIST Calibration v CDATA \"d\">]>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+        { "an attribute list",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE Calibration [<!ATTLIST Calibration v CDATA "
+            "\"d\">]>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
             false, "The XML document type declares entities, attributes or elements: such a file is not read." },
         { "no identifier", "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<Calibration/>\n", false,
             "Calibration file header not found." },
-        { "no schema value", "<?xml version=\"1.0\"?>\n<?calibration_ordvane version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+        { "no schema value",
+            "<?xml version=\"1.0\"?>\n<?calibration_ordvane version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
             false, "Calibration file does not contain 'schema' information." },
     };
     for (const Case& c : cases) {
@@ -163,7 +175,8 @@ TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)
 
     // Schema 2.0, or another monitor's file, has no reader.
     const QString path = folder.filePath("schema.xml");
-    writeFile(path, "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"2.0\"?>\n<?display_identifier id=\"X1\"?>\n");
+    writeFile(
+        path, "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"2.0\"?>\n<?display_identifier id=\"X1\"?>\n");
     for (const QString& expected : { QString(), QStringLiteral("X1") }) {
         try {
             delete CalibrationReader::factory(path, expected);
@@ -177,6 +190,35 @@ TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)
         ADD_FAILURE() << "a writer for schema 2.0";
     } catch (const CalException& e) {
         EXPECT_EQ(e.message(), "CalibrationWriter::factory() failed.");
+    }
+}
+
+// The header and the body are each refused from the text, before a reader parses the subset.
+TEST_F(CalibrationFileTest, CostlySubsetsAreRefusedBeforeAnyParse)
+{
+    const std::string header
+        = "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n";
+    for (const auto& subset : VelquorTest::costlySubsets("Calibration")) {
+        SCOPED_TRACE(subset.what);
+        messages.lines.clear();
+        const QString path = folder.filePath("costly.xml");
+        writeFile(path, QByteArray::fromStdString(VelquorTest::withSubset(header + "<Calibration/>\n", subset)));
+        QString schema, variant, identifier;
+        EXPECT_FALSE(CalibrationReader::readHeader(path, schema, variant, identifier));
+        EXPECT_TRUE(messages.contains(
+            "The XML document type declares entities, attributes or elements: such a file is not read."))
+            << messages.lines.join('\n').toStdString();
+
+        // Behind a plain header, in the body the reader decodes.
+        messages.lines.clear();
+        QString body = QString::fromStdString(subset.doctype + "<Calibration/>\n");
+        encrypt(body);
+        writeFile(path, QByteArray::fromStdString(header) + body.toUtf8());
+        CalibrationState state;
+        EXPECT_FALSE(TestReader(path).read(&state));
+        EXPECT_TRUE(messages.contains(
+            "The XML document type declares entities, attributes or elements: such a file is not read."))
+            << messages.lines.join('\n').toStdString();
     }
 }
 
@@ -253,7 +295,8 @@ TEST_F(StateSaveTest, TheStateKeepsItsValuesWhenGivenOnesOutOfRange)
         const double before = controller->state().optimumContrast;
         EXPECT_EQ(controller->stateSetOptimumContrast(c.contrast), c.accepted);
         EXPECT_EQ(controller->state().optimumContrast, c.accepted ? c.contrast : before);
-        EXPECT_EQ(messages.contains(QStringLiteral("Contrast setting %1 is out-of-range.").arg(c.contrast)), !c.accepted);
+        EXPECT_EQ(
+            messages.contains(QStringLiteral("Contrast setting %1 is out-of-range.").arg(c.contrast)), !c.accepted);
     }
     controller->stateSetOptimumContrast(57.9);
     double contrast = 0;

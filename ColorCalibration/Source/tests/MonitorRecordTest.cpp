@@ -9,9 +9,10 @@
 #include <QTest>
 
 #include "CalibrationState.h"
-#include "ColorValue.h"
-#include "DisplayColorSpace.h"
 #include "ColorCalibrator.h"
+#include "ColorValue.h"
+#include "CostlySubsets.h"
+#include "DisplayColorSpace.h"
 #include "MonitorRecord.h"
 #include "QtTestApplication.h"
 #include "SimulatedMonitor.h"
@@ -142,7 +143,8 @@ TEST_F(MonitorRecordTest, OnlyExactSwitchesAreTaken)
     }
     int preset = 0;
     bool uniformity = false;
-    EXPECT_FALSE(MonitorRecord::parseSwitches(QByteArray("preset 5\nuniformity 1\n") + QByteArray(64, ' '), preset, uniformity));
+    EXPECT_FALSE(
+        MonitorRecord::parseSwitches(QByteArray("preset 5\nuniformity 1\n") + QByteArray(64, ' '), preset, uniformity));
 }
 
 // A file that is not this monitor's record, or no record at all, is ignored with a line; the
@@ -154,7 +156,8 @@ TEST_F(MonitorRecordTest, AForeignOrCorruptRecordIsIgnoredWithALine)
     fill(kept);
     ASSERT_TRUE(MonitorRecord(QStringLiteral("OTHER00001")).keepTables(ColorCalibrator::PRESET_CAL1, kept));
     // Another monitor's tables under this monitor's name.
-    ASSERT_TRUE(QFile::copy(file(QStringLiteral("OTHER00001-preset5.xml")), file(QStringLiteral("SIM2512001-preset5.xml"))));
+    ASSERT_TRUE(
+        QFile::copy(file(QStringLiteral("OTHER00001-preset5.xml")), file(QStringLiteral("SIM2512001-preset5.xml"))));
     CalibrationState read;
     EXPECT_FALSE(record.tables(ColorCalibrator::PRESET_CAL1, read));
     EXPECT_TRUE(logged(QStringLiteral("SIM2512001-preset5.xml' is ignored")));
@@ -175,9 +178,38 @@ TEST_F(MonitorRecordTest, AForeignOrCorruptRecordIsIgnoredWithALine)
 
     // A link where a record should be is no record, whatever it points at.
     ASSERT_TRUE(QFile::remove(file(QStringLiteral("SIM2512001-preset5.xml"))));
-    ASSERT_TRUE(QFile::link(file(QStringLiteral("OTHER00001-preset5.xml")), file(QStringLiteral("SIM2512001-preset5.xml"))));
+    ASSERT_TRUE(
+        QFile::link(file(QStringLiteral("OTHER00001-preset5.xml")), file(QStringLiteral("SIM2512001-preset5.xml"))));
     EXPECT_FALSE(record.tables(ColorCalibrator::PRESET_CAL1, read));
     EXPECT_TRUE(logged(QStringLiteral("SIM2512001-preset5.xml' is ignored")));
+}
+
+// The monitor's own tables behind a costly subset: refused from the text, before any parse (the
+// 60,000 declarations are past the record's size as well).
+TEST_F(MonitorRecordTest, TablesBehindACostlySubsetAreIgnored)
+{
+    const MonitorRecord record(QStringLiteral("SIM2512001"));
+    CalibrationState kept;
+    fill(kept);
+    ASSERT_TRUE(record.keepTables(ColorCalibrator::PRESET_CAL1, kept));
+    const QString path = file(QStringLiteral("SIM2512001-preset5.xml"));
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const std::string tables = in.readAll().toStdString();
+    in.close();
+    for (const auto& subset : VelquorTest::costlySubsets("Calibration")) {
+        SCOPED_TRACE(subset.what);
+        messages.lines.clear();
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray::fromStdString(VelquorTest::withSubset(tables, subset)));
+        out.close();
+        CalibrationState read;
+        EXPECT_FALSE(record.tables(ColorCalibrator::PRESET_CAL1, read));
+        if (QFileInfo(path).size() <= MonitorRecord::kMaxTablesSize) {
+            EXPECT_TRUE(logged(QStringLiteral("SIM2512001-preset5.xml' is ignored")));
+        }
+    }
 }
 
 // A serial that could reach out of the folder names no file: nothing is read or kept.

@@ -46,6 +46,8 @@ bool readFeed(const QByteArray& document, Release* newest, QString* failure)
         return fail(failure, QStringLiteral("The feed is empty."));
     if (document.size() > kLongestFeed)
         return fail(failure, QStringLiteral("The feed is longer than %1 bytes.").arg(kLongestFeed));
+    if (xmlsafety::declaresInternalSubset(document))
+        return fail(failure, xmlsafety::declarationsRefusedText());
     // Checked as text: QVersionNumber::fromString is declared pure, so the suffix index it writes
     // cannot be relied on.
     static const QRegularExpression versionNumber(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9})*$"));
@@ -85,9 +87,10 @@ bool readFeed(const QByteArray& document, Release* newest, QString* failure)
         const QString package = attributes.value(QLatin1String("package")).toString();
         const QString signature = attributes.value(QLatin1String("signature")).toString();
         if (package.isEmpty() != signature.isEmpty())
-            return fail(failure, QStringLiteral("Release %1 has a package without a signature or a signature without a "
-                                                "package.")
-                                     .arg(versionText));
+            return fail(failure,
+                QStringLiteral("Release %1 has a package without a signature or a signature without a "
+                               "package.")
+                    .arg(versionText));
         for (const QString& address : { package, signature }) {
             if (!address.isEmpty() && (address.size() > kLongestNotesAddress || !isHttpsAddress(address)))
                 return fail(failure,

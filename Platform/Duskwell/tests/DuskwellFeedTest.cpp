@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "CostlySubsets.h"
 #include "Feed.h"
 #include "QtPrinters.h"
 
@@ -51,7 +52,8 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
             "Release 2.0.1 has notes that are not an https address." },
         { "notes that are no address", 2, R"(  <release version="2.0.1" notes="not an address"/>)",
             "Release 2.0.1 has notes that are not an https address." },
-        { "a package without its signature", 2, R"(  <release version="2.0.1" package="https://updates.example/u.tar"/>)",
+        { "a package without its signature", 2,
+            R"(  <release version="2.0.1" package="https://updates.example/u.tar"/>)",
             "Release 2.0.1 has a package without a signature or a signature without a package." },
         { "a package on plain http", 2,
             R"(  <release version="2.0.1" package="http://updates.example/u.tar" signature="https://updates.example/u.sig"/>)",
@@ -61,12 +63,33 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
         { "a document type with attribute defaults", 0,
             R"(<?xml version="1.0"?><!DOCTYPE feed [<!ATTLIST release notes CDATA "http://x/">]>)",
             "The XML document type declares entities, attributes or elements: such a file is not read." },
+        // A parser would call it broken; found in the bytes, it is refused for what it is.
+        { "a subset never finished", 0, R"(<?xml version="1.0"?><!DOCTYPE feed [<!ENTITY % p "<!ATTLIST)",
+            "The XML document type declares entities, attributes or elements: such a file is not read." },
     };
     for (const Case& c : cases) {
         Duskwell::Release newest;
         QString failure;
         EXPECT_FALSE(Duskwell::readNewestRelease(feedWithLine(c.line, c.replacement), &newest, &failure)) << c.label;
         EXPECT_EQ(failure, c.failure) << c.label;
+    }
+}
+
+// Within the feed's length, refused from the bytes; past it, for its length.
+TEST(DuskwellFeedTest, CostlySubsetsAreRefusedBeforeAnyParse)
+{
+    for (const auto& subset : VelquorTest::costlySubsets("feed", 80000)) {
+        SCOPED_TRACE(subset.what);
+        const QByteArray document = QByteArray::fromStdString(
+            VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", subset));
+        Duskwell::Release newest;
+        QString failure;
+        EXPECT_FALSE(Duskwell::readNewestRelease(document, &newest, &failure));
+        EXPECT_EQ(failure,
+            document.size() > Duskwell::kLongestFeed
+                ? QStringLiteral("The feed is longer than %1 bytes.").arg(Duskwell::kLongestFeed)
+                : QStringLiteral(
+                    "The XML document type declares entities, attributes or elements: such a file is not read."));
     }
 }
 

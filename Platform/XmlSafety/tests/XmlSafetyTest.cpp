@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include "CostlySubsets.h"
 #include "XmlSafety/XmlSafety.h"
 
 namespace {
@@ -12,7 +14,7 @@ struct Walk {
     int elements = 0;
 };
 
-Walk walk(const QString& text)
+template <typename Document> Walk walk(const Document& text)
 {
     Walk w;
     QXmlStreamReader reader(text);
@@ -30,8 +32,8 @@ Walk walk(const QString& text)
 
 QString entityUsedOften(int uses)
 {
-    QString text = QStringLiteral("<!DOCTYPE r [<!ENTITY big \"") + QString(4000, QLatin1Char('x'))
-        + QStringLiteral("\">]><r>");
+    QString text
+        = QStringLiteral("<!DOCTYPE r [<!ENTITY big \"") + QString(4000, QLatin1Char('x')) + QStringLiteral("\">]><r>");
     for (int i = 0; i < uses; ++i)
         text += QStringLiteral("<e>&big;</e>");
     return text + QStringLiteral("</r>");
@@ -57,14 +59,16 @@ TEST(XmlSafety, DocumentTypesWithDeclarationsAreRefusedBeforeTheRoot)
         QString text;
     } cases[] = {
         { "an entity", QStringLiteral("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>") },
-        { "an entity never used", QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n<r/>") },
+        { "an entity never used",
+            QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n<r/>") },
         { "a parameter entity", QStringLiteral("<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r>&e;</r>") },
         { "an external entity", QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>") },
         { "an attribute list", QStringLiteral("<!DOCTYPE r [<!ATTLIST r v CDATA \"d\">]><r/>") },
         { "an element", QStringLiteral("<!DOCTYPE r [<!ELEMENT r ANY>]><r/>") },
         { "a notation", QStringLiteral("<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">]><r/>") },
         { "an empty internal subset", QStringLiteral("<!DOCTYPE r []><r/>") },
-        { "an external identifier and a subset", QStringLiteral("<!DOCTYPE r SYSTEM \"r.dtd\" [<!ATTLIST r v CDATA \"d\">]><r/>") },
+        { "an external identifier and a subset",
+            QStringLiteral("<!DOCTYPE r SYSTEM \"r.dtd\" [<!ATTLIST r v CDATA \"d\">]><r/>") },
         { "a comment in the subset", QStringLiteral("<!DOCTYPE r [<!-- x -->]><r/>") },
         { "200 uses of one 4,000-character entity", entityUsedOften(200) },
         { "100 namespace defaults on 1,000 elements", namespaceDefaults(100, 1000) },
@@ -120,4 +124,109 @@ TEST(XmlSafety, OtherTokensAreLeftAlone)
     reader.readNext();
     EXPECT_FALSE(xmlsafety::refuseDeclarations(reader));
     EXPECT_FALSE(reader.hasError());
+}
+
+namespace {
+
+QByteArray encoded(const QString& text, const char* codec, bool bom)
+{
+    QTextEncoder encoder(
+        QTextCodec::codecForName(codec), bom ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+    return encoder.fromUnicode(text);
+}
+
+} // namespace
+
+// The scan of the bytes and Qt's reader agree on every document, in each encoding the reader takes.
+TEST(XmlSafety, BytesAreScannedAsTheReaderDecodesThem)
+{
+    const struct {
+        const char* what;
+        QString text;
+        bool subset;
+    } documents[] = {
+        { "a subset", QStringLiteral("<!DOCTYPE r [<!ATTLIST r v CDATA \"d\">]><r/>"), true },
+        { "a subset after the declaration, a comment and an instruction",
+            QStringLiteral("<?xml version=\"1.0\"?>\n<!-- <!DOCTYPE x> -->\r\n<?pi > ?>\t<!DOCTYPE r [ ]><r/>"), true },
+        { "a subset after a quoted bracket", QStringLiteral("<!DOCTYPE r SYSTEM \"a[\" [<!ELEMENT r ANY>]><r/>"),
+            true },
+        { "an external identifier only", QStringLiteral("<!DOCTYPE r PUBLIC \"-//p//EN\" 'r[1].dtd'><r/>"), false },
+        { "no document type", QStringLiteral("<?xml version=\"1.0\"?><r v=\"&lt;!DOCTYPE x [\"/>"), false },
+        { "a document type in a comment", QStringLiteral("<!-- <!DOCTYPE r [ ]> --><r/>"), false },
+        { "a document type after the root", QStringLiteral("<r/><!DOCTYPE r [ ]>"), false },
+        { "text of the root", QStringLiteral("<r>&lt;!DOCTYPE r [ ]&gt;</r>"), false },
+    };
+    const struct {
+        const char* codec;
+        bool bom;
+        const char* declared; // the encoding the declaration names, if any
+    } encodings[] = {
+        { "UTF-8", false, nullptr },
+        { "UTF-8", true, nullptr },
+        { "UTF-8", false, "UTF-8" },
+        { "ISO-8859-1", false, "ISO-8859-1" },
+        { "UTF-16LE", false, nullptr },
+        { "UTF-16BE", false, nullptr },
+        { "UTF-16", true, nullptr },
+        { "UTF-16", true, "UTF-16" },
+        { "UTF-32LE", false, nullptr },
+        { "UTF-32", true, nullptr },
+    };
+    for (const auto& e : encodings) {
+        for (const auto& d : documents) {
+            SCOPED_TRACE(std::string(e.codec) + (e.bom ? " with its mark, " : ", ") + d.what);
+            QString text = d.text;
+            if (e.declared) {
+                const QString declaration
+                    = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(e.declared));
+                text = text.startsWith(QLatin1String("<?xml"))
+                    ? declaration + text.mid(text.indexOf(QLatin1String("?>")) + 2)
+                    : declaration + text;
+            }
+            const QByteArray bytes = encoded(text, e.codec, e.bom);
+            EXPECT_EQ(xmlsafety::declaresInternalSubset(bytes), d.subset);
+            const Walk w = walk(bytes);
+            EXPECT_EQ(w.error && w.errorText == xmlsafety::declarationsRefusedText(), d.subset)
+                << qPrintable(w.errorText);
+        }
+    }
+}
+
+// A declared encoding the scan must follow: in one that is not ASCII, the bytes of "<!DOCTYPE"
+// are other bytes, and the reader decodes them again once the declaration names it.
+TEST(XmlSafety, ADeclaredEncodingIsFollowed)
+{
+    QTextCodec* ebcdic = QTextCodec::codecForName("IBM037");
+    if (!ebcdic)
+        GTEST_SKIP() << "no EBCDIC codec in this Qt";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"IBM037\"?>";
+    const QByteArray document = declaration
+        + ebcdic->fromUnicode(QString(declaration.size(), QLatin1Char(' ')) + QStringLiteral("<!DOCTYPE r [ ]><r/>"))
+              .mid(declaration.size());
+    EXPECT_TRUE(xmlsafety::declaresInternalSubset(document));
+    const Walk w = walk(document);
+    EXPECT_TRUE(w.error);
+    EXPECT_EQ(w.elements, 0);
+}
+
+TEST(XmlSafety, CostlySubsetsAreFoundInTheBytes)
+{
+    for (const auto& subset : VelquorTest::costlySubsets("r")) {
+        SCOPED_TRACE(subset.what);
+        const std::string document = VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<r/>", subset);
+        const QByteArray bytes = QByteArray::fromStdString(document);
+        EXPECT_TRUE(xmlsafety::declaresInternalSubset(bytes));
+        EXPECT_TRUE(xmlsafety::declaresInternalSubset(encoded(QString::fromStdString(document), "UTF-16", true)));
+        EXPECT_TRUE(xmlsafety::documentDeclares(QString::fromStdString(document)));
+    }
+}
+
+TEST(XmlSafety, ShortAndBrokenPrologsAreNoSubset)
+{
+    for (const char* text :
+        { "", "<", "<!D", "<!--", "<!-- [", "<?pi [", "<!DOCTYPE r", "<!DOCTYPE r '[", "\xef\xbb\xbf" }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(xmlsafety::declaresInternalSubset(QByteArray(text)));
+        EXPECT_FALSE(xmlsafety::declaresInternalSubset(QStringView(QString::fromLatin1(text))));
+    }
 }

@@ -1,9 +1,9 @@
 #include "DisplayQATrendingFile.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -85,7 +85,10 @@ bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDo
 bool DisplayQATrendingFile::parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
     // A document type could declare entities; trend files never carry one. It can only stand
-    // before the root element, so the prolog is all there is to look at.
+    // before the root element, so the prolog is all there is to look at: first in the bytes, where
+    // a subset costs nothing to find.
+    if (xmlsafety::declaresInternalSubset(content))
+        return false;
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -199,6 +202,8 @@ QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& har
     // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
     // reads as no trend.
     QMap<QString, double> data;
+    if (xmlsafety::declaresInternalSubset(content))
+        return {};
     QXmlStreamReader reader(content);
     int depth = 0;
     bool rooted = false;

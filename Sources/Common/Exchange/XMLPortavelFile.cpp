@@ -45,6 +45,11 @@ struct PortavelXmlDocument {
         QVector<int> open { 0 };
         QHash<QString, QString> names; // one copy of each element name
         int patches = 0;
+        // Refused from the bytes: the reader would parse the whole subset before it said a word.
+        if (xmlsafety::declaresInternalSubset(data)) {
+            error = xmlsafety::declarationsRefusedText();
+            return false;
+        }
         QXmlStreamReader reader(data);
         reader.setNamespaceProcessing(true);
         while (!reader.atEnd()) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChildPeakMemory.h"
+#include "CostlySubsets.h"
 #include "Duskwell/Duskwell.h"
 #include "LoopbackHttpServer.h"
 #include "ScopedEnv.h"
@@ -143,7 +144,8 @@ public:
         waitUntil(
             [this] {
                 m_output += m_server.readAll();
-                return (m_output.contains("ACCEPT") && m_output.contains('\n')) || m_server.state() == QProcess::NotRunning;
+                return (m_output.contains("ACCEPT") && m_output.contains('\n'))
+                    || m_server.state() == QProcess::NotRunning;
             },
             30000);
         const QRegularExpressionMatch port
@@ -208,11 +210,11 @@ protected:
         if (!m_server.useTls(&why))
             GTEST_SKIP() << why.toStdString();
         const QString root = m_folder.path();
-        ASSERT_TRUE(run(QStringLiteral("openssl"),
-            { "genpkey", "-algorithm", "ed25519", "-out", root + "/key.pem" }));
+        ASSERT_TRUE(run(QStringLiteral("openssl"), { "genpkey", "-algorithm", "ed25519", "-out", root + "/key.pem" }));
         ASSERT_TRUE(run(QStringLiteral("openssl"),
             { "pkey", "-in", root + "/key.pem", "-pubout", "-out", root + "/ZVDSoftwareUpdate.pub" }));
-        ASSERT_TRUE(run(QStringLiteral("openssl"), { "genpkey", "-algorithm", "ed25519", "-out", root + "/other.pem" }));
+        ASSERT_TRUE(
+            run(QStringLiteral("openssl"), { "genpkey", "-algorithm", "ed25519", "-out", root + "/other.pem" }));
         // The installed device services: version 9025.
         ASSERT_TRUE(writeFile(root + "/share/ZevrinDevice/Info.plist",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -294,11 +296,29 @@ TEST(HostDescriptionTest, TheVersionsAreTheDeviceServicesOwn)
     EXPECT_TRUE(missing.displayVersion().isEmpty());
 }
 
+// The updater's property list is refused from its bytes, within and past the length it reads.
+TEST(HostDescriptionTest, CostlySubsetsAreRefusedBeforeAnyParse)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& subset : VelquorTest::costlySubsets("plist")) {
+        SCOPED_TRACE(subset.what);
+        const QString path = folder.filePath(QStringLiteral("Info.plist"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(
+            VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<plist><dict><key>"
+                                    "CFBundleVersion</key><string>9025</string></dict></plist>\n",
+                subset)));
+        file.close();
+        EXPECT_TRUE(HostDescription(path).version().isEmpty());
+    }
+}
+
 TEST(UpdateInstallCommandTest, TheSystemsPackageToolWithFixedArgumentsOrTheGivenInstaller)
 {
     const QString package = QStringLiteral("/home/u/.cache/Duskwell/x/--force all; rm -rf ~.deb");
-    const QStringList aptGet
-        = { "/usr/bin/apt-get", "install", "--yes", "--no-remove", package };
+    const QStringList aptGet = { "/usr/bin/apt-get", "install", "--yes", "--no-remove", package };
     EXPECT_EQ(updateInstallCommand(QString(), package, true), aptGet);
     EXPECT_EQ(updateInstallCommand(QString(), package, false), QStringList { "/usr/bin/pkexec" } + aptGet);
     EXPECT_EQ(updateInstallCommand(QStringLiteral("/opt/t/install"), package, false),
@@ -327,7 +347,8 @@ TEST_F(SoftwareUpdateTest, ASignedUpdatesPackageGoesToTheInstaller)
     EXPECT_TRUE(arguments[1].endsWith(QStringLiteral("/") + kPackage)) << arguments[1].toStdString();
     // The package was still there while the installer ran; the download's folder is gone after it.
     EXPECT_EQ(readFile(m_folder.path() + "/bin/received.deb"), debianPackage("the device services 9026"));
-    EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage)))
+        << log.join('\n').toStdString();
     EXPECT_EQ(downloadFolders(), QStringList());
 
     // An installer that fails (the user refused, a dependency is missing) is reported.
@@ -474,7 +495,8 @@ TEST_F(SoftwareUpdateTest, NothingIsFetchedWhenTheInstalledVersionIsTheNewestOrT
     EXPECT_EQ(m_server.requestCount("/update.tar"), 0);
     EXPECT_TRUE(log.contains("The device services are up to date (newest 9025).")) << log.join('\n').toStdString();
     log = runUpdater(QStringLiteral("http://127.0.0.1:1/feed.xml"));
-    EXPECT_TRUE(log.contains("The update feed http://127.0.0.1:1/feed.xml is not an https address; nothing was checked."))
+    EXPECT_TRUE(
+        log.contains("The update feed http://127.0.0.1:1/feed.xml is not an https address; nothing was checked."))
         << log.join('\n').toStdString();
     EXPECT_TRUE(installed().isEmpty());
 }
@@ -599,7 +621,8 @@ TEST_F(SoftwareUpdateTest, AnArchiveWithMoreThanFilesAndFoldersIsRefusedBeforeAn
         serveRelease("9026", signature(root + "/key.pem", archive), true, name, archive);
         const QStringList log = runUpdater(m_server.address("/feed" + QString::fromLatin1(name) + ".xml"));
         EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage)))
-            << name << "\n" << log.join('\n').toStdString();
+            << name << "\n"
+            << log.join('\n').toStdString();
         EXPECT_EQ(readFile(root + "/bin/received.deb"), debianPackage("the device services 9026")) << name;
         EXPECT_EQ(downloadFolders(), QStringList()) << name;
         DuskwellResetForTests();

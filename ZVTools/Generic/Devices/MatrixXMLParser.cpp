@@ -52,7 +52,8 @@ bool MatrixXMLParser::parse(const QString& path, QString& errorText)
     try {
         return parseFile(path, errorText);
     } catch (const std::exception& e) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what())));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what())));
         errorText = tr("Error parsing xml: %1").arg(QString::fromLocal8Bit(e.what()));
         return false;
     }
@@ -66,8 +67,16 @@ bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
         errorText = tr("Failed to parse xml file %1").arg(path);
         return false;
     }
-    // The stream reader resolves no external entities; declared ones are refused before any use.
-    QXmlStreamReader reader(&file);
+    // The stream reader resolves no external entities; declared ones are refused before any use,
+    // an internal subset from the bytes, before the reader parses all of it.
+    const QByteArray content = file.readAll();
+    if (xmlsafety::declaresInternalSubset(content)) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(xmlsafety::declarationsRefusedText()));
+        errorText = tr("Error parsing xml: %1").arg(xmlsafety::declarationsRefusedText());
+        return false;
+    }
+    QXmlStreamReader reader(content);
     while (!reader.atEnd() && !reader.hasError()) {
         reader.readNext();
         if (xmlsafety::refuseDeclarations(reader))

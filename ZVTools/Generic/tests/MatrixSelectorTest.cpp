@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "CostlySubsets.h"
 #include "DeviceMatrixSelector.h"
 #include "DeviceProfileRecordManager.h"
 #include "EngineWrapperTestSupport.h"
@@ -142,15 +143,23 @@ TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
     };
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, QByteArray>> documents;
+    for (const auto& c : cases)
+        documents.emplace_back(c.what,
+            QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE DisplayList [%1]>\n<DisplayList>%2"
+                           "<Display Key=\"First\" Type=\"1\"/></DisplayList>\n")
+                .arg(c.subset, c.text)
+                .toUtf8());
+    for (const auto& subset : VelquorTest::costlySubsets("DisplayList"))
+        documents.emplace_back(subset.what,
+            QByteArray::fromStdString(VelquorTest::withSubset(
+                "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n", subset)));
+    for (const auto& [what, document] : documents) {
+        SCOPED_TRACE(what);
         const QString path = folder.filePath(QStringLiteral("list.xml"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE DisplayList [%1]>\n<DisplayList>%2"
-                                  "<Display Key=\"First\" Type=\"1\"/></DisplayList>\n")
-                       .arg(c.subset, c.text)
-                       .toUtf8());
+        file.write(document);
         file.close();
         MatrixXMLParser::resetForTests();
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
@@ -179,15 +188,16 @@ TEST_F(MatrixSelectorTest, EmptyListAndTheListFileOfTheProgram)
     EXPECT_EQ(selector.getTechnologyType(DeviceProfileRecord(), QStringLiteral("odv:CS2740")),
         QStringLiteral("Generic Type 12"));
     QFile::remove(listPath());
-    EXPECT_EQ(MatrixXMLParser::instance()->technologyType(QStringLiteral("ODV:CS2740")),
-        QStringLiteral("Generic Type 12"));
+    EXPECT_EQ(
+        MatrixXMLParser::instance()->technologyType(QStringLiteral("ODV:CS2740")), QStringLiteral("Generic Type 12"));
 }
 
 TEST_F(MatrixSelectorTest, RecordedTypeWinsOverTheList)
 {
     QString error;
     ASSERT_TRUE(emptyList()->parse(fixture("displayTechTypes-list.xml"), error));
-    DeviceProfileRecord record(0, QStringLiteral("Studio"), QString(), QDateTime(), QStringLiteral("Generic Type 2"), 0, 0, 0);
+    DeviceProfileRecord record(
+        0, QStringLiteral("Studio"), QString(), QDateTime(), QStringLiteral("Generic Type 2"), 0, 0, 0);
     const RGPhosphorMatrixSelector edition;
     const DeviceMatrixSelector base;
     for (const DeviceMatrixSelector* selector : { &base, static_cast<const DeviceMatrixSelector*>(&edition) }) {
@@ -251,9 +261,9 @@ TEST_F(DisplayTechnologyTest, RecordedTypeFirstThenTheSelectorsType)
     ASSERT_EQ(displays[0].name, QStringLiteral("Display 1"));
     EXPECT_EQ(displays[0].technologyType, QStringLiteral("Generic Type 9"));
     EXPECT_EQ(logLines("DisplayLogger.txt")
-                  .filter(QRegularExpression(QStringLiteral(
-                      "INFO  Display technology type \\(from calibration matrix\\) for display name: "
-                      "\\[Display 1\\] Technology Type: \\[Generic Type 9\\]$")))
+                  .filter(QRegularExpression(
+                      QStringLiteral("INFO  Display technology type \\(from calibration matrix\\) for display name: "
+                                     "\\[Display 1\\] Technology Type: \\[Generic Type 9\\]$")))
                   .size(),
         1);
     EXPECT_EQ(DeviceProfileRecordManager::instance()->deviceRecord(0, QStringLiteral("Display 1")).deviceKind, -1)
@@ -264,11 +274,13 @@ TEST_F(DisplayTechnologyTest, RecordedTypeFirstThenTheSelectorsType)
     displays = KaleonSDKWrapper::instance()->displayList();
     ASSERT_EQ(displays.size(), 1);
     EXPECT_EQ(displays[0].technologyType, QStringLiteral("WLED PFS Phosphor"));
-    EXPECT_TRUE(logLines("DisplayLogger.txt")
-                    .last()
-                    .endsWith(QStringLiteral("INFO  Display refresh rate for display name: [Display 1] Refresh Rate: [60]")));
-    EXPECT_EQ(
-        logLines("DisplayLogger.txt").filter(QRegularExpression(QStringLiteral("Technology Type: \\[WLED PFS Phosphor\\]$"))).size(),
+    EXPECT_TRUE(
+        logLines("DisplayLogger.txt")
+            .last()
+            .endsWith(QStringLiteral("INFO  Display refresh rate for display name: [Display 1] Refresh Rate: [60]")));
+    EXPECT_EQ(logLines("DisplayLogger.txt")
+                  .filter(QRegularExpression(QStringLiteral("Technology Type: \\[WLED PFS Phosphor\\]$")))
+                  .size(),
         1);
 }
 

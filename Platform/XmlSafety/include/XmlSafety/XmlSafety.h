@@ -1,12 +1,13 @@
 // The document type check of the Qt readers of outside XML. A document type with an internal
 // subset declares entities, attribute defaults or elements: what one entity or default costs is
-// paid again at every use, so no reader of ours reads such a file. QXmlStreamReader reports the
-// document type once its declaration is read and before any element, so the check comes before
-// anything declared in it is used. A bare document type (a name and an external identifier) is
-// read on: QXmlStreamReader never loads anything from outside.
+// paid again at every use, so no reader of ours reads such a file. Each reader asks
+// declaresInternalSubset() of the bytes before a parser sees them, and refuseDeclarations() on the
+// reader's document type token as well. A bare document type (a name and an external identifier)
+// is read on: QXmlStreamReader never loads anything from outside.
 #ifndef XMLSAFETY_XMLSAFETY_H
 #define XMLSAFETY_XMLSAFETY_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -24,6 +25,14 @@ bool refuseDeclarations(QXmlStreamReader& reader);
 // Whether the text of a document type declaration, as QXmlStreamReader::text() gives it, holds an
 // internal subset: a '[' outside the quoted identifiers.
 bool hasInternalSubset(QStringView doctype);
+
+// Whether the document type has an internal subset, found from the bytes before any parser reads
+// them: Qt's reader parses the whole subset (and expands its parameter entities) before it reports
+// the document type, which a crafted file makes cost minutes and gigabytes. The bytes are decoded as
+// QXmlStreamReader decodes them (byte order mark, first characters, the declared encoding); only
+// the prolog up to the first element is looked at.
+bool declaresInternalSubset(const QByteArray& document);
+bool declaresInternalSubset(QStringView document);
 
 // Whether the document's type, read up to its first element, has declarations: for a reader that
 // failed without saying why, so that the user hears the reason.

@@ -1,4 +1,5 @@
 #include "Cxf3MeasurementFile.h"
+#include "CostlySubsets.h"
 #include "Cxf3MeasurementFile1_1.h"
 
 #include <QApplication>
@@ -505,7 +506,8 @@ TEST_F(Cxf3MeasurementFileTest, ASaveKilledAtTheRenameLeavesNoVisibleCopyAndTheN
     const QDir killed(path("killed"));
     const QStringList left = killed.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     ASSERT_EQ(left.size(), 2) << left.join(", ").toStdString();
-    EXPECT_TRUE(left.at(0).startsWith(".Office Monitor.cxf.") && left.at(0).endsWith(".part")) << left.at(0).toStdString();
+    EXPECT_TRUE(left.at(0).startsWith(".Office Monitor.cxf.") && left.at(0).endsWith(".part"))
+        << left.at(0).toStdString();
     EXPECT_EQ(left.at(1), QString("Office Monitor.cxf"));
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -727,6 +729,19 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
     EXPECT_THROW(openFile(path("entity.cxf"), version), Exception);
     EXPECT_TRUE(prompts.texts.join("\n").contains(QStringLiteral("declares entities, attributes or elements")))
         << prompts.texts.join("\n").toStdString();
+
+    // So are subsets that cost Qt's reader minutes: the reason is found from the text alone.
+    for (const auto& subset : VelquorTest::costlySubsets("cc:CxF")) {
+        SCOPED_TRACE(subset.what);
+        QFile costly(path("costly.cxf"));
+        ASSERT_TRUE(costly.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        costly.write("<?xml version=\"1.0\"?>\n" + QByteArray::fromStdString(subset.doctype) + bytes.mid(root));
+        costly.close();
+        prompts.texts.clear();
+        EXPECT_THROW(openFile(path("costly.cxf"), version), Exception);
+        EXPECT_TRUE(prompts.texts.join("\n").contains(QStringLiteral("declares entities, attributes or elements")))
+            << prompts.texts.join("\n").toStdString();
+    }
 }
 
 } // namespace
@@ -1274,11 +1289,11 @@ TEST_F(ReferenceLoadTest, Format10ReferenceLoadFillsTheReferenceAndTheAnalysisSe
     EXPECT_EQ(reference->referenceChart()->corePatchCount(), 6);
     EXPECT_EQ(reference->referenceChart()->defaultCalibrationStandard(), eCalibrationStandardKVDI);
     EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardKVDI);
-    EXPECT_TRUE(near(
-        measuredOf(reference->referenceChart()->patches().at(3), eIlluminationM2, kZVColorSpaceSpectral), spectrum(3, 2), 1e-6));
+    EXPECT_TRUE(near(measuredOf(reference->referenceChart()->patches().at(3), eIlluminationM2, kZVColorSpaceSpectral),
+        spectrum(3, 2), 1e-6));
     EXPECT_EQ(analysis.getSelectedMeasurementCondition(2), eIlluminationM2);
-    EXPECT_EQ(
-        analysis.getSelectedMeasurementCondition(1), eIlluminationMode(reference->referenceChart()->selectedMeasurementCondition()));
+    EXPECT_EQ(analysis.getSelectedMeasurementCondition(1),
+        eIlluminationMode(reference->referenceChart()->selectedMeasurementCondition()));
 
     // A damaged document changes nothing.
     const QString cut = path("reference10-cut.cxf");

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "CostlySubsets.h"
 #include "DisplayQATrendingFile.h"
 #include "WorkspaceUtilities.h"
 
@@ -22,6 +23,13 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
     for (const auto& e : entries)
         text += "    <Measurement MeasurementTime=\"" + e.first + "\" AverageDeltaE=\"" + e.second + "\"/>\n";
     return text + "</Trending>\n";
+}
+
+QByteArray withCostlySubset(int which)
+{
+    return QByteArray::fromStdString(
+        VelquorTest::withSubset(trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(),
+            VelquorTest::costlySubsets("Trending").at(which)));
 }
 
 class TrendFileTest : public ::testing::Test {
@@ -88,6 +96,8 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
             kHeader
                 + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
                   "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>" },
+        { "one parameter entity used 100,000 times", withCostlySubset(0) },
+        { "60,000 attribute list declarations", withCostlySubset(1) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "CGATSTestDialect.h"
 #include "ChildPeakMemory.h"
 #include "ColorValue.h"
+#include "CostlySubsets.h"
 #include "LogFileWatch.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
@@ -249,8 +250,14 @@ TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
         { "one 4,000-character entity used 200 times", QStringLiteral("<!DOCTYPE root [%1]>").arg(entity), uses },
         { "100 namespace defaults of every patch", QStringLiteral("<!DOCTYPE root [%1]>").arg(defaults), QString() },
         { "an element declaration", QStringLiteral("<!DOCTYPE root [<!ELEMENT root ANY>]>"), QString() },
-        { "an external entity",
-            QStringLiteral("<!DOCTYPE root [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"), QStringLiteral("&x;") },
+        { "an external entity", QStringLiteral("<!DOCTYPE root [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"),
+            QStringLiteral("&x;") },
+        // The parser would call it broken; refused from the bytes, it is refused for its subset.
+        { "a subset never finished", QStringLiteral("<!DOCTYPE root [<!ENTITY % p \"<!ATTLIST"), QString() },
+        { "one parameter entity used 100,000 times",
+            QString::fromStdString(VelquorTest::costlySubsets("root").at(0).doctype), QString() },
+        { "60,000 attribute list declarations",
+            QString::fromStdString(VelquorTest::costlySubsets("root").at(1).doctype), QString() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +284,8 @@ TEST_F(XMLPortavelFileTest, FileThatNeedsMoreMemoryThanThereIsIsNotRead)
         GTEST_SKIP() << "the address space is no limit under AddressSanitizer";
     // Within the size limit, but its title alone takes some 48 MB once read as text.
     const QByteArray title(16 * 1024 * 1024, 'x');
-    const QString path = variant({ { "targetName=\"Small layout\"", qPrintable(QStringLiteral("targetName=\"") + QString::fromLatin1(title) + QStringLiteral("\"")) } });
+    const QString path = variant({ { "targetName=\"Small layout\"",
+        qPrintable(QStringLiteral("targetName=\"") + QString::fromLatin1(title) + QStringLiteral("\"")) } });
     const auto load = [this, &path] {
         WorkflowModel::setCurrentWorkflowType(13, 0);
         XMLPortavelFile file(settings, nullptr);
