@@ -11,16 +11,18 @@
 # - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
 #   running afterwards, or a program of the build folder, is reported and ended.
 #   leftovers_begin <build folder>   sets run_tmp and run_mark, notes /tmp as it is
+#                                    (VELQUOR_LEFTOVERS_SHARED_TMP in place of /tmp: for the check's test)
 #   leftovers_check                  reports and fails on what the run left, removes run_tmp
 
 leftovers_begin() {
   local environment_file program
   build_path=$(realpath "$1")
+  shared_tmp=${VELQUOR_LEFTOVERS_SHARED_TMP:-/tmp}
   run_tmp=$(mktemp -d "$build_path/test-run-tmp.XXXXXX")
   run_mark="$(basename "$run_tmp")-$$"
   short_root=$(sed -n 's/^VELQUOR_TEST_SHORT_ROOT:INTERNAL=//p' "$build_path/CMakeCache.txt")
   outer_tmp=${TMPDIR:-}
-  [[ "$outer_tmp" == /tmp || "$outer_tmp" == /tmp/ ]] && outer_tmp=""
+  [[ "${outer_tmp%/}" == "$shared_tmp" ]] && outer_tmp=""
   # Names as the tests make them: QTemporaryDir's and QTemporaryFile's "<application>-XXXXXX" and
   # "<application>.XXXXXX" for each test program, the helpers' and the programs' own prefixes.
   leftover_names=(qt_temp "velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "skarnell-" "kaleon-"
@@ -35,7 +37,7 @@ leftovers_begin() {
 
 leftovers_listing() {
   local folder
-  for folder in /tmp ${outer_tmp:+"$outer_tmp"}; do
+  for folder in "$shared_tmp" ${outer_tmp:+"$outer_tmp"}; do
     [[ -d "$folder" ]] && find "$folder" -mindepth 1 -maxdepth 1 -printf '%h\t%f\n'
   done | LC_ALL=C sort
 }
@@ -67,7 +69,8 @@ leftovers_started() {
   echo $((boot + $(echo "$fields" | cut -d' ' -f20) / $(getconf CLK_TCK)))
 }
 
-# A process outside this run, of a program the entry is named after, that writes to /tmp and began
+# A process outside this run, of a program the entry is named after, that writes to the shared
+# temporary folder (its TMPDIR, or /tmp without one) and began
 # no later than the entry: the entry is that program's. Prints its pid.
 leftovers_other_maker() {
   local entry=$1 made=$2 proc pid exe name temporary started
@@ -80,7 +83,8 @@ leftovers_other_maker() {
     leftovers_of_run "$pid" && continue
     [[ -r "$proc/environ" ]] || continue
     temporary=$(tr '\0' '\n' <"$proc/environ" 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
-    [[ -z "$temporary" || "${temporary%/}" == /tmp ]] || continue
+    [[ "${temporary:-/tmp}" == /tmp/ ]] && temporary=/tmp
+    [[ "${temporary:-/tmp}" == "$shared_tmp" || "${temporary%/}" == "$shared_tmp" ]] || continue
     started=$(leftovers_started "$pid") || continue
     # A second's slack: the entry's time is finer than the start's.
     ((started <= made + 1)) || continue
@@ -106,7 +110,7 @@ leftovers_ours() {
   for name in "${leftover_names[@]}"; do
     [[ "$entry" == "$name"* ]] || continue
     # The run's temporary folders are in the build folder: in /tmp, what another program made is its own.
-    [[ "$folder" == /tmp ]] || return 0
+    [[ "$folder" == "$shared_tmp" ]] || return 0
     [[ "$(stat -c %u "$folder/$entry" 2>/dev/null)" == "$(id -u)" ]] || return 1
     made=$(stat -c %W "$folder/$entry" 2>/dev/null || echo 0)
     [[ "$made" =~ ^[0-9]+$ && "$made" -gt 0 ]] || made=$(stat -c %Z "$folder/$entry" 2>/dev/null || echo 0)
