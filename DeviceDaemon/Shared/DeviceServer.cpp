@@ -39,6 +39,7 @@ DeviceServer::DeviceServer()
 DeviceServer::~DeviceServer()
 {
     DEVICESERVER_TRACE("virtual DeviceServer::~DeviceServer()");
+    logHeldRefusals(true);
     if (mListen >= 0) {
         RunLoop::main().removeDescriptor(mListen);
         close(mListen);
@@ -151,6 +152,8 @@ void DeviceServer::run()
     mServiceManager->start();
     RunLoop::main().run();
     mServiceManager->stop();
+    // The daemon ends after this: what its last bursts held back is told now.
+    logHeldRefusals(true);
 }
 
 void DeviceServer::socketAccepted()
@@ -230,12 +233,27 @@ std::string DeviceServer::servedUsers() const
     return "root only (there is no user for its plug-ins)";
 }
 
+void DeviceServer::logHeldRefusals(bool all)
+{
+    const double now = monotonicSeconds();
+    for (auto& [reason, refusals] : mRefusals) {
+        if (refusals.held == 0 || (!all && now - refusals.lastLine < 1.0))
+            continue;
+        ZVLogError("[DeviceServer] - and %u more of this kind (%s) since the last line", refusals.held, reason.c_str());
+        refusals.lastLine = now;
+        refusals.held = 0;
+    }
+}
+
 void DeviceServer::logRefusal(const std::string& reason, const char* format, ...)
 {
     // A flood of refused peers must not flood the log: a line a second per reason, with the count
-    // of those held back.
-    if (mRefusals.size() > kMaxRefusalReasons && !mRefusals.count(reason))
+    // of those held back; a burst that has ended tells its count at the next refusal of any kind.
+    logHeldRefusals(false);
+    if (mRefusals.size() > kMaxRefusalReasons && !mRefusals.count(reason)) {
+        logHeldRefusals(true);
         mRefusals.clear();
+    }
     Refusals& refusals = mRefusals[reason];
     const double now = monotonicSeconds();
     if (refusals.lastLine >= 0 && now - refusals.lastLine < 1.0) {

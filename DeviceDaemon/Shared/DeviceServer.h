@@ -107,6 +107,8 @@ private:
     void socketAccepted();
     void relay(const Protocol& packet);
     std::string servedUsers() const;
+    // The counts held back of the reasons whose second has passed (all: of every reason), each as a line.
+    void logHeldRefusals(bool all);
 
     struct Refusals {
         double lastLine = -1;

@@ -267,6 +267,38 @@ TEST_F(DeviceServerTest, ARefusedPacketLeavesOneLineWithItsReasonAndSizeAndEndsI
     EXPECT_TRUE(m_daemon.running());
 }
 
+// However the burst falls into seconds, each refusal is in the log by the daemon's end: a line of
+// its own or in a count, the count of the burst's last second too.
+TEST_F(DeviceServerTest, EveryRefusalABurstHeldBackIsCountedInTheLogByTheDaemonsEnd)
+{
+    const std::vector<uint8_t> malformed
+        = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(10, '\2'));
+    constexpr int kSent = 50;
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < kSent; ++i)
+        burst.insert(burst.end(), malformed.begin(), malformed.end());
+    Peer peer(m_daemon.port());
+    ASSERT_TRUE(peer.connected());
+    peer.send(burst);
+    // Read once the registration behind them is.
+    registerPeer(peer, 3);
+    m_daemon.stop();
+    ASSERT_FALSE(m_daemon.running());
+
+    const std::string log = m_daemon.log();
+    const std::string counted = "[DeviceServer] - and ";
+    const std::string ofKind = " more of this kind (malformed ack) since the last line";
+    size_t told = m_daemon.countInLog("ignoring a malformed Ack");
+    for (size_t at = log.find(counted); at != std::string::npos; at = log.find(counted, at + 1)) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        if (line.size() > ofKind.size() && line.compare(line.size() - ofKind.size(), ofKind.size(), ofKind) == 0)
+            told += std::stoul(line.substr(counted.size()));
+    }
+    EXPECT_GE(m_daemon.countInLog("ignoring a malformed Ack"), 1u);
+    EXPECT_EQ(told, size_t(kSent)) << log;
+}
+
 TEST_F(DeviceServerTest, RepeatedRegistrationsOfOneClientMakeOneDevicePoll)
 {
     Peer good(m_daemon.port());

@@ -20,12 +20,13 @@
 
 namespace {
 
-// What this process made for itself, removed at its exit.
+// What this process made for itself, removed at its exit. Never destroyed: the last removal runs
+// after the static objects are gone.
 pid_t s_owner = 0;
-std::filesystem::path s_home;
-std::filesystem::path s_temporary;
+std::filesystem::path& s_home = *new std::filesystem::path;
+std::filesystem::path& s_temporary = *new std::filesystem::path;
 // This run's short folder, under the build's.
-std::string s_runShortRoot;
+std::string& s_runShortRoot = *new std::string;
 
 void removeProcessFolders()
 {
@@ -36,11 +37,17 @@ void removeProcessFolders()
     for (std::filesystem::path* folder : { &s_home, &s_temporary }) {
         if (!folder->empty())
             std::filesystem::remove_all(*folder, ignored);
-        folder->clear();
     }
     // The run's short folder, and the build's, go with the last process that used them, when empty.
     ::rmdir(s_runShortRoot.c_str());
     ::rmdir(VELQUOR_TEST_SHORT_ROOT);
+}
+
+// Once more after the static objects made before main are gone: their destructors still log, and a
+// log line makes its folder again in the home removed above.
+__attribute__((destructor)) void removeProcessFoldersLast()
+{
+    removeProcessFolders();
 }
 
 void setFolder(const char* variable, const std::filesystem::path& folder)

@@ -140,8 +140,34 @@ bool madeBeforeThisRun(const struct stat& status)
         || (status.st_mtim.tv_sec == kRunStarted.tv_sec && status.st_mtim.tv_nsec < kRunStarted.tv_nsec);
 }
 
+// Whether a process of this user names a path in the folder on its command line: an installer
+// given the package, also one that closed the descriptors it inherited (as a consent prompt may).
+bool namedByARunningProcess(const QString& folder)
+{
+    const QByteArray inside = QFile::encodeName(folder) + '/';
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : processes) {
+        bool number = false;
+        pid.toUInt(&number);
+        struct stat status { };
+        const QByteArray process = QFile::encodeName(QStringLiteral("/proc/") + pid);
+        if (!number || stat(process.constData(), &status) != 0 || status.st_uid != geteuid())
+            continue;
+        QFile commandLine(QString::fromLatin1(process + "/cmdline"));
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        // Paths are short; a command line past this is not read further.
+        const QList<QByteArray> arguments = commandLine.read(256 * 1024).split('\0');
+        for (const QByteArray& argument : arguments)
+            if (argument.startsWith(inside))
+                return true;
+    }
+    return false;
+}
+
 // The update folders of this user's that a run which ended before its folder was removed (killed
-// while its installer ran) left in the cache: made before this run began and locked by no run.
+// while its installer ran) left in the cache: made before this run began, locked by no run or the
+// installer it started, and named by no running process.
 int removeStaleUpdateFolders()
 {
     const QString base = updateFoldersBase();
@@ -155,7 +181,7 @@ int removeStaleUpdateFolders()
             continue;
         struct stat status {};
         if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
-            && madeBeforeThisRun(status) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            && madeBeforeThisRun(status) && flock(fd, LOCK_EX | LOCK_NB) == 0 && !namedByARunningProcess(folder)) {
             removeUpdateTree(folder);
             if (!QFileInfo::exists(folder))
                 ++removed;
@@ -366,8 +392,15 @@ private:
                     return;
                 }
                 const QByteArray path = QFile::encodeName(archivePath);
-                if (m_installHandler)
+                if (m_installHandler) {
+                    // The installer the handler starts inherits the folder's lock: should this run be
+                    // killed meanwhile, a later run leaves the folder to the installer still using it.
+                    if (m_updateFolderLock >= 0)
+                        fcntl(m_updateFolderLock, F_SETFD, 0);
                     m_installHandler(m_installContext, path.constData());
+                    if (m_updateFolderLock >= 0)
+                        fcntl(m_updateFolderLock, F_SETFD, FD_CLOEXEC);
+                }
                 // The handler has taken what it needs; nothing of the update stays in the cache.
                 removeUpdateFolder();
                 finished();

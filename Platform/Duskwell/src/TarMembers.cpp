@@ -29,6 +29,17 @@ constexpr Field kPrefix { 345, 155 };
 const QList<QByteArray> kKnownExtendedKeys { "path", "linkpath", "size", "mtime", "atime", "ctime", "uid", "gid",
     "uname", "gname", "comment", "charset", "hdrcharset" };
 
+// Compressions tar recognises by their first bytes and would unpack unseen by this reader.
+const struct {
+    QByteArray magic;
+    const char* name;
+} kCompressions[] = {
+    { QByteArray("\x1f\x8b", 2), "gzip" },
+    { QByteArray("BZh", 3), "bzip2" },
+    { QByteArray("\xfd\x37zXZ\0", 6), "xz" },
+    { QByteArray("\x28\xb5\x2f\xfd", 4), "zstd" },
+};
+
 QByteArray field(const QByteArray& header, Field f)
 {
     const QByteArray raw = header.mid(f.offset, f.width);
@@ -172,6 +183,12 @@ bool archiveHoldsOnlyPlainMembers(QIODevice& archive, QString* failure)
     };
     if (!archive.isOpen() || archive.isSequential())
         return refuse(QStringLiteral("The update's archive cannot be read."));
+    // A compressed archive is of the wrong kind, however short: not a tar cut short or damaged.
+    const QByteArray start = archive.peek(8);
+    for (const auto& compression : kCompressions)
+        if (start.startsWith(compression.magic))
+            return refuse(QStringLiteral("The update's archive is compressed with %1, not a plain tar archive.")
+                              .arg(QLatin1String(compression.name)));
     // What the headers before a member say of it: GNU's long name, a pax header's path and size.
     QByteArray longName;
     QByteArray extendedPath;

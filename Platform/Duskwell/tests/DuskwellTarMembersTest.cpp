@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QProcess>
 
 #include "TarMembers.h"
 
@@ -70,6 +71,33 @@ QByteArray paxRecord(const QByteArray& key, const QByteArray& value)
     return QByteArray::number(length) + text;
 }
 
+// The archive as gzip writes it, as a feed that serves a .tar.gz would.
+QByteArray gzipped(const QByteArray& bytes)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), { QStringLiteral("-c"), QStringLiteral("-n") });
+    if (!gzip.waitForStarted())
+        return QByteArray();
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+}
+
+// Bytes gzip cannot make shorter, so that its output passes a tar block.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    return bytes;
+}
+
 bool read(QByteArray bytes, QString* failure)
 {
     QBuffer device(&bytes);
@@ -115,6 +143,7 @@ TEST(DuskwellTarMembersTest, AnythingElseIsRefusedWithItsReason)
     const QString damaged = QStringLiteral("A header of the update's archive is damaged.");
     const QString cut = QStringLiteral("The update's archive is cut short.");
     const QString extended = QStringLiteral("The update's archive has an extended header tar may read otherwise.");
+    const QString compressed = QStringLiteral("The update's archive is compressed with %1, not a plain tar archive.");
     QByteArray badChecksum = archive({ kFile });
     badChecksum[0] = 'D';
     Member v7 = kFile;
@@ -161,9 +190,16 @@ TEST(DuskwellTarMembersTest, AnythingElseIsRefusedWithItsReason)
         { "a pax record with no key", archive({ { "PaxHeader", 'x', paxRecord("", "x") }, kFile }), extended },
         { "a pax sparse map", archive({ { "PaxHeader", 'x', paxRecord("GNU.sparse.map", "0,1") }, kFile }), extended },
         { "a pax size past the end", archive({ { "PaxHeader", 'x', paxRecord("size", "999999999999") }, kFile }), cut },
+        { "a gzip archive", gzipped(archive({ kFile })), compressed.arg(QStringLiteral("gzip")) },
+        { "a gzip archive past a block", gzipped(archive({ { "noise", '0', noise(4096) } })),
+            compressed.arg(QStringLiteral("gzip")) },
+        { "a bzip2 archive", QByteArray("BZh91AY&SY"), compressed.arg(QStringLiteral("bzip2")) },
+        { "an xz archive", QByteArray("\xfd\x37zXZ\0\0\x04", 8), compressed.arg(QStringLiteral("xz")) },
+        { "a zstd archive", QByteArray("\x28\xb5\x2f\xfd\x24", 5), compressed.arg(QStringLiteral("zstd")) },
         { "too many members", archive(many),
             QStringLiteral("The update's archive holds more than %1 members.").arg(Duskwell::kMostArchiveMembers) },
     };
+    ASSERT_GT(gzipped(archive({ { "noise", '0', noise(4096) } })).size(), 512);
     for (const auto& c : cases) {
         QString failure;
         EXPECT_FALSE(read(c.bytes, &failure)) << c.name;

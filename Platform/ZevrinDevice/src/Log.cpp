@@ -219,10 +219,14 @@ std::string format(const char* fmt, va_list arguments)
     return std::string(large.data(), size_t(needed));
 }
 
+void flushHeldRefusals(bool all) noexcept;
+
 void logV(ZVLogRef log, ZVLogLevel level, const char* fmt, va_list arguments) noexcept
 {
     if (!fmt)
         return;
+    // A burst that has ended says how many it held back before the next line, whatever its kind.
+    flushHeldRefusals(false);
     level = clampLevel(level);
     if (level < threshold().load())
         return;
@@ -255,11 +259,47 @@ Refusals& refusals()
     return *r;
 }
 
+// Kinds with lines held back: the next line, a close and the exit look no further when there are none.
+std::atomic<size_t> s_kindsHolding { 0 };
+
 double monotonicSeconds()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The count of every kind whose second has passed (all: every kind), as a line of its own: the last
+// lines of a burst are never lost for want of a line after them.
+void flushHeldRefusals(bool all) noexcept
+{
+    if (s_kindsHolding.load() == 0)
+        return;
+    std::vector<std::pair<std::string, unsigned long long>> due;
+    try {
+        Refusals& r = refusals();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        const double now = r.clock ? r.clock(r.context) : monotonicSeconds();
+        for (auto& [key, kind] : r.kinds) {
+            if (kind.heldBack == 0 || (!all && now - kind.lastLine < kRefusalInterval))
+                continue;
+            due.emplace_back(key, kind.heldBack);
+            kind = Refusals::Kind { now, 0 };
+            --s_kindsHolding;
+        }
+    } catch (...) {
+        return;
+    }
+    for (const auto& [key, heldBack] : due) {
+        const size_t newline = key.find('\n');
+        ZVLogError("%s: %s (%llu more since the last such line)", key.substr(0, newline).c_str(),
+            key.substr(newline + 1).c_str(), heldBack);
+    }
+}
+
+void flushAllHeldRefusals()
+{
+    flushHeldRefusals(true);
 }
 
 } // namespace
@@ -366,6 +406,7 @@ bool ZVLogSetOutputFile(const char* path)
 
 void ZVLogCloseOutputFile(void)
 {
+    flushHeldRefusals(true);
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     if (o.file)
@@ -404,15 +445,26 @@ void ZVLogRefusal(const char* what, const char* reason, unsigned long long size)
         std::string key = std::string(what) + '\n' + reason;
         auto it = r.kinds.find(key);
         if (it != r.kinds.end() && now - it->second.lastLine < kRefusalInterval) {
-            ++it->second.heldBack;
+            if (it->second.heldBack++ == 0 && s_kindsHolding++ == 0) {
+                // Once per process: what is held back when it ends is written then.
+                static const bool atExit = std::atexit(flushAllHeldRefusals) == 0;
+                (void)atExit;
+            }
             return;
         }
         if (it == r.kinds.end()) {
-            if (r.kinds.size() >= kMaxRefusalKinds)
+            if (r.kinds.size() >= kMaxRefusalKinds) {
+                // The counts held back go with the kinds.
+                for (const auto& kind : r.kinds)
+                    if (kind.second.heldBack)
+                        --s_kindsHolding;
                 r.kinds.clear();
+            }
             it = r.kinds.emplace(std::move(key), Refusals::Kind {}).first;
         }
         heldBack = it->second.heldBack;
+        if (heldBack)
+            --s_kindsHolding;
         it->second = Refusals::Kind { now, 0 };
     } catch (...) {
         return; // a refusal line that cannot be paced is dropped, as any line that cannot be made
@@ -436,6 +488,7 @@ void ZVLogResetRefusals(void)
     Refusals& r = refusals();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.kinds.clear();
+    s_kindsHolding = 0;
 }
 
 void ZVLogSetSink(ZVLogSink sink, void* context)

@@ -85,6 +85,41 @@ TEST(LogTest, RefusalsOfOneKindComeAtMostOnceASecondWithTheCountHeldBack)
     EXPECT_EQ(texts, expected);
 }
 
+// The count of a burst's last lines, held back with no line of its kind after them: written before
+// the first line of any kind once its second has passed, and at the close, never lost.
+TEST(LogTest, TheCountABurstHeldBackLastIsWrittenAtTheNextLineAndAtTheClose)
+{
+    ManualClock clock;
+    ZVLogSetRefusalClock(&ManualClock::read, &clock);
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i)
+        ZVLogRefusal("[Peer] - refusing a packet", "too long", 300 + i);
+    ZVLogError("a line within the second");
+    clock.now += 1.5;
+    ZVLogError("the next line");
+    ZVLogError("and one after it");
+    for (int i = 0; i < 2; ++i)
+        ZVLogRefusal("[Other] - refusing a packet", "no packet", 7);
+    ZVLogCloseOutputFile();
+    ZVLogError("after the close");
+    ZVLogSetRefusalClock(nullptr, nullptr);
+
+    std::vector<std::string> texts;
+    for (const auto& line : capture.lines())
+        texts.push_back(line.text);
+    const std::vector<std::string> expected = {
+        "[Peer] - refusing a packet: too long (300 bytes)",
+        "a line within the second",
+        "[Peer] - refusing a packet: too long (2 more since the last such line)",
+        "the next line",
+        "and one after it",
+        "[Other] - refusing a packet: no packet (7 bytes)",
+        "[Other] - refusing a packet: no packet (1 more since the last such line)",
+        "after the close",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
 TEST(LogTest, AFullLogFileMovesAsideAndANewOneBegins)
 {
     const VelquorTest::TestFolder folder("zv-log");

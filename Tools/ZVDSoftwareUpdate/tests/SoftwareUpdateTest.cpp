@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 #include "ChildPeakMemory.h"
@@ -226,7 +227,9 @@ protected:
         // The installer writes down its arguments and keeps a copy of the package it was given.
         ASSERT_TRUE(writeFile(root + "/bin/install-update",
             "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/installed\"\n"
-            "cp \"$1\" \"$(dirname \"$0\")/received.deb\"\nexit ${ZVD_TEST_INSTALL_EXIT:-0}\n"));
+            "cp \"$1\" \"$(dirname \"$0\")/received.deb\"\n"
+            "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done > \"$(dirname \"$0\")/descriptors\"\n"
+            "exit ${ZVD_TEST_INSTALL_EXIT:-0}\n"));
         chmod(QFile::encodeName(root + "/bin/install-update").constData(), 0755);
         m_paths.frameworkInfo = root + "/share/ZevrinDevice/Info.plist";
         m_paths.publicKey = root + "/ZVDSoftwareUpdate.pub";
@@ -345,6 +348,10 @@ TEST_F(SoftwareUpdateTest, ASignedUpdatesPackageGoesToTheInstaller)
     ASSERT_EQ(arguments.size(), 2) << installed().toStdString() << log.join('\n').toStdString();
     EXPECT_EQ(arguments[0], "1");
     EXPECT_TRUE(arguments[1].endsWith(QStringLiteral("/") + kPackage)) << arguments[1].toStdString();
+    // The installer holds the folder's lock, so that a later run leaves the folder to it.
+    const QStringList descriptors
+        = QString::fromUtf8(readFile(m_folder.path() + "/bin/descriptors")).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(descriptors.contains(QFileInfo(arguments[1]).absolutePath())) << descriptors.join(' ').toStdString();
     // The package was still there while the installer ran; the download's folder is gone after it.
     EXPECT_EQ(readFile(m_folder.path() + "/bin/received.deb"), debianPackage("the device services 9026"));
     EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage)))
@@ -575,6 +582,52 @@ TEST_F(SoftwareUpdateTest, UpdateFoldersEarlierRunsLeftAreRemovedAtStart)
     // Nothing stale left: a second start removes nothing and says nothing of it.
     const QStringList again = runUpdater(m_server.address("/feed.xml"));
     EXPECT_FALSE(again.join('\n').contains("Removed")) << again.join('\n').toStdString();
+}
+
+// A run killed while its installer ran: the installer runs on, with the folder's lock it inherited
+// or (a consent prompt that closed it) the package's path on its command line; a later start leaves
+// the folder to it, and removes it once the installer has ended.
+TEST_F(SoftwareUpdateTest, TheFolderOfAKilledRunStaysWhileItsInstallerRuns)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Duskwell";
+    struct Cleanup {
+        QString cache;
+        ~Cleanup() { QDir(cache).removeRecursively(); }
+    } cleanup { cache };
+    const time_t yesterday = time(nullptr) - 24 * 3600;
+    const QString stop = m_folder.path() + "/stop";
+    const QString waitForStop = QStringLiteral("while [ ! -e \"$0\" ]; do sleep 0.05; done");
+    std::vector<std::unique_ptr<QProcess>> installers;
+
+    // Holding the lock: the descriptor the run's installer inherited, the run itself gone.
+    const QString locked = cache + "/update-locked";
+    ASSERT_TRUE(writeFile(locked + "/" + kPackage, debianPackage("installing")));
+    const int lock = open(QFile::encodeName(locked).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    installers.push_back(std::make_unique<QProcess>());
+    installers.back()->start(QStringLiteral("sh"), { QStringLiteral("-c"), waitForStop, stop });
+    ASSERT_TRUE(installers.back()->waitForStarted());
+    close(lock);
+    // Naming the package: pkexec asking the user, with no descriptor of the run's.
+    const QString named = cache + "/update-named";
+    ASSERT_TRUE(writeFile(named + "/" + kPackage, debianPackage("asking")));
+    installers.push_back(std::make_unique<QProcess>());
+    installers.back()->start(QStringLiteral("sh"), { QStringLiteral("-c"), waitForStop, stop, named + "/" + kPackage });
+    ASSERT_TRUE(installers.back()->waitForStarted());
+    for (const QString& folder : { locked, named })
+        ASSERT_TRUE(setModified(folder, yesterday));
+
+    EXPECT_EQ(DuskwellRemoveStaleUpdates(), 0);
+    for (const QString& folder : { locked, named })
+        EXPECT_EQ(readFile(folder + "/" + kPackage).isEmpty(), false) << folder.toStdString();
+
+    ASSERT_TRUE(writeFile(stop, "stop"));
+    for (auto& installer : installers)
+        EXPECT_TRUE(installer->waitForFinished(10000));
+    EXPECT_EQ(DuskwellRemoveStaleUpdates(), 2);
+    for (const QString& folder : { locked, named })
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 // A signed archive is unpacked only when it holds nothing but files and folders inside its own

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,7 +36,50 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+// Made before main, so gone only after the exit handlers main registers: once armed, it writes into
+// the process's home at exit, as a static object's last log line does.
+struct WritesAtExit {
+    ~WritesAtExit()
+    {
+        const char* home = std::getenv("HOME");
+        if (!armed || !home)
+            return;
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(home) / ".local/state/Late", ignored);
+    }
+    bool armed = false;
+};
+WritesAtExit s_writesAtExit;
+
 } // namespace
+
+// Run by the test after it: notes its home, which a static object writes into at exit.
+TEST(TestFolders, DISABLED_WritesIntoItsHomeAtExit)
+{
+    const char* home = std::getenv("HOME");
+    const char* note = std::getenv("VELQUOR_HOME_NOTE");
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(note, nullptr);
+    std::ofstream(note) << home << '\n';
+    s_writesAtExit.armed = true;
+}
+
+TEST(TestFolders, AProcessHomeGoesWholeWithWhatStaticObjectsWriteAtExit)
+{
+    const VelquorTest::TestFolder folder("late-writer");
+    ASSERT_TRUE(folder.isValid());
+    int status = -1;
+    const std::string text = output("VELQUOR_HOME_NOTE='" + folder.filePath("home")
+            + "' \"" VELQUOR_TEST_EXECUTABLE "\" --gtest_filter=TestFolders.DISABLED_WritesIntoItsHomeAtExit"
+              " --gtest_also_run_disabled_tests 2>&1",
+        status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    std::string home;
+    std::ifstream note(folder.filePath("home"));
+    ASSERT_TRUE(std::getline(note, home)) << text;
+    EXPECT_FALSE(home.empty());
+    EXPECT_FALSE(exists(home)) << "left: " << home << "/.local/state/Late";
+}
 
 // Run by the second run below: a short folder left as a test killed on its timeout leaves it.
 TEST(TestFolders, DISABLED_LeavesAShortFolder)

@@ -104,7 +104,8 @@ void DuskwellSetFinishedHandler(DuskwellFinishedHandler handler, void* context);
 /* The most bytes an update archive may have (512 MiB); zero or less restores that. */
 void DuskwellSetLongestUpdate(int64_t bytes);
 /* Removes the update folders of this user's that an earlier run left in the cache (a run killed
- * while its handler ran): those made before this process started that no running check holds.
+ * while its handler ran): those made before this process started that no running check holds, nor
+ * the installer a killed run started (by the lock it inherited, or a path in it on its command line).
  * Links and other users' folders are left alone. The number removed. */
 int DuskwellRemoveStaleUpdates(void);
 /* The text of a refused archive. */

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -214,12 +215,13 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
 }
 
 // The display check probe's report of one start on the test's X server.
-QStringList displayCheckReport(
-    const QTemporaryDir& home, const QString& displayName, const char* simulation, QByteArray& standardError)
+QStringList displayCheckReport(const QTemporaryDir& home, const QString& displayName, const char* simulation,
+    quint16 daemonPort, QByteArray& standardError)
 {
     QProcessEnvironment env = freshEnvironment(home.path());
-    // No bus chosen, as a user starts it.
+    // No bus chosen, as a user starts it; the daemon's port is the test's, not whatever serves the machine's.
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemonPort));
     if (simulation)
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
     onTheXServer(env, displayName);
@@ -242,19 +244,26 @@ TEST(ProgramUnderXvfb, WithoutTheSimulationTheRealPathsStay)
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
+    // A loopback port bound and not listening: held by this test for its whole run, so no daemon
+    // can serve it and each connection is refused, as with no daemon running.
+    QTcpSocket heldPort;
+    ASSERT_TRUE(heldPort.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        << heldPort.errorString().toStdString();
+    const QByteArray daemonAddress = "127.0.0.1:" + QByteArray::number(heldPort.localPort());
     for (const char* simulation : { static_cast<const char*>(nullptr), "0" }) {
         SCOPED_TRACE(simulation ? simulation : "unset");
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QByteArray standardError;
-        const QStringList report = displayCheckReport(home, server.displayName(), simulation, standardError);
+        const QStringList report
+            = displayCheckReport(home, server.displayName(), simulation, heldPort.localPort(), standardError);
         // The registry is the X server's one output; no simulated instrument, no scene.
         EXPECT_EQ(report.filter(QStringLiteral("display=")), QStringList { QStringLiteral("display=screen") });
         EXPECT_TRUE(report.filter(QStringLiteral("device=")).isEmpty()) << report.join(' ').toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("scene=0")));
         EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("runtime/Velquor/VirtualScene"))));
         // The device daemon's TCP client is tried.
-        EXPECT_TRUE(standardError.contains("127.0.0.1:5454")) << standardError.toStdString();
+        EXPECT_TRUE(standardError.contains(daemonAddress)) << standardError.toStdString();
         // No monitor of the edition: its box, and the landing page stays.
         EXPECT_EQ(report.filter(QStringLiteral("box=")),
             QStringList { QStringLiteral("box=Tonemill|Failed to find any of the supported Ordvane displays.") });

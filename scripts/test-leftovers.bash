@@ -1,0 +1,164 @@
+# Sourced by scripts/test: what a test run leaves behind. The tests leave the machine as they found
+# it: no entry in /tmp or $TMPDIR, no process running.
+# - Every test process has a TMPDIR of its own in the build's test home (the test main's), and what
+#   else ctest starts (the scripts of the cmake tests) gets the run's own folder ($run_tmp):
+#   whatever is left in it is a leftover, with no other program's files to tell apart.
+# - /tmp itself is shared with the machine's other builds and programs, so only entries that were
+#   not there before and carry a name this build's tests, helpers or programs make count, and of
+#   those not one another program made: one of another user, or one named after a program that runs
+#   outside this run (no mark, not of the build folder) with /tmp as its temporary folder and began
+#   before the entry did. An X server's lock counts once its server is gone.
+# - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
+#   running afterwards, or a program of the build folder, is reported and ended.
+#   leftovers_begin <build folder>   sets run_tmp and run_mark, notes /tmp as it is
+#                                    (VELQUOR_LEFTOVERS_SHARED_TMP in place of /tmp: for the check's test)
+#   leftovers_check                  reports and fails on what the run left, removes run_tmp
+
+leftovers_begin() {
+  local environment_file program
+  build_path=$(realpath "$1")
+  shared_tmp=${VELQUOR_LEFTOVERS_SHARED_TMP:-/tmp}
+  run_tmp=$(mktemp -d "$build_path/test-run-tmp.XXXXXX")
+  run_mark="$(basename "$run_tmp")-$$"
+  short_root=$(sed -n 's/^VELQUOR_TEST_SHORT_ROOT:INTERNAL=//p' "$build_path/CMakeCache.txt")
+  outer_tmp=${TMPDIR:-}
+  [[ "${outer_tmp%/}" == "$shared_tmp" ]] && outer_tmp=""
+  # Names as the tests make them: QTemporaryDir's and QTemporaryFile's "<application>-XXXXXX" and
+  # "<application>.XXXXXX" for each test program, the helpers' and the programs' own prefixes.
+  leftover_names=(qt_temp "velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "skarnell-" "kaleon-"
+    "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run." "runtime-")
+  while IFS= read -r environment_file; do
+    program=$(basename "$environment_file" .env)
+    leftover_names+=("$program-" "$program.")
+  done < <(find "$build_path" -name '*.env' -type f -not -path '*/test-home/*' -not -path "$run_tmp/*")
+  leftovers_before=$(mktemp "$run_tmp/before.XXXXXX")
+  leftovers_listing >"$leftovers_before"
+}
+
+leftovers_listing() {
+  local folder
+  for folder in "$shared_tmp" ${outer_tmp:+"$outer_tmp"}; do
+    [[ -d "$folder" ]] && find "$folder" -mindepth 1 -maxdepth 1 -printf '%h\t%f\n'
+  done | LC_ALL=C sort
+}
+
+# Whether the process is of this run: its mark in its environment, or its program in the build folder.
+leftovers_of_run() {
+  local exe
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null || true)
+  [[ "$exe" == "$build_path"/* ]] && return 0
+  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "VELQUOR_TEST_RUN=$run_mark"
+}
+
+leftovers_run_processes() {
+  local proc pid
+  for proc in /proc/[0-9]*; do
+    pid=${proc#/proc/}
+    [[ "$pid" == "$$" || "$pid" == "$BASHPID" ]] && continue
+    [[ -n "$(readlink "$proc/exe" 2>/dev/null)" ]] || continue
+    leftovers_of_run "$pid" && echo "$pid"
+  done
+}
+
+# Seconds since the epoch at which a process began.
+leftovers_started() {
+  local fields boot
+  fields=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+  boot=$(sed -n 's/^btime //p' /proc/stat)
+  # The start is the 20th field after the name, in clock ticks since the boot.
+  echo $((boot + $(echo "$fields" | cut -d' ' -f20) / $(getconf CLK_TCK)))
+}
+
+# A process outside this run, of a program the entry is named after, that writes to the shared
+# temporary folder (its TMPDIR, or /tmp without one) and began
+# no later than the entry: the entry is that program's. Prints its pid.
+leftovers_other_maker() {
+  local entry=$1 made=$2 proc pid exe name temporary started
+  for proc in /proc/[0-9]*; do
+    pid=${proc#/proc/}
+    exe=$(readlink "$proc/exe" 2>/dev/null || true)
+    [[ -n "$exe" ]] || continue
+    name=$(basename "$exe")
+    [[ "$entry" == "$name-"* || "$entry" == "$name."* ]] || continue
+    leftovers_of_run "$pid" && continue
+    [[ -r "$proc/environ" ]] || continue
+    temporary=$(tr '\0' '\n' <"$proc/environ" 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
+    [[ "${temporary:-/tmp}" == /tmp/ ]] && temporary=/tmp
+    [[ "${temporary:-/tmp}" == "$shared_tmp" || "${temporary%/}" == "$shared_tmp" ]] || continue
+    started=$(leftovers_started "$pid") || continue
+    # A second's slack: the entry's time is finer than the start's.
+    ((started <= made + 1)) || continue
+    echo "$pid"
+    return 0
+  done
+  return 1
+}
+
+leftovers_ours() {
+  local entry=$1 folder=$2 name pid made
+  if [[ "$entry" =~ ^\.X([0-9]+)-lock$ ]]; then
+    pid=$(tr -dc '0-9' <"$folder/$entry" 2>/dev/null || true)
+    # Another user's server cannot be signalled, but it runs: only a server that is gone counts.
+    [[ -z "$pid" || ! -e "/proc/$pid" ]]
+    return
+  fi
+  # Each build folder has a short folder of its own; another build's belongs to its run.
+  if [[ "$entry" == velquor-test-* ]]; then
+    [[ "$folder/$entry" == "$short_root" ]]
+    return
+  fi
+  for name in "${leftover_names[@]}"; do
+    [[ "$entry" == "$name"* ]] || continue
+    # The run's temporary folders are in the build folder: in /tmp, what another program made is its own.
+    [[ "$folder" == "$shared_tmp" ]] || return 0
+    [[ "$(stat -c %u "$folder/$entry" 2>/dev/null)" == "$(id -u)" ]] || return 1
+    made=$(stat -c %W "$folder/$entry" 2>/dev/null || echo 0)
+    [[ "$made" =~ ^[0-9]+$ && "$made" -gt 0 ]] || made=$(stat -c %Z "$folder/$entry" 2>/dev/null || echo 0)
+    if pid=$(leftovers_other_maker "$entry" "$made"); then
+      echo "test: not counted, made by a program outside the run (process $pid): $folder/$entry" >&2
+      return 1
+    fi
+    return 0
+  done
+  return 1
+}
+
+leftovers_check() {
+  local failed=0 after folder entry pids pid waited
+  after=$(mktemp "$run_tmp/after.XXXXXX")
+  leftovers_listing >"$after"
+  while IFS=$'\t' read -r folder entry; do
+    if leftovers_ours "$entry" "$folder"; then
+      echo "test: left behind by the tests: $folder/$entry" >&2
+      failed=1
+    fi
+  done < <(LC_ALL=C comm -13 "$leftovers_before" "$after")
+  while IFS= read -r entry; do
+    echo "test: left behind by the tests in the run's temporary folder: $entry" >&2
+    failed=1
+  done < <(find "$run_tmp" -mindepth 1 -maxdepth 1 -not -name 'before.*' -not -name 'after.*')
+  # A process the last tests ended may take a moment to go (an X server after xvfb-run's kill).
+  for waited in $(seq 20); do
+    pids=$(leftovers_run_processes)
+    [[ -z "$pids" ]] && break
+    sleep 0.5
+  done
+  if [[ -n "$pids" ]]; then
+    failed=1
+    for pid in $pids; do
+      echo "test: still running after the tests: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+      kill -TERM "$pid" 2>/dev/null || true
+    done
+    # A few seconds to end on the request, then no choice.
+    for waited in 1 2 3 4 5 6 7 8 9 10; do
+      pids=$(for pid in $pids; do [[ -n "$(readlink "/proc/$pid/exe" 2>/dev/null)" ]] && echo "$pid"; done)
+      [[ -z "$pids" ]] && break
+      sleep 0.5
+    done
+    for pid in $pids; do
+      kill -KILL "$pid" 2>/dev/null || true
+    done
+  fi
+  rm -rf "$run_tmp"
+  return "$failed"
+}

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs scripts/test's check of what a test run leaves (scripts/test-leftovers.bash) on a hand-made
+# build folder: programs of another build that run the whole time and make their folders in /tmp
+# during the run are not the run's; what the run's own tests leave in /tmp or in the run's folder is.
+# A folder of the test's own stands for /tmp, which the machine's other runs change meanwhile.
+#   bash TestLeftoversCheck.sh <source>/scripts
+set -euo pipefail
+scripts=$(cd "$1" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/leftovers-check.XXXXXX")
+shared=$work/tmp
+mkdir "$shared"
+export VELQUOR_LEFTOVERS_SHARED_TMP=$shared
+others=()
+cleanup() {
+  local pid entry
+  for pid in "${others[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "TestLeftoversCheck: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The build folder as the check reads it: its short folder and one test program.
+build=$work/build
+mkdir -p "$build/Sources/Fake"
+echo "VELQUOR_TEST_SHORT_ROOT:INTERNAL=$shared/velquor-test-check" >"$build/CMakeCache.txt"
+: >"$build/Sources/Fake/FakeLeft_tests.env"
+
+# Another build's Velquor and Tonemill, copies of the shell under those names, with the shared folder
+# as their temporary folder, as /tmp is on a desktop: each makes its folder once the run has begun
+# and runs on.
+mkdir "$work/other-build"
+for program in Velquor Tonemill; do
+  cp "$(command -v bash)" "$work/other-build/$program"
+  env -u VELQUOR_TEST_RUN TMPDIR="$shared" "$work/other-build/$program" -c '
+    while [[ ! -e "$1/go" ]]; do sleep 0.05; done
+    folder=$(mktemp -d "$TMPDIR/$2-XXXXXX")
+    echo "$folder" >"$1/made-$2.part" && mv "$1/made-$2.part" "$1/made-$2"
+    trap "exit 0" TERM
+    while :; do sleep 0.1; done' "$program" "$work" "$program" &
+  others+=("$!")
+done
+
+# One check around a run whose tests do what $1 says; its output in $work/check-<case>.
+check() {
+  local name=$1 tests=$2
+  (
+    # The shared folder is the run's outer TMPDIR too, so no other test's folder is looked at.
+    export TMPDIR=$shared
+    # shellcheck source=../test-leftovers.bash
+    source "$scripts/test-leftovers.bash"
+    leftovers_begin "$build"
+    touch "$work/go"
+    for program in Velquor Tonemill; do
+      while [[ ! -e "$work/made-$program" ]]; do sleep 0.05; done
+    done
+    env TMPDIR="$run_tmp" VELQUOR_TEST_RUN="$run_mark" WORK="$work" bash -c "$tests"
+    leftovers_check
+  ) >"$work/check-$name" 2>&1
+}
+
+# Tests that leave nothing: the other build's folders are not counted.
+rc=0
+check clean ':' || rc=$?
+[[ $rc -eq 0 ]] || fail "[clean] failed ($rc): $(cat "$work/check-clean")"
+grep -q 'left behind' "$work/check-clean" && fail "[clean] counted: $(cat "$work/check-clean")"
+for program in Velquor Tonemill; do
+  grep -qF "not counted, made by a program outside the run (process ${others[0]}" "$work/check-clean" \
+    || grep -qF "not counted, made by a program outside the run (process ${others[1]}" "$work/check-clean" \
+    || fail "[clean] the $program folder is not named as the other build's"
+  [[ -d "$(cat "$work/made-$program")" ]] || fail "[clean] the other build's $program folder was touched"
+done
+
+# A test that leaves a folder in /tmp and one in its temporary folder, while the others run on.
+rc=0
+check leaves 'folder=$(mktemp -d "$WORK/tmp/FakeLeft_tests-XXXXXX"); echo "$folder" >"$WORK/made-run"; mkdir "$TMPDIR/Velquor-left"' || rc=$?
+[[ $rc -eq 1 ]] || fail "[leaves] exit $rc, not 1"
+grep -qF "left behind by the tests: $(cat "$work/made-run")" "$work/check-leaves" \
+  || fail "[leaves] the folder in /tmp is not named: $(cat "$work/check-leaves")"
+grep -qF "left behind by the tests in the run's temporary folder: " "$work/check-leaves" \
+  || fail "[leaves] the folder in the run's temporary folder is not named: $(cat "$work/check-leaves")"
+grep -q "left behind by the tests: $shared/\(Velquor\|Tonemill\)-" "$work/check-leaves" \
+  && fail "[leaves] the other build's folders are counted: $(cat "$work/check-leaves")"
+rm -rf -- "$(cat "$work/made-run")"
+
+# Once no program of that name runs outside the run, a folder of its name that a test leaves is the run's.
+for pid in "${others[@]}"; do
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null || true
+done
+others=()
+rc=0
+check after-others 'folder=$(mktemp -d "$WORK/tmp/Velquor-XXXXXX"); echo "$folder" >"$WORK/made-run"' || rc=$?
+[[ $rc -eq 1 ]] || fail "[after-others] exit $rc, not 1"
+grep -qF "left behind by the tests: $(cat "$work/made-run")" "$work/check-after-others" \
+  || fail "[after-others] the folder is not named: $(cat "$work/check-after-others")"
+
+[[ $failures -eq 0 ]] || exit 1
+echo "TestLeftoversCheck: all cases passed"
