@@ -60,10 +60,7 @@ void BM_DrawingNamedAsPhoto(benchmark::State& state)
     state.counters["worst_ms"] = worst * 1000;
     state.counters["refused"] = refused ? 1 : 0;
 }
-BENCHMARK(BM_DrawingNamedAsPhoto)
-    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingNamedAsPhoto)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

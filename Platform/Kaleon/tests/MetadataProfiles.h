@@ -54,14 +54,16 @@ inline bool save(cmsHPROFILE profile, const std::string& file)
 
 // The entries as written, in order; a dictionary from version 4, else the 'ZVmd' text (plain ASCII
 // names and values only).
-inline bool write(const std::string& file, const std::vector<std::pair<std::wstring, std::wstring>>& entries, bool version4)
+inline bool write(
+    const std::string& file, const std::vector<std::pair<std::wstring, std::wstring>>& entries, bool version4)
 {
     cmsHPROFILE profile = cmsCreate_sRGBProfile();
     bool ok = profile != nullptr;
     if (ok && version4) {
+        // Added backwards, as the engine's own writer adds them, to be listed in order.
         cmsHANDLE dict = cmsDictAlloc(nullptr);
-        for (const auto& e : entries)
-            ok = ok && cmsDictAddEntry(dict, e.first.c_str(), e.second.c_str(), nullptr, nullptr);
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+            ok = ok && cmsDictAddEntry(dict, e->first.c_str(), e->second.c_str(), nullptr, nullptr);
         ok = ok && cmsWriteTag(profile, cmsSigMetaTag, dict);
         cmsDictFree(dict);
     } else if (ok) {

@@ -63,11 +63,10 @@ QByteArray formatOf(const QString& path, QString* why)
     const QByteArray content = formatOfContent(file.read(16));
     if (content != named) {
         if (why)
-            *why = content.isEmpty()
-                ? tr("The picture %1 is not read: it is named as %2 but holds no %2 picture.")
-                      .arg(name, displayName(named))
-                : tr("The picture %1 is not read: it is named as %2 but holds a %3 picture.")
-                      .arg(name, displayName(named), displayName(content));
+            *why = content.isEmpty() ? tr("The picture %1 is not read: it is named as %2 but holds no %2 picture.")
+                                           .arg(name, displayName(named))
+                                     : tr("The picture %1 is not read: it is named as %2 but holds a %3 picture.")
+                                           .arg(name, displayName(named), displayName(content));
         return QByteArray();
     }
     return named;

@@ -166,8 +166,8 @@ TEST(OutsidePictureTest, APictureIsReadOnlyByTheReaderItsNameAndContentBothName)
         const bool read = !*c.why;
         QString fits, whole, thumbnail;
         EXPECT_EQ(OutsidePicture::fitsDecoding(file, &fits), read);
-        EXPECT_EQ(OutsidePicture::read(file, &whole).size(), read ? QSize(48, 32) : QSize());
-        EXPECT_EQ(OutsidePicture::readAtHeight(file, 16, &thumbnail).size(), read ? QSize(24, 16) : QSize());
+        EXPECT_EQ(OutsidePicture::read(file, &whole).size(), read ? QSize(48, 32) : QSize(0, 0));
+        EXPECT_EQ(OutsidePicture::readAtHeight(file, 16, &thumbnail).size(), read ? QSize(24, 16) : QSize(0, 0));
         for (const QString& why : { fits, whole, thumbnail })
             EXPECT_EQ(why, QString::fromUtf8(c.why));
         ASSERT_TRUE(QFile::remove(file));
