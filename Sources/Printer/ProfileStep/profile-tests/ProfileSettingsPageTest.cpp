@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -57,8 +58,8 @@ public:
 // The page with its drop handler in reach, as the window system would call it.
 class DroppablePage : public PrinterProfileSettingsView {
 public:
-    using PrinterProfileSettingsView::PrinterProfileSettingsView;
     using PrinterProfileSettingsView::dropEvent;
+    using PrinterProfileSettingsView::PrinterProfileSettingsView;
 };
 
 class ProfileSettingsPageTest : public PrinterProfileTest {
@@ -75,8 +76,8 @@ protected:
     }
 
     // The page of a workflow of colour space cs, shown at the form's size.
-    std::unique_ptr<PrinterProfileSettingsView> shownPage(PrinterProfileSettingsModel& model, int cs,
-        int type = eWorkflowPrinterProfilePro)
+    std::unique_ptr<PrinterProfileSettingsView> shownPage(
+        PrinterProfileSettingsModel& model, int cs, int type = eWorkflowPrinterProfilePro)
     {
         WorkflowModel::setCurrentWorkflowType(type, cs);
         settings.setColorSpace(cs);
@@ -290,8 +291,8 @@ TEST_F(ProfileSettingsPageTest, UseDefaultOfTheSeparationsStoresTheDefaultsUntil
         EXPECT_EQ(settings.blackCurveType(), 4);
         EXPECT_EQ(settings.blackStart(), 30);
         EXPECT_EQ(settings.maxBlack(), 100);
-        EXPECT_EQ(child<BrenloStyleSliderWidget>(*page, "_separationRangeZid")->textList().value(4),
-            QStringLiteral("med+"));
+        EXPECT_EQ(
+            child<BrenloStyleSliderWidget>(*page, "_separationRangeZid")->textList().value(4), QStringLiteral("med+"));
         EXPECT_TRUE(useDefault->isChecked());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -590,7 +591,8 @@ TEST_F(ProfileSettingsPageTest, ASavedMeasurementGivesItsPaperWhite)
     obc.setN5Index(0);
     obc.setN35Index(0);
     const QString file = path(QStringLiteral("paper.mxf"));
-    ASSERT_TRUE(MeasurementModel::services().saveMeasurementFile(*measurement, file, true, {})) << logged().toStdString();
+    ASSERT_TRUE(MeasurementModel::services().saveMeasurementFile(*measurement, file, true, {}))
+        << logged().toStdString();
 
     struct Case {
         int workflow;
@@ -709,6 +711,20 @@ TEST_F(ProfileSettingsPageTest, OnlyADroppedTiffBecomesThePreview)
     EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Files).isEmpty())
         << QDir(temporary.path()).entryList(QDir::Files).join(' ').toStdString();
     qputenv("TMPDIR", formerTemporary);
+
+    // A drawing named as a TIFF is refused before any reader sees it, with the reason.
+    page->findChild<QPushButton*>(QStringLiteral("btnResetImage"))->click();
+    const QString drawing = path(QStringLiteral("drawing.tif"));
+    {
+        QFile out(drawing);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"4096\"/>");
+    }
+    dropFile(*page, drawing);
+    EXPECT_TRUE(boxes.texts.contains(
+        QStringLiteral("The picture drawing.tif is not read: it is named as TIFF but holds no TIFF picture.")))
+        << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(images->currentWidget()->objectName(), QStringLiteral("_customImagePage"));
 
     // A TIFF without a profile is refused and the preview stays.
     page->findChild<QPushButton*>(QStringLiteral("btnResetImage"))->click();
