@@ -179,12 +179,12 @@ PrinterProfileSettingsView::PrinterProfileSettingsView(PrinterProfileSettingsMod
     connect(_model, &PrinterProfileSettingsModel::sgUpdateCurve, this, &PrinterProfileSettingsView::onUpdateCurve);
     connect(_model, &PrinterProfileSettingsModel::sgShowBlackgenerationControls, this,
         &PrinterProfileSettingsView::onShowBlackgenerationControls);
-    connect(
-        _inkLimitZid, &BrenloStyleSliderWidget::dataChanged, this, &PrinterProfileSettingsView::onInkLimitDataChanged);
+    connect(_inkLimitZid, &BrenloStyleSliderWidget::dataChanged, this,
+        &PrinterProfileSettingsView::onInkLimitDataChanged);
     connect(_smoothnessZid, &BrenloStyleSliderWidget::dataChanged, this,
         &PrinterProfileSettingsView::onSmoothnessDataChanged);
-    connect(
-        _contrastZid, &BrenloStyleSliderWidget::dataChanged, this, &PrinterProfileSettingsView::onContrastDataChanged);
+    connect(_contrastZid, &BrenloStyleSliderWidget::dataChanged, this,
+        &PrinterProfileSettingsView::onContrastDataChanged);
     connect(_saturationZid, &BrenloStyleSliderWidget::dataChanged, this,
         &PrinterProfileSettingsView::onSaturationDataChanged);
     connect(_neutralizeGrayZid, &BrenloStyleSliderWidget::dataChanged, this,
@@ -208,8 +208,8 @@ PrinterProfileSettingsView::PrinterProfileSettingsView(PrinterProfileSettingsMod
     connect(_blackCurvePicker, &BlackCurvePicker::sgSwitch2CustomMode, this,
         &PrinterProfileSettingsView::onSwitch2CustomMode);
     connect(_blackCurvePlot, &BlackCurvePlot::sgRemovePoint, this, &PrinterProfileSettingsView::onRemovePoint);
-    connect(
-        _model, &PrinterProfileSettingsModel::sgSelectKLPoint, _blackCurvePicker, &BlackCurvePicker::onSelectKLPoint);
+    connect(_model, &PrinterProfileSettingsModel::sgSelectKLPoint, _blackCurvePicker,
+        &BlackCurvePicker::onSelectKLPoint);
 
     for (QPushButton* button : { _cmyk0Button, _cmyk1Button, _cmyk2Button, _cmyk3Button, _cmyk4Button })
         button->setIconSize(QSize(14, 14));
@@ -314,8 +314,8 @@ void PrinterProfileSettingsView::setupSeparationControls()
     _maxBlackNeutralAmountZid->setUpperLimit(100);
     _separationRangeZid->setLowerLimit(0);
     _separationRangeZid->setUpperLimit(7);
-    _separationRangeZid->setTextList(
-        { tr("min"), tr("light"), tr("light+"), tr("med"), tr("med+"), tr("heavy"), tr("heavy+"), tr("max") });
+    _separationRangeZid->setTextList({ tr("min"), tr("light"), tr("light+"), tr("med"), tr("med+"), tr("heavy"),
+        tr("heavy+"), tr("max") });
     for (BrenloStyleSliderWidget* slider : { _contrastZid, _saturationZid }) {
         slider->setLowerLimit(-50);
         slider->setUpperLimit(50);
@@ -395,8 +395,8 @@ void PrinterProfileSettingsView::onColorSpaceChanged()
     }
     applyExtraInkSwatches(cs >= 2 && cs <= 5 ? cs - 1 : 0);
     onShowBlackgenerationControls(cs > 0);
-    for (QWidget* w : std::initializer_list<QWidget*> { _maxBlackCheckBox, _separationSettingsWidget,
-             _separationSettingsButton, _defaultSeparationsCheckBox, line_15 })
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             _maxBlackCheckBox, _separationSettingsWidget, _separationSettingsButton, _defaultSeparationsCheckBox, line_15 })
         w->setVisible(cs > 0);
     if (cs == 1) {
         _previewButton->setChecked(true);
@@ -718,8 +718,7 @@ void PrinterProfileSettingsView::on__tableSizeComboBox_activated(int index)
         return;
     }
     _customTableSize = false;
-    _aToBTableSizeComboBox->setCurrentIndex(
-        itemWithText(_aToBTableSizeComboBox, noneSmallMediumLargeNames().value(key)));
+    _aToBTableSizeComboBox->setCurrentIndex(itemWithText(_aToBTableSizeComboBox, noneSmallMediumLargeNames().value(key)));
     _bToATableSizeComboBox->setCurrentIndex(
         itemWithText(_bToATableSizeComboBox, noneSmallMediumLargeNames2().value(key)));
     _bitDepthComboBox->setCurrentIndex(depth == 8 ? 1 : 0);
@@ -1021,8 +1020,8 @@ bool PrinterProfileSettingsView::paperWhite(
     ZVCT::MeasuredColorValue* measured = nullptr;
     if (!_whitePointPatch.measuredColor(mode, measured) || !measured)
         return false;
-    return measured->convertToCustomLab(
-        white, viewingLight(), ChromaticAdaptationType(settings() ? settings()->chromaticAdaptation() : 0));
+    return measured->convertToCustomLab(white, viewingLight(),
+        ChromaticAdaptationType(settings() ? settings()->chromaticAdaptation() : 0));
 }
 
 int PrinterProfileSettingsView::computeDefaultWhitePoint()
@@ -1072,8 +1071,7 @@ int PrinterProfileSettingsView::loadWhitePointFromProfile()
     KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
     if (engine->profileDeviceClass(file) <= 3) {
         showInformation(tr("Only printer profiles may be used for white point extraction."));
-        QTimer::singleShot(
-            kWhitePointDelayMs, this, qOverload<>(&PrinterProfileSettingsView::onHandleWhitePointSelection));
+        QTimer::singleShot(kWhitePointDelayMs, this, qOverload<>(&PrinterProfileSettingsView::onHandleWhitePointSelection));
         return 2;
     }
     ZVCT::LabColorValue white;
@@ -1288,8 +1286,7 @@ void PrinterProfileSettingsView::onUpdateWhitePointValues()
             chart->setSelectedMeasurementCondition(offered.first());
         _useFileWhitePoint = !chart || !chart->hasAnyMeasurement();
         if (chart)
-            _illuminationWidget->setMeasurementConditionSelection(
-                eIlluminationMode(chart->selectedMeasurementCondition()));
+            _illuminationWidget->setMeasurementConditionSelection(eIlluminationMode(chart->selectedMeasurementCondition()));
         showDefaultWhitePoint(_useFileWhitePoint);
         break;
     }
@@ -1382,8 +1379,7 @@ void PrinterProfileSettingsView::showWhitePoint(bool useFileWhitePoint, eIllumin
     ZVCT::MeasuredColorValue* measured = nullptr;
     ZVCT::LabColorValue white;
     if (_whitePointPatch.measuredColor(mode, measured) && measured
-        && measured->convertToCustomLab(
-            white, viewingLight(), ChromaticAdaptationType(settings()->chromaticAdaptation()))) {
+        && measured->convertToCustomLab(white, viewingLight(), ChromaticAdaptationType(settings()->chromaticAdaptation()))) {
         storeWhitePoint(white);
         _illuminationWidget->show();
         writeWhitePointLabels(white);
@@ -1502,8 +1498,7 @@ void PrinterProfileSettingsView::onSaveButtonPressed(eWorkflowStep step)
     const QString shown = shownTitle();
     const QString proposed = (shown.isEmpty() ? tr("My profile settings") : shown) + QStringLiteral(".sxf");
     const QString file = FileChoiceService::getSaveFileName(this, tr("Save profile settings"),
-        WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace()) + proposed,
-        tr("Profile setting files (*.sxf)"));
+        WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace()) + proposed, tr("Profile setting files (*.sxf)"));
     if (file.isEmpty() || !_model->saveProfileSettingsFile(file))
         return;
     // The headline names the file until the settings are shown again.
@@ -1542,8 +1537,7 @@ void PrinterProfileSettingsView::setupPreviewImage()
         if (custom)
             index = _cbPreviewImages->count() - 1;
         else
-            index = std::max(
-                0, _cbPreviewImages->findText(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            index = std::max(0, _cbPreviewImages->findText(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else {
         path = WorkspaceUtilities::getPreviewImagesFolder() + QLatin1Char('/') + _cbPreviewImages->itemText(0);
         index = 0;
@@ -1614,8 +1608,7 @@ void PrinterProfileSettingsView::on__cbPreviewImages_activated(int index)
 
 void PrinterProfileSettingsView::on_btnLoadImage_clicked()
 {
-    updateImage(
-        FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
+    updateImage(FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
 }
 
 void PrinterProfileSettingsView::updateImage(const QString& fileName)

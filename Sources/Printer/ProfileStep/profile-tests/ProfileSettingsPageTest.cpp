@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -58,8 +57,8 @@ public:
 // The page with its drop handler in reach, as the window system would call it.
 class DroppablePage : public PrinterProfileSettingsView {
 public:
-    using PrinterProfileSettingsView::dropEvent;
     using PrinterProfileSettingsView::PrinterProfileSettingsView;
+    using PrinterProfileSettingsView::dropEvent;
 };
 
 class ProfileSettingsPageTest : public PrinterProfileTest {
@@ -76,8 +75,8 @@ protected:
     }
 
     // The page of a workflow of colour space cs, shown at the form's size.
-    std::unique_ptr<PrinterProfileSettingsView> shownPage(
-        PrinterProfileSettingsModel& model, int cs, int type = eWorkflowPrinterProfilePro)
+    std::unique_ptr<PrinterProfileSettingsView> shownPage(PrinterProfileSettingsModel& model, int cs,
+        int type = eWorkflowPrinterProfilePro)
     {
         WorkflowModel::setCurrentWorkflowType(type, cs);
         settings.setColorSpace(cs);
@@ -291,8 +290,8 @@ TEST_F(ProfileSettingsPageTest, UseDefaultOfTheSeparationsStoresTheDefaultsUntil
         EXPECT_EQ(settings.blackCurveType(), 4);
         EXPECT_EQ(settings.blackStart(), 30);
         EXPECT_EQ(settings.maxBlack(), 100);
-        EXPECT_EQ(
-            child<BrenloStyleSliderWidget>(*page, "_separationRangeZid")->textList().value(4), QStringLiteral("med+"));
+        EXPECT_EQ(child<BrenloStyleSliderWidget>(*page, "_separationRangeZid")->textList().value(4),
+            QStringLiteral("med+"));
         EXPECT_TRUE(useDefault->isChecked());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -591,8 +590,7 @@ TEST_F(ProfileSettingsPageTest, ASavedMeasurementGivesItsPaperWhite)
     obc.setN5Index(0);
     obc.setN35Index(0);
     const QString file = path(QStringLiteral("paper.mxf"));
-    ASSERT_TRUE(MeasurementModel::services().saveMeasurementFile(*measurement, file, true, {}))
-        << logged().toStdString();
+    ASSERT_TRUE(MeasurementModel::services().saveMeasurementFile(*measurement, file, true, {})) << logged().toStdString();
 
     struct Case {
         int workflow;
