@@ -21,8 +21,8 @@
 #include <memory>
 
 #include "FileSave/FileSave.h"
-#include "PictureFormat/PictureFormat.h"
 #include "ImageInternal.h"
+#include "PictureFormat/PictureFormat.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
