@@ -1,4 +1,4 @@
-// Image files through the engine's image loading: TIFF by libtiff, the other formats by Qt's readers;
+// Image files through the engine's image loading: TIFF by libtiff, PNG and JPEG by Qt's readers;
 // and the same file given a profile, as the checker-chart proof embeds one into its saved TIFF.
 #include <lcms2.h>
 
@@ -28,13 +28,12 @@ QString embeddedProfile(const QString& besideInput)
     }
     return path;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// Under each name a picture of the program has: only the reader that the name and the content both
+// name may read it, every other name is refused before a reader sees it.
+void readAs(const std::uint8_t* data, std::size_t size, const QString& fileName)
 {
-    VelquorFuzz::prepare();
-    const long handles = KLTestLiveHandleCount();
-    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("image"));
+    const QString path = VelquorFuzz::writeInput(data, size, fileName);
 
     KLStatus status = 0;
     ZVUniStringRef name = ZVUniStringCreate(path.toUtf8().constData());
@@ -54,6 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZVImageEmbedProfile(name, profile, name, &status);
     ZVUniStringRelease(profile);
     ZVUniStringRelease(name);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    const long handles = KLTestLiveHandleCount();
+    for (const char* fileName : { "image.tif", "image.png", "image.jpg" })
+        readAs(data, size, QString::fromLatin1(fileName));
     VelquorFuzz::checkLiveHandles(handles, "image");
     return 0;
 }

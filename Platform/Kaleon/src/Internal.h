@@ -12,6 +12,8 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -296,9 +298,25 @@ private:
 };
 
 struct _ZVNameValueMap : kaleon::Counted {
+    using Entry = std::pair<std::unique_ptr<_ZVUniString>, std::unique_ptr<_ZVUniString>>;
+
     std::atomic<int> refs { 1 };
-    // Insertion order is kept; values are handed out borrowed.
-    std::vector<std::pair<std::unique_ptr<_ZVUniString>, std::unique_ptr<_ZVUniString>>> entries;
+    // Insertion order is kept; values are handed out borrowed. Writers may append here directly
+    // (never erase or rename): find() indexes what was appended since it last looked.
+    std::vector<Entry> entries;
+
+    // The first entry of name, null without one. A long map is looked up through an index, so a
+    // profile's 100,000 entries cost no walk per name; readers on several threads may share it.
+    Entry* find(std::string_view name);
+    // Gives name the value: the first entry of that name keeps its place, else one goes last.
+    void set(std::string_view name, std::string value);
+
+private:
+    std::mutex m_indexLock;
+    // Name to position of its first entry, over entries[0, m_indexed); the keys are the entries'
+    // own names, which live as long as the map and never change.
+    std::unique_ptr<std::unordered_map<std::string_view, size_t>> m_index;
+    size_t m_indexed = 0;
 };
 
 namespace kaleon {

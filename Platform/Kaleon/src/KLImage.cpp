@@ -22,6 +22,7 @@
 
 #include "FileSave/FileSave.h"
 #include "ImageInternal.h"
+#include "PictureFormat/PictureFormat.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -198,9 +199,12 @@ bool sixteenBit(QImage::Format format)
 // Rows converted at a time into the engine's buffer: a band of the largest picture is a few MB.
 constexpr int kBandRows = 64;
 
-KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
+// format: the one reader that the name and content agree on; no other plug-in gets the file.
+KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleonImage& out)
 {
-    QImageReader reader(QString::fromStdString(path));
+    QImageReader reader(QString::fromStdString(path), format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     // Bounded before anything is decoded: a picture whose reader cannot tell its size is not read,
     // and 16 bits are refused here when the reader tells the format from the header.
     const QSize declared = reader.size();
@@ -306,7 +310,13 @@ namespace kaleon {
 
 KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
 {
-    return isTiffFile(path) ? readTiff(path, out) : readQtImage(path, out);
+    QString why;
+    const QByteArray format = pictureformat::formatOf(QString::fromStdString(path), &why);
+    if (format.isEmpty()) {
+        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        return KL_ERROR_READING_IMAGE;
+    }
+    return format == "tiff" ? readTiff(path, out) : readQtImage(path, format, out);
 }
 
 KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bool compressed)

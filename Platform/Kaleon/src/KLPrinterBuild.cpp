@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Colorimetry.h"
@@ -742,8 +743,12 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             spec.meta.insert(spec.meta.end(), sourceMeta.begin(), sourceMeta.end());
         std::vector<std::pair<std::wstring, std::wstring>> meta;
         appendMap(metadata, meta);
+        // By a set of names: a source's metadata may hold 100,000 entries.
+        std::unordered_set<std::wstring> names;
+        for (const auto& m : meta)
+            names.insert(m.first);
         for (const auto& entry : spec.meta)
-            if (std::none_of(meta.begin(), meta.end(), [&](const auto& m) { return m.first == entry.first; }))
+            if (names.insert(entry.first).second)
                 meta.push_back(entry);
         spec.meta = std::move(meta);
         spec.description = baseName(output->utf8);

@@ -276,19 +276,8 @@ KL_API void ZVNameValueMapAppend(ZVNameValueMapRef map, ZVNameValueMapRef source
         entries.reserve(source->entries.size());
         for (const auto& entry : source->entries)
             entries.emplace_back(entry.first->utf8, entry.second->utf8);
-        for (auto& entry : entries) {
-            bool replaced = false;
-            for (auto& present : map->entries) {
-                if (present.first->utf8 == entry.first) {
-                    present.second = std::make_unique<_ZVUniString>(entry.second);
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                map->entries.emplace_back(
-                    std::make_unique<_ZVUniString>(entry.first), std::make_unique<_ZVUniString>(entry.second));
-        }
+        for (auto& entry : entries)
+            map->set(entry.first, std::move(entry.second));
         setStatus(status, KL_SUCCESS);
         return 0;
     });

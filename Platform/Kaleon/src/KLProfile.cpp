@@ -186,7 +186,7 @@ bool readMetaText(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::
     if (!cmsIsTag(profile, sig))
         return false;
     const cmsUInt32Number size = cmsReadRawTag(profile, sig, nullptr, 0);
-    if (size < 9 || size > kMaxMetaTextBytes)
+    if (size < 9 || size > kMaxMetaTagBytes)
         return false;
     std::string raw(size, '\0');
     if (cmsReadRawTag(profile, sig, raw.data(), size) != size || raw.compare(0, 4, "text") != 0)
@@ -230,8 +230,21 @@ bool writeMetaEntries(cmsHPROFILE profile, const std::vector<std::pair<std::wstr
         for (const auto& entry : entries)
             tag += escapedMetaText(entry.first) + '=' + escapedMetaText(entry.second) + '\n';
         tag.push_back('\0');
-        return tag.size() <= kMaxMetaTextBytes && cmsWriteRawTag(profile, own, tag.data(), cmsUInt32Number(tag.size()));
+        return tag.size() <= kMaxMetaTagBytes && cmsWriteRawTag(profile, own, tag.data(), cmsUInt32Number(tag.size()));
     }
+    // What LittleCMS writes: the header, a record of two offsets and lengths per entry, each
+    // string as UTF-16. Larger than the cap it would not be read back.
+    std::uint64_t bytes = 16;
+    const auto utf16Bytes = [](const std::wstring& text) {
+        std::uint64_t units = 0;
+        for (const wchar_t c : text)
+            units += std::uint32_t(c) > 0xFFFF ? 2 : 1;
+        return 2 * units;
+    };
+    for (const auto& entry : entries)
+        bytes += 16 + utf16Bytes(entry.first) + utf16Bytes(entry.second);
+    if (bytes > kMaxMetaTagBytes)
+        return false;
     cmsHANDLE dict = cmsDictAlloc(nullptr);
     bool ok = dict != nullptr;
     // LittleCMS puts each new entry first and lists a dictionary it reads last entry first: adding
@@ -242,6 +255,13 @@ bool writeMetaEntries(cmsHPROFILE profile, const std::vector<std::pair<std::wstr
     if (dict)
         cmsDictFree(dict);
     return ok;
+}
+
+bool metaTagTooLarge(cmsHPROFILE profile, cmsUInt32Number& size)
+{
+    const auto sig = cmsIsTag(profile, cmsSigMetaTag) ? cmsSigMetaTag : cmsTagSignature(kMetaTextTagSignature);
+    size = cmsIsTag(profile, sig) ? cmsReadRawTag(profile, sig, nullptr, 0) : 0;
+    return size > kMaxMetaTagBytes;
 }
 
 bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries)
@@ -256,7 +276,7 @@ bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, st
     if (!cmsIsTag(profile, cmsSigMetaTag))
         return false;
     const cmsUInt32Number size = cmsReadRawTag(profile, cmsSigMetaTag, nullptr, 0);
-    if (size < 16)
+    if (size < 16 || size > kMaxMetaTagBytes)
         return false;
     std::vector<unsigned char> raw(size);
     if (cmsReadRawTag(profile, cmsSigMetaTag, raw.data(), size) != size || std::memcmp(raw.data(), "dict", 4) != 0)

@@ -1,4 +1,5 @@
 // What the header and the simple tags of an open profile say.
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -67,25 +68,23 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
     return kaleon::guarded<ZVNameValueMapRef>(status, nullptr, [&]() -> ZVNameValueMapRef {
         std::vector<std::pair<std::wstring, std::wstring>> entries;
         if (!kaleon::readMetaEntries(profile->handle, entries)) {
+            cmsUInt32Number size = 0;
+            if (kaleon::metaTagTooLarge(profile->handle, size)) {
+                std::fprintf(stderr, "Kaleon: a profile's metadata tag of %u bytes is not read (at most %u)\n",
+                    unsigned(size), unsigned(kaleon::kMaxMetaTagBytes));
+                setStatus(status, KL_OUT_OF_RANGE);
+                return nullptr;
+            }
             const bool present = cmsIsTag(profile->handle, cmsSigMetaTag)
                 || cmsIsTag(profile->handle, cmsTagSignature(kaleon::kMetaTextTagSignature));
             setStatus(status, present ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
             return nullptr;
         }
         auto map = std::make_unique<_ZVNameValueMap>();
-        for (const auto& e : entries) {
-            const std::string name = utf8FromWide(e.first.c_str());
-            const std::string value = utf8FromWide(e.second.c_str());
-            bool replaced = false;
-            for (auto& entry : map->entries) {
-                if (entry.first->utf8 == name) {
-                    entry.second = std::make_unique<_ZVUniString>(value);
-                    replaced = true;
-                }
-            }
-            if (!replaced)
-                map->entries.emplace_back(std::make_unique<_ZVUniString>(name), std::make_unique<_ZVUniString>(value));
-        }
+        // A name given twice keeps its first place and its last value.
+        map->entries.reserve(entries.size());
+        for (const auto& e : entries)
+            map->set(utf8FromWide(e.first.c_str()), utf8FromWide(e.second.c_str()));
         setStatus(status, KL_SUCCESS);
         return map.release();
     });

@@ -94,6 +94,42 @@ ZVUniStringRef makeString(const std::string& utf8)
 }
 } // namespace kaleon
 
+namespace {
+// Below this many entries a walk is cheaper than keeping an index.
+constexpr size_t kIndexedFrom = 16;
+} // namespace
+
+_ZVNameValueMap::Entry* _ZVNameValueMap::find(std::string_view name)
+{
+    if (entries.size() < kIndexedFrom) {
+        for (auto& entry : entries)
+            if (entry.first->utf8 == name)
+                return &entry;
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    if (!m_index)
+        m_index = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+    if (m_indexed < entries.size()) {
+        m_index->reserve(entries.size());
+        // emplace keeps the position of the first entry of a name.
+        for (; m_indexed < entries.size(); ++m_indexed)
+            m_index->emplace(entries[m_indexed].first->utf8, m_indexed);
+    }
+    const auto found = m_index->find(name);
+    return found == m_index->end() ? nullptr : &entries[found->second];
+}
+
+void _ZVNameValueMap::set(std::string_view name, std::string value)
+{
+    auto newValue = std::make_unique<_ZVUniString>(std::move(value));
+    if (Entry* entry = find(name)) {
+        entry->second = std::move(newValue);
+        return;
+    }
+    entries.emplace_back(std::make_unique<_ZVUniString>(std::string(name)), std::move(newValue));
+}
+
 extern "C" {
 
 KL_API ZVUniStringRef ZVUniStringCreate(const char* utf8)
@@ -184,15 +220,7 @@ KL_API void ZVNameValueMapAddValue(ZVNameValueMapRef map, ZVUniStringRef key, ZV
         return;
     }
     kaleon::guarded<int>(status, 0, [&] {
-        auto newValue = std::make_unique<_ZVUniString>(value->utf8);
-        for (auto& entry : map->entries) {
-            if (entry.first->utf8 == key->utf8) {
-                entry.second = std::move(newValue);
-                kaleon::setStatus(status, KL_SUCCESS);
-                return 0;
-            }
-        }
-        map->entries.emplace_back(std::make_unique<_ZVUniString>(key->utf8), std::move(newValue));
+        map->set(key->utf8, value->utf8);
         kaleon::setStatus(status, KL_SUCCESS);
         return 0;
     });
@@ -205,14 +233,12 @@ KL_API ZVUniStringRef ZVNameValueMapGetValue(ZVNameValueMapRef map, ZVUniStringR
         kaleon::setStatus(status, KL_INVALID_HANDLE);
         return nullptr;
     }
-    for (const auto& entry : map->entries) {
-        if (entry.first->utf8 == key->utf8) {
-            kaleon::setStatus(status, KL_SUCCESS);
-            return entry.second.get();
-        }
-    }
-    kaleon::setStatus(status, KL_NOT_PRESENT);
-    return nullptr;
+    // The index may allocate on the first look-up.
+    return kaleon::guarded<ZVUniStringRef>(status, nullptr, [&]() -> ZVUniStringRef {
+        const auto* entry = map->find(key->utf8);
+        kaleon::setStatus(status, entry ? KL_SUCCESS : KL_NOT_PRESENT);
+        return entry ? entry->second.get() : nullptr;
+    });
 }
 
 KL_API ZVUniStringRef* ZVNameValueMapGetNames(ZVNameValueMapRef map, unsigned long* count, KLStatus* status)

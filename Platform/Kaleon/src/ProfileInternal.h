@@ -39,8 +39,11 @@ bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, st
 // a 'text' tag of "name=value" lines, each byte outside printable ASCII and each '%', '=' written
 // as %XX of its UTF-8.
 constexpr cmsUInt32Number kMetaTextTagSignature = 0x5A566D64u; // 'ZVmd'
-// The longest such tag read back.
-constexpr cmsUInt32Number kMaxMetaTextBytes = 1u << 20;
+// The longest metadata tag read back or written, 'ZVmd' and 'meta' alike: far more than the
+// program's few dozen entries, and a bound on what a crafted profile's metadata may cost.
+constexpr cmsUInt32Number kMaxMetaTagBytes = 1u << 20;
+// Whether the profile's metadata tag ('meta', else 'ZVmd') is larger than kMaxMetaTagBytes.
+bool metaTagTooLarge(cmsHPROFILE profile, cmsUInt32Number& size);
 // Writes the entries (in the order readMetaEntries gives them back) as the profile's version
 // allows: a 'meta' dictionary from version 4, the 'ZVmd' text before; the other form is removed.
 // No entries remove both. False when LittleCMS refused a tag.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColorSpace>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -708,6 +709,65 @@ TEST_F(ImageEngineTest, PicturesReadThroughQtKeepEverySampleAcrossTheBands)
                              std::size_t(37 * c.samples))
                 != 0;
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// The print preview and the display preview read what the user picks: a drawing named as a photo
+// once went to the vector plug-in by content and was rendered whole at the size it declares.
+TEST_F(ImageEngineTest, APictureIsReadOnlyByTheReaderItsNameAndContentBothName)
+{
+    QTemporaryDir dir;
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 120, 40));
+    const auto encoded = [&](const char* format) {
+        const QString file = dir.filePath(QStringLiteral("encoded"));
+        EXPECT_TRUE(picture.save(file, format)) << format;
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray png = encoded("PNG"), jpeg = encoded("JPEG"), tiff = encoded("TIFF");
+    const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"4096\">"
+                         "<rect width=\"8192\" height=\"4096\" fill=\"red\"/></svg>");
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool read;
+    } cases[] = {
+        { "photo.png", png, true },
+        { "photo.JPG", jpeg, true },
+        { "photo.jpeg", jpeg, true },
+        { "photo.tif", tiff, true },
+        { "photo.tif", svg, false },
+        { "photo.png", svg, false },
+        { "photo.jpg", svg, false },
+        { "photo.svg", svg, false },
+        // Name and content disagreeing are refused, whichever is the mistake.
+        { "photo.jpg", png, false },
+        { "photo.png", tiff, false },
+        { "photo.tif", jpeg, false },
+        { "photo", png, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " holding " << c.content.left(4).toHex().constData());
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.content), c.content.size());
+        }
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(file.toUtf8().constData()));
+        Image image;
+        image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+        EXPECT_EQ(st, c.read ? KL_SUCCESS : KL_ERROR_READING_IMAGE);
+        if (c.read) {
+            ASSERT_NE(image.handle, nullptr);
+            EXPECT_EQ(ZVKaleonImageGetWidth(image.handle), 24);
+            EXPECT_EQ(ZVKaleonImageGetHeight(image.handle), 16);
+        } else {
+            EXPECT_EQ(image.handle, nullptr);
+        }
+        ASSERT_TRUE(QFile::remove(file));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "Logger.h"
 #include "LutsPlot.h"
 #include "PathUtilities.h"
+#include "PictureFormat/PictureFormat.h"
 #include "PromptService.h"
 #include "ReflectionContainerWidget.h"
 #include "VelquorSettings.h"
@@ -437,6 +438,15 @@ bool DisplayIccProfileView::loadPreviewImage(const QString& path, bool after, bo
         viewStackedWidget->setCurrentWidget(customImagePage);
         btnRestoreImage->setEnabled(false);
         QApplication::restoreOverrideCursor();
+        return false;
+    }
+    // A file named as a TIFF that holds something else says so before any reader sees it.
+    QString why;
+    if (pictureformat::formatOf(path, &why).isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        viewStackedWidget->setCurrentWidget(customImagePage);
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Image error"), why,
+            QMessageBox::Ok, QMessageBox::NoButton);
         return false;
     }
     m_previewPixmap = m_displayModel ? m_displayModel->previewImage(path, after, useLinearProfile) : QPixmap();

@@ -335,6 +335,21 @@ TEST_F(DisplayIccProfilePageTest, DroppedImagesMustBeEightBitTiffs)
             EXPECT_TRUE(displayLog.contains(QStringLiteral("Error transform AFTER image from Kaleon")));
         }
     }
+    // A drawing named as a TIFF is refused before any reader sees it, with the reason.
+    prompts.boxes.clear();
+    page.on_btnRestoreImage_clicked();
+    const QString drawing = folder.filePath(QStringLiteral("drawing.tif"));
+    {
+        QFile out(drawing);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"4096\"/>");
+    }
+    drop(page, drawing);
+    EXPECT_EQ(shownPage(page), QStringLiteral("customImagePage"));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text,
+        QStringLiteral("The picture drawing.tif is not read: it is named as TIFF but holds no TIFF picture."));
+
     // A drop while the image itself shows does nothing.
     page.on_btnRestoreImage_clicked();
     drop(page, image(QStringLiteral("first.tif")));

@@ -31,6 +31,7 @@
 #include "OverrideCursor.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
+#include "PictureFormat/PictureFormat.h"
 #include "PrinterOptionTables.h"
 #include "PrinterProfileSettingsModel.h"
 #include "ProfileSettingsInfo.h"
@@ -1614,6 +1615,13 @@ void PrinterProfileSettingsView::updateImage(const QString& fileName)
 {
     if (fileName.isNull() || !_built)
         return;
+    // A file named as a TIFF that holds something else says so before any reader sees it.
+    QString why;
+    if (pictureformat::formatOf(fileName, &why).isEmpty()) {
+        PromptService::instance()->prompt(
+            window(), QMessageBox::Critical, tr("Loading image"), why, QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     OverrideCursor wait(Qt::WaitCursor);
     if (_model->loadPreviewImage(fileName)) {
         btnResetImage->setEnabled(true);

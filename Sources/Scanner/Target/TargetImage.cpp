@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "PatchVec.h"
+#include "PictureFormat/PictureFormat.h"
 #include "ScannerLog.h"
 #include "ScannerProfileWorkflow.h"
 #include "TargetKinds.h"
@@ -108,8 +110,15 @@ TargetImage::TargetImage(const QString& path)
     , reflectiveSuffix(tr(" (reflective)"))
 {
     // The kinds' prototypes have no image: an empty path is not a scan that failed to load.
-    if (!path.isEmpty())
-        pixmap = new QPixmap(path);
+    if (!path.isEmpty()) {
+        // Only by the reader its name and content name: no other plug-in guesses at a scan.
+        QImageReader reader(path);
+        QString why;
+        const bool named = pictureformat::restrictReader(reader, &why);
+        if (!named)
+            scannerLog()->error(VELQUOR_LOCATION, why);
+        pixmap = new QPixmap(named ? QPixmap::fromImage(reader.read()) : QPixmap());
+    }
     processor = path.isEmpty() ? new ImageProcessor : new ImageProcessor(workingPath);
 }
 

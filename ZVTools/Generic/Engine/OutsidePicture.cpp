@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "Kaleon/KLImage.h"
+#include "PictureFormat/PictureFormat.h"
 
 namespace OutsidePicture {
 
@@ -15,9 +16,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("OutsidePicture", text);
 }
 
-// Checked on a reader that has not decoded anything yet.
+// Checked on a reader that has not decoded anything yet. Only the reader that the file's name and
+// content both name gets it: no other plug-in guesses at it by content.
 bool sizeAllowed(QImageReader& reader, const QString& path, QString* why)
 {
+    if (!pictureformat::restrictReader(reader, why))
+        return false;
     const QString name = QFileInfo(path).fileName();
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {

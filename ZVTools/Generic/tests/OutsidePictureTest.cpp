@@ -2,6 +2,8 @@
 // its own size, not whole and then scaled. Reads whose memory matters run in a child process.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -118,6 +120,57 @@ TEST(OutsidePictureTest, APictureDeclaringMoreThanTheCapIsRefusedBeforeItIsDecod
     EXPECT_EQ(run.result, 1);
     if (kPeakMemoryMeaningful) {
         EXPECT_LT(run.peakGrowthKiB, 20 * 1024);
+    }
+}
+
+// A picture goes only to the reader that its name and its first bytes both name: a drawing named
+// as a photo is refused before any plug-in sees it, with the reason shown to the user.
+TEST(OutsidePictureTest, APictureIsReadOnlyByTheReaderItsNameAndContentBothName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(40, 120, 200));
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, format)) << format;
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG"), jpeg = encoded("JPEG"), tiff = encoded("TIFF");
+    const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"4096\">"
+                         "<rect width=\"8192\" height=\"4096\" fill=\"red\"/></svg>");
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* why; // empty when read
+    } cases[] = {
+        { "photo.png", png, "" },
+        { "photo.JPG", jpeg, "" },
+        { "photo.tiff", tiff, "" },
+        { "photo.tif", svg, "The picture photo.tif is not read: it is named as TIFF but holds no TIFF picture." },
+        { "photo.png", svg, "The picture photo.png is not read: it is named as PNG but holds no PNG picture." },
+        { "photo.jpg", svg, "The picture photo.jpg is not read: it is named as JPEG but holds no JPEG picture." },
+        { "photo.jpg", png, "The picture photo.jpg is not read: it is named as JPEG but holds a PNG picture." },
+        { "drawing.svg", svg, "The picture drawing.svg is not read: only PNG, JPEG and TIFF files are." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " holding " << c.content.left(4).toHex().constData());
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.content), c.content.size());
+        }
+        const bool read = !*c.why;
+        QString fits, whole, thumbnail;
+        EXPECT_EQ(OutsidePicture::fitsDecoding(file, &fits), read);
+        EXPECT_EQ(OutsidePicture::read(file, &whole).size(), read ? QSize(48, 32) : QSize(0, 0));
+        EXPECT_EQ(OutsidePicture::readAtHeight(file, 16, &thumbnail).size(), read ? QSize(24, 16) : QSize(0, 0));
+        for (const QString& why : { fits, whole, thumbnail })
+            EXPECT_EQ(why, QString::fromUtf8(c.why));
+        ASSERT_TRUE(QFile::remove(file));
     }
 }
 

@@ -22,7 +22,10 @@ KL_API unsigned long ZVProfileGetVersion(ZVProfileRef profile, KLStatus* status)
 // The header's creation date and time of the profile file at path; outputs untouched on failure.
 KL_API void ZVProfileGetCreationTime(
     ZVUniStringRef path, int* year, int* month, int* day, int* hour, int* minute, int* second, KLStatus* status);
-// A new map of the 'meta' dictionary, released by the caller; KL_ICC_MISS_TAG and null without one.
+// A new map of the 'meta' dictionary (the 'ZVmd' text of a version 2 profile), in the file's order,
+// released by the caller; a name given twice keeps its first place and its last value.
+// KL_ICC_MISS_TAG and null without one, KL_OUT_OF_RANGE for a tag over 1 MiB, KL_ERROR_READ_TAG
+// for a damaged one.
 KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus* status);
 // A new string of the description ('desc'); KL_ICC_MISS_TAG and null without one.
 KL_API ZVUniStringRef ZVProfileGetDescription(ZVProfileRef profile, KLStatus* status);

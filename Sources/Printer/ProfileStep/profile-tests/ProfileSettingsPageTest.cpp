@@ -710,6 +710,20 @@ TEST_F(ProfileSettingsPageTest, OnlyADroppedTiffBecomesThePreview)
         << QDir(temporary.path()).entryList(QDir::Files).join(' ').toStdString();
     qputenv("TMPDIR", formerTemporary);
 
+    // A drawing named as a TIFF is refused before any reader sees it, with the reason.
+    page->findChild<QPushButton*>(QStringLiteral("btnResetImage"))->click();
+    const QString drawing = path(QStringLiteral("drawing.tif"));
+    {
+        QFile out(drawing);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"4096\"/>");
+    }
+    dropFile(*page, drawing);
+    EXPECT_TRUE(boxes.texts.contains(
+        QStringLiteral("The picture drawing.tif is not read: it is named as TIFF but holds no TIFF picture.")))
+        << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(images->currentWidget()->objectName(), QStringLiteral("_customImagePage"));
+
     // A TIFF without a profile is refused and the preview stays.
     page->findChild<QPushButton*>(QStringLiteral("btnResetImage"))->click();
     dropFile(*page, rgbTiff(QStringLiteral("bare.tif"), false));

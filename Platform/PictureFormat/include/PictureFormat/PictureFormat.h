@@ -1,0 +1,29 @@
+// Which reader a picture from outside goes to. QImageReader, left to itself, tries every installed
+// image plug-in by content when the reader of the file's suffix fails: a drawing named photo.tif
+// is then rendered whole by the vector plug-in, at whatever size it declares. A picture here is
+// read only by the one reader that its name and its first bytes both name; a file whose name and
+// content disagree (a PNG named .jpg) is refused, since either could be the mistake.
+#ifndef PICTUREFORMAT_PICTUREFORMAT_H
+#define PICTUREFORMAT_PICTUREFORMAT_H
+
+#include <QByteArray>
+#include <QString>
+
+class QImageReader;
+
+namespace pictureformat {
+
+// The Qt format ("png", "jpeg", "tiff") a file name's suffix names, empty for any other.
+QByteArray formatOfName(const QString& path);
+// The format that a file's first bytes (8 are enough) mark, empty for any other.
+QByteArray formatOfContent(const QByteArray& head);
+// The format of the file at path when its name and content agree on one; empty and the reason in
+// why otherwise.
+QByteArray formatOf(const QString& path, QString* why);
+// Sets reader, not read from yet, to the format of formatOf(reader.fileName()) with every guess by
+// content off; false and the reason in why when there is no such format.
+bool restrictReader(QImageReader& reader, QString* why);
+
+} // namespace pictureformat
+
+#endif
