@@ -98,6 +98,21 @@ protected:
     PanelEdition* edition = nullptr;
 };
 
+// The page of that kind under its own workflow, shown.
+std::unique_ptr<QWidget> shownPage(MonitorConnectionPanel::Kind kind)
+{
+    WorkFlow::createInstance(
+        kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
+    std::unique_ptr<QWidget> page;
+    if (kind == MonitorConnectionPanel::LoadCalibration)
+        page = std::make_unique<LoadCalibrationView>();
+    else
+        page = std::make_unique<AdvancedEditorView>();
+    page->resize(900, 700);
+    page->show();
+    return page;
+}
+
 TEST_F(MonitorConnectionPanelTest, OneDisplayOpensAfterTheAutomaticChoice)
 {
     const DisplayEntry only = display("Ordvane OA2512", "S1001", 0);
@@ -158,16 +173,8 @@ TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
         SCOPED_TRACE(int(kind));
         edition->controller.opens = 0;
         edition->controller.serial.clear();
-        WorkFlow::createInstance(
-            kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
-        std::unique_ptr<QWidget> page;
-        if (kind == MonitorConnectionPanel::LoadCalibration)
-            page = std::make_unique<LoadCalibrationView>();
-        else
-            page = std::make_unique<AdvancedEditorView>();
+        const std::unique_ptr<QWidget> page = shownPage(kind);
         MonitorConnectionPanel& panel = *page->findChild<MonitorConnectionPanel*>();
-        page->resize(900, 700);
-        page->show();
         QApplication::processEvents();
         EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Select a display to load."));
         DisplayEntry drawn;
@@ -290,17 +297,9 @@ TEST_F(MonitorConnectionPanelTest, WithoutMonitorHardwareTheEditionsMonitorIsNot
     const std::string sceneBefore = fileText(scene);
     for (auto kind : { MonitorConnectionPanel::LoadCalibration, MonitorConnectionPanel::AdvancedEditor }) {
         SCOPED_TRACE(int(kind));
-        WorkFlow::createInstance(
-            kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
         // On its page, whose slots hear the retry button by name.
-        std::unique_ptr<QWidget> page;
-        if (kind == MonitorConnectionPanel::LoadCalibration)
-            page = std::make_unique<LoadCalibrationView>();
-        else
-            page = std::make_unique<AdvancedEditorView>();
+        const std::unique_ptr<QWidget> page = shownPage(kind);
         MonitorConnectionPanel& panel = *page->findChild<MonitorConnectionPanel*>();
-        page->resize(900, 700);
-        page->show();
         panel.onDisplaySelected(only);
         ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.errorWidget()->isVisible(); }, 10000));
         EXPECT_NE(dynamic_cast<DisplayController*>(plain->getDisplayController(nullptr)), nullptr);
