@@ -109,8 +109,8 @@ void DisplayUniformityResult3DView::updateSurfaces()
     if (!m_model)
         return;
     fill(m_luminance, [this](int cell, double& out) { return m_model->luminanceAt(cell, patchKey, out); });
-    fill(m_colorTemperature,
-        [this](int cell, double& out) { return m_model->colorTemperatureAt(cell, patchKey, out); });
+    fill(
+        m_colorTemperature, [this](int cell, double& out) { return m_model->colorTemperatureAt(cell, patchKey, out); });
     const int centreCell = m_centreRow * m_size + m_centreColumn;
     // The colour difference 2000 against the centre cell, as its threshold is given.
     fill(m_deltaE, [this, centreCell](int cell, double& out) {
@@ -175,6 +175,11 @@ double DisplayUniformityResult3DView::valueFromHeight(double z) const
     return z / lAxisLength * 2 * std::max(set.deviation, 0.0) + set.centre;
 }
 
+bool DisplayUniformityResult3DView::distanceScale(int kind) const
+{
+    return &dataFor(kind) == &m_deltaUV;
+}
+
 QColor DisplayUniformityResult3DView::colorForHeight(double z)
 {
     const QVector<QColor>& table = dataFor(resultKind).colors;
@@ -183,7 +188,11 @@ QColor DisplayUniformityResult3DView::colorForHeight(double z)
     const int half = int(lAxisLength / 2);
     const double d = thresholdHeight();
     double p = m;
-    if (!(d >= half || std::abs(z) < d)) {
+    if (distanceScale(resultKind)) {
+        // Distances from the centre cell, with no threshold of their own: the upper half of the
+        // table runs from the centre's 0 to the largest distance.
+        p = m + std::clamp(z / half, 0.0, 1.0) * m;
+    } else if (!(d >= half || std::abs(z) < d)) {
         const double t = z >= 0 ? (z - d) / (half - d) : (z + d) / (half - d);
         if (t < 0)
             p = (m - 1) * (t + 1);
@@ -278,9 +287,13 @@ void DisplayUniformityResult3DView::drawLegend()
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT, GL_FILL);
+    // A distance never goes below the centre's 0: its bar runs from 0 to the largest distance.
+    const bool distance = distanceScale(resultKind);
+    const double low = distance ? 0.0 : -0.5 * H;
+    const double span = 0.5 * H - low;
     for (double t0 = 0, t1 = 0.01; t1 <= 1.0001; t0 += 0.01, t1 = t0 + 0.01) {
-        const QColor c0 = colorForHeight(t0 * H - 0.5 * H);
-        const QColor c1 = colorForHeight(t1 * H - 0.5 * H);
+        const QColor c0 = colorForHeight(low + t0 * span);
+        const QColor c1 = colorForHeight(low + t1 * span);
         const double y0 = h - 20 - length * t0;
         const double y1 = h - 20 - length * t1;
         glBegin(GL_POLYGON);
@@ -296,8 +309,8 @@ void DisplayUniformityResult3DView::drawLegend()
     const double mid = top + half;
     qglColor(QColor(0, 0, 0, 255));
     renderText(10.0, top - 16, 1.0, quantityLabel(resultKind));
-    for (double v = -0.5 * H; v <= 0.5 * H + 1e-9; v += 0.25 * H) {
-        const double y = mid - v / (0.5 * H) * half;
+    for (double v = low; v <= 0.5 * H + 1e-9; v += 0.25 * span) {
+        const double y = top + int(length) * (0.5 * H - v) / span;
         renderText(40.0, std::floor(y), 1.0, QString::number(valueFromHeight(v), 'g', 6));
         glLineWidth(1);
         glBegin(GL_LINES);
@@ -307,6 +320,8 @@ void DisplayUniformityResult3DView::drawLegend()
     }
     const double r = thresholdHeight() / (0.5 * H) * half;
     for (double y : { std::max(top - 0.0001, mid - r), std::min(h - 20 + 0.0001, mid + r) }) {
+        if (distance)
+            break;
         glBegin(GL_TRIANGLES);
         glVertex2d(10, y - 3);
         glVertex2d(10, y + 3);

@@ -42,7 +42,10 @@ public:
     double centerValue(int kind) const;
     double maximumDeviation(int kind) const;
 
-    static Grid interpolateBicubic(const Grid& g, int steps) { return UniformityInterpolation::interpolateBicubic(g, steps); }
+    static Grid interpolateBicubic(const Grid& g, int steps)
+    {
+        return UniformityInterpolation::interpolateBicubic(g, steps);
+    }
 
 protected:
     void paintGL() override;
@@ -58,6 +61,8 @@ private:
     DataSet& dataFor(int kind);
     const DataSet& dataFor(int kind) const;
     const double* thresholdFor(int kind) const;
+    // Whether the kind's values are distances from the centre cell (0 there) drawn without a threshold.
+    bool distanceScale(int kind) const;
     template <typename Query> void fill(DataSet& set, Query query);
     void build(DataSet& set);
     void drawHeights(const Grid& surface);

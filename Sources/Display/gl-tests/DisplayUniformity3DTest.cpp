@@ -85,8 +85,8 @@ const QColor kLowest(63, 0, 125);
 TEST(DisplayUniformity3D, TheResultsPageDrawsTheMeasuredSurfaceAgainstItsThreshold)
 {
     {
-        QSettings settings(Customization::getInstance()->organizationName(),
-            Customization::getInstance()->applicationName());
+        QSettings settings(
+            Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName());
         settings.remove(QStringLiteral("UniformityThresholdDeltaL"));
     }
     struct Case {
@@ -222,6 +222,28 @@ TEST(DisplayUniformity3D, TheChromaticitySurfaceIsDrawnInUVAndNamedSo)
     ASSERT_FALSE(frame.isNull());
     ASSERT_TRUE(frame.save(artifact("uniformity-3d-uv.png")));
     EXPECT_EQ(view->toolTip(), QString::fromUtf8("Δu′v′"));
-    // No u'v' threshold on the page: the surface takes the scale's middle colour throughout.
-    EXPECT_GT(countOf(frame, QColor(255, 255, 255)), 500);
+    // The distances run from the centre's white to the darkest grey at the farthest corner, and the
+    // scale reads from 0 up: no negative distances.
+    EXPECT_EQ(view->colorForHeight(0), QColor(255, 255, 255));
+    double highest = 0;
+    for (const QVector<double>& row : view->currentSurface())
+        highest = std::max(highest, *std::max_element(row.begin(), row.end()));
+    EXPECT_EQ(view->colorForHeight(highest), QColor(25, 25, 25));
+    const QColor halfway = view->colorForHeight(highest / 2);
+    EXPECT_GT(halfway.red(), 25);
+    EXPECT_LT(halfway.red(), 255);
+    int darkGreys = 0, lightGreys = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 60; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue())
+                continue;
+            // Below the background's grey (100).
+            if (c.red() < 90)
+                ++darkGreys;
+            else if (c.red() > 200)
+                ++lightGreys;
+        }
+    EXPECT_GT(darkGreys, 500);
+    EXPECT_GT(lightGreys, 500);
 }

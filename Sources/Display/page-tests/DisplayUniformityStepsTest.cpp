@@ -174,8 +174,8 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
     WorkFlow::createInstance(eWorkflowType(11));
     WorkflowModel::setCurrentWorkflowType(11, 0);
     {
-        QSettings settings(Customization::getInstance()->organizationName(),
-            Customization::getInstance()->applicationName());
+        QSettings settings(
+            Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName());
         settings.remove(QStringLiteral("UniformityThresholdDeltaL"));
     }
     DisplayUniformityInfo info;
@@ -244,7 +244,8 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
         QStringList types;
         for (int i = 0; i < form->_cbResultsType->count(); ++i)
             types << form->_cbResultsType->itemText(i);
-        EXPECT_EQ(types, (QStringList { "Luminance", QString::fromUtf8("∆E (2000)"), QString::fromUtf8("∆Eab (1976)") }));
+        EXPECT_EQ(
+            types, (QStringList { "Luminance", QString::fromUtf8("∆E (2000)"), QString::fromUtf8("∆Eab (1976)") }));
         view.onDeltaLThresholdChanged(15);
     }
     DisplayUniformityResultsView again(&results);
@@ -399,8 +400,10 @@ TEST(DisplayUniformitySteps, TheChromaticitySurfaceDrawsTheModelsUVDistance)
             EXPECT_NEAR(view.maximumDeviation(8), largest, 1e-12);
             // Not a colour difference in disguise: the CIEDE2000 surface has other heights.
             EXPECT_GT(view.maximumDeviation(6), 100 * largest);
-            // The page has no u'v' threshold: the whole scale is within it.
-            EXPECT_EQ(view.colorForHeight(50), view.colorForHeight(0));
+            // No u'v' threshold on the page: the greys run from white at the centre's 0 to the
+            // darkest at the largest distance, and nothing lies below 0.
+            EXPECT_EQ(view.colorForHeight(0), QColor(255, 255, 255));
+            EXPECT_EQ(view.colorForHeight(50), QColor(25, 25, 25));
             EXPECT_EQ(view.colorForHeight(-50), view.colorForHeight(0));
         }
     }
