@@ -13,11 +13,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,11 +247,10 @@ bool parseIdentity(Parser& p, SceneDisplay& display)
     return true;
 }
 
-const std::pair<SceneAsk::Action, std::string_view> kAskActions[] = { { SceneAsk::Action::None, "none" },
-    { SceneAsk::Action::Row, "row" },
-    { SceneAsk::Action::Sheet, "sheet" }, { SceneAsk::Action::Corner, "corner" },
-    { SceneAsk::Action::Ambient, "ambient" }, { SceneAsk::Action::Booth, "booth" },
-    { SceneAsk::Action::Patch, "patch" } };
+const std::pair<SceneAsk::Action, std::string_view> kAskActions[]
+    = { { SceneAsk::Action::None, "none" }, { SceneAsk::Action::Row, "row" }, { SceneAsk::Action::Sheet, "sheet" },
+          { SceneAsk::Action::Corner, "corner" }, { SceneAsk::Action::Ambient, "ambient" },
+          { SceneAsk::Action::Booth, "booth" }, { SceneAsk::Action::Patch, "patch" } };
 
 std::optional<SceneAsk::Action> askActionOfName(std::string_view name)
 {
@@ -330,7 +331,8 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
             ScenePipeline& pipe = d.pipeline ? *d.pipeline : d.pipeline.emplace();
             if (part == "pre" || part == "post") {
                 int channel = 0, count = 0;
-                if (!p.integer(channel, 0, 2) || !p.integer(count, static_cast<int>(kMinRampEntries), kMaxPipelineEntries))
+                if (!p.integer(channel, 0, 2)
+                    || !p.integer(count, static_cast<int>(kMinRampEntries), kMaxPipelineEntries))
                     return false;
                 std::vector<double> values(static_cast<size_t>(count));
                 for (double& v : values)
@@ -768,8 +770,8 @@ std::string sceneFolder()
     // A folder someone else owns or can enter is not ours to write the scene into; root writes
     // into a runtime folder of the seat's user, whose the folder then is.
     struct stat runtimeInfo { };
-    const bool runtimeOwners = ::geteuid() == 0 && ::stat(runtime, &runtimeInfo) == 0
-        && info.st_uid == runtimeInfo.st_uid;
+    const bool runtimeOwners
+        = ::geteuid() == 0 && ::stat(runtime, &runtimeInfo) == 0 && info.st_uid == runtimeInfo.st_uid;
     if (!S_ISDIR(info.st_mode) || (info.st_uid != ::getuid() && !runtimeOwners) || (info.st_mode & 0077) != 0) {
         ZVLogError("[Scene] %s is not a private folder of this user", folder.c_str());
         return {};
@@ -840,8 +842,7 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
             && scene.ask->row >= 0 && scene.ask->row <= kMaxRowOrColumn
             && (scene.ask->action != SceneAsk::Action::Patch
                 || (scene.ask->column >= 0 && scene.ask->column <= kMaxRowOrColumn))
-            && std::abs(scene.ask->x) <= kMaxHeadPosition
-            && std::abs(scene.ask->y) <= kMaxHeadPosition;
+            && std::abs(scene.ask->x) <= kMaxHeadPosition && std::abs(scene.ask->y) <= kMaxHeadPosition;
     if (!textsOk) {
         ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");
         return false;
@@ -902,7 +903,13 @@ SceneWriter::SceneWriter(std::string path)
 {
 }
 
-bool SceneWriter::begin(Scene& scene)
+SceneWriter::Lock::~Lock()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool SceneWriter::begin(Scene& scene, Lock& lock)
 {
     if (!simulationEnabled())
         return false;
@@ -910,6 +917,19 @@ bool SceneWriter::begin(Scene& scene)
         m_path = sceneFilePath();
     if (m_path.empty())
         return false;
+    // The folder, not the file: every write puts a new file in its place. Without the lock the
+    // change is still made, as before, only not guarded against another writer.
+    const size_t slash = m_path.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : m_path.substr(0, slash);
+    lock.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat folderInfo { };
+    if (lock.fd < 0 || ::fstat(lock.fd, &folderInfo) != 0 || folderInfo.st_uid != ::geteuid()) {
+        if (lock.fd >= 0)
+            ::close(lock.fd);
+        lock.fd = -1;
+    } else {
+        while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
     struct stat info { };
     if (::stat(m_path.c_str(), &info) != 0)
         return true; // no scene yet: start from an empty one
@@ -944,18 +964,40 @@ bool SceneReader::refresh()
         if (m_stamp.size != -1 || !m_good) {
             m_scene = Scene();
             m_stamp = Stamp();
+            m_bytes.reset();
             m_good = true;
         }
         return true;
     }
     const Stamp stamp { static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
         static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec };
-    if (stamp == m_stamp)
+    // Within this much of a read, a change may not show in the stamp (same inode reused, same
+    // size, the same coarse modification time).
+    constexpr int64_t kStampTickNs = 50'000'000;
+    const bool sameStamp = stamp == m_stamp;
+    if (sameStamp && stamp.mtimeNs + kStampTickNs < m_readAtNs)
         return m_good;
     m_stamp = stamp;
-    Scene scene;
+    struct timespec now { };
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_readAtNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    std::string bytes;
     std::string error;
-    if (!readSceneFile(m_path, scene, error)) {
+    if (!readBounded(m_path, bytes, error)) {
+        if (!sameStamp)
+            ZVLogError("[Scene] refused %s, keeping the last good scene: %s", m_path.c_str(), error.c_str());
+        m_bytes.reset();
+        m_good = false;
+        return false;
+    }
+    // Read again only to be sure: the same bytes keep the scene as it is, and what the simulators
+    // hold of it stays valid.
+    if (m_bytes && *m_bytes == bytes)
+        return m_good;
+    Scene scene;
+    const bool decoded = decodeScene(bytes.data(), bytes.size(), scene, error);
+    m_bytes = std::move(bytes);
+    if (!decoded) {
         ZVLogError("[Scene] refused %s, keeping the last good scene: %s", m_path.c_str(), error.c_str());
         m_good = false;
         return false;

@@ -142,8 +142,7 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
 
     // Every action, and an ask of the chart placed last (no name), read back as written.
     for (const SceneAsk::Action action : { SceneAsk::Action::None, SceneAsk::Action::Row, SceneAsk::Action::Sheet,
-             SceneAsk::Action::Corner, SceneAsk::Action::Ambient, SceneAsk::Action::Booth,
-             SceneAsk::Action::Patch }) {
+             SceneAsk::Action::Corner, SceneAsk::Action::Ambient, SceneAsk::Action::Booth, SceneAsk::Action::Patch }) {
         Scene asking;
         asking.ask = SceneAsk { 7, "Spectrel", action, std::string(), 3, 11, 0, 0 };
         // Only a patch ask keeps its column.
@@ -475,6 +474,77 @@ TEST(SceneFile, ReaderKeepsTheLastGoodSceneAndLogsOnce)
     EXPECT_EQ(reader.scene().display(0)->luminance, 80);
 }
 
+// The program, the daemon and the plug-in processes change the scene at once: each change is
+// made on the scene as the others left it, so none is lost.
+TEST(SceneFile, WritersInSeveralProcessesLoseNoChange)
+{
+    SimulationOn on;
+    const std::string path = sceneFilePath();
+    ASSERT_FALSE(path.empty());
+    ::unlink(path.c_str());
+    constexpr int kWriters = 3, kChanges = 150;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SceneWriter writer;
+            bool ok = true;
+            for (int i = 0; i < kChanges && ok; ++i)
+                ok = writer.update([](Scene& s) {
+                    if (!s.ask) {
+                        s.ask = SceneAsk();
+                        s.ask->instrument = "Railvo";
+                        s.ask->action = SceneAsk::Action::None;
+                    }
+                    ++s.ask->number;
+                });
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Scene read;
+    std::string error;
+    ASSERT_TRUE(readSceneFile(path, read, error)) << error;
+    ASSERT_TRUE(read.ask.has_value());
+    EXPECT_EQ(read.ask->number, uint64_t(kWriters * kChanges));
+    ::unlink(path.c_str());
+}
+
+// A file written again within a tick of the file system's clock can keep its inode (reused), its
+// size and its modification time: the reader still sees the new scene. The times are set far
+// ahead so that the test does not hang on the machine's pace.
+TEST(SceneFile, TheReaderSeesAChangeThatKeepsTheFilesStamp)
+{
+    SimulationOn on;
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/stamp-scene";
+    Scene first = sampleScene();
+    first.displayForUpdate(0).luminance = 120;
+    Scene second = first;
+    second.displayForUpdate(0).luminance = 130;
+    const std::string a = encodeScene(first), b = encodeScene(second);
+    ASSERT_EQ(a.size(), b.size());
+    struct timespec ahead[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &ahead[0]);
+    ahead[0].tv_sec += 3600;
+    ahead[1] = ahead[0];
+    writeRaw(path, a);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), ahead, 0), 0);
+    SceneReader reader(path);
+    ASSERT_TRUE(reader.refresh());
+    EXPECT_EQ(reader.scene().display(0)->luminance, 120);
+    writeRaw(path, b); // in place: the same inode
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), ahead, 0), 0);
+    ASSERT_TRUE(reader.refresh());
+    EXPECT_EQ(reader.scene().display(0)->luminance, 130);
+    ::unlink(path.c_str());
+}
+
 TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
 {
     const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bad-scene";
@@ -505,8 +575,8 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     bad.ask->chart = "a\nend";
     EXPECT_FALSE(writeSceneFile(path, bad));
     // Nor a patch of a chart whose place on its sheet is unknown (a layout not yet made).
-    for (const ScenePatch& unplaced : { ScenePatch { 1, -1, 0, { 0, 0, 0, 0 } }, ScenePatch { 1, 0, -1, { 0, 0, 0, 0 } },
-             ScenePatch { 0, 0, 0, { 0, 0, 0, 0 } } }) {
+    for (const ScenePatch& unplaced : { ScenePatch { 1, -1, 0, { 0, 0, 0, 0 } },
+             ScenePatch { 1, 0, -1, { 0, 0, 0, 0 } }, ScenePatch { 0, 0, 0, { 0, 0, 0, 0 } } }) {
         bad = sampleScene();
         SceneChart chart { "unplaced", "CMYK", { unplaced } };
         bad.placeChart(chart);

@@ -242,6 +242,9 @@ void SimulatedInstrument::plug()
     m_plugged = true;
     m_record.connected = true;
     m_record.available = true;
+    // Plugged again, it keeps what it saw before: an ask written meanwhile is still new.
+    if (!m_askSeen)
+        markAsksSeen();
     announce();
 }
 
@@ -426,9 +429,24 @@ void SimulatedInstrument::tick()
 
 void SimulatedInstrument::setFollowsAsks(bool on)
 {
+    const bool was = m_followsAsks;
     m_followsAsks = on;
     if (!on)
         m_dueAsk.reset();
+    else if (!was)
+        markAsksSeen();
+}
+
+void SimulatedInstrument::markAsksSeen()
+{
+    // What the scene asks when the hand starts to follow it is old; an ask written after that is
+    // new, even when it comes before the first look (a page that asks at once on a loaded machine).
+    if (!m_followsAsks || !m_plugged) {
+        m_askSeen.reset();
+        return;
+    }
+    const std::optional<SceneAsk>& ask = scene().ask;
+    m_askSeen = ask ? ask->number : 0;
 }
 
 void SimulatedInstrument::lookAtAsks(std::chrono::steady_clock::time_point now)

@@ -284,14 +284,15 @@ Scene asking(uint64_t number, const std::string& instrument, SceneAsk::Action ac
 
 } // namespace
 
-// The hand follows each new ask of its own instrument once: not one that stood before it first
-// looked, not another instrument's, not the same ask again, not a withdrawn one, and nothing while
+// The hand follows each new ask of its own instrument once: not one that stood before it was
+// plugged, not another instrument's, not the same ask again, not a withdrawn one, and nothing while
 // it is off.
 TEST_F(SimulatorTest, TheHandFollowsEachNewAskOfItsInstrumentOnce)
 {
     NoPacing quick;
     auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
     EXPECT_TRUE(spectrel.followsAsks()) << "on unless the switch says otherwise";
+    spectrel.useScene(asking(4, V::kSpectrel, SceneAsk::Action::Row, 1, 1));
     spectrel.plug();
     spectrel.setCalibrationStatus(1);
     spectrel.setMode(V::kModeScanningReflectance);
@@ -302,7 +303,7 @@ TEST_F(SimulatorTest, TheHandFollowsEachNewAskOfItsInstrumentOnce)
         int scans; // button scans the tick makes
     };
     const std::vector<Step> steps = {
-        { "an ask that stood before the first look", asking(4, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 0 },
+        { "the ask that stood before the plug", asking(4, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 0 },
         { "a new ask for row 2", asking(5, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 1 },
         { "the same ask again", asking(5, V::kSpectrel, SceneAsk::Action::Row, 1, 1), true, 0 },
         { "another instrument's ask", asking(6, V::kRailvo, SceneAsk::Action::Corner), true, 0 },

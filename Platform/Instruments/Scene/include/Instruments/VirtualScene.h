@@ -203,10 +203,13 @@ bool ensureDefaultScene(std::string& error);
 class SceneWriter {
 public:
     explicit SceneWriter(std::string path = std::string());
+    // The program, the daemon and the simulators change the scene from several processes: each
+    // change holds the scene's folder locked from its read to its write, so none undoes another's.
     template <typename Change> bool update(Change&& change)
     {
         Scene scene;
-        if (!begin(scene))
+        Lock lock;
+        if (!begin(scene, lock))
             return false;
         change(scene);
         return commit(scene);
@@ -216,14 +219,22 @@ public:
     template <typename Change> bool updateWhenChanged(Change&& change)
     {
         Scene scene;
-        if (!begin(scene))
+        Lock lock;
+        if (!begin(scene, lock))
             return false;
         return !change(scene) || commit(scene);
     }
     const std::string& path() const { return m_path; }
 
 private:
-    bool begin(Scene& scene);
+    struct Lock {
+        int fd = -1;
+        Lock() = default;
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        ~Lock();
+    };
+    bool begin(Scene& scene, Lock& lock);
     bool commit(const Scene& scene);
     std::string m_path;
 };
@@ -251,6 +262,11 @@ private:
         bool operator==(const Stamp& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
     };
     Stamp m_stamp;
+    // When the last read was made (wall clock, ns): a file changed within a tick of the file
+    // system's clock after it may carry the same stamp, so it is read again until that has passed.
+    int64_t m_readAtNs = 0;
+    // The bytes of the last read, good or refused.
+    std::optional<std::string> m_bytes;
     bool m_good = false;
 };
 

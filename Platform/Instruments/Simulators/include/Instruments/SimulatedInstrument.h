@@ -311,6 +311,7 @@ private:
     int m_readingsWithOwnIllumination = -1;
     std::string m_strayIllumination;
     void lookAtAsks(std::chrono::steady_clock::time_point now);
+    void markAsksSeen();
     bool m_followsAsks = true;
     // The number of the last ask seen; unset before the first look.
     std::optional<uint64_t> m_askSeen;
