@@ -1,10 +1,13 @@
 #include "PeerProcess.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ZevrinDevice/TcpTable.h"
@@ -55,6 +58,121 @@ Holding socketHolding(pid_t pid, uint64_t inode)
     }
     closedir(dir);
     return found ? Holding::Holds : Holding::DoesNotHold;
+}
+
+bool parseStat(const std::string& line, pid_t& parent, uint64_t& started)
+{
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 > line.size() || line[close + 1] != ' ')
+        return false;
+    // After the name: state, parent, then 17 more fields up to the start time.
+    const char* at = line.c_str() + close + 2;
+    const char* const end = line.c_str() + line.size();
+    unsigned long long fields[20] = {};
+    for (int field = 0; field < 20; ++field) {
+        while (at < end && *at == ' ')
+            ++at;
+        if (at >= end)
+            return false;
+        if (field == 0) {
+            // The state, one letter.
+            if (at + 1 >= end || at[1] != ' ')
+                return false;
+            ++at;
+            continue;
+        }
+        // Some fields are signed (priority, nice); only the parent and the start time are kept.
+        const bool negative = *at == '-';
+        const char* digits = negative ? at + 1 : at;
+        if (digits >= end || *digits < '0' || *digits > '9')
+            return false;
+        errno = 0;
+        char* after = nullptr;
+        const unsigned long long value = std::strtoull(digits, &after, 10);
+        if (errno == ERANGE || after > end || (after < end && *after != ' ' && *after != '\n'))
+            return false;
+        fields[field] = negative ? 0 : value;
+        at = after;
+    }
+    if (fields[1] > 0x7fffffffULL)
+        return false;
+    parent = pid_t(fields[1]);
+    started = fields[19];
+    return true;
+}
+
+namespace {
+
+struct Looked {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    uint64_t started = 0;
+    uid_t user = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// One process, read through one handle on its /proc folder: a pid that ends meanwhile and is used
+// again cannot mix two processes' fields.
+bool look(pid_t pid, Looked& out)
+{
+    if (pid <= 0)
+        return false;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d", int(pid));
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    bool ok = false;
+    struct stat self { };
+    struct stat executable { };
+    // The folder's owner is the process's effective user (root for one that may not be dumped).
+    if (fstat(folder, &self) == 0 && fstatat(folder, "exe", &executable, 0) == 0) {
+        const int file = openat(folder, "stat", O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+            char text[1024];
+            size_t used = 0;
+            for (;;) {
+                const ssize_t n = read(file, text + used, sizeof text - used);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                used += size_t(n);
+                if (used == sizeof text)
+                    break;
+            }
+            close(file);
+            // A line that fills the buffer was cut: it is not read.
+            ok = used > 0 && used < sizeof text && parseStat(std::string(text, used), out.parent, out.started);
+        }
+    }
+    close(folder);
+    if (!ok)
+        return false;
+    out.pid = pid;
+    out.user = self.st_uid;
+    out.device = executable.st_dev;
+    out.inode = executable.st_ino;
+    return true;
+}
+
+} // namespace
+
+Program programOf(pid_t pid)
+{
+    Looked at;
+    if (!look(pid, at))
+        return Program { pid, 0 };
+    for (int up = 0; up < kMaxAncestors && at.parent > 0; ++up) {
+        Looked parent;
+        // A parent is older than its child: a newer process under the parent's pid is another one.
+        if (!look(at.parent, parent) || parent.user != at.user || parent.device != at.device || parent.inode != at.inode
+            || parent.started > at.started)
+            break;
+        at = parent;
+    }
+    return Program { at.pid, at.started };
 }
 
 } // namespace PeerProcess
