@@ -101,7 +101,57 @@ bool parseStat(const std::string& line, pid_t& parent, uint64_t& started)
     return true;
 }
 
+bool parseStatusUser(const std::string& text, uid_t& user)
+{
+    // "Uid:" then the real, effective, saved and file-system users, separated by tabs.
+    const size_t line = text.rfind("Uid:", 0) == 0 ? 0 : text.find("\nUid:");
+    if (line == std::string::npos)
+        return false;
+    const char* at = text.c_str() + line + (line == 0 ? 4 : 5);
+    unsigned long long ids[2] = {};
+    for (unsigned long long& id : ids) {
+        while (*at == '\t' || *at == ' ')
+            ++at;
+        if (*at < '0' || *at > '9')
+            return false;
+        errno = 0;
+        char* after = nullptr;
+        id = std::strtoull(at, &after, 10);
+        if (errno == ERANGE || id > 0xffffffffULL || (*after != '\t' && *after != ' ' && *after != '\n'))
+            return false;
+        at = after;
+    }
+    user = uid_t(ids[1]);
+    return true;
+}
+
 namespace {
+
+// The text of a small file of a process's /proc folder, at most 4 KiB of it; false when it cannot be
+// read, or when whole is asked for and the file fills the buffer.
+bool readSmall(int folder, const char* name, bool whole, std::string& out)
+{
+    const int file = openat(folder, name, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[4096];
+    size_t used = 0;
+    for (;;) {
+        const ssize_t n = read(file, text + used, sizeof text - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        used += size_t(n);
+        if (used == sizeof text)
+            break;
+    }
+    close(file);
+    if (used == 0 || (whole && used == sizeof text))
+        return false;
+    out.assign(text, used);
+    return true;
+}
 
 struct Looked {
     pid_t pid = 0;
@@ -123,35 +173,17 @@ bool look(pid_t pid, Looked& out)
     const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return false;
-    bool ok = false;
-    struct stat self { };
     struct stat executable { };
-    // The folder's owner is the process's effective user (root for one that may not be dumped).
-    if (fstat(folder, &self) == 0 && fstatat(folder, "exe", &executable, 0) == 0) {
-        const int file = openat(folder, "stat", O_RDONLY | O_CLOEXEC);
-        if (file >= 0) {
-            char text[1024];
-            size_t used = 0;
-            for (;;) {
-                const ssize_t n = read(file, text + used, sizeof text - used);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                used += size_t(n);
-                if (used == sizeof text)
-                    break;
-            }
-            close(file);
-            // A line that fills the buffer was cut: it is not read.
-            ok = used > 0 && used < sizeof text && parseStat(std::string(text, used), out.parent, out.started);
-        }
-    }
+    std::string statLine;
+    std::string status;
+    // Of status only the head is needed: its user line comes early.
+    const bool ok = fstatat(folder, "exe", &executable, 0) == 0 && readSmall(folder, "stat", true, statLine)
+        && parseStat(statLine, out.parent, out.started) && readSmall(folder, "status", false, status)
+        && parseStatusUser(status, out.user);
     close(folder);
     if (!ok)
         return false;
     out.pid = pid;
-    out.user = self.st_uid;
     out.device = executable.st_dev;
     out.inode = executable.st_ino;
     return true;

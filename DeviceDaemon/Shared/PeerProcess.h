@@ -41,6 +41,9 @@ Program programOf(pid_t pid);
 // The parent and start time of a /proc/<pid>/stat line; false when malformed. The command name may
 // hold any bytes, parentheses and spaces among them: the fields are counted from its last ')'.
 bool parseStat(const std::string& line, pid_t& parent, uint64_t& started);
+// The effective user of /proc/<pid>/status text (its "Uid:" line); false when it has none or it is
+// malformed.
+bool parseStatusUser(const std::string& text, uid_t& user);
 
 } // namespace PeerProcess
 
