@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ZevrinDevice/TcpTable.h"
 
@@ -153,58 +154,93 @@ bool readSmall(int folder, const char* name, bool whole, std::string& out)
     return true;
 }
 
-struct Looked {
-    pid_t pid = 0;
-    pid_t parent = 0;
-    uint64_t started = 0;
-    uid_t user = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 // One process, read through one handle on its /proc folder: a pid that ends meanwhile and is used
-// again cannot mix two processes' fields.
-bool look(pid_t pid, Looked& out)
-{
-    if (pid <= 0)
-        return false;
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d", int(pid));
-    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    struct stat executable { };
-    std::string statLine;
-    std::string status;
+// again cannot mix two processes' fields. Its user is read only when asked: status costs the most.
+class Looked {
+public:
+    explicit Looked(pid_t pid)
+    {
+        if (pid <= 0)
+            return;
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%d", int(pid));
+        mFolder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat executable { };
+        std::string line;
+        mOk = mFolder >= 0 && fstatat(mFolder, "exe", &executable, 0) == 0 && readSmall(mFolder, "stat", true, line)
+            && parseStat(line, mParent, mStarted);
+        mPid = pid;
+        mDevice = executable.st_dev;
+        mInode = executable.st_ino;
+    }
+    ~Looked()
+    {
+        if (mFolder >= 0)
+            close(mFolder);
+    }
+    Looked(Looked&& other) noexcept { *this = std::move(other); }
+    Looked& operator=(Looked&& other) noexcept
+    {
+        std::swap(mFolder, other.mFolder);
+        mOk = other.mOk;
+        mPid = other.mPid;
+        mParent = other.mParent;
+        mStarted = other.mStarted;
+        mDevice = other.mDevice;
+        mInode = other.mInode;
+        mUserRead = other.mUserRead;
+        mUserOk = other.mUserOk;
+        mUser = other.mUser;
+        return *this;
+    }
+    bool ok() const { return mOk; }
+    pid_t pid() const { return mPid; }
+    pid_t parent() const { return mParent; }
+    uint64_t started() const { return mStarted; }
+    bool sameExecutable(const Looked& other) const { return mDevice == other.mDevice && mInode == other.mInode; }
     // Of status only the head is needed: its user line comes early.
-    const bool ok = fstatat(folder, "exe", &executable, 0) == 0 && readSmall(folder, "stat", true, statLine)
-        && parseStat(statLine, out.parent, out.started) && readSmall(folder, "status", false, status)
-        && parseStatusUser(status, out.user);
-    close(folder);
-    if (!ok)
-        return false;
-    out.pid = pid;
-    out.device = executable.st_dev;
-    out.inode = executable.st_ino;
-    return true;
-}
+    bool user(uid_t& out)
+    {
+        if (!mUserRead) {
+            std::string status;
+            mUserRead = true;
+            mUserOk = readSmall(mFolder, "status", false, status) && parseStatusUser(status, mUser);
+        }
+        out = mUser;
+        return mUserOk;
+    }
+
+private:
+    int mFolder = -1;
+    bool mOk = false;
+    pid_t mPid = 0;
+    pid_t mParent = 0;
+    uint64_t mStarted = 0;
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
+    bool mUserRead = false;
+    bool mUserOk = false;
+    uid_t mUser = 0;
+};
 
 } // namespace
 
 Program programOf(pid_t pid)
 {
-    Looked at;
-    if (!look(pid, at))
+    Looked at(pid);
+    if (!at.ok())
         return Program { pid, 0 };
-    for (int up = 0; up < kMaxAncestors && at.parent > 0; ++up) {
-        Looked parent;
+    for (int up = 0; up < kMaxAncestors && at.parent() > 0; ++up) {
+        Looked parent(at.parent());
+        uid_t childUser = 0;
+        uid_t parentUser = 0;
         // A parent is older than its child: a newer process under the parent's pid is another one.
-        if (!look(at.parent, parent) || parent.user != at.user || parent.device != at.device || parent.inode != at.inode
-            || parent.started > at.started)
+        if (!parent.ok() || !parent.sameExecutable(at) || parent.started() > at.started() || !at.user(childUser)
+            || !parent.user(parentUser) || parentUser != childUser)
             break;
-        at = parent;
+        at = std::move(parent);
     }
-    return Program { at.pid, at.started };
+    return Program { at.pid(), at.started() };
 }
 
 } // namespace PeerProcess
