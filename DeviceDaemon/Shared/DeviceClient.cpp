@@ -313,7 +313,7 @@ bool DeviceClient::ackMatchesKernel(const AckFields& ack, PeerProcess::Program& 
         return false;
     }
     // Forked children hold their parent's sockets: the cap is the program's, children and all.
-    program = PeerProcess::programOf(pid_t(ack.processId));
+    program = PeerProcess::programOf(pid_t(ack.processId), getpid());
     const size_t held = mServer ? mServer->connectionsOfProgram(this, ack.processId, program) : 0;
     if (held + 1 > DeviceServer::kMaxClientsPerProcess) {
         mServer->logRefusal("connections per process",

@@ -225,12 +225,12 @@ private:
 
 } // namespace
 
-Program programOf(pid_t pid)
+Program programOf(pid_t pid, pid_t launcher)
 {
     Looked at(pid);
     if (!at.ok())
         return Program { pid, 0 };
-    for (int up = 0; up < kMaxAncestors && at.parent() > 0; ++up) {
+    for (int up = 0; up < kMaxAncestors && at.parent() > 0 && at.parent() != launcher; ++up) {
         Looked parent(at.parent());
         uid_t childUser = 0;
         uid_t parentUser = 0;

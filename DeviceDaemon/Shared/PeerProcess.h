@@ -36,8 +36,9 @@ struct Program {
 // Parents looked at above a process: each costs a few reads of /proc.
 constexpr int kMaxAncestors = 16;
 // The program of pid. A process that cannot be looked at (gone, or closed to this user) is its own
-// program, and so is one whose parent cannot be.
-Program programOf(pid_t pid);
+// program, and so is one whose parent cannot be. The walk never climbs into launcher: the daemon
+// starts its plug-in processes from its own executable, by exec, so each is a program of its own.
+Program programOf(pid_t pid, pid_t launcher = 0);
 // The parent and start time of a /proc/<pid>/stat line; false when malformed. The command name may
 // hold any bytes, parentheses and spaces among them: the fields are counted from its last ')'.
 bool parseStat(const std::string& line, pid_t& parent, uint64_t& started);

@@ -267,6 +267,12 @@ TEST(PeerProgram, AForkWithoutExecBelongsToItsParentsProgram)
             EXPECT_NE(program.started, 0u);
         }
     }
+    // Below the launcher (the daemon, for its plug-in processes), a child is a program of its own.
+    {
+        WaitingProcess child(WaitingProcess::Forked);
+        ASSERT_GT(child.pid(), 0);
+        EXPECT_EQ(PeerProcess::programOf(child.pid(), getpid()).pid, child.pid());
+    }
     // Gone and reaped: it is only its pid.
     const pid_t gone = fork();
     if (gone == 0)
