@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "DaemonProcess.h"
-#include "Shared/DeviceServer.h"
 #include "RawPeer.h"
+#include "Shared/DeviceServer.h"
 #include "ZevrinDevice/Protocol.h"
 
 using daemontest::ackOf;
@@ -749,6 +749,7 @@ TEST(DaemonPeers, OneProcessesAcknowledgedConnectionsLeaveRoomForAnother)
         { "one process naming itself", "self", 0 },
         { "one process's sockets, the Acks naming its 4 forked children", "named-children", 4 },
         { "4 forked children, each connecting and naming itself", "own-children", 4 },
+        { "the Acks naming 4 forked children that end, then more naming itself", "named-children-gone", 4 },
     };
     const size_t cap = DeviceServer::kMaxClientsPerProcess;
     for (const Case& c : cases) {

@@ -1,8 +1,10 @@
 // A program of the tests that holds as many acknowledged connections to the daemon as it can, in one
-// of three shapes: one process naming itself in every Ack; one process's sockets with the Acks naming
-// the children it forked; each forked child connecting and naming itself.
+// of these shapes: one process naming itself in every Ack; one process's sockets with the Acks naming
+// the children it forked (and then, once they have ended, more naming itself); each forked child
+// connecting and naming itself.
 //
-//   HoardingClient <port> <connections> <self|named-children|own-children> <children> <control fd>
+//   HoardingClient <port> <connections> <self|named-children|named-children-gone|own-children>
+//                  <children> <control fd>
 //
 // Once every connection is taken or refused it writes "served <count>\n" to the control descriptor and
 // holds them until it reads a byte back (or the descriptor closes); it exits 0, or 100+ on a fault.
@@ -160,7 +162,7 @@ int main(int argc, char** argv)
             fds.push_back(fd);
         }
         served = servedCount(fds, 0);
-    } else if (shape == "named-children" && childCount > 0) {
+    } else if ((shape == "named-children" || shape == "named-children-gone") && childCount > 0) {
         // The sockets first: every child holds each of them.
         std::vector<int> fds;
         for (int i = 0; i < connections; ++i) {
@@ -176,6 +178,25 @@ int main(int argc, char** argv)
         for (int i = 0; i < connections; ++i)
             sendAll(fds[size_t(i)], hello(children[size_t(i / each)], i));
         served = servedCount(fds, 0);
+        if (shape == "named-children-gone" && served >= 0) {
+            // The children end; the connections their Acks named stay the parent's, and a share more
+            // naming the parent itself is refused.
+            close(hold[1]);
+            hold[1] = -1;
+            for (pid_t child : children)
+                waitpid(child, nullptr, 0);
+            children.clear();
+            std::vector<int> more;
+            for (int i = 0; i < each; ++i) {
+                const int fd = connectTo(port);
+                if (fd < 0)
+                    return kNoConnection;
+                sendAll(fd, hello(getpid(), connections + i));
+                more.push_back(fd);
+            }
+            const int again = servedCount(more, connections);
+            served = again < 0 ? -1 : served + again;
+        }
     } else if (shape == "own-children" && childCount > 0) {
         const int each = (connections + childCount - 1) / childCount;
         for (int k = 0; k < childCount; ++k) {
@@ -211,7 +232,8 @@ int main(int argc, char** argv)
     char c;
     if (told)
         (void)!recv(control, &c, 1, 0);
-    close(hold[1]);
+    if (hold[1] >= 0)
+        close(hold[1]);
     for (pid_t child : children) {
         int status = 0;
         if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100)
