@@ -1,5 +1,6 @@
-// What the daemon reads from its peers and from /proc besides the packet framing: the Ack's payload
-// and the kernel's TCP tables that name a loopback peer's socket and its user.
+// What the daemon reads from its peers and from /proc besides the packet framing: the Ack's payload,
+// the kernel's TCP tables that name a loopback peer's socket and its user, and the stat and status
+// text of a peer's processes (whose command name the peer chooses).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table, "0000000000000000FFFF00000100007F:1F4A", "0000000000000000FFFF00000100007F:D431", entry)
         && entry.state == zv::TcpTable::kStateTimeWait)
         __builtin_trap();
+    pid_t parent = 0;
+    std::uint64_t started = 0;
+    if (PeerProcess::parseStat(table, parent, started) && parent < 0)
+        __builtin_trap();
+    uid_t user = 0;
+    (void)PeerProcess::parseStatusUser(table, user);
     return 0;
 }

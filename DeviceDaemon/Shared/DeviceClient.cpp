@@ -256,7 +256,8 @@ void DeviceClient::handleAck(const Protocol& packet)
                 static_cast<void*>(this), unsigned(length));
         return;
     }
-    if (!ackMatchesKernel(ack)) {
+    PeerProcess::Program program;
+    if (!ackMatchesKernel(ack, program)) {
         forceDisconnect();
         return;
     }
@@ -270,6 +271,7 @@ void DeviceClient::handleAck(const Protocol& packet)
     const uint32_t pid = ack.processId;
     mClientType = kind;
     mPeerProcessId = pid;
+    mPeerProgram = program;
     mUid = ack.uid;
     mName = ack.name;
     ZVLogDebug("<%p> - kProtocolTypeAck: { type: %u, pid: %u, uid: %s, name: %s }\n", static_cast<void*>(this),
@@ -297,7 +299,7 @@ void DeviceClient::handleAck(const Protocol& packet)
     mServer->didReceiveClientRegisteredAsServer(this);
 }
 
-bool DeviceClient::ackMatchesKernel(const AckFields& ack)
+bool DeviceClient::ackMatchesKernel(const AckFields& ack, PeerProcess::Program& program)
 {
     // The Ack names a process: it must be one that holds the peer's socket. A daemon of a user cannot
     // look into root's processes; root could claim any process anyway.
@@ -310,12 +312,14 @@ bool DeviceClient::ackMatchesKernel(const AckFields& ack)
                 static_cast<void*>(this), unsigned(mPeerUser), unsigned(ack.processId));
         return false;
     }
-    if (mServer && mServer->connectionsOfProcess(this, ack.processId) + 1 > DeviceServer::kMaxClientsPerProcess) {
+    // Forked children hold their parent's sockets: the cap is the program's, children and all.
+    program = PeerProcess::programOf(pid_t(ack.processId), getpid());
+    const size_t held = mServer ? mServer->connectionsOfProgram(this, ack.processId, program) : 0;
+    if (held + 1 > DeviceServer::kMaxClientsPerProcess) {
         mServer->logRefusal("connections per process",
-            "[DeviceClient::handleAck] <%p> - refusing the Ack of process %u of user %u: it holds %u connections "
-            "already",
-            static_cast<void*>(this), unsigned(ack.processId), unsigned(mPeerUser),
-            unsigned(DeviceServer::kMaxClientsPerProcess));
+            "[DeviceClient::handleAck] <%p> - refusing the Ack of process %u of user %u: the program of process %d "
+            "holds %zu connections already",
+            static_cast<void*>(this), unsigned(ack.processId), unsigned(mPeerUser), int(program.pid), held);
         return false;
     }
     if (mServer && ack.uid != mUid && mServer->identifierHeldByAnother(this, ack.uid)) {

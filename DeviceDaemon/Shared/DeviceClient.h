@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerProcess.h"
 #include "RunLoop.h"
 #include "ZevrinDevice/Protocol.h"
 #include "ZevrinDevice/RefCountable.h"
@@ -94,6 +95,8 @@ public:
     const std::string& name() const { return mName; }
     const std::string& uid() const { return mUid; }
     uint32_t peerProcessId() const { return mPeerProcessId; }
+    // The program of the process the Ack named, as it was when the Ack came.
+    const PeerProcess::Program& peerProgram() const { return mPeerProgram; }
     uid_t peerUser() const { return mPeerUser; }
     bool acknowledged() const { return mAcknowledged; }
     uint32_t protocolVersion() const { return mProtocolVersion; }
@@ -107,7 +110,8 @@ private:
     void socketDataAvailable();
     void handleProtocol(const Protocol& packet);
     void handleAck(const Protocol& packet);
-    bool ackMatchesKernel(const AckFields& ack);
+    // program: the named process's, when the Ack is taken.
+    bool ackMatchesKernel(const AckFields& ack, PeerProcess::Program& program);
     void ackTimedOut();
     bool rateLimit(uint64_t timestamp);
     void startRateLimiting(const Protocol& packet);
@@ -139,6 +143,7 @@ private:
 
     int mFd;
     uint32_t mPeerProcessId = 0;
+    PeerProcess::Program mPeerProgram;
     std::shared_ptr<HubMemory> mMemory;
     size_t mCountedInput = 0; // of mData, in mMemory
     std::vector<uint8_t> mPieces; // the packet being written

@@ -273,11 +273,14 @@ void DeviceServer::logRefusal(const std::string& reason, const char* format, ...
     refusals.held = 0;
 }
 
-size_t DeviceServer::connectionsOfProcess(const DeviceClient* client, uint32_t pid) const
+size_t DeviceServer::connectionsOfProgram(
+    const DeviceClient* client, uint32_t pid, const PeerProcess::Program& program) const
 {
+    // By the pid too: a child whose parent ended since its first Acks is a program of its own now.
     std::lock_guard<std::recursive_mutex> lock(mClientsLock);
-    return size_t(std::count_if(mClients.begin(), mClients.end(), [client, pid](const DeviceClient* other) {
-        return other != client && other->connected() && other->acknowledged() && other->peerProcessId() == pid;
+    return size_t(std::count_if(mClients.begin(), mClients.end(), [&](const DeviceClient* other) {
+        return other != client && other->connected() && other->acknowledged()
+            && (other->peerProcessId() == pid || other->peerProgram() == program);
     }));
 }
 

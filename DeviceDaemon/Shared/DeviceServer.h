@@ -23,8 +23,8 @@ class DeviceServiceManager;
 class DeviceServer : public ILegacyZVDHandler {
 public:
     static constexpr size_t kMaxClients = 256;
-    // What one process may hold of them once it has said who it is, so that no process holding
-    // acknowledged connections locks the others out.
+    // What one program (a process and the children it forked) may hold of them once it has said who
+    // it is, so that no program holding acknowledged connections locks the others out.
     static constexpr size_t kMaxClientsPerProcess = 64;
     // What all clients together may hold for their peers: the unfinished packets of three peers at
     // their cap, and the output of two peers at theirs. Past a cap the clients holding the most are
@@ -60,8 +60,9 @@ public:
     // Whether another connection's Ack named the identifier: the daemon ends a client's registrations
     // by it when that connection goes.
     bool identifierHeldByAnother(const DeviceClient* client, const std::string& identifier) const;
-    // The acknowledged connections other than client whose Ack named process pid.
-    size_t connectionsOfProcess(const DeviceClient* client, uint32_t pid) const;
+    // The acknowledged connections other than client whose Ack named process pid or a process of
+    // program (the process with the children it forked).
+    size_t connectionsOfProgram(const DeviceClient* client, uint32_t pid, const PeerProcess::Program& program) const;
     // An error line for a refused peer, at most one a second per reason (the count of those held back
     // comes with the next).
     void logRefusal(const std::string& reason, const char* format, ...) ZV_PRINTF(3, 4);

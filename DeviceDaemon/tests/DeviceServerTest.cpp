@@ -2,6 +2,7 @@
 // the peers of other users, and what bad or idle peers cannot do to good ones.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -13,8 +14,8 @@
 #include <memory>
 
 #include "DaemonProcess.h"
-#include "Shared/DeviceServer.h"
 #include "RawPeer.h"
+#include "Shared/DeviceServer.h"
 #include "ZevrinDevice/Protocol.h"
 
 using daemontest::ackOf;
@@ -653,63 +654,122 @@ TEST(DaemonPeers, ARefusedUsersLineOutlivesAFloodOfMalformedAcks)
     EXPECT_LE(daemon.countInLog("ignoring a malformed Ack"), 20u);
 }
 
-// One process holding acknowledged connections must not lock the others out: of 256 it keeps its
-// share, and a client of another process is served while it holds them.
+namespace {
+
+// The hoarding client, a program of its own: a fork of the test would be of the test's program, the
+// other client's. It runs as the daemon's user, so that the daemon may look at its processes.
+class HoardingProgram {
+public:
+    HoardingProgram(DaemonProcess& daemon, const std::string& shape, int connections, int children)
+    {
+        int control[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0)
+            return;
+        std::vector<std::string> args = { daemon.reachable(ZVDD_TEST_HOARDING_CLIENT), std::to_string(daemon.port()),
+            std::to_string(connections), shape, std::to_string(children), std::to_string(control[1]) };
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const uid_t uid = daemon.user();
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(control[0]);
+            fcntl(control[1], F_SETFD, 0);
+            if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0))
+                _exit(125);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(control[1]);
+        m_control = control[0];
+        m_started = m_pid;
+    }
+    ~HoardingProgram()
+    {
+        // Its children end with it.
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_control >= 0)
+            close(m_control);
+    }
+    HoardingProgram(const HoardingProgram&) = delete;
+    HoardingProgram& operator=(const HoardingProgram&) = delete;
+    pid_t pid() const { return m_started; }
+    // How many connections the daemon served, once each was taken or refused; -1 without an answer.
+    int served()
+    {
+        std::string line;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p { m_control, POLLIN, 0 };
+            char buffer[64];
+            if (m_control < 0 || poll(&p, 1, 60000) != 1)
+                return -1;
+            const ssize_t n = recv(m_control, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return -1;
+            line.append(buffer, size_t(n));
+        }
+        return line.rfind("served ", 0) == 0 ? std::atoi(line.c_str() + 7) : -1;
+    }
+    // Lets it let go and end; its exit status (0 when all went well), -1 when it did not end by itself.
+    int finish()
+    {
+        if (m_pid <= 0)
+            return -1;
+        const char c = 'g';
+        (void)!send(m_control, &c, 1, MSG_NOSIGNAL);
+        int status = 0;
+        const bool ended = waitpid(m_pid, &status, 0) == m_pid;
+        m_pid = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    pid_t m_started = -1;
+    int m_control = -1;
+};
+
+} // namespace
+
+// One program holding acknowledged connections must not lock the others out: of 256 it keeps its
+// share, alone or through the children it forked (which hold its sockets, or their own), and a
+// client of another program is served while it holds them.
 TEST(DaemonPeers, OneProcessesAcknowledgedConnectionsLeaveRoomForAnother)
 {
-    DaemonProcess daemon;
-    ASSERT_TRUE(daemon.startServer());
-    const uint16_t port = daemon.port();
-    ChildClient hoarder(geteuid(), [port](int control) {
-        std::vector<int> fds;
-        for (int i = 0; i < 256; ++i) {
-            const int fd = daemontest::connectTo(port);
-            if (fd < 0)
-                return 2;
-            std::vector<uint8_t> hello = ackOf(uint32_t(getpid()), "hoard-" + std::to_string(i));
-            for (const auto& more : { packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage),
-                     packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage,
-                         "hoarded " + std::to_string(i) + ";") })
-                hello.insert(hello.end(), more.begin(), more.end());
-            (void)!send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
-            fds.push_back(fd);
-        }
-        // Served, its own message comes back (the hub relays to the sender too); refused, it is closed
-        // (what it heard of the others' before its Ack was read does not count).
-        int served = 0;
-        for (size_t i = 0; i < fds.size(); ++i) {
-            const std::string own = "hoarded " + std::to_string(i) + ";";
-            std::string heard;
-            for (;;) {
-                pollfd p { fds[i], POLLIN, 0 };
-                char buffer[4096];
-                if (poll(&p, 1, 20000) != 1)
-                    return 3;
-                const ssize_t n = recv(fds[i], buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                heard.append(buffer, size_t(n));
-                if (heard.find(own) != std::string::npos) {
-                    ++served;
-                    break;
-                }
-            }
-        }
-        char c = 'r';
-        if (send(control, &c, 1, MSG_NOSIGNAL) != 1 || recv(control, &c, 1, 0) != 1)
-            return 4;
-        return served;
-    });
-    ASSERT_TRUE(hoarder.waitReady());
-    Peer other(port);
-    registerPeer(daemon, other, 3);
-    other.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "mine"));
-    std::vector<std::string> heard;
-    while (auto p = other.receive(heard.empty() || heard.back() != "mine" ? 5000 : 0))
-        heard.push_back(payloadOf(*p));
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back(), "mine");
-    EXPECT_EQ(hoarder.goAndWait(), int(DeviceServer::kMaxClientsPerProcess));
-    EXPECT_TRUE(daemon.waitForLog("connections already"));
-    EXPECT_LE(daemon.countInLog("connections already"), 5u);
+    struct Case {
+        const char* what;
+        const char* shape;
+        int children;
+    };
+    const Case cases[] = {
+        { "one process naming itself", "self", 0 },
+        { "one process's sockets, the Acks naming its 4 forked children", "named-children", 4 },
+        { "4 forked children, each connecting and naming itself", "own-children", 4 },
+        { "the Acks naming 4 forked children that end, then more naming itself", "named-children-gone", 4 },
+    };
+    const size_t cap = DeviceServer::kMaxClientsPerProcess;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaemonProcess daemon;
+        ASSERT_TRUE(daemon.startServer());
+        HoardingProgram hoarder(daemon, c.shape, int(DeviceServer::kMaxClients), c.children);
+        EXPECT_EQ(hoarder.served(), int(cap));
+        Peer other(daemon.port());
+        registerPeer(daemon, other, 3);
+        other.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "mine"));
+        std::vector<std::string> heard;
+        while (auto p = other.receive(heard.empty() || heard.back() != "mine" ? 5000 : 0))
+            heard.push_back(payloadOf(*p));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), "mine");
+        EXPECT_EQ(hoarder.finish(), 0);
+        // The refusal names the program by its topmost process, and what it holds.
+        EXPECT_TRUE(daemon.waitForLog("the program of process " + std::to_string(hoarder.pid()) + " holds "
+            + std::to_string(cap) + " connections already"));
+        EXPECT_LE(daemon.countInLog("connections already"), 5u);
+    }
 }

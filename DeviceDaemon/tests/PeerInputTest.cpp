@@ -1,6 +1,14 @@
-// What the daemon reads of its peers besides the framing: the Ack, and the kernel's TCP table.
+// What the daemon reads of its peers besides the framing: the Ack, the kernel's TCP table, and the
+// /proc lines that tell which program a peer's process belongs to.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "Shared/DeviceClient.h"
@@ -73,4 +81,202 @@ TEST(TcpTable, FindsThePeersSocketAndNothingElse)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PeerProcess::inodeFromTcpTable(c.table, "0100007F:1F4A", "0100007F:D431"), 0u) << c.what;
+}
+
+TEST(ProcStat, TheParentAndStartTimeComeFromTheFieldsAfterTheLastParenthesis)
+{
+    // 52 fields as a kernel writes them: pid, (name), state, parent ... start time is the 22nd.
+    const auto line = [](const std::string& name) {
+        return "4242 (" + name
+            + ") S 4200 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 987654321 1000 10 "
+              "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    };
+    struct Good {
+        const char* what;
+        std::string name;
+    };
+    const Good good[] = {
+        { "a plain name", "cat" },
+        { "a name with spaces and parentheses", ") S 1 (x" },
+        { "a name with a line break", "a\nb) R 7" },
+    };
+    for (const Good& g : good) {
+        pid_t parent = 0;
+        uint64_t started = 0;
+        ASSERT_TRUE(PeerProcess::parseStat(line(g.name), parent, started)) << g.what;
+        EXPECT_EQ(parent, 4200) << g.what;
+        EXPECT_EQ(started, 987654321u) << g.what;
+    }
+    struct Bad {
+        const char* what;
+        std::string text;
+    };
+    const Bad bad[] = {
+        { "empty", "" },
+        { "no name", "4242 S 4200 1 1" },
+        { "cut before the start time", "4242 (cat) S 4200 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0" },
+        { "a parent that is no number", "4242 (cat) S x 4242 4242 0 -1 1 1 0 0 0 1 2 0 0 20 0 1 0 9 1\n" },
+        { "a parent past a pid", "4242 (cat) S 4294967296 1 1 0 -1 1 1 0 0 0 1 2 0 0 20 0 1 0 9 1\n" },
+        { "a start time past 64 bits", "1 (c) S 1 1 1 0 -1 1 1 0 0 0 1 2 0 0 20 0 1 0 99999999999999999999 1\n" },
+        { "a state of two letters", "4242 (cat) SS 4200 1 1 0 -1 1 1 0 0 0 1 2 0 0 20 0 1 0 9 1\n" },
+    };
+    for (const Bad& b : bad) {
+        pid_t parent = 0;
+        uint64_t started = 0;
+        EXPECT_FALSE(PeerProcess::parseStat(b.text, parent, started)) << b.what;
+    }
+}
+
+TEST(ProcStatus, TheEffectiveUserIsTheSecondOfTheUidLine)
+{
+    const std::string head = "Name:\tcat\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t9\nPid:\t9\nPPid:\t1\n";
+    uid_t user = 0;
+    ASSERT_TRUE(PeerProcess::parseStatusUser(head + "Uid:\t1000\t65534\t65534\t65534\nGid:\t0\n", user));
+    EXPECT_EQ(user, 65534u);
+    struct Bad {
+        const char* what;
+        std::string text;
+    };
+    const Bad bad[] = {
+        { "empty", "" },
+        { "no Uid line", head },
+        { "one user only", head + "Uid:\t1000\n" },
+        { "cut in the effective user", head + "Uid:\t1000\t655" },
+        { "a user past 32 bits", head + "Uid:\t1\t4294967296\t1\t1\n" },
+        { "a user that is no number", head + "Uid:\t1\tx\t1\t1\n" },
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(PeerProcess::parseStatusUser(b.text, user)) << b.what;
+    }
+}
+
+namespace {
+
+// A process of the test's that waits until the test lets go: a forked child, a grandchild forked by
+// such a child, a child that has run cat, or (as root) a child that has become nobody.
+class WaitingProcess {
+public:
+    enum Kind { Forked, ForkedTwice, RunsAnotherProgram, OfAnotherUser };
+    explicit WaitingProcess(Kind kind)
+    {
+        int hold[2];
+        int tell[2];
+        if (pipe2(hold, O_CLOEXEC) != 0 || pipe2(tell, O_CLOEXEC) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            close(hold[1]);
+            pid_t target = getpid();
+            if (kind == ForkedTwice) {
+                target = fork();
+                if (target == 0) {
+                    char c;
+                    while (read(hold[0], &c, 1) > 0) { }
+                    _exit(0);
+                }
+            }
+            if (kind == OfAnotherUser && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(1);
+            (void)!write(tell[1], &target, sizeof target);
+            if (kind == RunsAnotherProgram) {
+                dup2(hold[0], 0);
+                execl("/bin/cat", "cat", static_cast<char*>(nullptr));
+                _exit(1);
+            }
+            char c;
+            while (read(hold[0], &c, 1) > 0) { }
+            if (kind == ForkedTwice)
+                waitpid(target, nullptr, 0);
+            _exit(0);
+        }
+        close(hold[0]);
+        close(tell[1]);
+        m_hold = hold[1];
+        pollfd p { tell[0], POLLIN, 0 };
+        if (m_child > 0 && poll(&p, 1, 10000) == 1 && read(tell[0], &m_target, sizeof m_target) != sizeof m_target)
+            m_target = -1;
+        close(tell[0]);
+        if (kind == RunsAnotherProgram && !runs(m_target, "/bin/cat"))
+            m_target = -1;
+    }
+    ~WaitingProcess()
+    {
+        if (m_hold >= 0)
+            close(m_hold);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    WaitingProcess(const WaitingProcess&) = delete;
+    WaitingProcess& operator=(const WaitingProcess&) = delete;
+    pid_t pid() const { return m_target; }
+
+private:
+    // Whether pid runs program, within a bounded wait (an exec has its own pace).
+    static bool runs(pid_t pid, const char* program)
+    {
+        char wanted[PATH_MAX];
+        if (pid <= 0 || !realpath(program, wanted))
+            return false;
+        const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+        for (int i = 0; i < 2000; ++i) {
+            char target[PATH_MAX];
+            const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, size_t(n)) == wanted)
+                return true;
+            poll(nullptr, 0, 5);
+        }
+        return false;
+    }
+    pid_t m_child = -1;
+    pid_t m_target = -1;
+    int m_hold = -1;
+};
+
+} // namespace
+
+// A fork without exec is its parent's program, however deep; an exec, another user, or a pid that is
+// gone is a program of its own.
+TEST(PeerProgram, AForkWithoutExecBelongsToItsParentsProgram)
+{
+    const PeerProcess::Program test = PeerProcess::programOf(getpid());
+    // The test runs under another program (ctest, a shell): it is the top of its own.
+    ASSERT_EQ(test.pid, getpid());
+    ASSERT_NE(test.started, 0u);
+    struct Case {
+        const char* what;
+        WaitingProcess::Kind kind;
+        bool testsProgram;
+    };
+    const Case cases[] = {
+        { "a forked child", WaitingProcess::Forked, true },
+        { "a grandchild forked by a forked child", WaitingProcess::ForkedTwice, true },
+        { "a child that runs another program", WaitingProcess::RunsAnotherProgram, false },
+        { "a child that became another user", WaitingProcess::OfAnotherUser, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kind == WaitingProcess::OfAnotherUser && geteuid() != 0)
+            continue; // becoming another user needs root
+        WaitingProcess process(c.kind);
+        ASSERT_GT(process.pid(), 0);
+        const PeerProcess::Program program = PeerProcess::programOf(process.pid());
+        if (c.testsProgram) {
+            EXPECT_EQ(program, test);
+        } else {
+            EXPECT_EQ(program.pid, process.pid());
+            EXPECT_NE(program.started, 0u);
+        }
+    }
+    // Below the launcher (the daemon, for its plug-in processes), a child is a program of its own.
+    {
+        WaitingProcess child(WaitingProcess::Forked);
+        ASSERT_GT(child.pid(), 0);
+        EXPECT_EQ(PeerProcess::programOf(child.pid(), getpid()).pid, child.pid());
+    }
+    // Gone and reaped: it is only its pid.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    EXPECT_EQ(PeerProcess::programOf(gone), (PeerProcess::Program { gone, 0 }));
 }

@@ -1,0 +1,243 @@
+// A program of the tests that holds as many acknowledged connections to the daemon as it can, in one
+// of these shapes: one process naming itself in every Ack; one process's sockets with the Acks naming
+// the children it forked (and then, once they have ended, more naming itself); each forked child
+// connecting and naming itself.
+//
+//   HoardingClient <port> <connections> <self|named-children|named-children-gone|own-children>
+//                  <children> <control fd>
+//
+// Once every connection is taken or refused it writes "served <count>\n" to the control descriptor and
+// holds them until it reads a byte back (or the descriptor closes); it exits 0, or 100+ on a fault.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZevrinDevice/Protocol.h"
+
+namespace {
+
+enum Fault { kBadArguments = 100, kNoConnection = 101, kNoAnswer = 102, kNoChild = 103, kNoControl = 104 };
+
+struct Bytes : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+void append(Bytes& b, const std::string& payload, Protocol::Type type, Protocol::Notification notification)
+{
+    Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), 3, type,
+        notification, uint32_t(getpid()));
+}
+
+// An Ack naming pid, a registration and a message of the connection's own, which comes back when served.
+std::vector<uint8_t> hello(pid_t pid, int index)
+{
+    std::string ack(1032, '\0');
+    const uint32_t named = uint32_t(pid);
+    std::memcpy(&ack[4], &named, 4);
+    const std::string identifier = "hoard-" + std::to_string(getpid()) + "-" + std::to_string(index);
+    std::memcpy(&ack[8], identifier.data(), identifier.size());
+    ack += std::string("hoarder\0", 8);
+    Bytes b;
+    append(b, ack, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone);
+    append(b, std::string(), Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage);
+    append(b, "hoarded " + std::to_string(index) + ";", Protocol::kProtocolTypeData,
+        Protocol::kProtocolNotificationMessage);
+    return b.out;
+}
+
+int connectTo(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+// Served, a connection's own message comes back (the hub relays to the sender too); refused, it is
+// closed (what it heard of the others' before its Ack was read does not count). -1: no answer in time.
+int servedCount(const std::vector<int>& fds, int first)
+{
+    int served = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        const std::string own = "hoarded " + std::to_string(first + int(i)) + ";";
+        std::string heard;
+        for (;;) {
+            pollfd p { fds[i], POLLIN, 0 };
+            char buffer[4096];
+            if (poll(&p, 1, 20000) != 1)
+                return -1;
+            const ssize_t n = recv(fds[i], buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            heard.append(buffer, size_t(n));
+            if (heard.find(own) != std::string::npos) {
+                ++served;
+                break;
+            }
+        }
+    }
+    return served;
+}
+
+void sendAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+// A forked child: runs body, then holds what it inherited until its parent closes the pipe. Its exit
+// status is what body returned.
+pid_t forkChild(const int hold[2], int report, const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    close(hold[1]);
+    // Ends with its parent, whatever happens to the test.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int result = body();
+    const unsigned char byte = (unsigned char)std::min(result, 255);
+    if (report >= 0)
+        (void)!write(report, &byte, 1);
+    char c;
+    while (read(hold[0], &c, 1) > 0) { }
+    _exit(result);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 6)
+        return kBadArguments;
+    const uint16_t port = uint16_t(std::atoi(argv[1]));
+    const int connections = std::atoi(argv[2]);
+    const std::string shape = argv[3];
+    const int childCount = std::atoi(argv[4]);
+    const int control = std::atoi(argv[5]);
+    if (port == 0 || connections <= 0 || connections > 1024 || childCount < 0 || childCount > 64 || control < 0)
+        return kBadArguments;
+    int hold[2];
+    int report[2];
+    if (pipe2(hold, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0)
+        return kNoChild;
+    std::vector<pid_t> children;
+    int served = 0;
+    if (shape == "self") {
+        std::vector<int> fds;
+        for (int i = 0; i < connections; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0)
+                return kNoConnection;
+            sendAll(fd, hello(getpid(), i));
+            fds.push_back(fd);
+        }
+        served = servedCount(fds, 0);
+    } else if ((shape == "named-children" || shape == "named-children-gone") && childCount > 0) {
+        // The sockets first: every child holds each of them.
+        std::vector<int> fds;
+        for (int i = 0; i < connections; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0)
+                return kNoConnection;
+            fds.push_back(fd);
+        }
+        close(report[1]);
+        for (int k = 0; k < childCount; ++k)
+            children.push_back(forkChild(hold, -1, [] { return 0; }));
+        const int each = (connections + childCount - 1) / childCount;
+        for (int i = 0; i < connections; ++i)
+            sendAll(fds[size_t(i)], hello(children[size_t(i / each)], i));
+        served = servedCount(fds, 0);
+        if (shape == "named-children-gone" && served >= 0) {
+            // The children end; the connections their Acks named stay the parent's, and a share more
+            // naming the parent itself is refused.
+            close(hold[1]);
+            hold[1] = -1;
+            for (pid_t child : children)
+                waitpid(child, nullptr, 0);
+            children.clear();
+            std::vector<int> more;
+            for (int i = 0; i < each; ++i) {
+                const int fd = connectTo(port);
+                if (fd < 0)
+                    return kNoConnection;
+                sendAll(fd, hello(getpid(), connections + i));
+                more.push_back(fd);
+            }
+            const int again = servedCount(more, connections);
+            served = again < 0 ? -1 : served + again;
+        }
+    } else if (shape == "own-children" && childCount > 0) {
+        const int each = (connections + childCount - 1) / childCount;
+        for (int k = 0; k < childCount; ++k) {
+            const int first = k * each;
+            const int count = std::min(each, connections - first);
+            children.push_back(forkChild(hold, report[1], [&]() {
+                std::vector<int> fds;
+                for (int i = 0; i < count; ++i) {
+                    const int fd = connectTo(port);
+                    if (fd < 0)
+                        return int(kNoConnection);
+                    sendAll(fd, hello(getpid(), first + i));
+                    fds.push_back(fd);
+                }
+                const int own = servedCount(fds, first);
+                return own < 0 ? int(kNoAnswer) : std::min(own, 99);
+            }));
+        }
+        close(report[1]);
+        // Each child tells its count when its connections are settled; they hold them until the end.
+        for (int k = 0; k < childCount; ++k) {
+            unsigned char count = 0;
+            if (read(report[0], &count, 1) != 1 || count >= kBadArguments)
+                return kNoChild;
+            served += count;
+        }
+    } else {
+        return kBadArguments;
+    }
+    // Told before the children end: what they hold is held while the test looks.
+    const std::string line = "served " + std::to_string(served) + "\n";
+    const bool told = send(control, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size());
+    char c;
+    if (told)
+        (void)!recv(control, &c, 1, 0);
+    if (hold[1] >= 0)
+        close(hold[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100)
+            return kNoChild;
+    }
+    return told ? 0 : kNoControl;
+}
