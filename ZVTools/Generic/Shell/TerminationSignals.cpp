@@ -166,10 +166,13 @@ bool quitOnTermination(int deadlineMilliseconds)
                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    if (!startWatchdog(deadlineMilliseconds)) {
+    if (!startWatchdog(std::max(0, deadlineMilliseconds))) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("No watchdog for the quit on a termination signal: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(s_pipe[0]);
+        ::close(s_pipe[1]);
+        s_pipe[0] = s_pipe[1] = -1;
         return false;
     }
     auto* notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, application);
