@@ -97,9 +97,13 @@ void DeviceServiceManager::installSignalHandling()
     signal(SIGPIPE, SIG_IGN);
     sigset_t set;
     sigemptyset(&set);
+    // A logout sends SIGTERM and SIGHUP together, a terminal Ctrl+C SIGINT: each ends the daemon as
+    // SIGTERM does, and none kills it while it stops.
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
     sigaddset(&set, SIGCHLD);
-    // Blocked, so both reach the daemon only as a readable descriptor on its loop.
+    // Blocked, so they reach the daemon only as a readable descriptor on its loop.
     const int blocked = sigprocmask(SIG_BLOCK, &set, nullptr);
     mSignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     if (blocked != 0 || mSignalFd < 0) {
@@ -123,8 +127,8 @@ void DeviceServiceManager::handleSignal()
             return;
         if (info.ssi_signo == SIGCHLD) {
             reapChildren();
-        } else if (info.ssi_signo == SIGTERM && !mStopping) {
-            // Only the first SIGTERM acts; later ones are read and dropped.
+        } else if (!mStopping) {
+            // Only the first ending signal acts; later ones are read and dropped.
             mStopping = true;
             prepareForSuspend();
             RunLoop::main().stop();

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "DaemonProcess.h"
 #include "Shared/PluginHost.h"
@@ -111,6 +116,24 @@ TEST(DaemonCommandLine, ServerLogsTheSettleWaitAndStopsOnSigterm)
     process.signal(SIGTERM);
     EXPECT_EQ(exitCode(process.waitForExit()), 0);
     EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
+}
+
+// A logout's SIGTERM and SIGHUP a moment apart, or Ctrl+C twice: the first ends the daemon as SIGTERM
+// does, the later one is absorbed while it stops.
+TEST(DaemonCommandLine, ServerStopsOnceOnEachEndingSignalAndAbsorbsALaterOne)
+{
+    const std::pair<int, int> cases[]
+        = { { SIGTERM, SIGHUP }, { SIGHUP, SIGTERM }, { SIGINT, SIGINT }, { SIGTERM, SIGINT } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.first)) + " then " + strsignal(c.second));
+        DaemonProcess process;
+        ASSERT_TRUE(process.startServer());
+        process.signal(c.first);
+        usleep(1000);
+        process.signal(c.second);
+        EXPECT_EQ(exitCode(process.waitForExit()), 0);
+        EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
+    }
 }
 
 TEST(DaemonCommandLine, ServerWhosePortIsTakenExitsWithTheReason)

@@ -15,7 +15,8 @@ fail() {
 }
 
 # The stand-in writes what it was given into $REPORT, then ends with the code in $END_WITH, or,
-# when it is "wait", stays until SIGTERM comes (and says so).
+# when it is "wait", stays until SIGTERM comes (and says so); its quit takes a moment and writes into
+# the runtime folder, as the program's daemon does, then ends with $QUIT_WITH (0 when unset).
 program=$work/stand-in
 cat >"$program" <<'EOF'
 #!/usr/bin/env bash
@@ -27,8 +28,9 @@ report "owner=$(stat -c %u "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)"
 report "simulation=${VELQUOR_SIMULATION:-}"
 report "daemonEnds=${VELQUOR_DAEMON_ENDS_WITH_PROGRAM:-}"
 report "arguments=$*"
+report "session=$(ps -o sid= -p $$ | tr -d ' ')"
 if [[ "$END_WITH" == wait ]]; then
-  trap 'report term; exit 0' TERM
+  trap 'report term; sleep 0.2; : >"$XDG_RUNTIME_DIR/written-while-quitting"; report quit; exit "${QUIT_WITH:-0}"' TERM
   report ready
   while :; do sleep 0.1; done
 fi
@@ -111,6 +113,53 @@ for signal in TERM INT HUP; do
   fi
   [[ $rc -eq 0 ]] || fail "[$signal] exit code $rc, not the program's 0"
   [[ -n "$made" && ! -e "$made" ]] || fail "[$signal] runtime folder '$made' left behind"
+done
+
+# Ctrl+C in the terminal: SIGINT to the script's whole process group. The program is not in it; it
+# gets the script's SIGTERM once, and the script waits for its quit, removes the folder and exits with
+# the program's status.
+report=$work/report-ctrl-c
+# setsid: the script leads a process group (and session) of its own, as a terminal's foreground job.
+(exec setsid env -u XDG_RUNTIME_DIR DISPLAY=:check TMPDIR="$work" REPORT="$report" END_WITH=wait QUIT_WITH=5 \
+  env --default-signal=INT bash "$scripts/start-program" "$program" 2>/dev/null) &
+script=$!
+for _ in $(seq 1 200); do
+  grep -qx ready "$report" 2>/dev/null && break
+  sleep 0.05
+done
+if ! grep -qx ready "$report" 2>/dev/null; then
+  fail "[ctrl-c] the program did not start"
+  kill -KILL -- "-$script" 2>/dev/null || true
+else
+  made=$(value "$report" runtime)
+  [[ "$(value "$report" session)" != "$script" ]] || fail "[ctrl-c] the program is in the terminal's process group"
+  kill -INT -- "-$script"
+  for _ in $(seq 1 200); do
+    kill -0 "$script" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$script" 2>/dev/null; then
+    fail "[ctrl-c] the script did not end"
+    kill -KILL "$(value "$report" pid)" "$script" 2>/dev/null || true
+  fi
+  rc=0
+  wait "$script" || rc=$?
+  [[ $rc -eq 5 ]] || fail "[ctrl-c] exit code $rc, not the program's 5"
+  [[ "$(grep -cx term "$report")" == 1 ]] || fail "[ctrl-c] the program was asked to end $(grep -cx term "$report") times"
+  grep -qx quit "$report" || fail "[ctrl-c] the program's quit did not finish"
+  [[ -n "$made" && ! -e "$made" ]] || fail "[ctrl-c] runtime folder '$made' left behind"
+fi
+
+# A program that is not there is named, and nothing is made for it.
+mkdir "$work/missing-tmp"
+for missing in "$work/no-such-program" no-such-program-anywhere; do
+  rc=0
+  env -u XDG_RUNTIME_DIR DISPLAY=:check TMPDIR="$work/missing-tmp" bash "$scripts/start-program" "$missing" \
+    2>"$work/stderr" || rc=$?
+  [[ $rc -ne 0 ]] || fail "[missing $missing] exit code 0"
+  grep -qx "scripts/start-program: no program $missing" "$work/stderr" ||
+    fail "[missing $missing] stderr: $(cat "$work/stderr")"
+  [[ -z "$(ls -A "$work/missing-tmp")" ]] || fail "[missing $missing] something was made: $(ls -A "$work/missing-tmp")"
 done
 
 # Without a display the simulation is on unless it is set, "0" included; with one it stays as it is.

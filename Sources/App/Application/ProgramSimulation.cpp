@@ -22,6 +22,7 @@
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "MainLog.h"
+#include "TerminationSignals.h"
 #include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVString.h"
@@ -39,8 +40,10 @@ std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr
 // In this process nothing else passes the instruments' time: what they do a moment later (a late
 // answer, a hand on the diffuser) is due on this timer's ticks.
 QTimer* s_ticker = nullptr;
-// Through the device daemon: the hardware descriptors this run wrote, removed at the end.
+// Through the device daemon: the hardware descriptors this run wrote, removed at the end; each
+// registered to go also with a quit cut short.
 std::vector<std::string>* s_descriptors = nullptr;
+std::vector<int> s_descriptorsRegistered;
 
 // The simulated families the daemon's bundles serve, as their USB ids say.
 struct SimulatedHardware {
@@ -113,6 +116,8 @@ bool plugInThroughDaemon()
             continue;
         }
         descriptors->push_back(file);
+        s_descriptorsRegistered.push_back(TerminationSignals::removeIfCutShort(
+            QFile::decodeName(ZVHardwareSimulatedFolder()) + QLatin1Char('/') + QString::fromStdString(file)));
     }
     mainLog()->info(QStringLiteral("Simulation: %1 simulated instruments plugged in through the device daemon, "
                                    "the scene in %2")
@@ -349,6 +354,9 @@ void stopSimulation()
         // The daemon posts each departure and ends the plug-in processes.
         for (const std::string& file : *s_descriptors)
             ZVHardwareDescriptorRemove(file.c_str());
+        for (const int registered : s_descriptorsRegistered)
+            TerminationSignals::forget(registered);
+        s_descriptorsRegistered.clear();
         delete s_descriptors;
         s_descriptors = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "MainLog.h"
+#include "TerminationSignals.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& key, QObject* parent)
     if (!m_server.listen(m_socketPath))
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not listen on %1: %2").arg(m_socketPath, m_server.errorString()));
+    m_lockRegistered = TerminationSignals::removeIfCutShort(m_lockPath);
+    m_socketRegistered = TerminationSignals::removeIfCutShort(m_socketPath);
 }
 
 bool SingleInstanceGuard::lockNamesItsHolder() const
@@ -62,6 +65,9 @@ bool SingleInstanceGuard::lockNamesItsHolder() const
 SingleInstanceGuard::~SingleInstanceGuard()
 {
     m_server.close();
+    TerminationSignals::forget(m_socketRegistered);
+    m_lock.reset();
+    TerminationSignals::forget(m_lockRegistered);
 }
 
 void SingleInstanceGuard::onNewConnection()

@@ -41,6 +41,9 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
     bool m_otherInstance = false;
+    // Removed also by a quit cut short, while this instance holds them.
+    int m_lockRegistered = -1;
+    int m_socketRegistered = -1;
 };
 
 #endif

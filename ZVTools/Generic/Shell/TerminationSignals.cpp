@@ -1,45 +1,157 @@
 #include "TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "MainLog.h"
 
 namespace {
 
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
+// Folders below a registered one deeper than this stay: the run's own are shallow.
+constexpr int kDeepestFolder = 16;
 
 int s_pipe[2] = { -1, -1 };
-volatile sig_atomic_t s_pending = 0;
+// The first signal's number; later ones find it set and are absorbed.
+std::atomic<int> s_signal { 0 };
+// Posted by the first signal: the watchdog's deadline starts.
+sem_t s_armed;
 bool s_requested = false;
 
-// Async-signal-safe only: a write into the non-blocking pipe, errno kept.
+// Plain storage, never destroyed: the watchdog may read it while the statics are being destroyed.
+struct Registered {
+    bool used;
+    char path[PATH_MAX];
+};
+Registered s_paths[TerminationSignals::kMostPaths];
+std::mutex s_registry;
+
+// Async-signal-safe only: an atomic exchange, a write into the non-blocking pipe, a semaphore post.
 void onSignal(int number)
 {
-    if (s_pending) {
-        ::signal(number, SIG_DFL);
-        ::raise(number);
+    int none = 0;
+    if (!s_signal.compare_exchange_strong(none, number))
         return;
-    }
-    s_pending = 1;
     const int saved = errno;
     const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(s_pipe[1], &byte, 1);
+    ::sem_post(&s_armed);
     errno = saved;
+}
+
+// Through the folder's descriptor alone, so that no link below it is followed and nothing is
+// allocated while the main thread may hold any lock.
+void removeInside(int folder, int depth)
+{
+    alignas(dirent64) char buffer[4096];
+    for (;;) {
+        const ssize_t length = ::getdents64(folder, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            if (::unlinkat(folder, name, 0) == 0 || errno != EISDIR || depth >= kDeepestFolder)
+                continue;
+            const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                removeInside(inner, depth + 1);
+                ::close(inner);
+            }
+            ::unlinkat(folder, name, AT_REMOVEDIR);
+        }
+    }
+}
+
+void removePath(const char* path)
+{
+    if (::unlink(path) == 0 || errno != EISDIR)
+        return;
+    const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        removeInside(folder, 1);
+        ::close(folder);
+    }
+    ::rmdir(path);
+}
+
+// Sleeps until a signal, then gives the quit its deadline; still running after it, the process
+// removes what the run registered and ends.
+void watch(int deadlineMilliseconds)
+{
+    while (::sem_wait(&s_armed) != 0 && errno == EINTR) { }
+    timespec until {};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += deadlineMilliseconds / 1000;
+    until.tv_nsec += long(deadlineMilliseconds % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
+    {
+        const std::lock_guard<std::mutex> lock(s_registry);
+        for (const Registered& entry : s_paths)
+            if (entry.used)
+                removePath(entry.path);
+    }
+    char line[256];
+    const int length = std::snprintf(line, sizeof line,
+        "%s: the quit did not end within %d ms of signal %d; the run's files were removed and it ends now.\n",
+        program_invocation_short_name, deadlineMilliseconds, s_signal.load());
+    if (length > 0) {
+        const size_t size = std::min(size_t(length), sizeof line - 1);
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, size);
+    }
+    ::_exit(128 + s_signal.load());
+}
+
+// The watchdog never takes a signal: each goes to a thread that runs the handler as it should.
+bool startWatchdog(int deadlineMilliseconds)
+{
+    if (::sem_init(&s_armed, 0, 0) != 0)
+        return false;
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+    bool started = true;
+    try {
+        std::thread(watch, deadlineMilliseconds).detach();
+    } catch (const std::system_error&) {
+        started = false;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return started;
 }
 
 } // namespace
 
 namespace TerminationSignals {
 
-bool quitOnTermination()
+bool quitOnTermination(int deadlineMilliseconds)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
@@ -50,7 +162,17 @@ bool quitOnTermination()
         return true;
     if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("No pipe for the termination signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            QStringLiteral("No pipe for the termination signals: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (!startWatchdog(std::max(0, deadlineMilliseconds))) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("No watchdog for the quit on a termination signal: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(s_pipe[0]);
+        ::close(s_pipe[1]);
+        s_pipe[0] = s_pipe[1] = -1;
         return false;
     }
     auto* notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, application);
@@ -81,6 +203,38 @@ bool quitOnTermination()
 bool requested()
 {
     return s_requested;
+}
+
+int removeIfCutShort(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.size() >= PATH_MAX || encoded.contains('\0')) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("%1 cannot be removed should the quit be cut short: its name is too long").arg(path));
+        return -1;
+    }
+    const std::lock_guard<std::mutex> lock(s_registry);
+    for (int id = 0; id < kMostPaths; ++id) {
+        Registered& entry = s_paths[id];
+        if (entry.used)
+            continue;
+        std::memcpy(entry.path, encoded.constData(), size_t(encoded.size()) + 1);
+        entry.used = true;
+        return id;
+    }
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("%1 cannot be removed should the quit be cut short: %2 paths are registered already")
+            .arg(path)
+            .arg(kMostPaths));
+    return -1;
+}
+
+void forget(int id)
+{
+    if (id < 0 || id >= kMostPaths)
+        return;
+    const std::lock_guard<std::mutex> lock(s_registry);
+    s_paths[id].used = false;
 }
 
 } // namespace TerminationSignals

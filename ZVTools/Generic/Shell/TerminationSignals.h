@@ -1,17 +1,34 @@
 // SIGTERM (the end of a desktop session), SIGINT and SIGHUP end the program as its Quit does: the
 // event loop returns and the destructors run, so the run's temporary folder and the instance
-// socket go with it. The handler only writes a byte into a pipe that the event loop reads; a
-// second signal ends the program at once, as without handlers, should the quit hang.
+// socket go with it. The handler only writes a byte into a pipe that the event loop reads. Once a
+// quit has begun, later signals are absorbed (a logout sends SIGTERM and SIGHUP at once); should the
+// quit not end within its deadline, a watchdog removes what the run registered below and ends the
+// process.
 #ifndef VELQUOR_TERMINATIONSIGNALS_H
 #define VELQUOR_TERMINATIONSIGNALS_H
 
+#include <QString>
+
 namespace TerminationSignals {
 
-// Once, right after the application object is made. False, with a log line, when the pipe or a
-// handler cannot be set up; the signals then end the program as before.
-bool quitOnTermination();
+// A quit normally takes well under a second; this bounds one that hangs.
+constexpr int kQuitDeadlineMilliseconds = 10000;
+// Paths registered at once for a quit cut short.
+constexpr int kMostPaths = 32;
+
+// Once, right after the application object is made. False, with a log line, when the pipe, the
+// watchdog or a handler cannot be set up; the signals then end the program as before.
+// A quit cut short by the deadline ends the process with 128 + the signal's number.
+bool quitOnTermination(int deadlineMilliseconds = kQuitDeadlineMilliseconds);
 // A signal came before the event loop ran: quit() had no loop to end, so none is to be started.
 bool requested();
+
+// A file, or a folder with all in it, that a quit cut short by the deadline removes (symbolic links
+// are removed, never followed). An id for forget(); -1 with a log line when the path is too long
+// or kMostPaths are registered.
+int removeIfCutShort(const QString& path);
+// Once the path is gone by the normal way, or no longer this run's.
+void forget(int id);
 
 } // namespace TerminationSignals
 

@@ -27,6 +27,7 @@
 #include "PaperWhite.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
+#include "TerminationSignals.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 
 const QString kSuperscriptTwo = QStringLiteral("\u00B2");
@@ -298,11 +299,21 @@ QString Utilities::environmentUserName()
 
 QString Utilities::temporaryFolder()
 {
-    // Private to this run, so that no other user can put a file where a profile is to go.
-    static QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + Customization::getInstance()->applicationName()
-        + QStringLiteral("-XXXXXX"));
-    if (folder.isValid())
-        return folder.path();
+    // Private to this run, so that no other user can put a file where a profile is to go; a quit
+    // cut short removes it too.
+    struct RunFolder {
+        QTemporaryDir folder { QDir::tempPath() + QLatin1Char('/') + Customization::getInstance()->applicationName()
+            + QStringLiteral("-XXXXXX") };
+        int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
+        ~RunFolder()
+        {
+            folder.remove();
+            TerminationSignals::forget(registered);
+        }
+    };
+    static RunFolder run;
+    if (run.folder.isValid())
+        return run.folder.path();
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
     QDir().mkpath(fallback);
     return fallback;

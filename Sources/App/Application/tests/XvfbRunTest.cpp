@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ReachableMirror.h"
@@ -590,7 +591,8 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
             EXPECT_NEAR(crtc[c][i], 65535.0 * std::pow(double(i) / double(size - 1), 1.3 - 0.25 * double(c)), 257.0)
                 << "channel " << c << " entry " << i;
     }
-    const QByteArray displayLog = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
+    const QByteArray displayLog
+        = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
     EXPECT_FALSE(displayLog.contains("Before profile:")) << displayLog.right(3000).toStdString();
 }
 
@@ -700,6 +702,88 @@ TEST(ProgramUnderXvfb, CtrlQOnTheFreshLandingPageQuitsBeforeAnyClickWithoutAWind
         EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
+    }
+}
+
+// What a run leaves where it may: its temporary folder in TMPDIR, the instance's lock and socket and
+// the simulated hardware descriptors in the runtime folder.
+QStringList runEntries(const QDir& temporary, const QDir& runtime)
+{
+    QStringList found;
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : temporary.entryList(all))
+        found << QStringLiteral("tmp/") + name;
+    for (const QString& name : runtime.entryList({ QStringLiteral("*.lock"), QStringLiteral("*.socket") }, all))
+        found << QStringLiteral("runtime/") + name;
+    for (const QString& name : QDir(runtime.filePath(QStringLiteral("Velquor/Hardware"))).entryList(all))
+        found << QStringLiteral("runtime/Velquor/Hardware/") + name;
+    return found;
+}
+
+// A desktop logout sends SIGTERM and SIGHUP a moment apart, an impatient user SIGTERM twice: the
+// later signal comes while the quit runs, is absorbed, and the quit removes what the run made.
+TEST(ProgramUnderXvfb, ASecondSignalDuringTheQuitIsAbsorbedAndTheQuitRemovesTheRunsFiles)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+    ASSERT_TRUE(display);
+    struct Case {
+        int first;
+        int second;
+        int apartMicroseconds;
+    };
+    const Case cases[] = { { SIGTERM, SIGHUP, 1000 }, { SIGTERM, SIGHUP, 50000 }, { SIGTERM, SIGTERM, 20000 } };
+    for (const Program& program : kPrograms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + " " + ::strsignal(c.first) + " then " + ::strsignal(c.second) + " "
+                + std::to_string(c.apartMicroseconds) + " us apart");
+            // Short: the instance's socket path has to fit a socket address.
+            const VelquorTest::TestFolder homeFolder("xvfb-quit-home", VelquorTest::TestFolder::Place::Short);
+            ASSERT_TRUE(homeFolder.isValid());
+            const QDir home(QString::fromStdString(homeFolder.path()));
+            QProcessEnvironment env = freshEnvironment(home.path());
+            env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+            const QDir temporary(home.filePath(QStringLiteral("tmp")));
+            ASSERT_TRUE(temporary.mkpath(QStringLiteral(".")));
+            env.insert(QStringLiteral("TMPDIR"), temporary.path());
+            const QDir runtime(env.value(QStringLiteral("XDG_RUNTIME_DIR")));
+            onTheXServer(env, server.displayName());
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.start(QString::fromLatin1(program.path), QStringList());
+            ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+            QElapsedTimer waited;
+            waited.start();
+            bool shown = false;
+            while (!shown && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+                shown = mainWindowOf(display.get(), QByteArray(program.name)) != 0;
+                if (!shown)
+                    run.waitForFinished(100);
+            }
+            const QStringList made = runEntries(temporary, runtime);
+            EXPECT_TRUE(shown) << "no landing page within a minute";
+            EXPECT_EQ(made.filter(QStringLiteral("tmp/")).size(), 1) << made.join(' ').toStdString();
+            EXPECT_EQ(made.filter(QStringLiteral("runtime/")).size(), 2) << made.join(' ').toStdString();
+            const pid_t pid = pid_t(run.processId());
+            ASSERT_GT(pid, 0);
+            ::kill(pid, c.first);
+            ::usleep(useconds_t(c.apartMicroseconds));
+            ::kill(pid, c.second);
+            const bool ended = run.waitForFinished(30000);
+            if (!ended) {
+                run.kill();
+                run.waitForFinished();
+            }
+            ASSERT_TRUE(ended) << "the quit did not end";
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by the second signal";
+            EXPECT_EQ(run.exitCode(), 0);
+            EXPECT_TRUE(runEntries(temporary, runtime).isEmpty())
+                << runEntries(temporary, runtime).join(' ').toStdString();
+        }
     }
 }
 

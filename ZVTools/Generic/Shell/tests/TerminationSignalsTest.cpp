@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <signal.h>
+
+#include <vector>
 
 #include "TestFolder.h"
 
@@ -44,6 +48,26 @@ protected:
         return line.startsWith(QLatin1String("folder ")) ? line.mid(7) : QString();
     }
 
+    // Until the probe prints that line; false when it ends or is silent for long.
+    bool waitForLine(const QByteArray& wanted)
+    {
+        for (;;) {
+            while (probe.canReadLine())
+                if (probe.readLine().trimmed() == wanted)
+                    return true;
+            if (!probe.waitForReadyRead(20000))
+                return false;
+        }
+    }
+
+    // The instance's lock and socket in the runtime folder.
+    QStringList instanceEntries() const
+    {
+        return QDir(QString::fromStdString(runtime.path()))
+            .entryList({ QStringLiteral("*.lock"), QStringLiteral("*.socket") },
+                QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     VelquorTest::TestFolder runtime { "runtime", VelquorTest::TestFolder::Place::Short };
     VelquorTest::TestFolder temporary { "tmp" };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,7 +80,8 @@ TEST_F(TerminationSignalsTest, ASignalToEndTheProgramEndsItAsQuitDoesAndTheTempo
         SCOPED_TRACE(::strsignal(number));
         const QString folder = startedFolder();
         ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
-        ASSERT_TRUE(folder.startsWith(QString::fromStdString(temporary.path()) + QLatin1Char('/'))) << qPrintable(folder);
+        ASSERT_TRUE(folder.startsWith(QString::fromStdString(temporary.path()) + QLatin1Char('/')))
+            << qPrintable(folder);
         ASSERT_TRUE(QFileInfo(folder).isDir());
         ASSERT_EQ(::kill(pid_t(probe.processId()), number), 0);
         ASSERT_TRUE(probe.waitForFinished(20000));
@@ -74,6 +99,69 @@ TEST_F(TerminationSignalsTest, ASignalBeforeTheEventLoopRunsEndsTheStartTheSameW
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A logout sends SIGTERM and SIGHUP at once; Ctrl+C under a script brings SIGINT and the script's
+// SIGTERM: what comes while the quit runs is absorbed, and the quit ends as the first asked.
+TEST_F(TerminationSignalsTest, LaterSignalsDuringTheQuitAreAbsorbedAndTheQuitFinishesItsCleanUp)
+{
+    struct Case {
+        int first;
+        std::vector<int> later;
+    };
+    const Case cases[] = {
+        { SIGTERM, { SIGHUP } },
+        { SIGTERM, { SIGTERM } },
+        { SIGINT, { SIGTERM, SIGINT } },
+        { SIGHUP, { SIGTERM, SIGHUP, SIGINT } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::strsignal(c.first));
+        const QString folder = startedFolder({ QStringLiteral("--hold-quit") });
+        ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
+        ASSERT_EQ(instanceEntries().size(), 2) << qPrintable(instanceEntries().join(' '));
+        ASSERT_EQ(::kill(pid_t(probe.processId()), c.first), 0);
+        ASSERT_TRUE(waitForLine("quitting"));
+        for (const int number : c.later)
+            ASSERT_EQ(::kill(pid_t(probe.processId()), number), 0);
+        probe.write("go\n");
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "ended by a later signal";
+        EXPECT_EQ(probe.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
+    }
+}
+
+// A quit that hangs is ended at its deadline: the watchdog removes the run's temporary folder with
+// all in it (never what a link in it points to) and the instance's lock and socket first.
+TEST_F(TerminationSignalsTest, AQuitThatHangsEndsAtItsDeadlineWithTheRunsFilesRemoved)
+{
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString folder = startedFolder({ QStringLiteral("--hold-quit"), QStringLiteral("--deadline=300") });
+    ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
+    ASSERT_EQ(instanceEntries().size(), 2) << qPrintable(instanceEntries().join(' '));
+    const QString outside = QString::fromStdString(temporary.path()) + QStringLiteral("/kept.txt");
+    {
+        QFile kept(outside);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("a/b")));
+        QFile inner(folder + QStringLiteral("/a/b/profile.icc"));
+        ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/a/link")));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(temporary.path()), folder + QStringLiteral("/folder-link")));
+    }
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+    ASSERT_TRUE(waitForLine("quitting"));
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGHUP), 0);
+    // Standard input stays silent: only the watchdog can end it.
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(probe.readAllStandardError().contains("the quit did not end within 300 ms"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Starts as the program starts (the application object, then the termination signals), makes the
 // run's temporary folder and prints "folder <path>"; ends through its event loop on a signal. With
 // "--signal-at-start" it sends itself SIGTERM before its event loop runs, with a pass of events
-// as the program's splash makes.
+// as the program's splash makes. With "--hold-quit" its quit, once the event loop has returned,
+// prints "quitting" and waits for a line on standard input, as a quit that takes its time or
+// hangs; "--deadline=<ms>" gives the watchdog's deadline.
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <signal.h>
@@ -15,13 +18,24 @@
 
 int main(int argc, char** argv)
 {
+    bool signalAtStart = false;
+    bool holdQuit = false;
+    int deadline = TerminationSignals::kQuitDeadlineMilliseconds;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--signal-at-start") == 0)
+            signalAtStart = true;
+        else if (std::strcmp(argv[i], "--hold-quit") == 0)
+            holdQuit = true;
+        else if (std::strncmp(argv[i], "--deadline=", 11) == 0)
+            deadline = std::atoi(argv[i] + 11);
+    }
     PowerAwareApplication application(argc, argv);
     if (application.isRunning())
         return 4;
-    if (!TerminationSignals::quitOnTermination())
+    if (!TerminationSignals::quitOnTermination(deadline))
         return 5;
     const QString folder = Utilities::temporaryFolder();
-    if (argc > 1 && std::strcmp(argv[1], "--signal-at-start") == 0) {
+    if (signalAtStart) {
         ::raise(SIGTERM);
         application.processEvents();
     }
@@ -29,5 +43,13 @@ int main(int argc, char** argv)
     QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(3); });
     std::printf("folder %s\n", qPrintable(folder));
     std::fflush(stdout);
-    return TerminationSignals::requested() ? 0 : application.exec();
+    const int result = TerminationSignals::requested() ? 0 : application.exec();
+    if (holdQuit) {
+        std::printf("quitting\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 6;
+    }
+    return result;
 }
