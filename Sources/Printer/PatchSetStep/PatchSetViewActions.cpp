@@ -443,7 +443,9 @@ void PatchSetView::loadImageFile(const QString& path)
     PatchSetForm& ui = *_form;
     drawImagePatches();
     _imageScene->clear();
-    const QPixmap picture = refused.isEmpty() ? QPixmap::fromImage(OutsidePicture::read(path, nullptr)) : QPixmap();
+    const QPixmap picture = refused.isEmpty() ? QPixmap::fromImage(OutsidePicture::readFitting(
+                                path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), nullptr))
+                                              : QPixmap();
     _imageRect = picture.rect();
     ui._imgImageView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));
     ui._imgPatchView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));

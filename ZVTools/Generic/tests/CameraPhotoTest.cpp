@@ -1,0 +1,187 @@
+// A camera's photo (45 MP) the user picks is read at the size each use needs: the patch set's
+// thumbnail, the display profile's preview and the print preview, in every format a camera or an
+// editor writes. Only a picture that cannot be read within the bound is refused, with the reason.
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+#include "DeclaredPng.h"
+#include "FlatPhoto.h"
+#include "Kaleon/KLImage.h"
+#include "Kaleon/KLString.h"
+#include "OutsidePicture.h"
+
+namespace {
+
+using VelquorTest::PhotoFormat;
+
+struct UniString {
+    explicit UniString(const QString& text)
+        : handle(ZVUniStringCreate(text.toUtf8().constData()))
+    {
+    }
+    ~UniString() { ZVUniStringRelease(handle); }
+    ZVUniStringRef handle;
+};
+
+struct Image {
+    ~Image() { ZVKaleonImageRelease(handle); }
+    ZVKaleonImageRef handle = nullptr;
+};
+
+// The photos are written once for the cases and go with the folder.
+class CameraPhotoTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir();
+        ASSERT_TRUE(s_folder->isValid());
+        const std::string srgb = s_folder->filePath(QStringLiteral("srgb.icc")).toStdString();
+        cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, srgb.c_str()));
+        cmsCloseProfile(profile);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    static QString photo(PhotoFormat format, const char* name)
+    {
+        const QString path = s_folder->filePath(QString::fromLatin1(name) + QString::fromLatin1(photoSuffix(format)));
+        if (!QFileInfo::exists(path)) {
+            EXPECT_TRUE(VelquorTest::writeFlatPhoto(VelquorTest::FlatPhoto(), format, path.toStdString())) << name;
+        }
+        return path;
+    }
+    static QString srgbProfile() { return s_folder->filePath(QStringLiteral("srgb.icc")); }
+    static QString folderPath(const char* name) { return s_folder->filePath(QString::fromLatin1(name)); }
+
+    static QTemporaryDir* s_folder;
+};
+
+QTemporaryDir* CameraPhotoTest::s_folder = nullptr;
+
+// Within a JPEG's loss of the flat colours.
+void expectColour(const std::uint8_t* sample, const std::uint8_t* wanted, int tolerance)
+{
+    for (int s = 0; s < 3; ++s)
+        EXPECT_NEAR(int(sample[s]), int(wanted[s]), tolerance) << "sample " << s;
+}
+
+void expectColour(QRgb pixel, const std::uint8_t* wanted, int tolerance)
+{
+    const std::uint8_t samples[3]
+        = { std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)), std::uint8_t(qBlue(pixel)) };
+    expectColour(samples, wanted, tolerance);
+}
+
+TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
+{
+    const VelquorTest::FlatPhoto flat;
+    const struct {
+        const char* name;
+        PhotoFormat format;
+        int tolerance;
+    } formats[] = {
+        { "8-bit PNG", PhotoFormat::Png8, 1 },
+        { "16-bit PNG", PhotoFormat::Png16, 1 },
+        { "JPEG", PhotoFormat::Jpeg, 4 },
+        { "TIFF", PhotoFormat::Tiff, 1 },
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString path = photo(f.format, "photo");
+        ASSERT_EQ(QImageReader(path).size(), QSize(8256, 5504));
+
+        // The patch set's colours come from a thumbnail 80 pixels high.
+        QString why;
+        const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
+        EXPECT_EQ(thumbnail.size(), QSize(120, 80));
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        if (!thumbnail.isNull()) {
+            expectColour(thumbnail.pixel(10, 40), flat.left, f.tolerance);
+            expectColour(thumbnail.pixel(110, 40), flat.right, f.tolerance);
+        }
+        // The pages' view of the picture.
+        const QImage view
+            = OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why);
+        EXPECT_EQ(view.size(), QSize(2560, 1707));
+
+        // The display profile's preview: converted shrunk, written and read back.
+        const QString output = folderPath("transformed.png");
+        KLStatus status = KL_FAILURE;
+        ZVImageTransformFittingIn(
+            UniString(path).handle, UniString(srgbProfile()).handle, UniString(output).handle, 2560, 2560, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        const QImage preview = OutsidePicture::read(output, &why);
+        EXPECT_EQ(preview.size(), QSize(2560, 1707));
+        if (!preview.isNull()) {
+            expectColour(preview.pixel(100, 800), flat.left, f.tolerance + 1);
+            expectColour(preview.pixel(2400, 800), flat.right, f.tolerance + 1);
+        }
+        QFile::remove(output);
+
+        // The print preview reads it into the engine at twice its side of 1000.
+        Image image;
+        status = KL_FAILURE;
+        image.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
+        ASSERT_EQ(status, KL_SUCCESS);
+        EXPECT_EQ(ZVKaleonImageGetWidth(image.handle), 2000);
+        EXPECT_EQ(ZVKaleonImageGetHeight(image.handle), 1333);
+        EXPECT_EQ(ZVKaleonImageGetSamplesPerPixel(image.handle), 3);
+        EXPECT_GT(ZVKaleonImageGetICCProfileSize(image.handle), 0u);
+        if (const unsigned char* row = ZVKaleonImageGetRowPointer(image.handle, 600)) {
+            expectColour(row + 3 * 10, flat.left, f.tolerance);
+            expectColour(row + 3 * 1990, flat.right, f.tolerance);
+        }
+        // The whole read keeps its limit and its refusal of 16 bits.
+        Image whole;
+        status = KL_SUCCESS;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(whole.handle, nullptr);
+        EXPECT_NE(status, KL_SUCCESS);
+    }
+}
+
+// A picture whose every row needs the whole picture (interlaced PNG) costs what the whole picture
+// costs: refused with the reason when that is more than a read may take, before any row is decoded.
+TEST_F(CameraPhotoTest, APictureThatCannotBeReadWithinTheBoundIsRefusedWithTheReason)
+{
+    const QString path = folderPath("interlaced.png");
+    std::string bytes
+        = VelquorTest::declaredPngBytes(12000, 9000, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8), 16, 6);
+    bytes[28] = 1; // Adam7
+    // The header's checksum again, over the changed byte.
+    const std::uint32_t crc = VelquorTest::pngCrc(bytes.substr(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(29 + i)] = char((crc >> (24 - 8 * i)) & 0xff);
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    const QString reason = QStringLiteral("The picture interlaced.png is 12000 × 9000 pixels and would take 412 MB to "
+                                          "read; at most 256 MB are taken for a picture.");
+    QString why;
+    EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
+    EXPECT_EQ(why, reason);
+    why.clear();
+    EXPECT_TRUE(OutsidePicture::readFitting(path, QSize(2560, 2560), &why).isNull());
+    EXPECT_EQ(why, reason);
+    KLStatus status = KL_SUCCESS;
+    Image image;
+    image.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
+    EXPECT_EQ(image.handle, nullptr);
+    EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
+}
+
+} // namespace
