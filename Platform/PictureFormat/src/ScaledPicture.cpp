@@ -236,7 +236,8 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
         return Outcome::NotThisLayout;
     int keep = 0;
     bool cmyk = false;
-    if (photometric == PHOTOMETRIC_RGB && spp >= 3) {
+    // Extra samples (alpha, associated or not) are left to Qt's reader.
+    if (photometric == PHOTOMETRIC_RGB && spp == 3) {
         keep = 3;
     } else if (photometric == PHOTOMETRIC_SEPARATED && spp == 4) {
         uint16_t inkset = INKSET_CMYK;
@@ -245,7 +246,7 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
             return Outcome::NotThisLayout;
         keep = 4;
         cmyk = true;
-    } else if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) && spp >= 1) {
+    } else if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) && spp == 1) {
         keep = 1;
     } else {
         return Outcome::NotThisLayout;

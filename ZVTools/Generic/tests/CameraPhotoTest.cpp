@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -149,6 +150,59 @@ TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
         whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
         EXPECT_EQ(whole.handle, nullptr);
         EXPECT_NE(status, KL_SUCCESS);
+    }
+}
+
+// Read shrunk, each pixel is the mean of the block it stands for, in every layout the formats hold:
+// here against the mean of Qt's own whole decode, 4 x 4 blocks of a gradient.
+TEST_F(CameraPhotoTest, EachLayoutIsShrunkToTheMeanOfItsBlocks)
+{
+    QImage gradient(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) % 256, 255 - x));
+    const struct {
+        const char* name;
+        QImage::Format format;
+        const char* writer;
+    } layouts[] = {
+        { "rgb.png", QImage::Format_RGB32, "PNG" },
+        { "rgba.png", QImage::Format_ARGB32, "PNG" },
+        { "grey.png", QImage::Format_Grayscale8, "PNG" },
+        { "palette.png", QImage::Format_Indexed8, "PNG" },
+        { "rgba16.png", QImage::Format_RGBA64, "PNG" },
+        { "grey16.png", QImage::Format_Grayscale16, "PNG" },
+        { "rgb.tif", QImage::Format_RGB32, "TIFF" },
+        { "rgba.tif", QImage::Format_ARGB32, "TIFF" },
+        { "grey.tif", QImage::Format_Grayscale8, "TIFF" },
+        { "mono.tif", QImage::Format_Mono, "TIFF" },
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const QString path = folderPath(l.name);
+        ASSERT_TRUE(gradient.convertToFormat(l.format).save(path, l.writer));
+        const QImage whole = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QString why;
+        const QImage shrunk = OutsidePicture::readFitting(path, QSize(16, 12), &why);
+        ASSERT_EQ(shrunk.size(), QSize(16, 12)) << why.toStdString();
+        int worst = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                int sum[4] = { 0, 0, 0, 0 };
+                for (int yy = 0; yy < 4; ++yy)
+                    for (int xx = 0; xx < 4; ++xx) {
+                        const QRgb p = whole.pixel(x * 4 + xx, y * 4 + yy);
+                        sum[0] += qRed(p);
+                        sum[1] += qGreen(p);
+                        sum[2] += qBlue(p);
+                        sum[3] += qAlpha(p);
+                    }
+                const QRgb got = shrunk.pixel(x, y);
+                const int values[4] = { qRed(got), qGreen(got), qBlue(got), qAlpha(got) };
+                for (int s = 0; s < 4; ++s)
+                    worst = std::max(worst, std::abs(values[s] - (sum[s] + 8) / 16));
+            }
+        EXPECT_LE(worst, 1);
     }
 }
 
