@@ -4,10 +4,10 @@
 // 16384 x 16384 (under 1 MB; over the engine's whole read, read row by row for a thumbnail) and
 // two at the engine's cap, 8-bit RGB and 16-bit RGBA.
 // And a camera's photo of 45 MP (8256 x 5504) and one of 100 MP (12288 x 8192), as 8-bit and 16-bit
-// PNG, JPEG and TIFF, read at the size each use needs: the patch set's thumbnail, the pages' view,
-// the print preview (the engine's read into 2000 x 2000, then its preview side of 1000) and the
-// display preview (converted shrunk into 2560 x 2560, written and read back).
-// Each read runs once in a child process, whose peak resident growth is the figure.
+// PNG, JPEG (baseline and progressive) and TIFF, read at the size each use needs: the patch set's thumbnail, the pages'
+// view, the print preview (the engine's read into 2000 x 2000, then its preview side of 1000) and the display preview
+// (converted shrunk into 2560 x 2560, written and read back). Each read runs once in a child process, whose peak
+// resident growth is the figure.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 #include <zlib.h>
@@ -255,8 +255,9 @@ int main(int argc, char** argv)
         const struct {
             const char* name;
             PhotoFormat format;
-        } formats[] = { { "PNG 8-bit", PhotoFormat::Png8 }, { "PNG 16-bit", PhotoFormat::Png16 },
-            { "JPEG", PhotoFormat::Jpeg }, { "TIFF", PhotoFormat::Tiff } };
+        } formats[]
+            = { { "PNG 8-bit", PhotoFormat::Png8 }, { "PNG 16-bit", PhotoFormat::Png16 }, { "JPEG", PhotoFormat::Jpeg },
+                  { "JPEG progressive", PhotoFormat::ProgressiveJpeg }, { "TIFF", PhotoFormat::Tiff } };
         for (const int megapixels : { 45, 100 })
             for (const auto& f : formats) {
                 Photo photo;

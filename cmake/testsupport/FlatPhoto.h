@@ -1,6 +1,6 @@
 // A camera-sized photo written row by row, so it is never held whole: the left half one colour, the
 // right half another, with an sRGB profile embedded. As 8-bit or 16-bit PNG (libpng), JPEG
-// (libjpeg) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
+// (libjpeg, baseline or progressive) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
 #pragma once
 
 #include <jpeglib.h>
@@ -16,7 +16,7 @@
 
 namespace VelquorTest {
 
-enum class PhotoFormat { Png8, Png16, Jpeg, Tiff };
+enum class PhotoFormat { Png8, Png16, Jpeg, Tiff, ProgressiveJpeg };
 
 struct FlatPhoto {
     int width = 8256; // 45 MP, as a full-frame camera writes it
@@ -93,7 +93,7 @@ inline bool writePng(const FlatPhoto& photo, const std::string& path, int depth)
     return std::fclose(file) == 0 && ok;
 }
 
-inline bool writeJpeg(const FlatPhoto& photo, const std::string& path)
+inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, bool progressive)
 {
     const std::vector<std::uint8_t> icc = srgbProfileBytes();
     std::vector<std::uint8_t> row = flatPhotoRow(photo, 8, true);
@@ -111,6 +111,8 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path)
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));
     JSAMPROW rows[1] = { row.data() };
@@ -148,7 +150,9 @@ inline bool writeTiff(const FlatPhoto& photo, const std::string& path)
 
 inline const char* photoSuffix(PhotoFormat format)
 {
-    return format == PhotoFormat::Jpeg ? ".jpg" : format == PhotoFormat::Tiff ? ".tif" : ".png";
+    return format == PhotoFormat::Jpeg || format == PhotoFormat::ProgressiveJpeg ? ".jpg"
+        : format == PhotoFormat::Tiff                                            ? ".tif"
+                                                                                 : ".png";
 }
 
 inline bool writeFlatPhoto(const FlatPhoto& photo, PhotoFormat format, const std::string& path)
@@ -159,7 +163,9 @@ inline bool writeFlatPhoto(const FlatPhoto& photo, PhotoFormat format, const std
     case PhotoFormat::Png16:
         return detail::writePng(photo, path, 16);
     case PhotoFormat::Jpeg:
-        return detail::writeJpeg(photo, path);
+        return detail::writeJpeg(photo, path, false);
+    case PhotoFormat::ProgressiveJpeg:
+        return detail::writeJpeg(photo, path, true);
     case PhotoFormat::Tiff:
         return detail::writeTiff(photo, path);
     }

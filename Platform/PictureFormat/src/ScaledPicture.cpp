@@ -308,6 +308,58 @@ int jpegScaleDenominator(const QSize& size, const QSize& target)
     return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
 }
 
+// What libjpeg holds beside the decoded rows: a progressive picture keeps the coefficients of every
+// block of every component (2 bytes a sample, at full size whatever the scale) until its last scan.
+// Read from the frame header; 0 for a baseline picture, -1 when there is no frame header to read.
+qint64 jpegCoefficientBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = file.read(1 << 20);
+    const auto byte = [&head](int i) { return i < head.size() ? int(std::uint8_t(head[i])) : -1; };
+    int at = 2;
+    while (at + 4 <= head.size()) {
+        if (byte(at) != 0xff)
+            return -1;
+        const int marker = byte(at + 1);
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        const int length = (byte(at + 2) << 8) | byte(at + 3);
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            const bool progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            if (!progressive)
+                return 0;
+            const int height = (byte(at + 5) << 8) | byte(at + 6);
+            const int width = (byte(at + 7) << 8) | byte(at + 8);
+            const int components = byte(at + 9);
+            if (components < 1 || at + 10 + 3 * components > head.size())
+                return -1;
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components; ++c) {
+                hMax = std::max(hMax, byte(at + 11 + 3 * c) >> 4);
+                vMax = std::max(vMax, byte(at + 11 + 3 * c) & 15);
+            }
+            qint64 bytes = 0;
+            for (int c = 0; c < components; ++c) {
+                const int h = std::max(1, byte(at + 11 + 3 * c) >> 4), v = std::max(1, byte(at + 11 + 3 * c) & 15);
+                // Whole blocks of 8 x 8, each of the component's MCU.
+                const qint64 w = (qint64(width) * h / hMax + 8 * h - 1) / (8 * h) * 8 * h;
+                const qint64 t = (qint64(height) * v / vMax + 8 * v - 1) / (8 * v) * 8 * v;
+                bytes += w * t * 2;
+            }
+            return bytes;
+        }
+        if (marker == 0xd9 || marker == 0xda || length < 2)
+            return -1;
+        at += 2 + length;
+    }
+    return -1;
+}
+
 bool readWithQt(
     const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
 {
@@ -319,7 +371,13 @@ bool readWithQt(
     if (jpeg) {
         const int d = jpegScaleDenominator(size, target);
         // The decode at the DCT's scale, the smoothly scaled copy and the result.
-        cost = qint64((size.width() + d - 1) / d) * ((size.height() + d - 1) / d) * 4 + resultBytes(target, 4) * 2;
+        const qint64 coefficients = jpegCoefficientBytes(path);
+        if (coefficients < 0) {
+            setWhy(why, unreadable(path, tr("it holds no frame header")));
+            return false;
+        }
+        cost = qint64((size.width() + d - 1) / d) * ((size.height() + d - 1) / d) * 4 + resultBytes(target, 4) * 2
+            + coefficients;
         reader.setScaledSize(target);
     } else {
         // Decoded whole by Qt, then converted to 8 bits for the shrinking.
