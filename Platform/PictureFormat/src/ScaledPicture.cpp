@@ -114,7 +114,7 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
     if (c.png)
         c.info = png_create_info_struct(c.png);
     if (!c.png || !c.info) {
-        setWhy(why, unreadable(path, QStringLiteral("out of memory")));
+        setWhy(why, unreadable(path, tr("out of memory")));
         return Outcome::Refused;
     }
     if (setjmp(png_jmpbuf(c.png))) {
@@ -152,6 +152,10 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
         || png_get_rowbytes(c.png, c.info) != std::size_t(width) * std::size_t(samples))
         return Outcome::NotThisLayout;
 
+    // The header read again here must agree with what was checked.
+    if (width > png_uint_32(kMaximumSide) || height > png_uint_32(kMaximumSide) || int(width) < target.width()
+        || int(height) < target.height())
+        return Outcome::NotThisLayout;
     const QSize size { int(width), int(height) };
     const qint64 result = resultBytes(target, samples);
     const qint64 wholeBytes = qint64(width) * height * samples;
@@ -251,6 +255,8 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
     } else {
         return Outcome::NotThisLayout;
     }
+    if (w > uint32_t(kMaximumSide) || h > uint32_t(kMaximumSide) || int(w) < target.width() || int(h) < target.height())
+        return Outcome::NotThisLayout;
     const tmsize_t lineSize = TIFFScanlineSize(tif.get());
     if (lineSize < tmsize_t(w) * spp * (bits / 8))
         return Outcome::NotThisLayout;
@@ -401,7 +407,7 @@ bool readWithQt(
     if (image.format() != wanted)
         image.convertTo(wanted);
     if (image.isNull()) {
-        setWhy(why, unreadable(path, QStringLiteral("out of memory")));
+        setWhy(why, unreadable(path, tr("out of memory")));
         return false;
     }
     out.samples = grey ? 1 : alpha ? 4 : 3;
