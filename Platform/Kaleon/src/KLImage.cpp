@@ -320,9 +320,11 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
     return format == "tiff" ? readTiff(path, out) : readQtImage(path, format, out);
 }
 
-KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, _ZVKaleonImage& out)
+KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, _ZVKaleonImage& out, bool sixteenBits)
 {
     const QString file = QString::fromStdString(path);
+    if (!sixteenBits && pictureformat::declaredBits(file) > 8)
+        return KL_BAD_VALUE;
     QString why;
     QSize size;
     pictureformat::Picture picture;
@@ -798,6 +800,6 @@ KL_API void ZVImageTransformFittingIn(
     }
     transformImage(
         source, profile, output, status, [maxWidth, maxHeight](const std::string& path, _ZVKaleonImage& image) {
-            return kaleon::readImageFitting(path, maxWidth, maxHeight, image);
+            return kaleon::readImageFitting(path, maxWidth, maxHeight, image, false);
         });
 }

@@ -451,6 +451,28 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
     return true;
 }
 
+int declaredBits(const QString& path)
+{
+    const QByteArray format = formatOf(path, nullptr);
+    if (format == "png") {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        // The bit depth in IHDR, the first chunk.
+        const QByteArray head = file.read(25);
+        return head.size() == 25 && head.mid(12, 4) == "IHDR" ? (std::uint8_t(head[24]) > 8 ? 16 : 8) : 0;
+    }
+    if (format == "tiff") {
+        TiffQuiet quiet;
+        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+        uint16_t bits = 0;
+        if (!tif || !TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits))
+            return 0;
+        return bits > 8 ? 16 : 8;
+    }
+    return format == "jpeg" ? 8 : 0;
+}
+
 QSize sizeFittingIn(const QSize& size, const QSize& bound)
 {
     if (size.isEmpty() || bound.isEmpty())

@@ -71,6 +71,11 @@ protected:
 
 QTemporaryDir* CameraPhotoTest::s_folder = nullptr;
 
+bool sixteenBit(QImage::Format format)
+{
+    return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
+}
+
 // Within a JPEG's loss of the flat colours.
 void expectColour(const std::uint8_t* sample, const std::uint8_t* wanted, int tolerance)
 {
@@ -90,18 +95,20 @@ TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
     const VelquorTest::FlatPhoto flat;
     const struct {
         const char* name;
+        const char* file;
         PhotoFormat format;
         int tolerance;
     } formats[] = {
-        { "8-bit PNG", PhotoFormat::Png8, 1 },
-        { "16-bit PNG", PhotoFormat::Png16, 1 },
-        { "JPEG", PhotoFormat::Jpeg, 4 },
-        { "TIFF", PhotoFormat::Tiff, 1 },
+        { "8-bit PNG", "photo8", PhotoFormat::Png8, 1 },
+        { "16-bit PNG", "photo16", PhotoFormat::Png16, 1 },
+        { "JPEG", "photo", PhotoFormat::Jpeg, 4 },
+        { "TIFF", "photo", PhotoFormat::Tiff, 1 },
     };
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
-        const QString path = photo(f.format, "photo");
+        const QString path = photo(f.format, f.file);
         ASSERT_EQ(QImageReader(path).size(), QSize(8256, 5504));
+        ASSERT_EQ(sixteenBit(QImageReader(path).imageFormat()), f.format == PhotoFormat::Png16);
 
         // The patch set's colours come from a thumbnail 80 pixels high.
         QString why;
@@ -117,14 +124,16 @@ TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
             = OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why);
         EXPECT_EQ(view.size(), QSize(2560, 1707));
 
-        // The display profile's preview: converted shrunk, written and read back.
+        // The display profile's preview: converted shrunk, written and read back; 16 bits are
+        // refused there from the header, as the display page asks for 8-bit pictures.
         const QString output = folderPath("transformed.png");
         KLStatus status = KL_FAILURE;
         ZVImageTransformFittingIn(
             UniString(path).handle, UniString(srgbProfile()).handle, UniString(output).handle, 2560, 2560, &status);
-        EXPECT_EQ(status, KL_SUCCESS);
-        const QImage preview = OutsidePicture::read(output, &why);
-        EXPECT_EQ(preview.size(), QSize(2560, 1707));
+        const bool deep = f.format == PhotoFormat::Png16;
+        EXPECT_EQ(status, deep ? KL_BAD_VALUE : KL_SUCCESS);
+        const QImage preview = deep ? QImage() : OutsidePicture::read(output, &why);
+        EXPECT_EQ(preview.size(), deep ? QSize(0, 0) : QSize(2560, 1707));
         if (!preview.isNull()) {
             expectColour(preview.pixel(100, 800), flat.left, f.tolerance + 1);
             expectColour(preview.pixel(2400, 800), flat.right, f.tolerance + 1);

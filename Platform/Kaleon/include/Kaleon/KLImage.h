@@ -86,8 +86,8 @@ KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transf
 // to output: a TIFF for ".tif"/".tiff", else the format of the extension (RGB only), with profile
 // embedded. KL_NO_COLORSPEC_IN_COLORGROUP when the image has no profile, KL_BAD_VALUE for 16 bits.
 KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status);
-// As ZVImageTransform, with source read as ZVKaleonImageCreateFromFileFittingIn reads it (16 bits
-// are taken, brought to 8); output has the shrunk size.
+// As ZVImageTransform, with source read as ZVKaleonImageCreateFromFileFittingIn reads it; output
+// has the shrunk size. As ZVImageTransform, 16 bits give KL_BAD_VALUE, told from the header.
 KL_API void ZVImageTransformFittingIn(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output,
     int maxWidth, int maxHeight, KLStatus* status);
 

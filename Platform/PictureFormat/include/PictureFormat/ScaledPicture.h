@@ -41,6 +41,9 @@ struct Picture {
 bool declaredSize(const QString& path, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
+// The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
+// header cannot be read.
+int declaredBits(const QString& path);
 // The size of a picture of size shrunk into bound with its aspect kept, at least a pixel a side;
 // size itself when it fits.
 QSize sizeFittingIn(const QSize& size, const QSize& bound);
