@@ -1,15 +1,22 @@
 // What reading a picture the user picks costs at its peak, per path: the engine's reader (the print
 // preview, the display profile's before/after preview), the image patch set's thumbnail and the
 // pages' view of the picture. Flat-colour PNGs made at run time in a folder of the benchmark: one of
-// 16384 x 16384 (under 1 MB, over the cap: refused) and two at the cap, 8-bit RGB and 16-bit RGBA.
-// Each read runs once in a child process, whose peak resident growth is the figure.
+// 16384 x 16384 (under 1 MB; over the engine's whole read, read row by row for a thumbnail) and
+// two at the engine's cap, 8-bit RGB and 16-bit RGBA.
+// And a camera's photo of 45 MP (8256 x 5504) and one of 100 MP (12288 x 8192), as 8-bit and 16-bit
+// PNG, JPEG (baseline and progressive) and TIFF, read at the size each use needs: the patch set's thumbnail, the pages'
+// view, the print preview (the engine's read into 2000 x 2000, then its preview side of 1000) and the display preview
+// (converted shrunk into 2560 x 2560, written and read back). Each read runs once in a child process, whose peak
+// resident growth is the figure.
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 #include <zlib.h>
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +24,7 @@
 
 #include "BenchSupport.h"
 #include "ChildPeakMemory.h"
+#include "FlatPhoto.h"
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
@@ -89,7 +97,10 @@ bool writeFlatPng(const Picture& picture)
     return ok && bool(out);
 }
 
-enum class Path { Engine, Thumbnail, View };
+enum class Path { Engine, Thumbnail, View, PrintPreview, DisplayPreview };
+
+std::string g_srgbProfile;
+std::string g_transformed;
 
 // 1 read, 0 refused.
 int readOnce(const std::string& file, Path path)
@@ -108,9 +119,92 @@ int readOnce(const std::string& file, Path path)
     case Path::Thumbnail:
         return OutsidePicture::readAtHeight(name, 80, nullptr).isNull() ? 0 : 1;
     case Path::View:
-        return QPixmap::fromImage(OutsidePicture::read(name, nullptr)).isNull() ? 0 : 1;
+        return QPixmap::fromImage(OutsidePicture::readFitting(
+                                      name, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), nullptr))
+                   .isNull()
+            ? 0
+            : 1;
+    case Path::PrintPreview: {
+        KLStatus status = KL_FAILURE;
+        ZVUniStringRef engineName = ZVUniStringCreate(file.c_str());
+        ZVKaleonImageRef image = ZVKaleonImageCreateFromFileFittingIn(engineName, 2000, 2000, 0, &status);
+        ZVUniStringRelease(engineName);
+        const int w = ZVKaleonImageGetWidth(image), h = ZVKaleonImageGetHeight(image);
+        if (image && (w > 1000 || h > 1000))
+            ZVKaleonImageResize(image, 0, h * 1000 / std::max(w, h), w * 1000 / std::max(w, h), &status);
+        const bool read = image != nullptr && status == KL_SUCCESS;
+        ZVKaleonImageRelease(image);
+        return read ? 1 : 0;
+    }
+    case Path::DisplayPreview: {
+        KLStatus status = KL_FAILURE;
+        ZVUniStringRef source = ZVUniStringCreate(file.c_str());
+        ZVUniStringRef profile = ZVUniStringCreate(g_srgbProfile.c_str());
+        ZVUniStringRef output = ZVUniStringCreate(g_transformed.c_str());
+        ZVImageTransformFittingIn(source, profile, output, 2560, 2560, &status);
+        ZVUniStringRelease(source);
+        ZVUniStringRelease(profile);
+        ZVUniStringRelease(output);
+        if (status != KL_SUCCESS)
+            return 0;
+        return QPixmap::fromImage(OutsidePicture::read(QString::fromStdString(g_transformed), nullptr)).isNull() ? 0
+                                                                                                                 : 1;
+    }
     }
     return 0;
+}
+
+const char* pathName(Path path)
+{
+    switch (path) {
+    case Path::Engine:
+        return "engine";
+    case Path::Thumbnail:
+        return "thumbnail";
+    case Path::View:
+        return "view";
+    case Path::PrintPreview:
+        return "print preview";
+    case Path::DisplayPreview:
+        return "display preview";
+    }
+    return "";
+}
+
+void reportPeak(benchmark::State& state, const std::string& picture, const std::string& file, Path path)
+{
+    ChildPeakMemory run;
+    for (auto _ : state)
+        run = runInChild([&file, path] { return readOnce(file, path); }, 300);
+    if (!run.finished) {
+        state.SkipWithError("the reading child did not finish");
+        return;
+    }
+    const double peakMiB = double(run.peakGrowthKiB) / 1024.0;
+    state.counters["peakMiB"] = peakMiB;
+    state.counters["read"] = run.result;
+    state.SetLabel(picture + (run.result ? ": read" : ": refused"));
+    std::printf(
+        "%-32s %-15s %-7s peak %.1f MiB\n", picture.c_str(), pathName(path), run.result ? "read" : "refused", peakMiB);
+}
+
+struct Photo {
+    std::string name;
+    VelquorTest::FlatPhoto size;
+    VelquorTest::PhotoFormat format;
+    std::string path;
+};
+
+std::vector<Photo> g_photos;
+
+void PhotoReadPeak(benchmark::State& state, std::size_t photo, Path path)
+{
+    const Photo& p = g_photos[photo];
+    if (p.path.empty()) {
+        state.SkipWithError("the photo was not made");
+        return;
+    }
+    reportPeak(state, p.name, p.path, path);
 }
 
 void PictureReadPeak(benchmark::State& state, int picture, Path path)
@@ -120,22 +214,7 @@ void PictureReadPeak(benchmark::State& state, int picture, Path path)
         state.SkipWithError("the picture was not made");
         return;
     }
-    ChildPeakMemory run;
-    for (auto _ : state)
-        run = runInChild([&p, path] { return readOnce(p.path, path); }, 300);
-    if (!run.finished) {
-        state.SkipWithError("the reading child did not finish");
-        return;
-    }
-    const double peakMiB = double(run.peakGrowthKiB) / 1024.0;
-    state.counters["peakMiB"] = peakMiB;
-    state.counters["read"] = run.result;
-    state.SetLabel(std::string(p.name) + (run.result ? ": read" : ": refused"));
-    std::printf("%-32s %-9s %-7s peak %.1f MiB\n", p.name,
-        path == Path::Engine          ? "engine"
-            : path == Path::Thumbnail ? "thumbnail"
-                                      : "view",
-        run.result ? "read" : "refused", peakMiB);
+    reportPeak(state, p.name, p.path, path);
 }
 
 BENCHMARK_CAPTURE(PictureReadPeak, huge_engine, 0, Path::Engine)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -167,6 +246,44 @@ int main(int argc, char** argv)
                 p.path.clear();
         }
         static_assert(8192 * 4096 == kZVKaleonImageMaximumPixels, "the cap's pictures sit on the cap");
+        g_srgbProfile = folder.filePath(QStringLiteral("srgb.icc")).toStdString();
+        g_transformed = folder.filePath(QStringLiteral("transformed.png")).toStdString();
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsSaveProfileToFile(srgb, g_srgbProfile.c_str());
+        cmsCloseProfile(srgb);
+        using VelquorTest::PhotoFormat;
+        const struct {
+            const char* name;
+            PhotoFormat format;
+        } formats[]
+            = { { "PNG 8-bit", PhotoFormat::Png8 }, { "PNG 16-bit", PhotoFormat::Png16 }, { "JPEG", PhotoFormat::Jpeg },
+                  { "JPEG progressive", PhotoFormat::ProgressiveJpeg }, { "TIFF", PhotoFormat::Tiff } };
+        for (const int megapixels : { 45, 100 })
+            for (const auto& f : formats) {
+                Photo photo;
+                photo.name = std::to_string(megapixels) + " MP " + f.name;
+                if (megapixels == 100) {
+                    photo.size.width = 12288;
+                    photo.size.height = 8192;
+                }
+                photo.format = f.format;
+                photo.path = folder
+                                 .filePath(QStringLiteral("photo-%1-%2%3")
+                                               .arg(megapixels)
+                                               .arg(int(f.format))
+                                               .arg(QLatin1String(VelquorTest::photoSuffix(f.format))))
+                                 .toStdString();
+                if (!VelquorTest::writeFlatPhoto(photo.size, photo.format, photo.path))
+                    photo.path.clear();
+                g_photos.push_back(photo);
+            }
+        for (std::size_t i = 0; i < g_photos.size(); ++i)
+            for (const Path path : { Path::Thumbnail, Path::View, Path::PrintPreview, Path::DisplayPreview })
+                benchmark::RegisterBenchmark(
+                    (std::string("PhotoReadPeak/") + g_photos[i].name + "/" + pathName(path)).c_str(),
+                    [i, path](benchmark::State& state) { PhotoReadPeak(state, i, path); })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
         status = runRegisteredBenchmarks(argc, argv);
     }
     return status;

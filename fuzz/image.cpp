@@ -1,5 +1,6 @@
 // Image files through the engine's image loading: TIFF by libtiff, PNG and JPEG by Qt's readers;
-// and the same file given a profile, as the checker-chart proof embeds one into its saved TIFF.
+// read shrunk, PNG and TIFF row by row (libpng, libtiff) and JPEG scaled by Qt; and the same file
+// given a profile, as the checker-chart proof embeds one into its saved TIFF.
 #include <lcms2.h>
 
 #include <QFileInfo>
@@ -48,6 +49,18 @@ void readAs(const std::uint8_t* data, std::size_t size, const QString& fileName)
             if (const unsigned char* row = ZVKaleonImageGetRowPointer(image, y))
                 g_rowBytes += row[0] + row[rowBytes - 1];
         ZVKaleonImageRelease(image);
+    }
+    // Shrunk as the previews read it: into a few pixels, and at most its own size.
+    for (const int bound : { 3, 4096 }) {
+        ZVKaleonImageRef shrunk = ZVKaleonImageCreateFromFileFittingIn(name, bound, bound, 0, &status);
+        if (shrunk) {
+            const int height = ZVKaleonImageGetHeight(shrunk);
+            const int rowBytes = ZVKaleonImageGetWidth(shrunk) * ZVKaleonImageGetSamplesPerPixel(shrunk);
+            for (int y : { 0, height - 1 })
+                if (const unsigned char* row = ZVKaleonImageGetRowPointer(shrunk, y))
+                    g_rowBytes += row[0] + row[rowBytes - 1];
+            ZVKaleonImageRelease(shrunk);
+        }
     }
     ZVUniStringRef profile = ZVUniStringCreate(embeddedProfile(path).toUtf8().constData());
     ZVImageEmbedProfile(name, profile, name, &status);

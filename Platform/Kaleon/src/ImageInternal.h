@@ -30,6 +30,11 @@ namespace kaleon {
 
 // Reads a TIFF through libtiff or any other format through the Qt image plug-ins.
 KLStatus readImage(const std::string& path, _ZVKaleonImage& out);
+// Reads the picture shrunk to fit within maxWidth x maxHeight with its aspect kept, row by row
+// where the format allows; 16 bits are brought to 8 (or refused with KL_BAD_VALUE before anything
+// is decoded when sixteenBits is false) and alpha dropped.
+KLStatus readImageFitting(
+    const std::string& path, int maxWidth, int maxHeight, _ZVKaleonImage& out, bool sixteenBits = true);
 // Writes a TIFF through a temporary file beside path; LZW-compressed unless told otherwise (a file
 // read back at once is faster unpacked).
 KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bool compressed = true);

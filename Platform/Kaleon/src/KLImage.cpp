@@ -23,6 +23,7 @@
 #include "FileSave/FileSave.h"
 #include "ImageInternal.h"
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/ScaledPicture.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -319,6 +320,38 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
     return format == "tiff" ? readTiff(path, out) : readQtImage(path, format, out);
 }
 
+KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, _ZVKaleonImage& out, bool sixteenBits)
+{
+    const QString file = QString::fromStdString(path);
+    if (!sixteenBits && pictureformat::declaredBits(file) > 8)
+        return KL_BAD_VALUE;
+    QString why;
+    QSize size;
+    pictureformat::Picture picture;
+    if (!pictureformat::declaredSize(file, &size, &why)
+        || !pictureformat::readScaled(
+            file, pictureformat::sizeFittingIn(size, QSize(maxWidth, maxHeight)), picture, &why)) {
+        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        return KL_ERROR_READING_IMAGE;
+    }
+    // An alpha channel is dropped, as the whole read drops it.
+    const int keep = picture.samples == 4 && !picture.cmyk ? 3 : picture.samples;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.samples = keep;
+    out.space = keep == 1 ? 6 : keep == 3 ? kZVColorSpaceRGB : kZVColorSpaceCMYK;
+    if (keep == picture.samples) {
+        out.pixels.swap(picture.pixels);
+    } else {
+        const std::size_t pixels = std::size_t(picture.width) * std::size_t(picture.height);
+        out.pixels.resize(pixels * 3);
+        for (std::size_t i = 0; i < pixels; ++i)
+            std::memcpy(out.pixels.data() + i * 3, picture.pixels.data() + i * 4, 3);
+    }
+    out.icc.assign(picture.icc.constBegin(), picture.icc.constEnd());
+    return KL_SUCCESS;
+}
+
 KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bool compressed)
 {
     if (image.samples != 1 && image.samples != 3 && image.samples != 4)
@@ -411,6 +444,27 @@ KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFile(ZVUniStringRef path, int fla
     return kaleon::guarded<ZVKaleonImageRef>(status, nullptr, [&]() -> ZVKaleonImageRef {
         auto image = std::make_unique<_ZVKaleonImage>();
         const KLStatus read = kaleon::readImage(utf8Of(path), *image);
+        setStatus(status, read);
+        return read == KL_SUCCESS ? image.release() : nullptr;
+    });
+}
+
+KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFileFittingIn(
+    ZVUniStringRef path, int maxWidth, int maxHeight, int flags, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (flags != 0 || maxWidth < 1 || maxHeight < 1
+        || !sizeAllowed(std::uint64_t(maxWidth), std::uint64_t(maxHeight))) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVKaleonImageRef>(status, nullptr, [&]() -> ZVKaleonImageRef {
+        auto image = std::make_unique<_ZVKaleonImage>();
+        const KLStatus read = kaleon::readImageFitting(utf8Of(path), maxWidth, maxHeight, *image);
         setStatus(status, read);
         return read == KL_SUCCESS ? image.release() : nullptr;
     });
@@ -662,9 +716,12 @@ KL_API void ZVImageEmbedProfile(ZVUniStringRef source, ZVUniStringRef profile, Z
     });
 }
 
-KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status)
+namespace {
+
+// read: fills the source image; the rest is the same for a whole and a scaled read.
+template <typename Read>
+void transformImage(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status, Read read)
 {
-    KL_ENTRY(status, );
     if (!source || !profile || !output) {
         setStatus(status, KL_INVALID_HANDLE);
         return;
@@ -672,7 +729,7 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
     kaleon::installErrorHandler();
     kaleon::guarded<int>(status, 0, [&]() {
         _ZVKaleonImage image;
-        KLStatus st = kaleon::readImage(utf8Of(source), image);
+        KLStatus st = read(utf8Of(source), image);
         if (st != KL_SUCCESS) {
             setStatus(status, st);
             return 0;
@@ -722,4 +779,27 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
             hasTiffExtension(target) ? kaleon::writeTiffImage(target, result, false) : writeQtImage(target, result));
         return 0;
     });
+}
+
+} // namespace
+
+KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    transformImage(source, profile, output, status,
+        [](const std::string& path, _ZVKaleonImage& image) { return kaleon::readImage(path, image); });
+}
+
+KL_API void ZVImageTransformFittingIn(
+    ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, int maxWidth, int maxHeight, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (maxWidth < 1 || maxHeight < 1 || !sizeAllowed(std::uint64_t(maxWidth), std::uint64_t(maxHeight))) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    transformImage(
+        source, profile, output, status, [maxWidth, maxHeight](const std::string& path, _ZVKaleonImage& image) {
+            return kaleon::readImageFitting(path, maxWidth, maxHeight, image, false);
+        });
 }

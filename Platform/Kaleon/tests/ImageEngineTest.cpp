@@ -119,6 +119,8 @@ TEST_F(ImageEngineTest, CreatingCallsHonourFailureInjection)
     } cases[] = {
         { "ZVKaleonImageCreateFromFile",
             [&](KLStatus* s) -> void* { return ZVKaleonImageCreateFromFile(path.get(), 0, s); } },
+        { "ZVKaleonImageCreateFromFileFittingIn",
+            [&](KLStatus* s) -> void* { return ZVKaleonImageCreateFromFileFittingIn(path.get(), 2, 2, 0, s); } },
         { "ZVKaleonImageCreateAndSetup",
             [&](KLStatus* s) -> void* { return ZVKaleonImageCreateAndSetup(2, 2, 3, kZVColorSpaceRGB, 0, s); } },
         { "ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage",

@@ -104,8 +104,9 @@ void ImagePatchSetView::onPatchesExtractedFromImage(bool success, QString imageF
     m_form->_imgPatchView->fitInView(m_patchScene->sceneRect(), Qt::KeepAspectRatio);
 
     m_imageScene->clear();
-    // A picture refused for its size is not decoded for the page either.
-    const QPixmap picture = QPixmap::fromImage(OutsidePicture::read(imageFilePath, nullptr));
+    // Read at the size the view fits it into; a picture that cannot be read is not shown.
+    const QPixmap picture = QPixmap::fromImage(OutsidePicture::readFitting(
+        imageFilePath, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), nullptr));
     m_imageRect = picture.rect();
     m_imageScene->addPixmap(picture);
     m_imageScene->setSceneRect(m_imageRect);

@@ -27,6 +27,7 @@
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "LutsPlot.h"
+#include "OutsidePicture.h"
 #include "PathUtilities.h"
 #include "PictureFormat/PictureFormat.h"
 #include "PromptService.h"
@@ -456,9 +457,12 @@ bool DisplayIccProfileView::loadPreviewImage(const QString& path, bool after, bo
         showPreviewImage(true);
         return true;
     }
-    PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Image error"),
-        tr("There was an error loading the specified image. Please make sure the image has an embedded profile and "
-           "it is an 8-bit image."),
+    // A picture refused for what it declares says why.
+    QString text = tr("There was an error loading the specified image. Please make sure the image has an embedded "
+                      "profile and it is an 8-bit image.");
+    if (!OutsidePicture::fitsDecoding(path, &why))
+        text += QLatin1Char('\n') + why;
+    PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Image error"), text,
         QMessageBox::Ok, QMessageBox::NoButton);
     return false;
 }

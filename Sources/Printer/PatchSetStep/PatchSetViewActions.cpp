@@ -430,9 +430,10 @@ void PatchSetView::loadImageFile(const QString& path)
         OverrideCursor wait(Qt::WaitCursor);
         extracted = _model->loadPatchesFromImage(path, int(_form->_imagesSlider->data()), true);
     }
-    // A picture refused for its size is named with the reason and not decoded for the page either.
+    // Read at the size the view fits it into; a picture that cannot be read is named with the reason.
     QString refused;
-    OutsidePicture::fitsDecoding(path, &refused);
+    const QImage shown
+        = OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &refused);
     if (!extracted) {
         QString text = tr("Unable to extract color from image %1").arg(QFileInfo(path).fileName());
         if (!refused.isEmpty())
@@ -443,7 +444,7 @@ void PatchSetView::loadImageFile(const QString& path)
     PatchSetForm& ui = *_form;
     drawImagePatches();
     _imageScene->clear();
-    const QPixmap picture = refused.isEmpty() ? QPixmap::fromImage(OutsidePicture::read(path, nullptr)) : QPixmap();
+    const QPixmap picture = QPixmap::fromImage(shown);
     _imageRect = picture.rect();
     ui._imgImageView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));
     ui._imgPatchView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));

@@ -1,11 +1,14 @@
 #include "OutsidePicture.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "Kaleon/KLImage.h"
+#include <cstring>
+
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/ScaledPicture.h"
 
 namespace OutsidePicture {
 
@@ -16,46 +19,58 @@ QString tr(const char* text)
     return QCoreApplication::translate("OutsidePicture", text);
 }
 
-// Checked on a reader that has not decoded anything yet. Only the reader that the file's name and
-// content both name gets it: no other plug-in guesses at it by content.
-bool sizeAllowed(QImageReader& reader, const QString& path, QString* why)
-{
-    if (!pictureformat::restrictReader(reader, why))
-        return false;
-    const QString name = QFileInfo(path).fileName();
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        if (why)
-            *why = tr("The picture %1 cannot be read: %2").arg(name, reader.errorString());
-        return false;
-    }
-    if (qint64(size.width()) * qint64(size.height()) > maximumPixels()) {
-        if (why)
-            *why = tr("The picture %1 is %2 × %3 pixels; pictures of at most %4 million pixels are read.")
-                       .arg(name)
-                       .arg(size.width())
-                       .arg(size.height())
-                       .arg(maximumPixels() / 1000000);
-        return false;
-    }
-    return true;
-}
-
 bool sixteenBit(QImage::Format format)
 {
     return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64
         || format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
 }
 
-QImage decode(QImageReader& reader, const QString& path, QString* why)
+// As a Qt reader gives an 8-bit picture: grey, RGB32 or ARGB32; CMYK shown through plain inks.
+QImage toImage(const pictureformat::Picture& picture)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // The decoders' own allocations held to the costliest picture within the cap (8 bytes a pixel).
-    reader.setAllocationLimit(int(maximumPixels() * 8 / (1024 * 1024)));
-#endif
-    const QImage image = reader.read();
-    if (image.isNull() && why)
-        *why = tr("The picture %1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+    const bool grey = picture.samples == 1;
+    const bool alpha = picture.samples == 4 && !picture.cmyk;
+    QImage image(picture.width, picture.height,
+        grey        ? QImage::Format_Grayscale8
+            : alpha ? QImage::Format_ARGB32
+                    : QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* in = picture.row(y);
+        if (grey) {
+            std::memcpy(image.scanLine(y), in, std::size_t(picture.width));
+            continue;
+        }
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < picture.width; ++x, in += picture.samples) {
+            if (picture.cmyk) {
+                const int k = 255 - in[3];
+                out[x] = qRgb((255 - in[0]) * k / 255, (255 - in[1]) * k / 255, (255 - in[2]) * k / 255);
+            } else {
+                out[x] = qRgba(in[0], in[1], in[2], alpha ? in[3] : 255);
+            }
+        }
+    }
+    if (!picture.icc.isEmpty() && !picture.cmyk)
+        image.setColorSpace(QColorSpace::fromIccProfile(picture.icc));
+    return image;
+}
+
+QImage readAt(const QString& path, const QSize& target, QString* why)
+{
+    pictureformat::Picture picture;
+    if (!pictureformat::readScaled(path, target, picture, why))
+        return QImage();
+    QImage image = toImage(picture);
+    if (image.isNull()) {
+        if (why)
+            *why = tr("The picture %1 cannot be read: out of memory").arg(QFileInfo(path).fileName());
+        return image;
+    }
+    // A picture smaller than asked for is grown from its own small size.
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
@@ -63,21 +78,47 @@ QImage decode(QImageReader& reader, const QString& path, QString* why)
 
 qint64 maximumPixels()
 {
-    return kZVKaleonImageMaximumPixels;
+    return pictureformat::kMaximumPixels;
 }
 
 bool fitsDecoding(const QString& path, QString* why)
 {
-    QImageReader reader(path);
-    return sizeAllowed(reader, path, why);
+    return pictureformat::declaredSize(path, nullptr, why);
 }
 
 QImage read(const QString& path, QString* why)
 {
-    QImageReader reader(path);
-    if (!sizeAllowed(reader, path, why))
+    QSize size;
+    if (!pictureformat::declaredSize(path, &size, why))
         return QImage();
-    return decode(reader, path, why);
+    QImageReader reader(path);
+    if (!pictureformat::restrictReader(reader, why))
+        return QImage();
+    // The decode and, for the pixmap a caller makes of it, a copy of 4 bytes a pixel.
+    const qint64 cost = qint64(size.width()) * size.height() * ((sixteenBit(reader.imageFormat()) ? 8 : 4) + 4);
+    if (cost > pictureformat::kReadBudgetBytes) {
+        if (why)
+            *why = pictureformat::tooCostlyReason(path, size, cost);
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (image.isNull() && why)
+        *why = tr("The picture %1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+    return image;
+}
+
+QImage readFitting(const QString& path, const QSize& bound, QString* why)
+{
+    QSize size;
+    if (!pictureformat::declaredSize(path, &size, why))
+        return QImage();
+    const QSize target = pictureformat::sizeFittingIn(size, bound);
+    if (target.isEmpty()) {
+        if (why)
+            *why = tr("The picture %1 cannot be read: no size to read it at").arg(QFileInfo(path).fileName());
+        return QImage();
+    }
+    return readAt(path, target, why);
 }
 
 QSize sizeAtHeight(const QSize& size, int height)
@@ -90,21 +131,16 @@ QSize sizeAtHeight(const QSize& size, int height)
 
 QImage readAtHeight(const QString& path, int height, QString* why)
 {
-    QImageReader reader(path);
-    if (!sizeAllowed(reader, path, why))
+    QSize size;
+    if (!pictureformat::declaredSize(path, &size, why))
         return QImage();
-    const QSize size = sizeAtHeight(reader.size(), height);
-    if (!sixteenBit(reader.imageFormat())) {
-        reader.setScaledSize(size);
-        return decode(reader, path, why);
+    const QSize target = sizeAtHeight(size, height);
+    if (target.isEmpty()) {
+        if (why)
+            *why = tr("The picture %1 cannot be read: no size to read it at").arg(QFileInfo(path).fileName());
+        return QImage();
     }
-    // Qt scales a 16-bit picture only once decoded whole, and through a premultiplied copy as large:
-    // here the decoded picture goes to 8 bits in place before it is scaled.
-    QImage image = decode(reader, path, why);
-    if (image.isNull())
-        return image;
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return readAt(path, target, why);
 }
 
 } // namespace OutsidePicture

@@ -1,6 +1,6 @@
-// Pictures from outside the program (a file the user drops or picks) are decoded only when the size
-// they declare is known and within the colour engine's image limit: a small compressed file may
-// declare a picture of many gigabytes.
+// Pictures from outside the program (a file the user drops or picks) are read at the size their use
+// needs, within a bound on the memory a read takes: a small compressed file may declare a picture of
+// many gigabytes, and a camera's photo is larger than any thumbnail or view needs.
 #ifndef VELQUOR_OUTSIDEPICTURE_H
 #define VELQUOR_OUTSIDEPICTURE_H
 
@@ -10,18 +10,24 @@
 
 namespace OutsidePicture {
 
-// The most pixels a picture from outside may have: the engine's own limit.
+// The most pixels a picture from outside may declare, whatever size it is read at.
 qint64 maximumPixels();
-// True when the picture at path may be decoded; otherwise false and the reason to show in why.
+// True when the picture at path may be read at some size; otherwise false and the reason in why.
 bool fitsDecoding(const QString& path, QString* why);
-// The picture, or a null image and the reason in why.
+// The picture whole, or a null image and the reason in why (also when decoding it whole would
+// take more than a read may).
 QImage read(const QString& path, QString* why);
+// The picture shrunk into bound with its aspect kept (as it is when it fits), decoded row by row
+// or scaled while decoded; a null image and the reason in why.
+QImage readFitting(const QString& path, const QSize& bound, QString* why);
+// The side a picture shown fitted into a page is read at: a large screen's, not a camera's.
+constexpr int kViewSide = 2560;
 // The size a picture of size takes at height, keeping its aspect ratio; at least one pixel wide and
 // at most kMaximumAspect times as wide as high, where a thinner strip is squeezed.
 constexpr int kMaximumAspect = 64;
 QSize sizeAtHeight(const QSize& size, int height);
-// The picture decoded at height (see sizeAtHeight) by its format's reader, not decoded whole and
-// then scaled where the reader can scale (PNG, JPEG); a null image and the reason in why.
+// The picture decoded at height (see sizeAtHeight), never decoded whole and then scaled; a null
+// image and the reason in why.
 QImage readAtHeight(const QString& path, int height, QString* why);
 
 } // namespace OutsidePicture

@@ -9,6 +9,7 @@
 #include "KaleonString.h"
 #include "KaleonUtilities.h"
 #include "OptionTables.h"
+#include "OutsidePicture.h"
 #include "Patch.h"
 #include "PatchVec.h"
 #include "ProfileSettingsInfo.h"
@@ -44,10 +45,15 @@ bool KaleonSDKWrapper::loadPreviewImage(const QString& path)
     m_preview.previewImage = nullptr;
     KaleonString enginePath(path);
     KLStatus status = KL_FAILURE;
-    m_preview.previewImage = ZVKaleonImageCreateFromFile(enginePath.toUniString(), 0, &status);
+    // Read shrunk while decoded, at twice the preview's side: the final step below keeps its sizes.
+    m_preview.previewImage = ZVKaleonImageCreateFromFileFittingIn(
+        enginePath.toUniString(), 2 * kPreviewSide, 2 * kPreviewSide, 0, &status);
     if (!m_preview.previewImage) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("****************** Error loading image '%1' (missing from Velquor directory?).").arg(path));
+        QString why;
+        if (!OutsidePicture::fitsDecoding(path, &why))
+            mainLog()->error(VELQUOR_LOCATION, why);
         return false;
     }
     if (ZVKaleonImageGetICCProfileSize(m_preview.previewImage) == 0) {

@@ -131,7 +131,10 @@ QPixmap KaleonSDKWrapper::transformImage(
 {
     KaleonString source(imagePath), profile(profilePath), output(outputPath);
     KLStatus status = KL_FAILURE;
-    ZVImageTransform(source.toUniString(), profile.toUniString(), output.toUniString(), &status);
+    // The preview is shown fitted into its page: a camera's photo is read shrunk to a screen's size.
+    constexpr int kPreviewBound = 2560;
+    ZVImageTransformFittingIn(
+        source.toUniString(), profile.toUniString(), output.toUniString(), kPreviewBound, kPreviewBound, &status);
     Logger* log = displayLog();
     if (status == KL_SUCCESS) {
         // The converted copy of an outside picture is read with the same bound as the picture.
@@ -145,7 +148,11 @@ QPixmap KaleonSDKWrapper::transformImage(
         log->error(VELQUOR_LOCATION, QStringLiteral("The image selected does not have an embedded profile."));
     else if (status == KL_BAD_VALUE)
         log->error(VELQUOR_LOCATION, QStringLiteral("The image selected is 16-bit which is currently not supported."));
-    else
+    else if (status == KL_ERROR_READING_IMAGE) {
+        QString why;
+        OutsidePicture::readFitting(imagePath, QSize(kPreviewBound, kPreviewBound), &why);
+        log->error(VELQUOR_LOCATION, why.isEmpty() ? QStringLiteral("The image selected cannot be read.") : why);
+    } else
         log->error(VELQUOR_LOCATION, QStringLiteral("Failed to transform image with zvStatus %1.").arg(status));
     log->error(VELQUOR_LOCATION,
         QStringLiteral("Transform image failure params: Image [%1] To profile [%2]").arg(imagePath, profilePath));

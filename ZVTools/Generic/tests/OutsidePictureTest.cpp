@@ -105,7 +105,8 @@ TEST(OutsidePictureTest, APictureDeclaringMoreThanTheCapIsRefusedBeforeItIsDecod
     ASSERT_TRUE(VelquorTest::writeDeclaredPng(
         file.toStdString(), 30000, 30000, std::string("\x78\x9c\x63\x60\xa0\x0c\x00\x00\x00\x40\x00\x01", 12)));
     const QString reason = QStringLiteral(
-        "The picture huge.png is 30000 × 30000 pixels; pictures of at most 33 million pixels are read.");
+        "The picture huge.png is 30000 × 30000 pixels; pictures of at most 65535 pixels a side and 268 million "
+        "pixels are read.");
 
     QString why;
     EXPECT_FALSE(OutsidePicture::fitsDecoding(file, &why));

@@ -32,6 +32,14 @@ enum { kZVKaleonImageMaximumPixels = 1 << 25 };
 // flags must be 0. A file that cannot be read gives KL_ERROR_READING_IMAGE and null; samples of
 // more than 8 bits give KL_BAD_VALUE and null.
 KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFile(ZVUniStringRef path, int flags, KLStatus* status);
+// The picture at path shrunk to fit within maxWidth x maxHeight, its aspect kept (never grown), for
+// a use that needs no more: PNG and TIFF are decoded row by row into the smaller image, JPEG scaled
+// while decoded, so a picture of up to 2^28 pixels (65535 a side) is read within 256 MiB. Samples
+// of 16 bits are brought to 8, alpha is dropped. flags must be 0 and the bounds within the image
+// limit (KL_BAD_PARAMETER); a file that cannot be read so gives KL_ERROR_READING_IMAGE and null,
+// with the reason on stderr.
+KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFileFittingIn(
+    ZVUniStringRef path, int maxWidth, int maxHeight, int flags, KLStatus* status);
 // A new image of zero samples: 1 (grey), 3 (RGB) or 4 (CMYK) samples per pixel.
 KL_API ZVKaleonImageRef ZVKaleonImageCreateAndSetup(
     int width, int height, int samplesPerPixel, ZVColorSpace space, int flags, KLStatus* status);
@@ -78,6 +86,10 @@ KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transf
 // to output: a TIFF for ".tif"/".tiff", else the format of the extension (RGB only), with profile
 // embedded. KL_NO_COLORSPEC_IN_COLORGROUP when the image has no profile, KL_BAD_VALUE for 16 bits.
 KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status);
+// As ZVImageTransform, with source read as ZVKaleonImageCreateFromFileFittingIn reads it; output
+// has the shrunk size. As ZVImageTransform, 16 bits give KL_BAD_VALUE, told from the header.
+KL_API void ZVImageTransformFittingIn(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output,
+    int maxWidth, int maxHeight, KLStatus* status);
 
 // Writes the TIFF image at source to output with the ICC profile at profile embedded
 // (TIFFTAG_ICCPROFILE), samples and other tags unchanged; output may be source. Written to a

@@ -371,8 +371,8 @@ TEST_F(PatchSetFilesTest, TheSourceProfileDecidesTheImageAndSpotColours)
     const QString huge = path(QStringLiteral("huge.tif"));
     ASSERT_TRUE(VelquorTest::writeDeclaredTiff(huge.toStdString(), 30000, 30000, 8, VelquorTest::deflatedZeros()));
     EXPECT_TRUE(PatchSetModel::createThumbnail(huge).isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("The picture huge.tif is 30000 × 30000 pixels; pictures of at most 33 "
-                                            "million pixels are read.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("The picture huge.tif is 30000 × 30000 pixels; pictures of at most 65535 "
+                                            "pixels a side and 268 million pixels are read.")));
     const QString thumbnail = PatchSetModel::createThumbnail(image);
     ASSERT_TRUE(thumbnail.endsWith(QStringLiteral("/image_temp.png")));
     EXPECT_EQ(QImage(thumbnail).height(), 80);

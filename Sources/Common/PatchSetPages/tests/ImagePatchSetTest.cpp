@@ -143,7 +143,8 @@ TEST_F(ImagePatchSetTest, AHugePictureIsRefusedBeforeItIsDecoded)
     const QString huge = folder.filePath(QStringLiteral("huge.tif"));
     ASSERT_TRUE(VelquorTest::writeDeclaredTiff(huge.toStdString(), 30000, 30000, 8, VelquorTest::deflatedZeros()));
     const QString reason = QStringLiteral(
-        "The picture huge.tif is 30000 × 30000 pixels; pictures of at most 33 million pixels are read.");
+        "The picture huge.tif is 30000 × 30000 pixels; pictures of at most 65535 pixels a side and 268 million "
+        "pixels are read.");
 
     const ChildPeakMemory run = runInChild([&huge] {
         ImagePatchSetModel model;

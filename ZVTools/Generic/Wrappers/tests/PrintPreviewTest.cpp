@@ -131,9 +131,11 @@ TEST_F(PrintPreviewTest, ImagesWithoutProfileOrUnreadableAreNotLoaded)
     EXPECT_TRUE(logLines().first().endsWith(
         QStringLiteral("Invalid parameter for KaleonSDKWrapper::updateProfileSettingsPreview()")));
 
+    // The reason follows the failure.
     EXPECT_FALSE(wrapper->loadPreviewImage(path(QStringLiteral("missing.tif"))));
-    ASSERT_EQ(logLines().size(), 2);
-    EXPECT_TRUE(logLines().last().contains(QStringLiteral("Error loading image '")));
+    ASSERT_EQ(logLines().size(), 3);
+    EXPECT_TRUE(logLines()[1].contains(QStringLiteral("Error loading image '")));
+    EXPECT_TRUE(logLines().last().contains(QStringLiteral("The picture missing.tif cannot be read: ")));
 }
 
 TEST_F(PrintPreviewTest, EngineFailuresAreLoggedAndLeaveNoTransforms)

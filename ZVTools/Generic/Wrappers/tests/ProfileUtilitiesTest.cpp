@@ -115,7 +115,7 @@ TEST_F(ProfileUtilitiesTest, TransformImageFailuresAreLoggedWithTheirCause)
     EXPECT_TRUE(lines[1].endsWith(
         QStringLiteral("Transform image failure params: Image [%1] To profile [%2]").arg(plain, profile)));
 
-    KLTestFailNextCall("ZVImageTransform", KL_FILE_WRITE_ERROR);
+    KLTestFailNextCall("ZVImageTransformFittingIn", KL_FILE_WRITE_ERROR);
     EXPECT_TRUE(wrapper->transformImage(plain, path(QStringLiteral("o.tif")), profile).isNull());
     lines = logLines("DisplayLogger.txt");
     ASSERT_EQ(lines.size(), 4);

@@ -1,0 +1,79 @@
+// A picture from outside read at the size its use needs. What a read may cost is bounded by the
+// memory it takes, not by the pixels the file declares: PNG and TIFF are decoded row by row and
+// each row is averaged into the smaller result at once, JPEG is scaled while it is decoded (DCT
+// scaling). Only a read that would need more than kReadBudgetBytes at once is refused.
+#ifndef PICTUREFORMAT_SCALEDPICTURE_H
+#define PICTUREFORMAT_SCALEDPICTURE_H
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace pictureformat {
+
+// Declared sizes past these are refused before anything is decoded: they bound a row's buffer and
+// the time a row-by-row read may take (a 100 MP photo is well inside).
+constexpr int kMaximumSide = 65535;
+constexpr qint64 kMaximumPixels = qint64(1) << 28;
+// What one read may hold at once for the picture, the result included: with the program's own
+// memory a read stays under 512 MB.
+constexpr qint64 kReadBudgetBytes = qint64(256) * 1024 * 1024;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int samples = 0; // 1 grey, 3 RGB, 4 RGBA or CMYK
+    bool cmyk = false;
+    std::vector<std::uint8_t> pixels; // 8 bits a sample, interleaved, rows top to bottom
+    QByteArray icc; // the embedded profile, empty for none
+
+    const std::uint8_t* row(int y) const
+    {
+        return pixels.data() + std::size_t(y) * std::size_t(width) * std::size_t(samples);
+    }
+};
+
+// The size the picture at path declares, read from its header; false and the reason in why for a
+// file whose name and content disagree, that declares no size or more than the limits above.
+bool declaredSize(const QString& path, QSize* size, QString* why);
+// The reason a read of the picture at path, of size, is refused when it would take bytes at once.
+QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
+// The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
+// header cannot be read.
+int declaredBits(const QString& path);
+// The size of a picture of size shrunk into bound with its aspect kept, at least a pixel a side;
+// size itself when it fits.
+QSize sizeFittingIn(const QSize& size, const QSize& bound);
+// The picture at path read at most target's size (each side shrunk by its own factor, never
+// grown: a side smaller than target's stays), 16 bits brought to 8. False and the reason in why.
+bool readScaled(const QString& path, const QSize& target, Picture& out, QString* why);
+
+// Area-averages the rows of a picture, given in order, into a smaller one of target's size; only
+// the result and a row of sums are held. Source sides must be at least the target's.
+class RowShrinker {
+public:
+    RowShrinker(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, int samples,
+        std::vector<std::uint8_t>& out);
+    void addRow(const std::uint8_t* row);
+    void addRow(const std::uint16_t* row);
+
+private:
+    template <typename Sample> void add(const Sample* row);
+    void finishRowIfDone();
+
+    int m_sourceHeight, m_targetWidth, m_targetHeight, m_samples;
+    int m_sourceRow = 0;
+    int m_targetRow = 0;
+    std::uint64_t m_unit = 1; // a sample's full scale over 255
+    std::vector<int> m_column; // target column of each source column
+    std::vector<std::uint32_t> m_columnCount; // source columns in each target column
+    std::vector<std::uint64_t> m_sums;
+    std::vector<std::uint8_t>& m_out;
+};
+
+} // namespace pictureformat
+
+#endif

@@ -1,0 +1,250 @@
+// A camera's photo (45 MP) the user picks is read at the size each use needs: the patch set's
+// thumbnail, the display profile's preview and the print preview, in every format a camera or an
+// editor writes. Only a picture that cannot be read within the bound is refused, with the reason.
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "DeclaredPng.h"
+#include "FlatPhoto.h"
+#include "Kaleon/KLImage.h"
+#include "Kaleon/KLString.h"
+#include "OutsidePicture.h"
+
+namespace {
+
+using VelquorTest::PhotoFormat;
+
+struct UniString {
+    explicit UniString(const QString& text)
+        : handle(ZVUniStringCreate(text.toUtf8().constData()))
+    {
+    }
+    ~UniString() { ZVUniStringRelease(handle); }
+    ZVUniStringRef handle;
+};
+
+struct Image {
+    ~Image() { ZVKaleonImageRelease(handle); }
+    ZVKaleonImageRef handle = nullptr;
+};
+
+// The photos are written once for the cases and go with the folder.
+class CameraPhotoTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir();
+        ASSERT_TRUE(s_folder->isValid());
+        const std::string srgb = s_folder->filePath(QStringLiteral("srgb.icc")).toStdString();
+        cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, srgb.c_str()));
+        cmsCloseProfile(profile);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    static QString photo(PhotoFormat format, const char* name)
+    {
+        const QString path = s_folder->filePath(QString::fromLatin1(name) + QString::fromLatin1(photoSuffix(format)));
+        if (!QFileInfo::exists(path)) {
+            EXPECT_TRUE(VelquorTest::writeFlatPhoto(VelquorTest::FlatPhoto(), format, path.toStdString())) << name;
+        }
+        return path;
+    }
+    static QString srgbProfile() { return s_folder->filePath(QStringLiteral("srgb.icc")); }
+    static QString folderPath(const char* name) { return s_folder->filePath(QString::fromLatin1(name)); }
+
+    static QTemporaryDir* s_folder;
+};
+
+QTemporaryDir* CameraPhotoTest::s_folder = nullptr;
+
+bool sixteenBit(QImage::Format format)
+{
+    return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
+}
+
+// Within a JPEG's loss of the flat colours.
+void expectColour(const std::uint8_t* sample, const std::uint8_t* wanted, int tolerance)
+{
+    for (int s = 0; s < 3; ++s)
+        EXPECT_NEAR(int(sample[s]), int(wanted[s]), tolerance) << "sample " << s;
+}
+
+void expectColour(QRgb pixel, const std::uint8_t* wanted, int tolerance)
+{
+    const std::uint8_t samples[3]
+        = { std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)), std::uint8_t(qBlue(pixel)) };
+    expectColour(samples, wanted, tolerance);
+}
+
+TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
+{
+    const VelquorTest::FlatPhoto flat;
+    const struct {
+        const char* name;
+        const char* file;
+        PhotoFormat format;
+        int tolerance;
+    } formats[] = {
+        { "8-bit PNG", "photo8", PhotoFormat::Png8, 1 },
+        { "16-bit PNG", "photo16", PhotoFormat::Png16, 1 },
+        { "JPEG", "photo", PhotoFormat::Jpeg, 4 },
+        { "TIFF", "photo", PhotoFormat::Tiff, 1 },
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString path = photo(f.format, f.file);
+        ASSERT_EQ(QImageReader(path).size(), QSize(8256, 5504));
+        ASSERT_EQ(sixteenBit(QImageReader(path).imageFormat()), f.format == PhotoFormat::Png16);
+
+        // The patch set's colours come from a thumbnail 80 pixels high.
+        QString why;
+        const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
+        EXPECT_EQ(thumbnail.size(), QSize(120, 80));
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        if (!thumbnail.isNull()) {
+            expectColour(thumbnail.pixel(10, 40), flat.left, f.tolerance);
+            expectColour(thumbnail.pixel(110, 40), flat.right, f.tolerance);
+        }
+        // The pages' view of the picture.
+        const QImage view
+            = OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why);
+        EXPECT_EQ(view.size(), QSize(2560, 1707));
+
+        // The display profile's preview: converted shrunk, written and read back; 16 bits are
+        // refused there from the header, as the display page asks for 8-bit pictures.
+        const QString output = folderPath("transformed.png");
+        KLStatus status = KL_FAILURE;
+        ZVImageTransformFittingIn(
+            UniString(path).handle, UniString(srgbProfile()).handle, UniString(output).handle, 2560, 2560, &status);
+        const bool deep = f.format == PhotoFormat::Png16;
+        EXPECT_EQ(status, deep ? KL_BAD_VALUE : KL_SUCCESS);
+        const QImage preview = deep ? QImage() : OutsidePicture::read(output, &why);
+        EXPECT_EQ(preview.size(), deep ? QSize(0, 0) : QSize(2560, 1707));
+        if (!preview.isNull()) {
+            expectColour(preview.pixel(100, 800), flat.left, f.tolerance + 1);
+            expectColour(preview.pixel(2400, 800), flat.right, f.tolerance + 1);
+        }
+        QFile::remove(output);
+
+        // The print preview reads it into the engine at twice its side of 1000.
+        Image image;
+        status = KL_FAILURE;
+        image.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
+        ASSERT_EQ(status, KL_SUCCESS);
+        EXPECT_EQ(ZVKaleonImageGetWidth(image.handle), 2000);
+        EXPECT_EQ(ZVKaleonImageGetHeight(image.handle), 1333);
+        EXPECT_EQ(ZVKaleonImageGetSamplesPerPixel(image.handle), 3);
+        EXPECT_GT(ZVKaleonImageGetICCProfileSize(image.handle), 0u);
+        if (const unsigned char* row = ZVKaleonImageGetRowPointer(image.handle, 600)) {
+            expectColour(row + 3 * 10, flat.left, f.tolerance);
+            expectColour(row + 3 * 1990, flat.right, f.tolerance);
+        }
+        // The whole read keeps its limit and its refusal of 16 bits.
+        Image whole;
+        status = KL_SUCCESS;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(whole.handle, nullptr);
+        EXPECT_NE(status, KL_SUCCESS);
+    }
+}
+
+// Read shrunk, each pixel is the mean of the block it stands for, in every layout the formats hold:
+// here against the mean of Qt's own whole decode, 4 x 4 blocks of a gradient.
+TEST_F(CameraPhotoTest, EachLayoutIsShrunkToTheMeanOfItsBlocks)
+{
+    QImage gradient(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) % 256, 255 - x));
+    const struct {
+        const char* name;
+        QImage::Format format;
+        const char* writer;
+    } layouts[] = {
+        { "rgb.png", QImage::Format_RGB32, "PNG" },
+        { "rgba.png", QImage::Format_ARGB32, "PNG" },
+        { "grey.png", QImage::Format_Grayscale8, "PNG" },
+        { "palette.png", QImage::Format_Indexed8, "PNG" },
+        { "rgba16.png", QImage::Format_RGBA64, "PNG" },
+        { "grey16.png", QImage::Format_Grayscale16, "PNG" },
+        { "rgb.tif", QImage::Format_RGB32, "TIFF" },
+        { "rgba.tif", QImage::Format_ARGB32, "TIFF" },
+        { "grey.tif", QImage::Format_Grayscale8, "TIFF" },
+        { "mono.tif", QImage::Format_Mono, "TIFF" },
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const QString path = folderPath(l.name);
+        ASSERT_TRUE(gradient.convertToFormat(l.format).save(path, l.writer));
+        const QImage whole = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QString why;
+        const QImage shrunk = OutsidePicture::readFitting(path, QSize(16, 12), &why);
+        ASSERT_EQ(shrunk.size(), QSize(16, 12)) << why.toStdString();
+        int worst = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                int sum[4] = { 0, 0, 0, 0 };
+                for (int yy = 0; yy < 4; ++yy)
+                    for (int xx = 0; xx < 4; ++xx) {
+                        const QRgb p = whole.pixel(x * 4 + xx, y * 4 + yy);
+                        sum[0] += qRed(p);
+                        sum[1] += qGreen(p);
+                        sum[2] += qBlue(p);
+                        sum[3] += qAlpha(p);
+                    }
+                const QRgb got = shrunk.pixel(x, y);
+                const int values[4] = { qRed(got), qGreen(got), qBlue(got), qAlpha(got) };
+                for (int s = 0; s < 4; ++s)
+                    worst = std::max(worst, std::abs(values[s] - (sum[s] + 8) / 16));
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+// A picture whose every row needs the whole picture (interlaced PNG) costs what the whole picture
+// costs: refused with the reason when that is more than a read may take, before any row is decoded.
+TEST_F(CameraPhotoTest, APictureThatCannotBeReadWithinTheBoundIsRefusedWithTheReason)
+{
+    const QString path = folderPath("interlaced.png");
+    std::string bytes
+        = VelquorTest::declaredPngBytes(12000, 9000, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8), 16, 6);
+    bytes[28] = 1; // Adam7
+    // The header's checksum again, over the changed byte.
+    const std::uint32_t crc = VelquorTest::pngCrc(bytes.substr(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(29 + i)] = char((crc >> (24 - 8 * i)) & 0xff);
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    const QString reason = QStringLiteral("The picture interlaced.png is 12000 × 9000 pixels and would take 412 MB to "
+                                          "read; at most 256 MB are taken for a picture.");
+    QString why;
+    EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
+    EXPECT_EQ(why, reason);
+    why.clear();
+    EXPECT_TRUE(OutsidePicture::readFitting(path, QSize(2560, 2560), &why).isNull());
+    EXPECT_EQ(why, reason);
+    KLStatus status = KL_SUCCESS;
+    Image image;
+    image.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
+    EXPECT_EQ(image.handle, nullptr);
+    EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// A camera-sized photo written row by row, so it is never held whole: the left half one colour, the
+// right half another, with an sRGB profile embedded. As 8-bit or 16-bit PNG (libpng), JPEG
+// (libjpeg, baseline or progressive) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
+#pragma once
+
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace VelquorTest {
+
+enum class PhotoFormat { Png8, Png16, Jpeg, Tiff, ProgressiveJpeg };
+
+struct FlatPhoto {
+    int width = 8256; // 45 MP, as a full-frame camera writes it
+    int height = 5504;
+    std::uint8_t left[3] = { 200, 40, 30 };
+    std::uint8_t right[3] = { 30, 60, 190 };
+};
+
+inline std::vector<std::uint8_t> srgbProfileBytes()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    std::vector<std::uint8_t> bytes;
+    if (cmsSaveProfileToMem(srgb, nullptr, &size) && size > 0) {
+        bytes.resize(size);
+        if (!cmsSaveProfileToMem(srgb, bytes.data(), &size))
+            bytes.clear();
+    }
+    cmsCloseProfile(srgb);
+    return bytes;
+}
+
+// One row of samples at depth 8 or 16 (16-bit samples big-endian, as PNG stores them, when bigEndian).
+inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth, bool bigEndian)
+{
+    const std::size_t bytes = std::size_t(depth / 8);
+    std::vector<std::uint8_t> row(std::size_t(photo.width) * 3 * bytes);
+    for (int x = 0; x < photo.width; ++x)
+        for (int s = 0; s < 3; ++s) {
+            const std::uint8_t v = x < photo.width / 2 ? photo.left[s] : photo.right[s];
+            std::uint8_t* at = row.data() + (std::size_t(x) * 3 + std::size_t(s)) * bytes;
+            if (depth == 8) {
+                at[0] = v;
+            } else {
+                const std::uint16_t wide = std::uint16_t(v * 257);
+                if (bigEndian) {
+                    at[0] = std::uint8_t(wide >> 8);
+                    at[1] = std::uint8_t(wide & 0xff);
+                } else {
+                    at[0] = std::uint8_t(wide & 0xff);
+                    at[1] = std::uint8_t(wide >> 8);
+                }
+            }
+        }
+    return row;
+}
+
+namespace detail {
+
+inline bool writePng(const FlatPhoto& photo, const std::string& path, int depth)
+{
+    const std::vector<std::uint8_t> icc = srgbProfileBytes();
+    const std::vector<std::uint8_t> row = flatPhotoRow(photo, depth, true);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png))) {
+        ok = false;
+    } else if (ok) {
+        png_init_io(png, file);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, png_uint_32(photo.width), png_uint_32(photo.height), depth, PNG_COLOR_TYPE_RGB,
+            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_iCCP(png, info, "sRGB", PNG_COMPRESSION_TYPE_BASE, icc.data(), png_uint_32(icc.size()));
+        png_write_info(png, info);
+        for (int y = 0; y < photo.height; ++y)
+            png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, bool progressive)
+{
+    const std::vector<std::uint8_t> icc = srgbProfileBytes();
+    std::vector<std::uint8_t> row = flatPhotoRow(photo, 8, true);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = JDIMENSION(photo.width);
+    cinfo.image_height = JDIMENSION(photo.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));
+    JSAMPROW rows[1] = { row.data() };
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(file) == 0;
+}
+
+inline bool writeTiff(const FlatPhoto& photo, const std::string& path)
+{
+    const std::vector<std::uint8_t> icc = srgbProfileBytes();
+    std::vector<std::uint8_t> row = flatPhotoRow(photo, 8, false);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(photo.width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(photo.height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(16));
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
+    bool ok = true;
+    for (int y = 0; ok && y < photo.height; ++y)
+        ok = TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) >= 0;
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace detail
+
+inline const char* photoSuffix(PhotoFormat format)
+{
+    return format == PhotoFormat::Jpeg || format == PhotoFormat::ProgressiveJpeg ? ".jpg"
+        : format == PhotoFormat::Tiff                                            ? ".tif"
+                                                                                 : ".png";
+}
+
+inline bool writeFlatPhoto(const FlatPhoto& photo, PhotoFormat format, const std::string& path)
+{
+    switch (format) {
+    case PhotoFormat::Png8:
+        return detail::writePng(photo, path, 8);
+    case PhotoFormat::Png16:
+        return detail::writePng(photo, path, 16);
+    case PhotoFormat::Jpeg:
+        return detail::writeJpeg(photo, path, false);
+    case PhotoFormat::ProgressiveJpeg:
+        return detail::writeJpeg(photo, path, true);
+    case PhotoFormat::Tiff:
+        return detail::writeTiff(photo, path);
+    }
+    return false;
+}
+
+} // namespace VelquorTest
