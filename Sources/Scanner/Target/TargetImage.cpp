@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 
+#include "Host/HostRaster.h"
 #include "ImagePatchesColorExtractor.h"
 #include "ImageProcessor.h"
 #include "ImageViewerScene.h"
@@ -114,9 +115,26 @@ TargetImage::TargetImage(const QString& path)
         // Only by the reader its name and content name: no other plug-in guesses at a scan.
         QImageReader reader(path);
         QString why;
-        const bool named = pictureformat::restrictReader(reader, &why);
+        bool named = pictureformat::restrictReader(reader, &why);
         if (!named)
             scannerLog()->error(VELQUOR_LOCATION, why);
+        // The scan is read whole, and again as the raster: only at a size the raster takes, checked
+        // from the header before a pixel is decoded.
+        const QSize size = named ? reader.size() : QSize();
+        if (named
+            && (!size.isValid() || size.isEmpty() || quint64(size.width()) > Host::Raster::kMaxSide
+                || quint64(size.height()) > Host::Raster::kMaxSide
+                || quint64(size.width()) * quint64(size.height()) * 3 > Host::Raster::kMaxSamples)) {
+            scannerLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The scan %1 is %2 x %3 pixels; scans of at most %4 pixels a side and %5 million "
+                               "pixels are read.")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(Host::Raster::kMaxSide)
+                    .arg(Host::Raster::kMaxSamples / 3 / 1000000));
+            named = false;
+        }
         pixmap = new QPixmap(named ? QPixmap::fromImage(reader.read()) : QPixmap());
     }
     processor = path.isEmpty() ? new ImageProcessor : new ImageProcessor(workingPath);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Host/HostRaster.h"
 #include "ImageProcessor.h"
 #include "LogFileWatch.h"
 #include "PatchVec.h"
@@ -300,4 +301,20 @@ TEST_F(TargetImageTest, PixmapAndRasterAgreeInSizeAndOrientation)
         EXPECT_EQ(image->processor->pixelColor(QPoint(2, 2)).red(), 255);
         EXPECT_EQ(image->processor->pixelColor(QPoint(30, 25)).red(), 0);
     }
+}
+
+// A scan that declares more than the raster takes is refused from its header, before its pixels
+// are decoded into the view's picture.
+TEST_F(TargetImageTest, AScanLargerThanTheRasterTakesIsNotDecoded)
+{
+    TestTiff::Layout layout;
+    layout.width = Host::Raster::kMaxSide + 1;
+    layout.height = 1;
+    const QString file = dir.filePath(QStringLiteral("wide.tif"));
+    ASSERT_TRUE(TestTiff::write(file.toStdString(), layout, [](std::uint32_t, std::uint32_t, int) { return 90u; }));
+    LogFileWatch scannerLog(QStringLiteral("ScannerLogger.txt"));
+    std::unique_ptr<TargetImage> image(TargetImage::create(file, 2));
+    ASSERT_NE(image->pixmap, nullptr);
+    EXPECT_TRUE(image->pixmap->isNull());
+    EXPECT_TRUE(scannerLog.contains(QStringLiteral("The scan wide.tif is 32768 x 1 pixels")));
 }
