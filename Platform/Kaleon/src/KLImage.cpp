@@ -24,6 +24,7 @@
 #include "ImageInternal.h"
 #include "PictureFormat/PictureFormat.h"
 #include "PictureFormat/ScaledPicture.h"
+#include "PictureFormat/TiffQuiet.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -36,21 +37,8 @@ constexpr std::uint64_t kMaxPixels = kZVKaleonImageMaximumPixels;
 // LZW's about 1400, PackBits' 64, baseline JPEG's well below.
 constexpr std::uint64_t kMaxCompressionRatio = 2048;
 
-void silentTiff(const char*, const char*, va_list) { }
-
-struct TiffQuiet {
-    TIFFErrorHandler error = TIFFSetErrorHandler(silentTiff);
-    TIFFErrorHandler warning = TIFFSetWarningHandler(silentTiff);
-    ~TiffQuiet()
-    {
-        TIFFSetErrorHandler(error);
-        TIFFSetWarningHandler(warning);
-    }
-};
-
-struct TiffClose {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
+using pictureformat::TiffClose;
+using pictureformat::TiffQuiet;
 
 bool isTiffFile(const std::string& path)
 {

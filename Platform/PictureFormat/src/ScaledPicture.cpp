@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/TiffQuiet.h"
 
 namespace pictureformat {
 
@@ -198,21 +199,8 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
 
 // ---- TIFF through libtiff, row by row ----
 
-void silentTiff(const char*, const char*, va_list) { }
-
-struct TiffQuiet {
-    TIFFErrorHandler error = TIFFSetErrorHandler(silentTiff);
-    TIFFErrorHandler warning = TIFFSetWarningHandler(silentTiff);
-    ~TiffQuiet()
-    {
-        TIFFSetErrorHandler(error);
-        TIFFSetWarningHandler(warning);
-    }
-};
-
-struct TiffClose {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
+using pictureformat::TiffClose;
+using pictureformat::TiffQuiet;
 
 Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QString* why)
 {
