@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include "MeasurementModel.h"
 #include "OptionNameTables.h"
 #include "OptionTables.h"
+#include "OutsidePicture.h"
 #include "OverrideCursor.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
@@ -133,6 +135,17 @@ bool hasMeasurementFor(const QList<ZVCT::Patch>& patches, eIlluminationMode mode
 {
     ZVCT::MeasuredColorValue* measured = nullptr;
     return !patches.isEmpty() && patches.first().measuredColor(mode, measured) && measured;
+}
+
+// The preview's refusal, with the reason when the picture is refused for what it declares.
+QString previewLoadFailure(const QString& path)
+{
+    QString text = QCoreApplication::translate("PrinterProfileSettingsView",
+        "There was an error loading the specified image. Please make sure the image has an embedded profile.");
+    QString why;
+    if (!OutsidePicture::fitsDecoding(path, &why))
+        text += QLatin1Char('\n') + why;
+    return text;
 }
 
 } // namespace
@@ -1601,8 +1614,7 @@ void PrinterProfileSettingsView::on__cbPreviewImages_activated(int index)
         onRefreshPreviewImage();
     } else {
         PromptService::instance()->prompt(window(), QMessageBox::Critical, tr("Loading image"),
-            tr("There was an error loading the specified image. Please make sure the image has an embedded profile."),
-            QMessageBox::Ok, QMessageBox::Ok);
+            previewLoadFailure(path), QMessageBox::Ok, QMessageBox::Ok);
     }
 }
 
@@ -1633,8 +1645,7 @@ void PrinterProfileSettingsView::updateImage(const QString& fileName)
     }
     wait.release();
     PromptService::instance()->prompt(window(), QMessageBox::Critical, tr("Loading image"),
-        tr("There was an error loading the specified image. Please make sure the image has an embedded profile."),
-        QMessageBox::Ok, QMessageBox::Ok);
+        previewLoadFailure(fileName), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void PrinterProfileSettingsView::on_btnResetImage_clicked()

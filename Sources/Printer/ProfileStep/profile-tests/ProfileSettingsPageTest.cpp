@@ -113,14 +113,13 @@ protected:
         page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name));
     }
     // An 8-bit RGB TIFF: left half white, right half blue, with sRGB embedded unless told not to.
-    QString rgbTiff(const QString& name, bool embedProfile = true)
+    QString rgbTiff(const QString& name, bool embedProfile = true, int w = 60, int h = 40)
     {
         const QString file = path(name);
         TIFF* t = TIFFOpen(file.toUtf8().constData(), "w");
         EXPECT_TRUE(t);
         if (!t)
             return file;
-        const int w = 60, h = 40;
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
@@ -729,6 +728,18 @@ TEST_F(ProfileSettingsPageTest, OnlyADroppedTiffBecomesThePreview)
     dropFile(*page, rgbTiff(QStringLiteral("bare.tif"), false));
     EXPECT_TRUE(boxes.texts.contains(QStringLiteral(
         "There was an error loading the specified image. Please make sure the image has an embedded profile.")));
+    EXPECT_EQ(images->currentWidget()->objectName(), QStringLiteral("_customImagePage"));
+
+    // A TIFF wider than any picture that is read says so in the refusal.
+    boxes.texts.clear();
+    page->findChild<QPushButton*>(QStringLiteral("btnResetImage"))->click();
+    dropFile(*page, rgbTiff(QStringLiteral("wide.tif"), true, 70000, 1));
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral(
+        "There was an error loading the specified image. Please make sure the image has an embedded profile.\n"
+        "The picture wide.tif ")))
+        << boxes.texts.last().toStdString();
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("65535"))) << boxes.texts.last().toStdString();
     EXPECT_EQ(images->currentWidget()->objectName(), QStringLiteral("_customImagePage"));
 }
 
