@@ -382,11 +382,19 @@ void DeviceController::commandDidRespond(const CommandResponse& response)
     const std::string name = command.name();
     const int code = response.errorCode();
     if (m_commandPending && name != kZVDeviceCommandBeginCalibrate) {
-        // A sent command carries a receipt; one without cannot be the pending one.
-        if (!answersLastCommand(command))
+        // A sent command carries a receipt; one without cannot be the pending one. The reading of a
+        // button press says it came from the hardware.
+        const bool userAnswer = name == kZVDeviceCommandMeasure
+            && command.argumentForKey(kZVDeviceCommandArgSource) == kZVDeviceCommandArgHardware
+            && !answersLastCommand(command) && takesButtonReadingWhilePending();
+        if (!userAnswer && !answersLastCommand(command))
             return;
+        // The command still on its way stays pending: its answer is yet to come.
+        if (!userAnswer)
+            m_commandPending = false;
+    } else {
+        m_commandPending = false;
     }
-    m_commandPending = false;
     if (name == kZVDeviceCommandBeginCalibrate)
         didBeginCalibrate(command);
     else if (name == kZVDeviceCommandCalibrate || name == kZVDeviceSpectrelCommandCalibrateBlack)
@@ -419,6 +427,11 @@ void DeviceController::onSoftwareMeasurementAvailableChanged(bool) { }
 void DeviceController::onAttributesChanged(const std::map<std::string, std::string>&) { }
 
 bool DeviceController::handleDeviceResponse(const CommandResponse&)
+{
+    return false;
+}
+
+bool DeviceController::takesButtonReadingWhilePending() const
 {
     return false;
 }

@@ -103,6 +103,9 @@ protected:
     virtual DeviceControllerStep nextStep() = 0;
     virtual void notifyStep() = 0;
     virtual bool handleDeviceResponse(const CommandResponse& response);
+    // Whether a reading the instrument made for itself (its button) is the user's answer now, even
+    // while a command of this controller is still on its way: false, it waits for that command.
+    virtual bool takesButtonReadingWhilePending() const;
 
     // The response answers the command this controller sent last (not an earlier one, nor one the
     // instrument made for itself).

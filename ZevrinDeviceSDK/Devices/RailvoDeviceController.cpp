@@ -318,6 +318,13 @@ void RailvoDeviceController::didMeasure(const Command& command, const std::vecto
     beginSequence();
 }
 
+// At a corner the press is the user's answer; the foil's commands may still be on their way then.
+bool RailvoDeviceController::takesButtonReadingWhilePending() const
+{
+    const int step = currentStep();
+    return step >= 101 && step <= 103;
+}
+
 void RailvoDeviceController::didSetMode(const Command&, int code)
 {
     if (code != 0) {

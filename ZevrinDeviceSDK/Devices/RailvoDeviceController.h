@@ -72,6 +72,7 @@ protected:
     DeviceControllerStep nextStep() override;
     void notifyStep() override;
     bool handleDeviceResponse(const CommandResponse& response) override;
+    bool takesButtonReadingWhilePending() const override;
 
 private:
     void sendSetAttribute(const std::string& key, const std::string& value);

@@ -448,6 +448,33 @@ TEST_F(RailvoControllerTest, CornerCheck)
     }
 }
 
+// A corner pressed at once, while the foil's commands are still on their way, is the user's answer
+// and is kept; the foil's answers still come and settle the table. Elsewhere a press while a
+// command is on its way is still no answer to anything.
+TEST_F(RailvoControllerTest, ACornerPressedWhileTheFoilIsSwitchedOnIsKept)
+{
+    PlainListener listener;
+    SimulatedRailvo& sim = atStepFour(listener);
+    railvo().setCurrentStep(104, false);
+    railvo().beginSequence();
+    ASSERT_EQ(railvo().currentStep(), 101);
+    ASSERT_TRUE(railvo().isCommandPending()) << "the foil is being switched on";
+    pressCorners(sim, { { 0, 100 } });
+    EXPECT_EQ(railvo().currentStep(), 102);
+    EXPECT_FALSE(railvo().isCommandPending()) << "the foil's answers came all the same";
+    pressCorners(sim, { { 0, 0 }, { 150, 0 } });
+    EXPECT_EQ(railvo().currentStep(), 105);
+
+    // Calibrating: a press on the table while the calibration runs reads nothing.
+    railvo().setCurrentStep(2, false);
+    railvo().calibrate();
+    ASSERT_TRUE(railvo().isCommandPending());
+    listener.clear();
+    pressCorners(sim, { { 0, 0 } });
+    EXPECT_TRUE(listener.measurements.empty());
+    EXPECT_FALSE(listener.has("didFail:0"));
+}
+
 TEST_F(RailvoControllerTest, FirmwareWarning)
 {
     RecordingPrompts prompts;
