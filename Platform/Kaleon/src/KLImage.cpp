@@ -314,11 +314,8 @@ KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, 
     if (!sixteenBits && pictureformat::declaredBits(file) > 8)
         return KL_BAD_VALUE;
     QString why;
-    QSize size;
     pictureformat::Picture picture;
-    if (!pictureformat::declaredSize(file, &size, &why)
-        || !pictureformat::readScaled(
-            file, pictureformat::sizeFittingIn(size, QSize(maxWidth, maxHeight)), picture, &why)) {
+    if (!pictureformat::readFitting(file, QSize(maxWidth, maxHeight), picture, &why)) {
         std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
         return KL_ERROR_READING_IMAGE;
     }

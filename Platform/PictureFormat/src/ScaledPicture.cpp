@@ -56,11 +56,6 @@ QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes)
 
 namespace {
 
-QString tooCostly(const QString& path, const QSize& size, qint64 bytes)
-{
-    return tooCostlyReason(path, size, bytes);
-}
-
 void setWhy(QString* why, const QString& text)
 {
     if (why)
@@ -162,7 +157,7 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
     const qint64 wholeBytes = qint64(width) * height * samples;
     if (passes > 1 && wholeBytes + qint64(height) * qint64(sizeof(png_bytep)) + result > kReadBudgetBytes) {
         // An interlaced picture's rows come in seven passes over the whole picture.
-        setWhy(why, tooCostly(path, size, wholeBytes));
+        setWhy(why, tooCostlyReason(path, size, wholeBytes));
         return Outcome::Refused;
     }
     png_charp iccName = nullptr;
@@ -379,7 +374,7 @@ bool readWithQt(
             + resultBytes(target, 4);
     }
     if (cost > kReadBudgetBytes) {
-        setWhy(why, tooCostly(path, size, cost));
+        setWhy(why, tooCostlyReason(path, size, cost));
         return false;
     }
     QImage image;
@@ -579,6 +574,19 @@ void RowShrinker::finishRowIfDone()
     }
     std::fill(m_sums.begin(), m_sums.end(), 0);
     ++m_targetRow;
+}
+
+bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why)
+{
+    QSize size;
+    if (!declaredSize(path, &size, why))
+        return false;
+    const QSize target = sizeFittingIn(size, bound);
+    if (target.isEmpty()) {
+        setWhy(why, unreadable(path, tr("no size to read it at")));
+        return false;
+    }
+    return readScaled(path, target, out, why);
 }
 
 } // namespace pictureformat

@@ -57,10 +57,11 @@ QImage toImage(const pictureformat::Picture& picture)
     return image;
 }
 
-QImage readAt(const QString& path, const QSize& target, QString* why)
+// The picture read, as a Qt picture of target's size (null for none); a read smaller than target
+// (never grown) is grown from its own small size.
+QImage imageOf(const pictureformat::Picture& picture, bool read, const QString& path, const QSize& target, QString* why)
 {
-    pictureformat::Picture picture;
-    if (!pictureformat::readScaled(path, target, picture, why))
+    if (!read)
         return QImage();
     QImage image = toImage(picture);
     if (image.isNull()) {
@@ -68,8 +69,7 @@ QImage readAt(const QString& path, const QSize& target, QString* why)
             *why = tr("The picture %1 cannot be read: out of memory").arg(QFileInfo(path).fileName());
         return image;
     }
-    // A picture smaller than asked for is grown from its own small size.
-    if (image.size() != target)
+    if (target.isValid() && image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
@@ -109,16 +109,9 @@ QImage read(const QString& path, QString* why)
 
 QImage readFitting(const QString& path, const QSize& bound, QString* why)
 {
-    QSize size;
-    if (!pictureformat::declaredSize(path, &size, why))
-        return QImage();
-    const QSize target = pictureformat::sizeFittingIn(size, bound);
-    if (target.isEmpty()) {
-        if (why)
-            *why = tr("The picture %1 cannot be read: no size to read it at").arg(QFileInfo(path).fileName());
-        return QImage();
-    }
-    return readAt(path, target, why);
+    pictureformat::Picture picture;
+    const bool read = pictureformat::readFitting(path, bound, picture, why);
+    return imageOf(picture, read, path, QSize(), why);
 }
 
 QSize sizeAtHeight(const QSize& size, int height)
@@ -140,7 +133,9 @@ QImage readAtHeight(const QString& path, int height, QString* why)
             *why = tr("The picture %1 cannot be read: no size to read it at").arg(QFileInfo(path).fileName());
         return QImage();
     }
-    return readAt(path, target, why);
+    pictureformat::Picture picture;
+    const bool read = pictureformat::readScaled(path, target, picture, why);
+    return imageOf(picture, read, path, target, why);
 }
 
 } // namespace OutsidePicture

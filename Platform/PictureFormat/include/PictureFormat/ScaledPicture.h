@@ -50,6 +50,9 @@ QSize sizeFittingIn(const QSize& size, const QSize& bound);
 // The picture at path read at most target's size (each side shrunk by its own factor, never
 // grown: a side smaller than target's stays), 16 bits brought to 8. False and the reason in why.
 bool readScaled(const QString& path, const QSize& target, Picture& out, QString* why);
+// The picture at path shrunk into bound with its aspect kept (as it is when it fits), its size
+// read from its header first. False and the reason in why.
+bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why);
 
 // Area-averages the rows of a picture, given in order, into a smaller one of target's size; only
 // the result and a row of sums are held. Source sides must be at least the target's.
