@@ -247,8 +247,8 @@ TEST_F(ScannerPagesTest, LoadPageRefusals)
         ASSERT_FALSE(dialogs.texts.isEmpty());
         EXPECT_TRUE(dialogs.texts.first().startsWith(row.box.contains(QLatin1String("%1")) ? row.box.arg(path) : row.box))
             << dialogs.texts.first().toStdString();
-        EXPECT_EQ(dialogs.texts.first().contains(QLatin1String("compressed TIFF image.")),
-            row.box.contains(QLatin1String("compressed")));
+        EXPECT_EQ(dialogs.texts.first().contains(QLatin1String("is a compressed TIFF image")),
+            row.box.contains(QLatin1String("is a compressed TIFF image")));
         EXPECT_FALSE(current->targetImage);
         EXPECT_FALSE(VelquorSettings::instance()->contains(QStringLiteral("Scanner Target Path")));
         EXPECT_EQ(page.form().stackedWidget->currentWidget(), page.form().loadImagePage);
