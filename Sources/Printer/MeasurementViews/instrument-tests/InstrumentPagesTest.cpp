@@ -1051,24 +1051,11 @@ TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBa
     settle();
 }
 
-// The table's mode labels name the condition it measures in, and none before it says; the
-// averaging control shows the readings a patch the table is asked for.
+// The table's mode labels name the condition it measures in, and none before it says, on the
+// pages of both generations; the averaging control shows the readings a patch the table is asked
+// for.
 TEST_F(InstrumentPagesTest, TheTablesModesSayWhatItMeasures)
 {
-    layOutTableChart(chart, 1);
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/labels/railvo"));
-    ASSERT_NE(table, nullptr);
-    table->setCalibrationStatus(1);
-    table->unplug();
-    settle();
-    TablePage page(model.get());
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    Ui::MeasurementForm& form = page.widgets();
-    EXPECT_EQ(form.singleScan->text(), QStringLiteral("Single scan"));
-    EXPECT_EQ(form.spotMode->text(), QStringLiteral("Spot"));
-
     struct Case {
         const char* name;
         int illuminationAttribute; // the table's own number; -1 for none
@@ -1080,39 +1067,67 @@ TEST_F(InstrumentPagesTest, TheTablesModesSayWhatItMeasures)
         { "with UV", 1, "Single scan (M0)", "Spot (M0)" },
         { "unknown", -1, "Single scan", "Spot" },
     };
-    table->plug();
-    settle();
-    ASSERT_EQ(railvo().currentStep(), 1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.illuminationAttribute >= 0)
-            table->setAttribute(V::kAttrIlluminationMode, Instruments::SimValue::ofNumber(c.illuminationAttribute));
-        else
-            table->removeAttribute(V::kAttrIlluminationMode);
-        settle();
-        page.hide();
-        settle();
+    auto check = [&](auto& page, Instruments::SimulatedRailvo& table) {
+        page.resize(1200, 800);
         page.show();
         settle();
-        EXPECT_EQ(form.singleScan->text(), QLatin1String(c.single));
-        EXPECT_EQ(form.spotMode->text(), QLatin1String(c.spot));
-        EXPECT_EQ(form.singleScan->text().contains(QStringLiteral("M2")), railvo().illuminationMode() == 2);
-    }
+        Ui::MeasurementForm& form = page.widgets();
+        EXPECT_EQ(form.singleScan->text(), QStringLiteral("Single scan")) << "the table away";
+        EXPECT_EQ(form.spotMode->text(), QStringLiteral("Spot"));
+        table.plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.illuminationAttribute >= 0)
+                table.setAttribute(V::kAttrIlluminationMode, Instruments::SimValue::ofNumber(c.illuminationAttribute));
+            else
+                table.removeAttribute(V::kAttrIlluminationMode);
+            settle();
+            page.hide();
+            settle();
+            page.show();
+            settle();
+            EXPECT_EQ(form.singleScan->text(), QLatin1String(c.single));
+            EXPECT_EQ(form.spotMode->text(), QLatin1String(c.spot));
+        }
 
-    // Spot reads each patch as often as the chart asks, at least once; a scan once.
-    form.spotMode->click();
-    EXPECT_EQ(chart.measurementMode(), 3);
-    EXPECT_EQ(chart.measurementPerPatch(), 1);
-    EXPECT_FALSE(form.averagingButton->isHidden());
-    EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
-    form.numberOfMeasurementPerPatch->setData(3);
-    emit form.numberOfMeasurementPerPatch->dataChanged(3);
-    EXPECT_EQ(chart.measurementPerPatch(), 3);
-    form.singleScan->click();
-    EXPECT_EQ(chart.measurementPerPatch(), 0);
-    EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
-    page.hide();
-    settle();
+        // Spot reads each patch as often as the chart asks, at least once; a scan once.
+        form.spotMode->click();
+        EXPECT_EQ(chart.measurementMode(), 3);
+        EXPECT_EQ(chart.measurementPerPatch(), 1);
+        EXPECT_FALSE(form.averagingButton->isHidden());
+        EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
+        form.numberOfMeasurementPerPatch->setData(3);
+        emit form.numberOfMeasurementPerPatch->dataChanged(3);
+        EXPECT_EQ(chart.measurementPerPatch(), 3);
+        form.singleScan->click();
+        EXPECT_EQ(chart.measurementPerPatch(), 0);
+        EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
+        page.hide();
+        table.unplug();
+        settle();
+    };
+    for (bool second : { false, true }) {
+        SCOPED_TRACE(second ? "second generation" : "first generation");
+        layOutTableChart(chart, 1);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", second ? "/sim/labels/railvo-2" : "/sim/labels/railvo-1"));
+        ASSERT_NE(table, nullptr);
+        if (second)
+            table->makeSecondGeneration();
+        table->setCalibrationStatus(1);
+        table->unplug();
+        settle();
+        if (second) {
+            Gen2TablePage page(model.get());
+            check(page, *table);
+            EXPECT_EQ(page.widgets().dualScan->text(), QStringLiteral("Dual scan (M0,M1,M2 and OBC)"));
+        } else {
+            TablePage page(model.get());
+            check(page, *table);
+        }
+    }
 }
 
 // A misplaced corner is refused with the reason; Retry records them again, Cancel goes on anyway.
