@@ -212,6 +212,8 @@ public:
     bool pickPending() const { return m_pickTimer.isActive(); }
 };
 
+void layOutTableChart(TestChartInfo& chart, int pages, bool inverted);
+
 class InstrumentPagesTest : public ControllerTest {
 protected:
     void SetUp() override
@@ -297,6 +299,27 @@ protected:
             table->setCalibrationStatus(1);
             table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
         }
+        return table;
+    }
+
+    // A two-sheet chart read in single scan by the table of that name, calibrated and in spot
+    // mode, plugged once the page shows and holding the printed chart: ready for the first sheet.
+    Instruments::SimulatedRailvo* scanningTableFor(QWidget& page, const char* name)
+    {
+        layOutTableChart(chart, 2, false);
+        chart.setMeasurementPerPatch(0);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", std::string("/sim/") + name + "/railvo"));
+        if (!table)
+            return nullptr;
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->useScene(printedScene(chart, name));
+        table->plug();
+        settle();
         return table;
     }
 
@@ -806,21 +829,11 @@ TEST_F(InstrumentPagesTest, TheTablesPanelNamesTheTableOnceItIsServed)
 // once, to the next sheet's prompt, and waits there for Measure.
 TEST_F(InstrumentPagesTest, TheScanningTableTurnsOnceWhenASheetsRowsArriveTogether)
 {
-    layOutTableChart(chart, 2);
-    chart.setMeasurementPerPatch(0);
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/together/railvo"));
-    ASSERT_NE(table, nullptr);
-    InstrumentClient& client = *m_clients.back();
-    table->setCalibrationStatus(1);
-    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
     TablePage page(model.get());
     QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    table->useScene(printedScene(chart, "together"));
-    table->plug();
-    settle();
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "together");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
     AnswersDueAtOnce together;
     for (int sheet = 1; sheet <= 2; ++sheet) {
         SCOPED_TRACE(sheet);
@@ -958,21 +971,11 @@ int measuredOnPage(const TestChartInfo& chart, int page)
 // names it. Before, the page went on to the next sheet and the sheet was lost.
 TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBack)
 {
-    layOutTableChart(chart, 2);
-    chart.setMeasurementPerPatch(0);
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/cancelscan/railvo"));
-    ASSERT_NE(table, nullptr);
-    InstrumentClient& client = *m_clients.back();
-    table->setCalibrationStatus(1);
-    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
     TablePage page(model.get());
     QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    table->useScene(printedScene(chart, "cancelscan"));
-    table->plug();
-    settle();
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "cancelscan");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
     AnswersDueAtOnce together;
     const auto message = [&page] { return page.widgets()._messageLabel->text(); };
     // Measure on the sheet shown up to its scan: the first row is read, the table holds the others.
