@@ -214,6 +214,9 @@ public:
 
 void layOutTableChart(TestChartInfo& chart, int pages, bool inverted);
 
+// The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
+const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
+
 class InstrumentPagesTest : public ControllerTest {
 protected:
     void SetUp() override
@@ -321,6 +324,25 @@ protected:
         table->plug();
         settle();
         return table;
+    }
+
+    // Measure on that sheet up to the table's scan: the sheet on the table, its three corners
+    // pointed at; the table sends the first row at once and holds the others.
+    template <typename Page> void startTableSheet(Page& page, Instruments::SimulatedRailvo& table, int sheet)
+    {
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = sheet;
+        table.placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101) << page.widgets()._messageLabel->text().toStdString();
+        for (const auto& [x, y] : kCorners) {
+            table.setHeadPosition(x, y);
+            table.pressMeasureButton();
+            settle();
+        }
+        ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
     }
 
     LogLines lines;
@@ -691,9 +713,6 @@ public:
     Ui::MeasurementForm& widgets() { return *ui; }
 };
 
-// The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
-const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
-
 // The scanning table measures a two-page chart: corners by hand, rows by the table, page by page.
 TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
 {
@@ -837,19 +856,8 @@ TEST_F(InstrumentPagesTest, TheScanningTableTurnsOnceWhenASheetsRowsArriveTogeth
     AnswersDueAtOnce together;
     for (int sheet = 1; sheet <= 2; ++sheet) {
         SCOPED_TRACE(sheet);
-        Instruments::SensorPlacement onPage;
-        onPage.target = Instruments::SensorPlacement::Target::Patch;
-        onPage.page = sheet;
-        table->placeSensor(onPage);
-        page.widgets().measureButton->click();
-        settle();
-        ASSERT_EQ(railvo().currentStep(), 101);
-        for (const auto& [x, y] : kCorners) {
-            table->setHeadPosition(x, y);
-            table->pressMeasureButton();
-            settle();
-        }
-        ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
+        startTableSheet(page, *table, sheet);
+        ASSERT_FALSE(HasFatalFailure());
         client.tick();
         settle();
         EXPECT_EQ(railvo().rowsMeasured(), 12);
@@ -978,22 +986,11 @@ TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBa
     InstrumentClient& client = *m_clients.back();
     AnswersDueAtOnce together;
     const auto message = [&page] { return page.widgets()._messageLabel->text(); };
-    // Measure on the sheet shown up to its scan: the first row is read, the table holds the others.
+    // Measure on the sheet shown up to its scan.
     auto startSheet = [&](int sheet) {
-        Instruments::SensorPlacement onPage;
-        onPage.target = Instruments::SensorPlacement::Target::Patch;
-        onPage.page = sheet;
-        table->placeSensor(onPage);
-        page.widgets().measureButton->click();
-        settle();
-        ASSERT_EQ(railvo().currentStep(), 101) << message().toStdString();
-        for (const auto& [x, y] : kCorners) {
-            table->setHeadPosition(x, y);
-            table->pressMeasureButton();
-            settle();
-        }
+        startTableSheet(page, *table, sheet);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(railvo().currentStep(), 4);
-        ASSERT_EQ(railvo().rowsMeasured(), 1);
         EXPECT_EQ(message(), QStringLiteral("Measuring row 2 on page %1").arg(sheet)) << "the row on this page";
         ASSERT_TRUE(page.widgets().cancelButton->isEnabled());
     };
