@@ -478,6 +478,7 @@ void RailvoMeasurementView::on_measureButton_clicked()
     preparationWatchdog->start(preparationTimeoutMilliseconds());
     emit sgMeasurementInProgress(true);
     stopRequested = false;
+    cancelledPage = 0;
     if (_scene) {
         _scene->setHighlightMode(0);
         _scene->clearHighlight();
@@ -820,6 +821,7 @@ void RailvoMeasurementView::deviceBecameOffline()
         _scene->clearHighlight();
     ui->_messageLabel->setText(tr("Device not connected"));
     _deviceReady = false;
+    cancelledPage = 0;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(false);
     emit sgMeasurementInProgress(false);
