@@ -489,23 +489,33 @@ TEST_F(PrinterProfilePageTest, ACreateThatCannotActSaysWhatItWaitsFor)
     ASSERT_NE(create, nullptr);
     struct Case {
         int patches; // -1: none; else that many patches of which the first half measured
+        int perPage; // patches a page, 0 for patches placed on no page
         const char* says;
     };
     const Case cases[] = {
-        { -1, "There is no chart yet: choose a patch set and print its test chart, then measure it." },
-        { 0,
+        { -1, 0, "There is no chart yet: choose a patch set and print its test chart, then measure it." },
+        { 0, 0,
             "The chart has not been measured yet: measure it on the Measurement step or load a measurement file, "
             "then create the profile." },
-        { 40,
-            "The chart is not measured completely: measure its remaining patches on the Measurement step, then "
-            "create the profile." },
+        { 40, 0,
+            "The chart is not measured completely: 20 of its 40 patches have no measurement. Measure them on the "
+            "Measurement step, then create the profile." },
+        { 40, 20,
+            "The chart is not measured completely: 20 of its 40 patches, on page 2, have no measurement. Measure "
+            "them on the Measurement step, then create the profile." },
+        { 40, 8,
+            "The chart is not measured completely: 20 of its 40 patches, on pages 3, 4 and 5, have no measurement. "
+            "Measure them on the Measurement step, then create the profile." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patches);
+        SCOPED_TRACE(c.perPage);
         chart.setPatches({}, QStringLiteral("All"));
         if (c.patches >= 0) {
             measureCmykChart(chart, 40);
             QList<ZVCT::Patch> patches = chart.patches();
+            for (int i = 0; c.perPage > 0 && i < patches.size(); ++i)
+                patches[i].location().page = i / c.perPage + 1;
             for (int i = c.patches / 2; i < patches.size(); ++i)
                 patches[i].clearMeasurements();
             if (c.patches == 0)
