@@ -253,6 +253,16 @@ void PrinterIccProfileView::onUpdateView()
     profileNameLineEdit->selectAll();
 }
 
+void PrinterIccProfileView::onResetView()
+{
+    if (m_printerModel && m_printerModel->getCurrentProfilePath().isEmpty() && !isProfileCreationStarted()) {
+        clearGamutView();
+        compareProfileButton->setEnabled(false);
+        emit sgWorkflowStepSetGreen(kIccProfileStep, false);
+    }
+    IccProfileView::onResetView();
+}
+
 void PrinterIccProfileView::updateKindControls()
 {
     if (!m_printerModel)
