@@ -195,7 +195,7 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
     EXPECT_TRUE(progress.last().isEmpty());
 
     EXPECT_EQ(name->text(), QStringLiteral("name.icc"));
-    EXPECT_EQ(chart.titleString(), QStringLiteral("name"));
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Chart")) << "the chart is not renamed after its profile";
     ASSERT_EQ(rebuilt.count(), 1);
     EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, true } }));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("optionsPage"));
@@ -254,6 +254,8 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
         EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, false } }));
         EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
         EXPECT_TRUE(model.getCurrentProfilePath().isEmpty());
+        // The next profile is proposed under the chart's own title, not the one just made.
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("Chart"))) << name->text().toStdString();
     }
     page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-data-changed.png"));
 }
