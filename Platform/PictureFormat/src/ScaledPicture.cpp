@@ -301,15 +301,12 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
             const uint32_t strip = TIFFComputeStrip(tif.get(), y, 0);
             const quint64 end
                 = quint64(TIFFGetStrileOffset(tif.get(), strip)) + quint64(TIFFGetStrileByteCount(tif.get(), strip));
-            if (end > quint64(QFileInfo(path).size()))
-                setWhy(why, unreadable(path, tr("it is cut short: the file ends in row %1 of %2").arg(y + 1).arg(h)));
-            else
-                setWhy(why,
-                    unreadable(path,
-                        tr("row %1 of %2 is damaged (%3)")
-                            .arg(y + 1)
-                            .arg(h)
-                            .arg(QString::fromStdString(quiet.firstError()))));
+            QString reason = end > quint64(QFileInfo(path).size())
+                ? tr("it is cut short: the file ends in row %1 of %2").arg(y + 1).arg(h)
+                : tr("row %1 of %2 is damaged").arg(y + 1).arg(h);
+            if (!quiet.firstError().empty())
+                reason += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
+            setWhy(why, unreadable(path, reason));
             return Outcome::Refused;
         }
         if (bits == 8) {
@@ -376,6 +373,8 @@ public:
         }
         return true;
     }
+    // Whether a read ran past the last byte.
+    bool exhausted() const { return m_exhausted; }
     // Past the bytes up to the next 0xff, which is read; false at the end.
     bool toNextFF()
     {
@@ -401,11 +400,6 @@ private:
         return !m_exhausted;
     }
 
-public:
-    // Whether a read ran past the last byte.
-    bool exhausted() const { return m_exhausted; }
-
-private:
     QFile& m_file;
     bool m_exhausted = false;
     std::vector<char> m_block;
@@ -430,7 +424,7 @@ struct JpegLayout {
 JpegLayout jpegLayoutOf(ForwardBytes& in)
 {
     JpegLayout layout;
-    if (in.next() != 0xff || in.next() != 0xd8)
+    if (in.next() != 0xff || in.next() != 0xd8 || !in.toNextFF())
         return layout;
     bool progressive = false;
     int components = 0;
@@ -478,6 +472,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             for (int c = 0; c < components; ++c)
                 sampling.push_back(header[std::size_t(7 + 3 * c)]);
             layout.frame = true;
+            if (!in.toNextFF())
+                return layout;
             continue;
         }
         if (marker == 0xda) {
@@ -504,9 +500,9 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 return layout;
             continue;
         }
+        // Stray bytes after a segment are passed over, as libjpeg passes over them.
         if (!in.skip(length - 2) || !in.toNextFF())
             return layout;
-        // Only fill bytes may stand between segments: anything else is for libjpeg to refuse.
     }
     return layout;
 }
@@ -522,6 +518,19 @@ JpegLayout jpegLayout(const QString& path)
     return layout;
 }
 
+bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
+{
+    if (layout.cut) {
+        setWhy(why, unreadable(path, tr("it is cut short: the file ends before the end of the picture")));
+        return false;
+    }
+    if (!layout.frame || !layout.ended) {
+        setWhy(why, unreadable(path, layout.frame ? tr("its markers are damaged") : tr("it holds no frame header")));
+        return false;
+    }
+    return true;
+}
+
 bool readWithQt(
     const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
 {
@@ -534,15 +543,8 @@ bool readWithQt(
         const int d = jpegScaleDenominator(size, target);
         // The decode at the DCT's scale, the smoothly scaled copy and the result.
         const JpegLayout layout = jpegLayout(path);
-        if (layout.cut) {
-            setWhy(why, unreadable(path, tr("it is cut short: the file ends before the end of the picture")));
+        if (!layoutWhole(path, layout, why))
             return false;
-        }
-        if (!layout.frame || !layout.ended) {
-            setWhy(
-                why, unreadable(path, layout.frame ? tr("its markers are damaged") : tr("it holds no frame header")));
-            return false;
-        }
         const qint64 coefficients = layout.coefficientBytes;
         cost = qint64((size.width() + d - 1) / d) * ((size.height() + d - 1) / d) * 4 + resultBytes(target, 4) * 2
             + coefficients;
@@ -628,6 +630,11 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
     if (size)
         *size = declared;
     return true;
+}
+
+bool jpegWhole(const QString& path, QString* why)
+{
+    return layoutWhole(path, jpegLayout(path), why);
 }
 
 int declaredBits(const QString& path)

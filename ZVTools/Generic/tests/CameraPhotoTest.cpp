@@ -308,7 +308,8 @@ QByteArray jpegHeaders(int frameMarker, int inScan)
 
 // A picture whose layout costs more than a read may take, or that is cut short, is refused with
 // its reason in every use: the patch set's thumbnail (and its colours), the view, the print
-// preview and the display preview. Nothing reaches the terminal from libtiff or libjpeg.
+// preview, the display preview and the engine's whole read. Nothing reaches the terminal from
+// libtiff or libjpeg.
 TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInEveryUse)
 {
     VelquorTest::FlatPhoto small;
@@ -363,6 +364,12 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
         EXPECT_EQ(print.handle, nullptr);
         EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
+        // The engine's whole read as well.
+        Image whole;
+        status = KL_SUCCESS;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(whole.handle, nullptr);
+        EXPECT_NE(status, KL_SUCCESS);
         const QString output = folderPath("transformed.png");
         status = KL_SUCCESS;
         ZVImageTransformFittingIn(
