@@ -10,11 +10,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +19,7 @@
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
+#include "StandardErrorCapture.h"
 
 namespace {
 
@@ -252,40 +249,6 @@ TEST_F(CameraPhotoTest, APictureThatCannotBeReadWithinTheBoundIsRefusedWithTheRe
     EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
 }
 
-// What the program writes on stderr while it stands: the file descriptor is sent to a file.
-class StderrCapture {
-public:
-    explicit StderrCapture(const QString& path)
-        : m_path(path)
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile in(m_path);
-        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, 2);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QString m_path;
-    int m_saved = -1;
-};
-
 // A JPEG's markers alone: a 16384 x 16384 frame of three full-resolution components and a first
 // scan of `inScan` of them, its coded data a few bytes. Only the headers are ever looked at.
 QByteArray jpegHeaders(int frameMarker, int inScan)
@@ -351,7 +314,7 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(c.bytes);
         }
-        StderrCapture err(folderPath("stderr.txt"));
+        StandardErrorCapture err;
         QString why;
         EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
         EXPECT_TRUE(why.contains(c.reason)) << why.toStdString();
