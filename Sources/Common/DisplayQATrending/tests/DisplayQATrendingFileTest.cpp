@@ -27,11 +27,11 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
     return text + "</Trending>\n";
 }
 
-QByteArray withCostlySubset(int which)
+// Each costly subset as the first document type, a second one and one inside the root.
+std::vector<VelquorTest::Placed> costlyTrendFiles()
 {
-    return QByteArray::fromStdString(
-        VelquorTest::withSubset(trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(),
-            VelquorTest::costlySubsets("Trending").at(which)));
+    return VelquorTest::costlyDocuments(
+        trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(), "Trending");
 }
 
 class TrendFileTest : public ::testing::Test {
@@ -82,11 +82,12 @@ TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
 // replaces them.
 TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
 {
-    const struct {
+    struct Case {
         const char* name;
         QByteArray bytes;
         bool declarations; // refused for its document type's declarations, which the display log says
-    } cases[] = {
+    };
+    const Case cases[] = {
         { "empty", QByteArray(), false },
         { "not xml", "Trending 2015 03 07 0.42", false },
         { "truncated", threeDays.left(threeDays.size() / 2), false },
@@ -101,10 +102,12 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
                 + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
                   "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>",
             true },
-        { "one parameter entity used 100,000 times", withCostlySubset(0), true },
-        { "60,000 attribute list declarations", withCostlySubset(1), true },
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const std::vector<VelquorTest::Placed> costly = costlyTrendFiles();
+    for (const auto& c : costly)
+        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true });
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);
         const LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
