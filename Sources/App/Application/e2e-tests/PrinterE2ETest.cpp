@@ -669,12 +669,19 @@ TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
     const QualityRoad road = GetParam();
     const QString reference = QStringLiteral("SWOP 2006 Coated 3");
     const QString referenceFile = reference + QStringLiteral(".mxf");
-    // Built with the reference data set by the standard maker; absent when the build had no such data set.
+    // Built with the reference data set by the standard maker; absent only when the build had no such
+    // data set. With it, a missing profile is the build's fault: this is the proof that QA judges right.
     const QString referencePrinter
         = QStringLiteral(VELQUOR_REFERENCE_PROFILES_DIR "/") + reference + QStringLiteral(".icc");
-    if (!QFileInfo::exists(referencePrinter))
+    const bool dataSetInBuild = QString::fromUtf8(VELQUOR_CHARACTERISATION_DATA_SETS)
+                                    .split(QLatin1Char(','))
+                                    .contains(QStringLiteral("TR003.ti3"));
+    if (!QFileInfo::exists(referencePrinter)) {
+        ASSERT_FALSE(dataSetInBuild) << "the build found the data set TR003.ti3 but made no printer profile of "
+                                     << reference.toStdString() << " (" << referencePrinter.toStdString() << ")";
         GTEST_SKIP() << "the build made no printer profile of " << reference.toStdString() << " ("
-                     << referencePrinter.toStdString() << "): its data set was not found";
+                     << referencePrinter.toStdString() << "): its data set TR003.ti3 was not found";
+    }
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QDir folder(home.path());

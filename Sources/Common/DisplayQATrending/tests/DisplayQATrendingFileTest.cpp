@@ -9,7 +9,9 @@
 
 #include "CostlySubsets.h"
 #include "DisplayQATrendingFile.h"
+#include "LogFileWatch.h"
 #include "WorkspaceUtilities.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -83,29 +85,38 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
     struct Case {
         const char* name;
         QByteArray bytes;
+        bool declarations; // refused for its document type's declarations, which the display log says
     };
     const Case cases[] = {
-        { "empty", QByteArray() },
-        { "not xml", "Trending 2015 03 07 0.42" },
-        { "truncated", threeDays.left(threeDays.size() / 2) },
-        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n" },
+        { "empty", QByteArray(), false },
+        { "not xml", "Trending 2015 03 07 0.42", false },
+        { "truncated", threeDays.left(threeDays.size() / 2), false },
+        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n", false },
         { "document type",
             kHeader
                 + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
-                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>",
+            true },
         { "attribute defaults",
             kHeader
                 + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
-                  "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>" },
+                  "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>",
+            true },
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     const std::vector<VelquorTest::Placed> costly = costlyTrendFiles();
     for (const auto& c : costly)
-        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document) });
+        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true });
     for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);
+        const LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+        if (c.declarations) {
+            EXPECT_EQ(log.errors(),
+                QStringList { QStringLiteral("The QA trend file SN-4711.xml is not read: ")
+                    + xmlsafety::declarationsRefusedText() });
+        }
         EXPECT_FALSE(TF::removeMeasurements(id, QString()));
         EXPECT_EQ(read(id), c.bytes);
     }
