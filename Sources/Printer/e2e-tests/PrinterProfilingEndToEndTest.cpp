@@ -282,20 +282,22 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] { expectTheHandHeldChosen(run); },
             [&] { printOrSaveTheChart(run, files, title); },
             [&] {
-                // The measuring page comes up in the chart's own mode, asking for nothing yet; the
-                // user takes single scan.
+                // The measuring page comes up in the chart's own mode, shown before anything is
+                // measured; the user takes single scan.
                 MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
                 ASSERT_NE(step, nullptr) << "no Measurement step";
                 ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
                 auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
                 ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
                 auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
-                auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-                ASSERT_TRUE(single && message);
+                auto* dual = page->findChild<QAbstractButton*>(QStringLiteral("dualScan"));
+                ASSERT_TRUE(single && dual);
                 ASSERT_TRUE(waitFor([single] { return single->isVisible(); }));
                 EXPECT_FALSE(single->isChecked()) << "single scan carried over";
-                EXPECT_FALSE(message->text().startsWith(QStringLiteral("Measuring row")))
-                    << message->text().toStdString();
+                EXPECT_TRUE(dual->isVisible() && dual->isChecked());
+                TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+                EXPECT_EQ(chart->measurementMode(), 2);
+                EXPECT_FALSE(chart->hasAnyMeasurement());
                 picture(run, QStringLiteral("profiling-measurement"));
                 click(single);
                 ASSERT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->measurementMode(), 1);
