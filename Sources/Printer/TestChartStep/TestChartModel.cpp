@@ -1,10 +1,10 @@
 #include "TestChartModel.h"
 
-#include "FileSave/SaveFile.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 
 #include <cmath>

@@ -163,84 +163,6 @@ void expectTheHandHeldChosen(RoadRun& run)
     EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
 }
 
-// The OBC chart measured with the hand-held in dual scan: each row scanned forward, then back.
-void measureInDualScanWithTheHandHeld(RoadRun& run, const QString& title)
-{
-    MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
-    ASSERT_NE(step, nullptr) << "no Measurement step";
-    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-    auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
-    ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
-    ASSERT_TRUE(message && full && instructed);
-    EXPECT_FALSE(message->text().contains(QStringLiteral("not found"))) << message->text().toStdString();
-    Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
-    ASSERT_NE(handHeld, nullptr);
-    picture(run, QStringLiteral("obc-measurement-empty"));
-    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
-    QPushButton* calibrate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        calibrate = nullptr;
-        for (QPushButton* button : { full, instructed })
-            if (button->isVisible() && button->isEnabled())
-                calibrate = button;
-        return calibrate != nullptr;
-    })) << message->text().toStdString();
-    click(calibrate);
-    ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
-        << message->text().toStdString() << "\n"
-        << run.prompts->boxes.join('\n').toStdString();
-
-    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    QStringList completed;
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep s, bool green) {
-            if (s == eStepMeasurement && green)
-                completed << message->text();
-        });
-    const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
-    const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
-    const QString backAgain = QStringLiteral("Forward scan complete");
-    const int perPage = chart->numberPatchRows();
-    ASSERT_GT(perPage, 0);
-    const int pages = WorkflowPages::instance().testChartModel->pageCount();
-    Instruments::SensorPlacement strip;
-    strip.target = Instruments::SensorPlacement::Target::Patch;
-    strip.chart = title.toStdString();
-    int scans = 0;
-    for (int press = 0; press < 4 * perPage * pages && completed.isEmpty(); ++press) {
-        const QRegularExpressionMatch match = asked.match(message->text());
-        const QRegularExpressionMatch turned = nextSheet.match(message->text());
-        // The way back scans the row the way forward did.
-        if (!message->text().startsWith(backAgain)) {
-            ASSERT_TRUE(match.hasMatch() || turned.hasMatch()) << message->text().toStdString();
-            strip.page = match.hasMatch() ? match.captured(2).toInt() : turned.captured(1).toInt();
-            strip.row = match.hasMatch() ? (match.captured(1).toInt() - 1) % perPage : 0;
-        }
-        handHeld->instrument().placeSensor(strip);
-        ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
-        const QString before = message->text();
-        handHeld->instrument().pressMeasureButton();
-        ++scans;
-        ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || message->text() != before; }, 20000))
-            << before.toStdString() << "\n"
-            << run.prompts->boxes.join('\n').toStdString();
-    }
-    ASSERT_FALSE(completed.isEmpty()) << message->text().toStdString();
-    int rows = 0;
-    for (int number = 1; number <= pages; ++number)
-        rows += chart->rowsOnPage(number);
-    EXPECT_EQ(scans, 2 * rows) << "each row scanned there and back";
-    auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));
-    ASSERT_NE(measurement, nullptr);
-    EXPECT_TRUE(waitFor([measurement] { return measurement->isGreen(); })) << "the Measurement step is not green";
-    run.prompts->boxes.clear();
-    picture(run, QStringLiteral("obc-measurement-done"));
-}
-
 } // namespace
 
 // Three workflows in one start: a linearization measured with the hand-held in single scan, then
@@ -307,7 +229,10 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] { expectTheHandHeldChosen(run); },
             [&] { picture(run, QStringLiteral("obc-test-chart")); },
             [&] { printOrSaveTheChart(run, files, title); },
-            [&] { measureInDualScanWithTheHandHeld(run, title); },
+            [&] {
+                run.pictureSteps = QStringLiteral("defaults-obc-");
+                measureWithTheHandHeld(run, title, HandHeldScan::Dual);
+            },
         };
     });
 }
