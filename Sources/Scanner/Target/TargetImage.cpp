@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -308,8 +307,6 @@ bool TargetImage::cropPointsAreValid() const
                  bottom = length(p[2], p[3]), d = length(p[1], p[2]);
     const double first = std::fabs(90 - (std::asin(left / d) + std::asin(top / d)) * 180 / M_PI);
     const double second = std::fabs(90 - (std::asin(right / d) + std::asin(bottom / d)) * 180 / M_PI);
-    std::printf("%f - %f - %f - %f - %f\n", left, top, d, left / d, std::asin(left / d));
-    std::printf("%f - %f - %f - %f - %f\n", right, bottom, d, right / d, std::asin(right / d));
     return first < 2.0 && second < 2.0;
 }
 
@@ -339,7 +336,7 @@ bool TargetImage::colorPatchGrid(QList<QPoint>& corners)
         corners = ImagePatchesColorExtractor::instance().patchCorners(
             12, 22, cropPoints[0], cropPoints[1], cropPoints[2], cropPoints[3], false);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return false;
     }
     return true;
@@ -366,7 +363,7 @@ bool TargetImage::grayRampGrid(QList<QPoint>& corners)
         corners = ImagePatchesColorExtractor::instance().patchCorners(
             1, 24, grayRampCorners[0], grayRampCorners[1], grayRampCorners[2], grayRampCorners[3], false);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return false;
     }
     return true;
@@ -389,14 +386,14 @@ QList<QColor> TargetImage::extractColors(QList<QPoint>& cropCorners, int columns
         return {};
     }
     for (const QPoint& p : cropCorners)
-        scannerLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("CROP MARK before extract x: %1 y : %2").arg(p.x()).arg(p.y()));
+        scannerLog()->debug(
+            VELQUOR_LOCATION, QStringLiteral("Crop mark before extraction x: %1 y: %2").arg(p.x()).arg(p.y()));
     QList<QColor> colours;
     try {
         colours = ImagePatchesColorExtractor::instance().extractColors(
             rows, columns, cropCorners[0], cropCorners[1], cropCorners[2], cropCorners[3], processor);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return {};
     }
     Logger* log = scannerLog();

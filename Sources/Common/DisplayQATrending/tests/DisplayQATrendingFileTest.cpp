@@ -25,11 +25,11 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
     return text + "</Trending>\n";
 }
 
-QByteArray withCostlySubset(int which)
+// Each costly subset as the first document type, a second one and one inside the root.
+std::vector<VelquorTest::Placed> costlyTrendFiles()
 {
-    return QByteArray::fromStdString(
-        VelquorTest::withSubset(trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(),
-            VelquorTest::costlySubsets("Trending").at(which)));
+    return VelquorTest::costlyDocuments(
+        trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(), "Trending");
 }
 
 class TrendFileTest : public ::testing::Test {
@@ -80,10 +80,11 @@ TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
 // replaces them.
 TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
 {
-    const struct {
+    struct Case {
         const char* name;
         QByteArray bytes;
-    } cases[] = {
+    };
+    const Case cases[] = {
         { "empty", QByteArray() },
         { "not xml", "Trending 2015 03 07 0.42" },
         { "truncated", threeDays.left(threeDays.size() / 2) },
@@ -96,10 +97,12 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
             kHeader
                 + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
                   "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>" },
-        { "one parameter entity used 100,000 times", withCostlySubset(0) },
-        { "60,000 attribute list declarations", withCostlySubset(1) },
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const std::vector<VelquorTest::Placed> costly = costlyTrendFiles();
+    for (const auto& c : costly)
+        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document) });
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);
         EXPECT_TRUE(TF::readTrendData(id).isEmpty());
