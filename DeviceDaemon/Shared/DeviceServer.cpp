@@ -278,9 +278,8 @@ void DeviceServer::logRefusal(const std::string& reason, const char* format, ...
 size_t DeviceServer::connectedCount(const uid_t* user) const
 {
     std::lock_guard<std::recursive_mutex> lock(mClientsLock);
-    return size_t(std::count_if(mClients.begin(), mClients.end(), [&](const DeviceClient* client) {
-        return client->connected() && (!user || client->peerUser() == *user);
-    }));
+    return size_t(std::count_if(mClients.begin(), mClients.end(),
+        [&](const DeviceClient* client) { return client->connected() && (!user || client->peerUser() == *user); }));
 }
 
 bool DeviceServer::makeRoomFor(uid_t uid)

@@ -285,7 +285,7 @@ std::string diagnosticsFolder()
     if (folder.empty())
         return folder;
     // Made only once a file is written: asking for a path must leave no empty folder behind.
-    struct stat info {};
+    struct stat info { };
     if (::lstat(folder.c_str(), &info) != 0)
         return errno == ENOENT ? folder + "/" : std::string();
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())

@@ -100,13 +100,17 @@ TEST(Diagnostics, TheFolderIsMadeOnlyWhenAFileIsWritten)
     const std::string path = freshLog("written.txt", kLogAll);
     LogMessage(path.c_str(), "kept\n");
     EXPECT_EQ(body(path), "kept\n");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     // A file in its place is not a folder of ours: no path, and nothing is written.
     std::filesystem::remove_all(folder);
-    { std::FILE* taken = std::fopen(folder.c_str(), "w"); ASSERT_TRUE(taken); std::fclose(taken); }
+    {
+        std::FILE* taken = std::fopen(folder.c_str(), "w");
+        ASSERT_TRUE(taken);
+        std::fclose(taken);
+    }
     EXPECT_EQ(diagnosticsFolder(), "");
     EXPECT_EQ(diagnosticsFilePath("x.txt"), "");
 }

@@ -285,7 +285,8 @@ int main(int argc, char** argv)
             // Closed to the daemon; its children open themselves again, as a program they exec would be.
             prctl(PR_SET_DUMPABLE, 0);
             for (int k = 0; k < childCount; ++k)
-                children.push_back(forkChild(hold, -1, [] { return prctl(PR_SET_DUMPABLE, 1) == 0 ? 0 : int(kNoChild); }));
+                children.push_back(
+                    forkChild(hold, -1, [] { return prctl(PR_SET_DUMPABLE, 1) == 0 ? 0 : int(kNoChild); }));
             holders = children;
         }
         const int each = (connections + childCount - 1) / childCount;

@@ -331,9 +331,8 @@ int markRunFolder(const QString& folder)
 void removeFoldersOfEndedRuns(const QString& prefix)
 {
     const QDir temporary(QDir::tempPath());
-    const QStringList names
-        = temporary.entryList({ prefix + QStringLiteral("??????") },
-            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+    const QStringList names = temporary.entryList(
+        { prefix + QStringLiteral("??????") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive);
     for (const QString& name : names) {
         const QString folder = temporary.filePath(name);
         const QByteArray native = QFile::encodeName(folder);
@@ -351,8 +350,8 @@ void removeFoldersOfEndedRuns(const QString& prefix)
             if (QDir(folder).removeRecursively())
                 mainLog()->info(QStringLiteral("Removed %1, left by a run that was killed").arg(folder));
             else
-                mainLog()->error(VELQUOR_LOCATION,
-                    QStringLiteral("Could not remove %1, left by a run that was killed").arg(folder));
+                mainLog()->error(
+                    VELQUOR_LOCATION, QStringLiteral("Could not remove %1, left by a run that was killed").arg(folder));
         }
         ::close(marker);
     }

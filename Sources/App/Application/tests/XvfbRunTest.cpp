@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
@@ -784,6 +785,112 @@ TEST(ProgramUnderXvfb, ASecondSignalDuringTheQuitIsAbsorbedAndTheQuitRemovesTheR
             EXPECT_TRUE(runEntries(temporary, runtime).isEmpty())
                 << runEntries(temporary, runtime).join(' ').toStdString();
         }
+    }
+}
+
+// A run's surroundings for the tests of its end: a home in the short folder (the instance's socket
+// path has to fit a socket address) with a TMPDIR of its own, the simulation on.
+struct RunPlace {
+    VelquorTest::TestFolder homeFolder { "xvfb-end-home", VelquorTest::TestFolder::Place::Short };
+    QDir home { QString::fromStdString(homeFolder.path()) };
+    QProcessEnvironment env = freshEnvironment(home.path());
+    QDir temporary { home.filePath(QStringLiteral("tmp")) };
+    QDir runtime { env.value(QStringLiteral("XDG_RUNTIME_DIR")) };
+    RunPlace()
+    {
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+        temporary.mkpath(QStringLiteral("."));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    }
+    // What the run left: runEntries, and Tonemill's trigger file.
+    QStringList left() const
+    {
+        QStringList found = runEntries(temporary, runtime);
+        if (QFileInfo::exists(runtime.filePath(QStringLiteral("com.zevrin.ordvane.trigger"))))
+            found << QStringLiteral("runtime/com.zevrin.ordvane.trigger");
+        return found;
+    }
+};
+
+// A desktop that logs out, an X server that crashes, a forwarded display that is lost: the program
+// ends, and what its run made goes with it.
+TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        XvfbServer server;
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << why.toStdString();
+        RunPlace place;
+        ASSERT_TRUE(place.homeFolder.isValid());
+        onTheXServer(place.env, server.displayName());
+        QProcess run;
+        run.setProcessEnvironment(place.env);
+        run.start(QString::fromLatin1(program.path), QStringList());
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        bool shown = false;
+        {
+            std::unique_ptr<Display, int (*)(Display*)> display(
+                XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+            ASSERT_TRUE(display);
+            QElapsedTimer waited;
+            waited.start();
+            while (!shown && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+                shown = mainWindowOf(display.get(), QByteArray(program.name)) != 0;
+                if (!shown)
+                    run.waitForFinished(100);
+            }
+        }
+        ASSERT_TRUE(shown) << "no landing page within a minute";
+        const QStringList made = place.left();
+        EXPECT_EQ(made.filter(QStringLiteral("tmp/")).size(), 1) << made.join(' ').toStdString();
+        EXPECT_EQ(made.filter(QStringLiteral("runtime/")).size(), QByteArray(program.name) == "Tonemill" ? 3 : 2)
+            << made.join(' ').toStdString();
+        server.kill();
+        const bool ended = run.waitForFinished(30000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program outlived its X server";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
+    }
+}
+
+// A signal while the program starts ends it before its event loop: Tonemill's trigger file goes
+// too, with the run's other files.
+TEST(ProgramUnderXvfb, ASignalDuringTheStartLeavesNoFileOfTheRun)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        RunPlace place;
+        ASSERT_TRUE(place.homeFolder.isValid());
+        place.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess run;
+        run.setProcessEnvironment(place.env);
+        run.start(QString::fromLatin1(program.path), QStringList());
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        // The main log is made once the signals quit the program, long before the window.
+        const QString name = QLatin1String(program.name);
+        const QString mainLog = place.home.filePath(
+            QStringLiteral(".local/state/") + name + QLatin1Char('/') + name + QStringLiteral("Logger.txt"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(mainLog) && waited.elapsed() < 60000 && run.state() == QProcess::Running)
+            run.waitForFinished(5);
+        ASSERT_TRUE(QFileInfo::exists(mainLog)) << "the start made no main log";
+        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+        const bool ended = run.waitForFinished(60000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the signal did not end the start";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     }
 }
 

@@ -128,7 +128,8 @@ TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
     ASSERT_TRUE(probe.waitForFinished(20000));
     ASSERT_TRUE(QFileInfo(killed).isDir());
     const QString prefix = QFileInfo(killed).fileName().chopped(6);
-    const QString unmarked = QString::fromStdString(temporary.path()) + QLatin1Char('/') + prefix + QStringLiteral("others");
+    const QString unmarked
+        = QString::fromStdString(temporary.path()) + QLatin1Char('/') + prefix + QStringLiteral("others");
     ASSERT_TRUE(QDir().mkpath(unmarked));
 
     QProcess running;
