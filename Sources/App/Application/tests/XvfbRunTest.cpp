@@ -419,6 +419,9 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
             ::kill(daemonPid, SIGKILL);
     }
     EXPECT_EQ(probe.exitCode(), 0);
+    // The daemon the program started was on its way: no word of working without it.
+    const QByteArray standardError = probe.readAllStandardError();
+    EXPECT_FALSE(standardError.contains("cannot connect to the device daemon")) << standardError.toStdString();
     EXPECT_GT(daemonPid, 0) << report.join(' ').toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")))
         << report.join(' ').toStdString();
