@@ -349,6 +349,20 @@ bool processRuns(int pid)
     return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
+// The processes whose environment holds the entry "NAME=value".
+QList<int> processesWithEntry(const QByteArray& entry)
+{
+    QList<int> found;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = name.toInt(&number);
+        if (number && pid != int(::getpid())
+            && readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+
 // A free port of the loopback, so the daemon this test starts serves this test's program alone.
 quint16 freeLoopbackPort()
 {
@@ -860,6 +874,78 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     }
+}
+
+// On the daemon's road the simulated instruments are descriptors in the runtime folder, which the
+// daemon watches: they go with the run as well when its X server goes away.
+TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHardwareDescriptors)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    // As the measurement run through the daemon: run as root, the program runs as nobody from a
+    // build placed where nobody reaches it.
+    const bool asNobody = ::geteuid() == 0;
+    RunPlace place;
+    ASSERT_TRUE(place.homeFolder.isValid());
+    const VelquorTest::TestFolder placed("xvfb-end-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    place.env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    const QString port = QString::number(freeLoopbackPort());
+    place.env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), port);
+    place.env.insert(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"), QStringLiteral("1"));
+    onTheXServer(place.env, server.displayName());
+    QString program = QStringLiteral(VELQUOR_SUITE_PROGRAM);
+    QStringList arguments;
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            place.env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(
+            QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), place.home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    QProcess run;
+    run.setProcessEnvironment(place.env);
+    run.start(program, arguments);
+    ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+    const QDir hardware(place.runtime.filePath(QStringLiteral("Velquor/Hardware")));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    bool shown = false;
+    {
+        std::unique_ptr<Display, int (*)(Display*)> display(
+            XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+        ASSERT_TRUE(display);
+        QElapsedTimer waited;
+        waited.start();
+        while (!(shown && !hardware.entryList(all).isEmpty()) && waited.elapsed() < 60000
+            && run.state() == QProcess::Running) {
+            shown = mainWindowOf(display.get(), QByteArrayLiteral("Velquor")) != 0;
+            run.waitForFinished(100);
+        }
+    }
+    EXPECT_TRUE(shown) << "no landing page within a minute";
+    EXPECT_EQ(hardware.entryList(all).size(), 2) << hardware.entryList(all).join(' ').toStdString();
+    server.kill();
+    const bool ended = run.waitForFinished(30000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    // The daemon ends with the program; one that did not is ended here.
+    for (const int daemon : processesWithEntry("ZV_DEVICE_TEST_PORT=" + port.toLatin1())) {
+        EXPECT_TRUE(QTest::qWaitFor([daemon] { return !processRuns(daemon); }, 15000)) << "the daemon outlived it";
+        ::kill(daemon, SIGKILL);
+    }
+    ASSERT_TRUE(ended) << "the program outlived its X server";
+    EXPECT_TRUE(hardware.entryList(all).isEmpty()) << hardware.entryList(all).join(' ').toStdString();
+    EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
 }
 
 // A signal while the program starts ends it before its event loop: Tonemill's trigger file goes
