@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -829,6 +830,36 @@ struct RunPlace {
     }
 };
 
+// Whether the program ended within the time; one that did not is killed and waited for.
+bool endedWithin(QProcess& run, int milliseconds)
+{
+    const bool ended = run.waitForFinished(milliseconds);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return ended;
+}
+
+// Whether the program's main window is on the X server within a minute, and then also holds.
+bool mainWindowComes(
+    QProcess& run, const XvfbServer& server, const QByteArray& title,
+    const std::function<bool()>& also = [] { return true; })
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+    if (!display)
+        return false;
+    bool shown = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(shown && also()) && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+        shown = mainWindowOf(display.get(), title) != 0;
+        run.waitForFinished(100);
+    }
+    return shown;
+}
+
 // A desktop that logs out, an X server that crashes, a forwarded display that is lost: the program
 // ends, and what its run made goes with it.
 TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
@@ -846,31 +877,13 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
         run.setProcessEnvironment(place.env);
         run.start(QString::fromLatin1(program.path), QStringList());
         ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
-        bool shown = false;
-        {
-            std::unique_ptr<Display, int (*)(Display*)> display(
-                XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
-            ASSERT_TRUE(display);
-            QElapsedTimer waited;
-            waited.start();
-            while (!shown && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
-                shown = mainWindowOf(display.get(), QByteArray(program.name)) != 0;
-                if (!shown)
-                    run.waitForFinished(100);
-            }
-        }
-        ASSERT_TRUE(shown) << "no landing page within a minute";
+        ASSERT_TRUE(mainWindowComes(run, server, QByteArray(program.name))) << "no landing page within a minute";
         const QStringList made = place.left();
         EXPECT_EQ(made.filter(QStringLiteral("tmp/")).size(), 1) << made.join(' ').toStdString();
         EXPECT_EQ(made.filter(QStringLiteral("runtime/")).size(), QByteArray(program.name) == "Tonemill" ? 3 : 2)
             << made.join(' ').toStdString();
         server.kill();
-        const bool ended = run.waitForFinished(30000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished();
-        }
-        ASSERT_TRUE(ended) << "the program outlived its X server";
+        ASSERT_TRUE(endedWithin(run, 30000)) << "the program outlived its X server";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     }
@@ -917,27 +930,12 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHard
     ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
     const QDir hardware(place.runtime.filePath(QStringLiteral("Velquor/Hardware")));
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
-    bool shown = false;
-    {
-        std::unique_ptr<Display, int (*)(Display*)> display(
-            XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
-        ASSERT_TRUE(display);
-        QElapsedTimer waited;
-        waited.start();
-        while (!(shown && !hardware.entryList(all).isEmpty()) && waited.elapsed() < 60000
-            && run.state() == QProcess::Running) {
-            shown = mainWindowOf(display.get(), QByteArrayLiteral("Velquor")) != 0;
-            run.waitForFinished(100);
-        }
-    }
-    EXPECT_TRUE(shown) << "no landing page within a minute";
+    EXPECT_TRUE(mainWindowComes(run, server, QByteArrayLiteral("Velquor"), [&] {
+        return !hardware.entryList(all).isEmpty();
+    })) << "no landing page within a minute";
     EXPECT_EQ(hardware.entryList(all).size(), 2) << hardware.entryList(all).join(' ').toStdString();
     server.kill();
-    const bool ended = run.waitForFinished(30000);
-    if (!ended) {
-        run.kill();
-        run.waitForFinished();
-    }
+    const bool ended = endedWithin(run, 30000);
     // The daemon ends with the program; one that did not is ended here.
     for (const int daemon : processesWithEntry("ZV_DEVICE_TEST_PORT=" + port.toLatin1())) {
         EXPECT_TRUE(QTest::qWaitFor([daemon] { return !processRuns(daemon); }, 15000)) << "the daemon outlived it";
@@ -971,12 +969,7 @@ TEST(ProgramUnderXvfb, ASignalDuringTheStartLeavesNoFileOfTheRun)
             run.waitForFinished(5);
         ASSERT_TRUE(QFileInfo::exists(mainLog)) << "the start made no main log";
         ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
-        const bool ended = run.waitForFinished(60000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished();
-        }
-        ASSERT_TRUE(ended) << "the signal did not end the start";
+        ASSERT_TRUE(endedWithin(run, 60000)) << "the signal did not end the start";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
         EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
