@@ -1,13 +1,13 @@
 #include "RailvoMeasurementView.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFont>
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QResizeEvent>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -69,10 +69,9 @@ QString cornerInstruction(int position)
                                          "center of the patch located at the TOP LEFT of the test chart. To record the "
                                          "patch position, click the measurement button on the q5.");
     case 2:
-        return RailvoMeasurementView::tr(
-            "Set position 2: Move the arm of the Railvo and place the crosshair over the "
-            "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
-            "patch position, click the measurement button on the q5.");
+        return RailvoMeasurementView::tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
+                                         "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
+                                         "patch position, click the measurement button on the q5.");
     default:
         return RailvoMeasurementView::tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
                                          "center of the patch located at the BOTTOM RIGHT of the test chart. To record "

@@ -18,9 +18,9 @@
 
 #include <cmath>
 
-#include "ColorValue.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "ColorValue.h"
 #include "FirstMeasuredValue.h"
 #include "HeadsUpHelpWidget.h"
 #include "ImageViewerScene.h"
