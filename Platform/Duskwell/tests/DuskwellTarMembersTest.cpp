@@ -166,8 +166,7 @@ TEST(DuskwellTarMembersTest, AnythingElseIsRefusedWithItsReason)
         QString failure;
     } cases[] = {
         { "a bad checksum", badChecksum, damaged },
-        { "no ustar magic", archive({ v7 }),
-            QStringLiteral("The update's archive is not a ustar, GNU or pax archive.") },
+        { "no ustar magic", archive({ v7 }), QStringLiteral("The update's archive is not a ustar, GNU or pax archive.") },
         { "a size that is no number", archive({ badSize }), damaged },
         { "a folder with data", archive({ { "docs/", '5', "x" } }), damaged },
         { "a header cut short", whole.left(300), cut },
