@@ -171,12 +171,6 @@ void DeviceServer::socketAccepted()
         close(fd);
         return;
     }
-    if (clientCount() >= kMaxClients) {
-        logRefusal("client count", "[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected",
-            unsigned(kMaxClients));
-        close(fd);
-        return;
-    }
     // Who the peer is, as the kernel says: only this daemon's user, root, and for a root daemon the
     // user it hands its plug-ins to. Another user would hear and command this user's instruments.
     zv::TcpTable::Entry entry;
@@ -201,6 +195,14 @@ void DeviceServer::socketAccepted()
         logRefusal("user " + std::to_string(entry.uid),
             "[DeviceServer::socketAccepted] - refusing a connection of user %u: this daemon serves %s",
             unsigned(entry.uid), servedUsers().c_str());
+        close(fd);
+        return;
+    }
+    if (!makeRoomFor(entry.uid)) {
+        logRefusal("client count",
+            "[DeviceServer::socketAccepted] - refusing a connection of user %u: %zu clients are connected, %zu of "
+            "its user, and none can give way",
+            unsigned(entry.uid), connectedCount(nullptr), connectedCount(&entry.uid));
         close(fd);
         return;
     }
@@ -271,6 +273,71 @@ void DeviceServer::logRefusal(const std::string& reason, const char* format, ...
         ZVLogError("%s", text);
     refusals.lastLine = now;
     refusals.held = 0;
+}
+
+size_t DeviceServer::connectedCount(const uid_t* user) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    return size_t(std::count_if(mClients.begin(), mClients.end(),
+        [&](const DeviceClient* client) { return client->connected() && (!user || client->peerUser() == *user); }));
+}
+
+bool DeviceServer::makeRoomFor(uid_t uid)
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    std::map<uid_t, size_t> ofUser;
+    size_t total = 0;
+    for (const DeviceClient* client : mClients) {
+        if (client->connected()) {
+            ++ofUser[client->peerUser()];
+            ++total;
+        }
+    }
+    if (total < kMaxClients && ofUser[uid] < kMaxClientsPerUser)
+        return true;
+    uid_t from = uid;
+    if (ofUser[uid] < kMaxClientsPerUser) {
+        from = std::max_element(ofUser.begin(), ofUser.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    }
+    DeviceClient* victim = nullptr;
+    for (DeviceClient* client : mClients) {
+        if (client->connected() && client->peerUser() == from && !client->acknowledged()) {
+            victim = client;
+            break;
+        }
+    }
+    size_t held = 0;
+    if (!victim) {
+        std::map<std::pair<pid_t, uint64_t>, size_t> ofProgram;
+        std::pair<pid_t, uint64_t> most {};
+        for (const DeviceClient* client : mClients) {
+            if (!client->connected() || client->peerUser() != from || !client->acknowledged())
+                continue;
+            const std::pair<pid_t, uint64_t> program { client->peerProgram().pid, client->peerProgram().started };
+            if (++ofProgram[program] > held) {
+                held = ofProgram[program];
+                most = program;
+            }
+        }
+        if (held < 2)
+            return false;
+        for (DeviceClient* client : mClients) {
+            if (client->connected() && client->peerUser() == from && client->acknowledged()
+                && client->peerProgram().pid == most.first && client->peerProgram().started == most.second)
+                victim = client; // the newest
+        }
+    }
+    const std::string which = held ? "of the program of process " + std::to_string(victim->peerProgram().pid)
+            + ", which holds " + std::to_string(held)
+                                   : std::string("without an Ack");
+    logRefusal("room",
+        "[DeviceServer::socketAccepted] - closing a connection of user %u (%s) for one of user %u: the daemon "
+        "holds %zu connections, %zu of that user",
+        unsigned(from), which.c_str(), unsigned(uid), total, ofUser[from]);
+    victim->disconnect();
+    return true;
 }
 
 size_t DeviceServer::connectionsOfProgram(

@@ -26,6 +26,10 @@ public:
     // What one program (a process and the children it forked) may hold of them once it has said who
     // it is, so that no program holding acknowledged connections locks the others out.
     static constexpr size_t kMaxClientsPerProcess = 64;
+    // What all connections of one user (as the kernel names the peer) may hold, with an Ack or not:
+    // less than the whole, so that however a user's processes hide which program they belong to
+    // (an exec, a parent gone, a parent closed to the daemon), root and the other served user find room.
+    static constexpr size_t kMaxClientsPerUser = kMaxClients - kMaxClientsPerProcess;
     // What all clients together may hold for their peers: the unfinished packets of three peers at
     // their cap, and the output of two peers at theirs. Past a cap the clients holding the most are
     // closed, so that the reading ones keep their connections.
@@ -87,6 +91,8 @@ public:
         mManagerForWatcher = manager;
     }
     size_t clientCount() const;
+    // The connections not closed yet, of the user or (null) of all.
+    size_t connectedCount(const uid_t* user) const;
     // The one client whose Ack named path as a plug-in process, or null.
     DeviceClient* pluginClientForPath(const char* path) const;
 
@@ -106,6 +112,12 @@ public:
 
 private:
     void socketAccepted();
+    // Room for one more connection of user uid while that user, or the daemon, holds all it may: the
+    // user's own connections give way (with the daemon full and the user below its share, those of
+    // the user holding the most), first the oldest without an Ack, else the newest of the program
+    // holding the most of them when it holds more than one, so that a program that holds a few
+    // always gets in past one that holds many. False when there is none to close.
+    bool makeRoomFor(uid_t uid);
     void relay(const Protocol& packet);
     std::string servedUsers() const;
     // The counts held back of the reasons whose second has passed (all: of every reason), each as a line.

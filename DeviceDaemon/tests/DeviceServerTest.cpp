@@ -733,6 +733,19 @@ private:
     int m_control = -1;
 };
 
+// A client of the test's own process is served: its message comes back, after what it heard of others'.
+void expectTheTestsClientServed(DaemonProcess& daemon)
+{
+    Peer own(daemon.port());
+    registerPeer(daemon, own, 3);
+    own.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "mine"));
+    std::vector<std::string> heard;
+    while (auto p = own.receive(heard.empty() || heard.back() != "mine" ? 5000 : 0))
+        heard.push_back(payloadOf(*p));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "mine");
+}
+
 } // namespace
 
 // One program holding acknowledged connections must not lock the others out: of 256 it keeps its
@@ -758,18 +771,47 @@ TEST(DaemonPeers, OneProcessesAcknowledgedConnectionsLeaveRoomForAnother)
         ASSERT_TRUE(daemon.startServer());
         HoardingProgram hoarder(daemon, c.shape, int(DeviceServer::kMaxClients), c.children);
         EXPECT_EQ(hoarder.served(), int(cap));
-        Peer other(daemon.port());
-        registerPeer(daemon, other, 3);
-        other.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "mine"));
-        std::vector<std::string> heard;
-        while (auto p = other.receive(heard.empty() || heard.back() != "mine" ? 5000 : 0))
-            heard.push_back(payloadOf(*p));
-        ASSERT_FALSE(heard.empty());
-        EXPECT_EQ(heard.back(), "mine");
+        expectTheTestsClientServed(daemon);
         EXPECT_EQ(hoarder.finish(), 0);
         // The refusal names the program by its topmost process, and what it holds.
         EXPECT_TRUE(daemon.waitForLog("the program of process " + std::to_string(hoarder.pid()) + " holds "
             + std::to_string(cap) + " connections already"));
         EXPECT_LE(daemon.countInLog("connections already"), 5u);
+    }
+}
+
+// However a user's processes hide which program they belong to (an exec, a parent that ended, a
+// parent closed to the daemon), together they hold less than the whole: while they hold what they
+// can of 256, a client of another program of their user is served, and the test's own (root's when
+// the test runs as root).
+TEST(DaemonPeers, HoldersThatDoNotLookLikeTheirProgramLeaveRoomForOtherPrograms)
+{
+    struct Case {
+        const char* what;
+        const char* shape;
+    };
+    const Case cases[] = {
+        { "the Acks naming 4 children that exec a shell", "exec-children" },
+        { "the Acks naming 4 grandchildren whose parents have ended", "reparented-grandchildren" },
+        { "the Acks naming 4 children of a parent the daemon cannot look at", "undumpable-parent" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaemonProcess daemon;
+        ASSERT_TRUE(daemon.startServer());
+        HoardingProgram hoarder(daemon, c.shape, int(DeviceServer::kMaxClients), 4);
+        const int served = hoarder.served();
+        // Each holder counts as a program of its own; their user holds no more than its share.
+        EXPECT_GT(served, int(DeviceServer::kMaxClientsPerProcess));
+        EXPECT_LE(served, int(DeviceServer::kMaxClientsPerUser));
+        const uint16_t port = daemon.port();
+        ChildClient sameUser(
+            daemon.user(), [port](int control) { return probe(port, control, getpid(), "the same user's"); });
+        ASSERT_TRUE(sameUser.waitReady());
+        EXPECT_EQ(sameUser.goAndWait(), kEchoed);
+        expectTheTestsClientServed(daemon);
+        EXPECT_TRUE(daemon.waitForLog("closing a connection of user " + std::to_string(daemon.user())));
+        EXPECT_EQ(daemon.countInLog("none can give way"), 0u);
+        EXPECT_EQ(hoarder.finish(), 0);
     }
 }

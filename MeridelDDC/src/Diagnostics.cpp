@@ -34,12 +34,14 @@ std::string fullPath(const char* file)
     return path;
 }
 
+bool folderForFile(const std::string& path);
+
 // Opens for appending (or truncating) without following a link at the last component, so a link
 // planted in the folder never redirects our lines.
 FILE* openLogFile(const char* file, bool truncate)
 {
     const std::string path = fullPath(file);
-    if (path.empty())
+    if (path.empty() || !folderForFile(path))
         return nullptr;
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
     const int fd = ::open(path.c_str(), flags, 0600);
@@ -106,6 +108,29 @@ bool makeParents(const std::string& folder)
             return false;
     }
     return true;
+}
+
+// $XDG_STATE_HOME/Zevrin (else ~/.local/state/Zevrin), without its last slash; empty without a home.
+std::string diagnosticsFolderPath()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/Zevrin";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return std::string();
+    return std::string(home) + "/.local/state/Zevrin";
+}
+
+// A file about to be written in the diagnostics folder needs the folder, private; false when it cannot
+// be had. Files elsewhere need nothing.
+bool folderForFile(const std::string& path)
+{
+    const std::string folder = diagnosticsFolderPath();
+    if (folder.empty() || path.compare(0, folder.size() + 1, folder + "/") != 0
+        || path.find('/', folder.size() + 1) != std::string::npos)
+        return true;
+    return makeParents(folder + "/") && privateFolder(folder);
 }
 
 } // namespace
@@ -256,18 +281,14 @@ FILE* fopenForDataLogging(const char* path, const char* mode)
 
 std::string diagnosticsFolder()
 {
-    std::string base;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return std::string();
-        base = std::string(home) + "/.local/state";
-    }
-    const std::string folder = base + "/Zevrin";
-    if (!makeParents(folder + "/") || !privateFolder(folder))
+    const std::string folder = diagnosticsFolderPath();
+    if (folder.empty())
+        return folder;
+    // Made only once a file is written: asking for a path must leave no empty folder behind.
+    struct stat info { };
+    if (::lstat(folder.c_str(), &info) != 0)
+        return errno == ENOENT ? folder + "/" : std::string();
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return std::string();
     return folder + "/";
 }

@@ -46,7 +46,8 @@ int LogSetPath(const char* prefix);
 FILE* fopenForDataLogging(const char* path, const char* mode);
 
 // The private folder of the diagnostics files: $XDG_STATE_HOME/Zevrin/ (else ~/.local/state/Zevrin/),
-// mode 0700, made when missing; empty when it cannot be made or is not a private folder of ours.
+// mode 0700, made when the first file in it is written; empty when there is no home or the path is
+// taken by something not a folder of ours.
 std::string diagnosticsFolder();
 // diagnosticsFolder() + name; empty when the folder is unusable.
 std::string diagnosticsFilePath(const char* name);

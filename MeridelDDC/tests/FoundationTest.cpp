@@ -69,6 +69,52 @@ TEST(Diagnostics, AFileEnabledAtAllGetsTheHeaderOnce)
     EXPECT_EQ(diagnosticsFolder(), std::string(std::getenv("XDG_STATE_HOME")) + "/Zevrin/");
 }
 
+// Every process of the library asks for its diagnostics paths; only one that writes a file may
+// leave the folder behind.
+TEST(Diagnostics, TheFolderIsMadeOnlyWhenAFileIsWritten)
+{
+    const char* before = std::getenv("XDG_STATE_HOME");
+    ASSERT_TRUE(before && before[0] == '/');
+    const std::string saved = before;
+    const std::string state = saved + "/fresh-" + std::to_string(::getpid());
+    const std::string folder = state + "/Zevrin";
+    std::filesystem::remove_all(state);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    struct Restore {
+        std::string saved, state;
+        ~Restore()
+        {
+            ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+            std::filesystem::remove_all(state);
+        }
+    } restore { saved, state };
+    EXPECT_EQ(diagnosticsFolder(), folder + "/");
+    EXPECT_EQ(diagnosticsFilePath("asked.txt"), folder + "/asked.txt");
+    EXPECT_EQ(mdDiagnosticsFile(), folder + "/MDDiagnostics.txt");
+    EXPECT_EQ(monDiagnosticsFile(), folder + "/MonDiagnostics.txt");
+    mdLog(kLogError, "not enabled, not written\n");
+    LogMessage(diagnosticsFilePath("never-enabled.txt").c_str(), "x");
+    LoggingEnable(diagnosticsFilePath("off.txt").c_str(), LogLevel(0));
+    EXPECT_FALSE(std::filesystem::exists(state));
+
+    const std::string path = freshLog("written.txt", kLogAll);
+    LogMessage(path.c_str(), "kept\n");
+    EXPECT_EQ(body(path), "kept\n");
+    struct stat info { };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A file in its place is not a folder of ours: no path, and nothing is written.
+    std::filesystem::remove_all(folder);
+    {
+        std::FILE* taken = std::fopen(folder.c_str(), "w");
+        ASSERT_TRUE(taken);
+        std::fclose(taken);
+    }
+    EXPECT_EQ(diagnosticsFolder(), "");
+    EXPECT_EQ(diagnosticsFilePath("x.txt"), "");
+}
+
 TEST(Diagnostics, HexDumpsMatchTheirGoldenText)
 {
     std::vector<uint8_t> bytes(20);

@@ -24,6 +24,12 @@ public:
     bool start(QString* why, const QStringList& extraArguments = {});
     // ":<n>", for XOpenDisplay and $DISPLAY.
     QString displayName() const { return m_displayName; }
+    // Kills the server, as a crash or a lost forwarded display ends it for its clients; waits for its end.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished(10000);
+    }
 
     // Sets the EDID property of the output (an empty one deletes it) and, when asked, makes it the
     // primary output. False when the server or the output is not there.

@@ -1,9 +1,13 @@
 // A program of the tests that holds as many acknowledged connections to the daemon as it can, in one
 // of these shapes: one process naming itself in every Ack; one process's sockets with the Acks naming
 // the children it forked (and then, once they have ended, more naming itself); each forked child
-// connecting and naming itself.
+// connecting and naming itself. And shapes whose holders do not look like the program's: the Acks
+// naming children that exec a shell, grandchildren whose parents have ended, children of a parent
+// the daemon cannot look at.
 //
-//   HoardingClient <port> <connections> <self|named-children|named-children-gone|own-children>
+//   HoardingClient <port> <connections>
+//                  <self|named-children|named-children-gone|own-children|exec-children|
+//                   reparented-grandchildren|undumpable-parent>
 //                  <children> <control fd>
 //
 // Once every connection is taken or refused it writes "served <count>\n" to the control descriptor and
@@ -66,9 +70,9 @@ std::vector<uint8_t> hello(pid_t pid, int index)
     return b.out;
 }
 
-int connectTo(uint16_t port)
+int connectTo(uint16_t port, bool inherited = false)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | (inherited ? 0 : SOCK_CLOEXEC), 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -223,6 +227,72 @@ int main(int argc, char** argv)
                 return kNoChild;
             served += count;
         }
+    } else if ((shape == "exec-children" || shape == "reparented-grandchildren" || shape == "undumpable-parent")
+        && childCount > 0) {
+        // The sockets first, then their holders, which the Acks name.
+        const bool exec = shape == "exec-children";
+        std::vector<int> fds;
+        for (int i = 0; i < connections; ++i) {
+            const int fd = connectTo(port, exec);
+            if (fd < 0)
+                return kNoConnection;
+            fds.push_back(fd);
+        }
+        close(report[1]);
+        std::vector<pid_t> holders;
+        if (exec) {
+            // A shell that holds what it inherited until its standard input ends with this process.
+            for (int k = 0; k < childCount; ++k) {
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    prctl(PR_SET_PDEATHSIG, SIGKILL);
+                    close(control);
+                    dup2(hold[0], 0);
+                    execl("/bin/sh", "sh", "-c", "read line", static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                children.push_back(pid);
+            }
+            holders = children;
+        } else if (shape == "reparented-grandchildren") {
+            // Each child forks a grandchild and ends; the grandchild tells its pid and holds until
+            // this process's end closes the pipe (a grandchild's parent-death signal would come at once).
+            int pids[2];
+            if (pipe2(pids, O_CLOEXEC) != 0)
+                return kNoChild;
+            for (int k = 0; k < childCount; ++k) {
+                const pid_t child = forkChild(hold, -1, [&]() -> int {
+                    if (fork() == 0) {
+                        const pid_t own = getpid();
+                        (void)!write(pids[1], &own, sizeof own);
+                        char c;
+                        while (read(hold[0], &c, 1) > 0) { }
+                    }
+                    _exit(0);
+                });
+                if (child <= 0 || waitpid(child, nullptr, 0) != child)
+                    return kNoChild;
+            }
+            close(pids[1]);
+            for (int k = 0; k < childCount; ++k) {
+                pid_t pid = 0;
+                if (read(pids[0], &pid, sizeof pid) != ssize_t(sizeof pid) || pid <= 0)
+                    return kNoChild;
+                holders.push_back(pid);
+            }
+            close(pids[0]);
+        } else {
+            // Closed to the daemon; its children open themselves again, as a program they exec would be.
+            prctl(PR_SET_DUMPABLE, 0);
+            for (int k = 0; k < childCount; ++k)
+                children.push_back(
+                    forkChild(hold, -1, [] { return prctl(PR_SET_DUMPABLE, 1) == 0 ? 0 : int(kNoChild); }));
+            holders = children;
+        }
+        const int each = (connections + childCount - 1) / childCount;
+        for (int i = 0; i < connections; ++i)
+            sendAll(fds[size_t(i)], hello(holders[size_t(i / each)], i));
+        served = servedCount(fds, 0);
     } else {
         return kBadArguments;
     }

@@ -38,6 +38,10 @@ const struct {
     { QByteArray("BZh", 3), "bzip2" },
     { QByteArray("\xfd\x37zXZ\0", 6), "xz" },
     { QByteArray("\x28\xb5\x2f\xfd", 4), "zstd" },
+    { QByteArray("\x5d\0\0", 3), "lzma" },
+    { QByteArray("LZIP", 4), "lzip" },
+    { QByteArray("\x1f\x9d", 2), "compress" },
+    { QByteArray("\x89LZO", 4), "lzop" },
 };
 
 QByteArray field(const QByteArray& header, Field f)

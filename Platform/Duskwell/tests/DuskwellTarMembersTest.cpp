@@ -196,6 +196,10 @@ TEST(DuskwellTarMembersTest, AnythingElseIsRefusedWithItsReason)
         { "a bzip2 archive", QByteArray("BZh91AY&SY"), compressed.arg(QStringLiteral("bzip2")) },
         { "an xz archive", QByteArray("\xfd\x37zXZ\0\0\x04", 8), compressed.arg(QStringLiteral("xz")) },
         { "a zstd archive", QByteArray("\x28\xb5\x2f\xfd\x24", 5), compressed.arg(QStringLiteral("zstd")) },
+        { "a raw lzma archive", QByteArray("\x5d\0\0\x80\0\xff\xff\xff", 8), compressed.arg(QStringLiteral("lzma")) },
+        { "an lzip archive", QByteArray("LZIP\x01\x0c", 6), compressed.arg(QStringLiteral("lzip")) },
+        { "a compress archive", QByteArray("\x1f\x9d\x90", 3), compressed.arg(QStringLiteral("compress")) },
+        { "an lzop archive", QByteArray("\x89LZO\0\r\n\x1a\n", 9), compressed.arg(QStringLiteral("lzop")) },
         { "too many members", archive(many),
             QStringLiteral("The update's archive holds more than %1 members.").arg(Duskwell::kMostArchiveMembers) },
     };

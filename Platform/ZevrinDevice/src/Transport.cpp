@@ -336,12 +336,16 @@ private:
                 logged = true; // the refusal said it
             }
             if (fd < 0) {
-                const bool quick = steadyMilliseconds() < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
-                if (!logged)
+                const int64_t now = steadyMilliseconds();
+                const bool quick = now < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
+                // A daemon this program has just started is not there yet: said only should it not come.
+                const bool starting = now < g_quickRetriesUntil.load();
+                if (!logged && !starting) {
                     ZVLogError("[ZVDeviceCenter] - cannot connect to the device daemon on 127.0.0.1:%u; working "
                                "in-process, trying again %s",
                         unsigned(m_port), quick ? "every 250 ms while it starts, then every 5 s" : "every 5 s");
-                logged = true;
+                    logged = true;
+                }
                 if (!wait(quick ? kQuickReconnectMilliseconds : kReconnectMilliseconds))
                     return;
                 continue;

@@ -254,6 +254,33 @@ TEST_F(TcpClientTest, WithoutADaemonOneLineAndTheCenterWorksInProcess)
     unsetenv("ZV_DEVICE_TEST_PORT");
 }
 
+// The program starts its daemon and makes its center at once: the attempts before the daemon listens
+// are no fault to tell the user about.
+TEST_F(TcpClientTest, WhileTheDaemonItStartedComesUpNothingIsSaid)
+{
+    auto probe = std::make_unique<DeviceRelay>();
+    const uint16_t number = probe->port();
+    probe.reset();
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(number).c_str(), 1);
+    {
+        LogCapture log;
+        ZVDeviceCenterDaemonLaunched();
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        // A few refused attempts, 250 ms apart, before the daemon listens.
+        for (int i = 0; i < 60 && log.lines().empty(); ++i)
+            usleep(10000);
+        DeviceRelay daemon(number);
+        ASSERT_EQ(daemon.port(), number);
+        EXPECT_TRUE(daemon.waitForClients(1, 10000));
+        EXPECT_TRUE(ZVDeviceCenterIsConnected(center));
+        for (const auto& line : log.lines())
+            ADD_FAILURE() << line.text;
+        ZVTestSelectTransport(kZVTestTransportHub);
+    }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
 // Another user's program on the daemon's port would hear every command and answer in its name.
 TEST_F(TcpClientTest, AListenerOfAnotherUserIsRefusedAndTheCenterWorksInProcess)
 {

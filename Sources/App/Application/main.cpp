@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <vector>
+
 #include "ApplicationVersion.h"
 #include "AutoUpdater.h"
 #include "CGATSExportOptionsOpener.h"
@@ -113,6 +115,20 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         return 0;
 
     Customization* edition = Customization::getInstance();
+    // The edition's files of the run go with any end: a quit signalled during the start skips the
+    // event loop and its aboutToQuit, a lost X server exits at once.
+    struct EditionRunFiles {
+        Customization* edition;
+        std::vector<int> registered;
+        ~EditionRunFiles()
+        {
+            edition->removeRunFiles();
+            for (const int id : registered)
+                TerminationSignals::forget(id);
+        }
+    } editionRunFiles { edition, {} };
+    for (const QString& file : edition->runFiles())
+        editionRunFiles.registered.push_back(TerminationSignals::removeIfCutShort(file));
     QCoreApplication::setOrganizationName(edition->organizationName());
     QCoreApplication::setApplicationName(edition->applicationName());
     // Everything below may report a log folder that cannot be made.

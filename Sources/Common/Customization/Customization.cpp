@@ -400,6 +400,13 @@ bool Customization::isSupportedDisplayModel(const QString&)
     return false;
 }
 
+QStringList Customization::runFiles() const
+{
+    return {};
+}
+
+void Customization::removeRunFiles() { }
+
 bool Customization::isHardwareCalibrationDefault() const
 {
     return false;

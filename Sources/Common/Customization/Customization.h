@@ -87,6 +87,10 @@ public:
     virtual bool showUniformityCorrectionOptions() const;
     virtual bool isSupportedDisplayModel(const QString& displayName);
     virtual bool isHardwareCalibrationDefault() const;
+    // The files the edition keeps while the program runs (none by default); the program removes them
+    // at its end, however it ends.
+    virtual QStringList runFiles() const;
+    virtual void removeRunFiles();
     virtual bool isColorSpacePresetAvailable(int preset) const;
     virtual QString getCalibrationErrorMessage() const;
     virtual bool showChromaticityDiagramChoice() const;

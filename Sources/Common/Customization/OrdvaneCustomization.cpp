@@ -89,6 +89,16 @@ void OrdvaneCustomization::removeTriggerFile()
     ::unlink(QFile::encodeName(triggerFilePath()).constData());
 }
 
+QStringList OrdvaneCustomization::runFiles() const
+{
+    return m_triggerFileMade ? QStringList { triggerFilePath() } : QStringList();
+}
+
+void OrdvaneCustomization::removeRunFiles()
+{
+    removeTriggerFile();
+}
+
 WorkFlow* OrdvaneCustomization::createWorkflow(eWorkflowType type)
 {
     switch (type) {

@@ -26,6 +26,9 @@ public:
     bool showUniformityOptions() const override;
     bool isSupportedDisplayModel(const QString& displayName) override;
     bool isHardwareCalibrationDefault() const override;
+    // The daemon trigger file, once made.
+    QStringList runFiles() const override;
+    void removeRunFiles() override;
     bool isColorSpacePresetAvailable(int preset) const override;
     QString getCalibrationErrorMessage() const override;
     // The tray application's reminder is not part of this edition.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -97,6 +98,25 @@ void removePath(const char* path)
     ::rmdir(path);
 }
 
+void removeRegistered()
+{
+    const std::lock_guard<std::mutex> lock(s_registry);
+    for (const Registered& entry : s_paths)
+        if (entry.used)
+            removePath(entry.path);
+}
+
+// The process that set the quit up; a forked child that calls exit() leaves the run's files alone.
+pid_t s_owner = 0;
+
+// A process ended by exit() without its destructors (Qt's X platform on a lost X server) leaves
+// nothing either. After a normal end every path has been removed and forgotten already.
+void removeAtExit()
+{
+    if (::getpid() == s_owner)
+        removeRegistered();
+}
+
 // Sleeps until a signal, then gives the quit its deadline; still running after it, the process
 // removes what the run registered and ends.
 void watch(int deadlineMilliseconds)
@@ -111,12 +131,7 @@ void watch(int deadlineMilliseconds)
         until.tv_nsec -= 1000000000L;
     }
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
-    {
-        const std::lock_guard<std::mutex> lock(s_registry);
-        for (const Registered& entry : s_paths)
-            if (entry.used)
-                removePath(entry.path);
-    }
+    removeRegistered();
     char line[256];
     const int length = std::snprintf(line, sizeof line,
         "%s: the quit did not end within %d ms of signal %d; the run's files were removed and it ends now.\n",
@@ -175,6 +190,8 @@ bool quitOnTermination(int deadlineMilliseconds)
         s_pipe[0] = s_pipe[1] = -1;
         return false;
     }
+    s_owner = ::getpid();
+    std::atexit(removeAtExit);
     auto* notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, application);
     QObject::connect(notifier, &QSocketNotifier::activated, application, [] {
         char bytes[16];

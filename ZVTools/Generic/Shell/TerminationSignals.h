@@ -3,7 +3,8 @@
 // socket go with it. The handler only writes a byte into a pipe that the event loop reads. Once a
 // quit has begun, later signals are absorbed (a logout sends SIGTERM and SIGHUP at once); should the
 // quit not end within its deadline, a watchdog removes what the run registered below and ends the
-// process.
+// process. What is still registered when the process exits another way (exit() on a lost X server,
+// a quit during the start that skipped the event loop) goes at its exit.
 #ifndef VELQUOR_TERMINATIONSIGNALS_H
 #define VELQUOR_TERMINATIONSIGNALS_H
 

@@ -14,6 +14,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -297,18 +302,79 @@ QString Utilities::environmentUserName()
     return QString();
 }
 
+namespace {
+
+// In each run's temporary folder, locked while the run lives: a folder whose marker no process holds
+// is what a killed run left.
+const char* const kRunMarker = ".run";
+
+// The marker appears already locked (made under another name, locked, then renamed), so a start
+// that looks at the folder meanwhile never finds it free. The descriptor stays open for the run.
+int markRunFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/'));
+    const QByteArray making = path + ".run-new";
+    const int marker = ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (marker < 0)
+        return -1;
+    if (::flock(marker, LOCK_EX | LOCK_NB) != 0 || ::rename(making.constData(), (path + kRunMarker).constData()) != 0) {
+        ::unlink(making.constData());
+        ::close(marker);
+        return -1;
+    }
+    return marker;
+}
+
+// The folders "<prefix>XXXXXX" of this user's earlier runs in the temporary folder whose marker no
+// process holds: their runs were killed. A folder without a marker (another program's, or a run
+// that has not marked it yet) and one whose run lives are left alone.
+void removeFoldersOfEndedRuns(const QString& prefix)
+{
+    const QDir temporary(QDir::tempPath());
+    const QStringList names = temporary.entryList(
+        { prefix + QStringLiteral("??????") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        const QString folder = temporary.filePath(name);
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat status { };
+        if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        const int marker
+            = ::open((native + '/' + kRunMarker).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (marker < 0)
+            continue;
+        struct stat markerStatus { };
+        const bool ended = ::fstat(marker, &markerStatus) == 0 && S_ISREG(markerStatus.st_mode)
+            && markerStatus.st_uid == ::geteuid() && ::flock(marker, LOCK_EX | LOCK_NB) == 0;
+        if (ended) {
+            if (QDir(folder).removeRecursively())
+                mainLog()->info(QStringLiteral("Removed %1, left by a run that was killed").arg(folder));
+            else
+                mainLog()->error(
+                    VELQUOR_LOCATION, QStringLiteral("Could not remove %1, left by a run that was killed").arg(folder));
+        }
+        ::close(marker);
+    }
+}
+
+} // namespace
+
 QString Utilities::temporaryFolder()
 {
     // Private to this run, so that no other user can put a file where a profile is to go; a quit
-    // cut short removes it too.
+    // cut short removes it too, and the next start what a killed run left.
     struct RunFolder {
-        QTemporaryDir folder { QDir::tempPath() + QLatin1Char('/') + Customization::getInstance()->applicationName()
-            + QStringLiteral("-XXXXXX") };
+        const QString prefix = Customization::getInstance()->applicationName() + QLatin1Char('-');
+        bool swept = (removeFoldersOfEndedRuns(prefix), true);
+        QTemporaryDir folder { QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") };
+        int marker = folder.isValid() ? markRunFolder(folder.path()) : -1;
         int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
         ~RunFolder()
         {
             folder.remove();
             TerminationSignals::forget(registered);
+            if (marker >= 0)
+                ::close(marker);
         }
     };
     static RunFolder run;

@@ -23,6 +23,7 @@
 #include "Logger.h"
 #include "OptionTables.h"
 #include "PathUtilities.h"
+#include "Utilities.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void KaleonSDKWrapper::resetForTests()
 }
 
 KaleonSDKWrapper::KaleonSDKWrapper()
+    : m_privateFolder(Utilities::temporaryFolder())
 {
     fillTables();
     m_matrixSelector = Customization::getInstance()->createDeviceMatrixSelector();
@@ -392,9 +394,7 @@ KLStatus KaleonSDKWrapper::blackCurveInterpolation(
 
 QString KaleonSDKWrapper::beforeProfilePath() const
 {
-    if (!m_privateFolder.isValid())
-        return {};
-    return m_privateFolder.path() + QDir::separator() + QStringLiteral("beforeProfile") + QStringLiteral(".icc");
+    return m_privateFolder + QDir::separator() + QStringLiteral("beforeProfile") + QStringLiteral(".icc");
 }
 
 void KaleonSDKWrapper::cacheBeforeProfile(int displayIndex)

@@ -280,7 +280,9 @@ private:
     int m_unnamedDisplayCount = 0;
     // The edition's colorimeter correction selector; owned, may be null.
     DeviceMatrixSelector* m_matrixSelector = nullptr;
-    QTemporaryDir m_privateFolder;
+    // The run's private temporary folder: it goes with the run however the run ends, and a start
+    // after a killed run removes the killed run's.
+    QString m_privateFolder;
     PrintPreviewState m_preview;
 };
 

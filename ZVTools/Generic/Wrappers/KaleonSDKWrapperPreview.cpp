@@ -28,9 +28,7 @@ constexpr int kPreviewInks = 4;
 
 QString KaleonSDKWrapper::cmykPreviewImagePath() const
 {
-    if (!m_privateFolder.isValid())
-        return QString();
-    return m_privateFolder.path() + QDir::separator() + QStringLiteral("cmykImage.tif");
+    return m_privateFolder + QDir::separator() + QStringLiteral("cmykImage.tif");
 }
 
 void KaleonSDKWrapper::releasePreviewTransforms()

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,6 +350,20 @@ bool processRuns(int pid)
     return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
+// The processes whose environment holds the entry "NAME=value".
+QList<int> processesWithEntry(const QByteArray& entry)
+{
+    QList<int> found;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = name.toInt(&number);
+        if (number && pid != int(::getpid())
+            && readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+
 // A free port of the loopback, so the daemon this test starts serves this test's program alone.
 quint16 freeLoopbackPort()
 {
@@ -417,6 +433,9 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
             ::kill(daemonPid, SIGKILL);
     }
     EXPECT_EQ(probe.exitCode(), 0);
+    // The daemon the program started was on its way: no word of working without it.
+    const QByteArray standardError = probe.readAllStandardError();
+    EXPECT_FALSE(standardError.contains("cannot connect to the device daemon")) << standardError.toStdString();
     EXPECT_GT(daemonPid, 0) << report.join(' ').toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")))
         << report.join(' ').toStdString();
@@ -786,6 +805,176 @@ TEST(ProgramUnderXvfb, ASecondSignalDuringTheQuitIsAbsorbedAndTheQuitRemovesTheR
             EXPECT_TRUE(runEntries(temporary, runtime).isEmpty())
                 << runEntries(temporary, runtime).join(' ').toStdString();
         }
+    }
+}
+
+// A run's surroundings for the tests of its end: a home in the short folder (the instance's socket
+// path has to fit a socket address) with a TMPDIR of its own, the simulation on.
+struct RunPlace {
+    VelquorTest::TestFolder homeFolder { "xvfb-end-home", VelquorTest::TestFolder::Place::Short };
+    QDir home { QString::fromStdString(homeFolder.path()) };
+    QProcessEnvironment env = freshEnvironment(home.path());
+    QDir temporary { home.filePath(QStringLiteral("tmp")) };
+    QDir runtime { env.value(QStringLiteral("XDG_RUNTIME_DIR")) };
+    RunPlace()
+    {
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+        temporary.mkpath(QStringLiteral("."));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    }
+    // What the run left: runEntries, and Tonemill's trigger file.
+    QStringList left() const
+    {
+        QStringList found = runEntries(temporary, runtime);
+        if (QFileInfo::exists(runtime.filePath(QStringLiteral("com.zevrin.ordvane.trigger"))))
+            found << QStringLiteral("runtime/com.zevrin.ordvane.trigger");
+        return found;
+    }
+};
+
+// Whether the program ended within the time; one that did not is killed and waited for.
+bool endedWithin(QProcess& run, int milliseconds)
+{
+    const bool ended = run.waitForFinished(milliseconds);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return ended;
+}
+
+// Whether the program's main window is on the X server within a minute, and then also holds.
+bool mainWindowComes(
+    QProcess& run, const XvfbServer& server, const QByteArray& title,
+    const std::function<bool()>& also = [] { return true; })
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
+    if (!display)
+        return false;
+    bool shown = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(shown && also()) && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+        shown = mainWindowOf(display.get(), title) != 0;
+        run.waitForFinished(100);
+    }
+    return shown;
+}
+
+// A desktop that logs out, an X server that crashes, a forwarded display that is lost: the program
+// ends, and what its run made goes with it.
+TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        XvfbServer server;
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << why.toStdString();
+        RunPlace place;
+        ASSERT_TRUE(place.homeFolder.isValid());
+        onTheXServer(place.env, server.displayName());
+        QProcess run;
+        run.setProcessEnvironment(place.env);
+        run.start(QString::fromLatin1(program.path), QStringList());
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        ASSERT_TRUE(mainWindowComes(run, server, QByteArray(program.name))) << "no landing page within a minute";
+        const QStringList made = place.left();
+        EXPECT_EQ(made.filter(QStringLiteral("tmp/")).size(), 1) << made.join(' ').toStdString();
+        EXPECT_EQ(made.filter(QStringLiteral("runtime/")).size(), QByteArray(program.name) == "Tonemill" ? 3 : 2)
+            << made.join(' ').toStdString();
+        server.kill();
+        ASSERT_TRUE(endedWithin(run, 30000)) << "the program outlived its X server";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
+    }
+}
+
+// On the daemon's road the simulated instruments are descriptors in the runtime folder, which the
+// daemon watches: they go with the run as well when its X server goes away.
+TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHardwareDescriptors)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    // As the measurement run through the daemon: run as root, the program runs as nobody from a
+    // build placed where nobody reaches it.
+    const bool asNobody = ::geteuid() == 0;
+    RunPlace place;
+    ASSERT_TRUE(place.homeFolder.isValid());
+    const VelquorTest::TestFolder placed("xvfb-end-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    place.env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    const QString port = QString::number(freeLoopbackPort());
+    place.env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), port);
+    place.env.insert(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"), QStringLiteral("1"));
+    onTheXServer(place.env, server.displayName());
+    QString program = QStringLiteral(VELQUOR_SUITE_PROGRAM);
+    QStringList arguments;
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            place.env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(
+            QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), place.home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    QProcess run;
+    run.setProcessEnvironment(place.env);
+    run.start(program, arguments);
+    ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+    const QDir hardware(place.runtime.filePath(QStringLiteral("Velquor/Hardware")));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(mainWindowComes(run, server, QByteArrayLiteral("Velquor"), [&] {
+        return !hardware.entryList(all).isEmpty();
+    })) << "no landing page within a minute";
+    EXPECT_EQ(hardware.entryList(all).size(), 2) << hardware.entryList(all).join(' ').toStdString();
+    server.kill();
+    const bool ended = endedWithin(run, 30000);
+    // The daemon ends with the program; one that did not is ended here.
+    for (const int daemon : processesWithEntry("ZV_DEVICE_TEST_PORT=" + port.toLatin1())) {
+        EXPECT_TRUE(QTest::qWaitFor([daemon] { return !processRuns(daemon); }, 15000)) << "the daemon outlived it";
+        ::kill(daemon, SIGKILL);
+    }
+    ASSERT_TRUE(ended) << "the program outlived its X server";
+    EXPECT_TRUE(hardware.entryList(all).isEmpty()) << hardware.entryList(all).join(' ').toStdString();
+    EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
+}
+
+// A signal while the program starts ends it before its event loop: Tonemill's trigger file goes
+// too, with the run's other files.
+TEST(ProgramUnderXvfb, ASignalDuringTheStartLeavesNoFileOfTheRun)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        RunPlace place;
+        ASSERT_TRUE(place.homeFolder.isValid());
+        place.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess run;
+        run.setProcessEnvironment(place.env);
+        run.start(QString::fromLatin1(program.path), QStringList());
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        // The main log is made once the signals quit the program, long before the window.
+        const QString name = QLatin1String(program.name);
+        const QString mainLog = place.home.filePath(
+            QStringLiteral(".local/state/") + name + QLatin1Char('/') + name + QStringLiteral("Logger.txt"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(mainLog) && waited.elapsed() < 60000 && run.state() == QProcess::Running)
+            run.waitForFinished(5);
+        ASSERT_TRUE(QFileInfo::exists(mainLog)) << "the start made no main log";
+        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+        ASSERT_TRUE(endedWithin(run, 60000)) << "the signal did not end the start";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     }
 }
 

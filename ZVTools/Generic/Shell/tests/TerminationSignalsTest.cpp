@@ -101,6 +101,71 @@ TEST_F(TerminationSignalsTest, ASignalBeforeTheEventLoopRunsEndsTheStartTheSameW
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// Qt's X platform ends the process with exit(1) when its X server goes away: no destructor of the
+// run's runs, and what the run registered goes at the exit.
+TEST_F(TerminationSignalsTest, AnExitWithoutTheDestructorsRemovesTheRunsFiles)
+{
+    const QString folder = startedFolder({ QStringLiteral("--exit-in-loop") });
+    ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
+}
+
+// A start removes the temporary folder a killed run left, and nothing else in TMPDIR: not the
+// folder of a run that still runs (of another session, in another runtime folder), not a folder of
+// the same name's shape that no run of ours marked.
+TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
+{
+    const VelquorTest::TestFolder otherRuntime { "runtime", VelquorTest::TestFolder::Place::Short };
+    ASSERT_TRUE(otherRuntime.isValid());
+    const QString killed = startedFolder();
+    ASSERT_FALSE(killed.isEmpty()) << "the probe did not start";
+    QFile(killed + QStringLiteral("/profile_1.icc")).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    ASSERT_TRUE(QFileInfo(killed).isDir());
+    const QString prefix = QFileInfo(killed).fileName().chopped(6);
+    const QString unmarked
+        = QString::fromStdString(temporary.path()) + QLatin1Char('/') + prefix + QStringLiteral("others");
+    ASSERT_TRUE(QDir().mkpath(unmarked));
+
+    QProcess running;
+    QProcessEnvironment elsewhere = environment;
+    elsewhere.insert("XDG_RUNTIME_DIR", QString::fromStdString(otherRuntime.path()));
+    running.setProcessEnvironment(elsewhere);
+    running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    struct End {
+        QProcess& process;
+        ~End()
+        {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    } end { running };
+    running.start(QStringLiteral(SHELL_TERMINATION_PROBE), QStringList());
+    while (!running.canReadLine())
+        ASSERT_TRUE(running.waitForReadyRead(20000));
+    const QString runningFolder = QString::fromLocal8Bit(running.readLine()).trimmed().mid(7);
+    ASSERT_TRUE(QFileInfo(runningFolder).isDir()) << qPrintable(runningFolder);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+
+    const QString next = startedFolder();
+    ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(runningFolder).isDir());
+    EXPECT_TRUE(QFileInfo(unmarked).isDir());
+    EXPECT_TRUE(QFileInfo(next).isDir());
+    for (QProcess* each : { &running, &probe }) {
+        ASSERT_EQ(::kill(pid_t(each->processId()), SIGTERM), 0);
+        ASSERT_TRUE(each->waitForFinished(20000));
+    }
+    EXPECT_FALSE(QFileInfo::exists(runningFolder));
+    EXPECT_FALSE(QFileInfo::exists(next));
+}
+
 // A logout sends SIGTERM and SIGHUP at once; Ctrl+C under a script brings SIGINT and the script's
 // SIGTERM: what comes while the quit runs is absorbed, and the quit ends as the first asked.
 TEST_F(TerminationSignalsTest, LaterSignalsDuringTheQuitAreAbsorbedAndTheQuitFinishesItsCleanUp)

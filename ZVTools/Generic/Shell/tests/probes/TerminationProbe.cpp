@@ -3,7 +3,8 @@
 // "--signal-at-start" it sends itself SIGTERM before its event loop runs, with a pass of events
 // as the program's splash makes. With "--hold-quit" its quit, once the event loop has returned,
 // prints "quitting" and waits for a line on standard input, as a quit that takes its time or
-// hangs; "--deadline=<ms>" gives the watchdog's deadline.
+// hangs; "--deadline=<ms>" gives the watchdog's deadline. With "--exit-in-loop" it calls exit(1)
+// from its event loop, as Qt's X platform does when the X server goes away.
 #include <QTimer>
 
 #include <cstdio>
@@ -20,12 +21,15 @@ int main(int argc, char** argv)
 {
     bool signalAtStart = false;
     bool holdQuit = false;
+    bool exitInLoop = false;
     int deadline = TerminationSignals::kQuitDeadlineMilliseconds;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--signal-at-start") == 0)
             signalAtStart = true;
         else if (std::strcmp(argv[i], "--hold-quit") == 0)
             holdQuit = true;
+        else if (std::strcmp(argv[i], "--exit-in-loop") == 0)
+            exitInLoop = true;
         else if (std::strncmp(argv[i], "--deadline=", 11) == 0)
             deadline = std::atoi(argv[i] + 11);
     }
@@ -39,6 +43,8 @@ int main(int argc, char** argv)
         ::raise(SIGTERM);
         application.processEvents();
     }
+    if (exitInLoop)
+        QTimer::singleShot(0, &application, [] { std::exit(1); });
     // Never outlives a test that forgot it.
     QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(3); });
     std::printf("folder %s\n", qPrintable(folder));
