@@ -117,7 +117,9 @@ KaleonSDKWrapper::KaleonSDKWrapper()
 
 KaleonSDKWrapper::~KaleonSDKWrapper()
 {
+    // Its files go with it, as they went with its own folder; the folder is the run's.
     QFile::remove(beforeProfilePath());
+    QFile::remove(cmykPreviewImagePath());
     delete m_matrixSelector;
     // Controls a failed build left behind.
     ZVProgressControlObjectRelease(m_buildProgressControl);

@@ -11,6 +11,7 @@
 #include "Instruments/VirtualScene.h"
 #include "Kaleon/KLConvert.h"
 #include "KaleonUtilities.h"
+#include "Utilities.h"
 
 namespace {
 
@@ -228,11 +229,13 @@ TEST_F(KaleonSDKWrapperTest, ColourDifferences)
     EXPECT_TRUE(logLines().isEmpty());
 }
 
+// The run's private folder holds it, so that it goes with the run however the run ends.
 TEST_F(KaleonSDKWrapperTest, BeforeProfileLivesInAPrivateFolderAndGoesWithTheWrapper)
 {
     const QString before = wrapper()->beforeProfilePath();
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(QFileInfo(before).fileName(), QStringLiteral("beforeProfile.icc"));
+    EXPECT_EQ(QFileInfo(before).absolutePath(), QFileInfo(Utilities::temporaryFolder()).absoluteFilePath());
     EXPECT_NE(QFileInfo(before).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(QFileInfo(before).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 
@@ -258,7 +261,6 @@ TEST_F(KaleonSDKWrapperTest, BeforeProfileLivesInAPrivateFolderAndGoesWithTheWra
     ASSERT_TRUE(QFileInfo::exists(before));
     KaleonSDKWrapper::resetForTests();
     EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(before).absolutePath()));
 }
 
 // With simulation on, the default scene's two displays are the engine's first, with their
