@@ -15,6 +15,7 @@
 #include "Customization.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayRunEnd.h"
+#include "IMessageObserver.h"
 #include "Logger.h"
 #include "RgbColorValue.h"
 #include "ScreenPatchesPainter.h"
@@ -204,6 +205,12 @@ void DisplayDDCPageView::showStep(int code)
     if (m_stepLabel->isHidden()) {
         m_stepLabel->clear();
         m_stepLabel->show();
+    }
+    if (code == ColorCalibration::IMessageObserver::CAL_FACTORY_PIPELINE) {
+        // Before the first step: the monitor takes the factory tables, which takes minutes.
+        m_statusLabel->setText(tr("Loading the monitor's factory tables, so that its panel is measured as it is "
+                                  "(this takes a few minutes)..."));
+        return;
     }
     QString text;
     switch (code) {

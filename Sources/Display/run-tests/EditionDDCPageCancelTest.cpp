@@ -18,6 +18,7 @@
 #include <Instruments/VirtualScene.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "DisplayRunEnd.h"
 #include "DisplayRunTypes.h"
 #include "LogFileWatch.h"
+#include "PromptService.h"
 #include "ScopedEnv.h"
 #include "VelquorSettings.h"
 
@@ -394,6 +396,97 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
     EXPECT_TRUE(QDir(path).removeRecursively());
     EXPECT_FALSE(failed);
     EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::StepFailed, failed), notBack);
+    afterTheRun();
+}
+
+// Answers each box with the next of its buttons and keeps what it was asked.
+class ScriptedPrompts : public PromptService {
+public:
+    ScriptedPrompts() { PromptService::setInstance(this); }
+    ~ScriptedPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+    {
+        texts << text;
+        defaults << defaultButton;
+        return answers.isEmpty() ? defaultButton : answers.takeFirst();
+    }
+    QList<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    QList<QMessageBox::StandardButton> defaults;
+};
+
+// A D50 run whose profile was installed, then a D65 run left at its measured page without one:
+// the user is asked, the default puts the monitor back to the D50 calibration the profile
+// describes, and only an explicit No keeps the new calibration, which the display log says.
+TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatTheMonitorKeeps)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    options->setWhitePointValues(1, 0.3457, 0.3585);
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    // Create installed its profile.
+    controller->keepMonitorAfterRun();
+    const ShownMonitor d50 = afterTheRun();
+    ASSERT_TRUE(d50.pipeline);
+    options->setWhitePointValues(1, 0.3127, 0.329);
+
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool leaves;
+        bool keepsTheNewCalibration;
+    };
+    const Case cases[] = {
+        { "Cancel stays in the workflow", QMessageBox::Cancel, false, true },
+        { "Yes, the default, puts the monitor back", QMessageBox::Yes, true, false },
+        { "No keeps the new calibration", QMessageBox::No, true, true },
+    };
+    bool runPending = true;
+    ShownMonitor beforeRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (runPending) {
+            beforeRun = userControls();
+            finishedRun();
+            if (HasFatalFailure())
+                return;
+        }
+        const ShownMonitor d65 = shownMonitor();
+        ASSERT_TRUE(d65.pipeline);
+        ASSERT_NE(d65.pipeline->matrix, d50.pipeline->matrix);
+        ScriptedPrompts prompts;
+        prompts.answers = { c.answer };
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        EXPECT_EQ(controller->confirmLeaveCalibratedMonitor(nullptr), c.leaves);
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_TRUE(prompts.texts.front().contains(
+            QLatin1String("The monitor holds the new calibration of this run, which the installed profile does not "
+                          "describe.")));
+        EXPECT_EQ(prompts.defaults.front(), QMessageBox::Yes);
+        const ShownMonitor shown = shownMonitor();
+        ASSERT_TRUE(shown.pipeline);
+        // Put back: the D50 calibration the installed profile describes, with the controls as the
+        // user had them before the run; kept: the D65 run's.
+        expectSameMonitor(shown, c.keepsTheNewCalibration ? d65 : beforeRun);
+        EXPECT_EQ(shown.pipeline->matrix, (c.keepsTheNewCalibration ? d65 : d50).pipeline->matrix);
+        std::printf("[leave] %s: matrix diagonal %.4f %.4f %.4f (D50 run %.4f %.4f %.4f, D65 run %.4f %.4f %.4f)\n",
+            c.what, shown.pipeline->matrix[0], shown.pipeline->matrix[4], shown.pipeline->matrix[8],
+            d50.pipeline->matrix[0], d50.pipeline->matrix[4], d50.pipeline->matrix[8], d65.pipeline->matrix[0],
+            d65.pipeline->matrix[4], d65.pipeline->matrix[8]);
+        EXPECT_EQ(log.added().contains(QLatin1String("keeps its new calibration in the monitor")),
+            c.leaves && c.keepsTheNewCalibration);
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+        runPending = c.leaves;
+        if (!c.leaves)
+            continue;
+        // Answered: leaving again asks nothing.
+        prompts.texts.clear();
+        EXPECT_TRUE(controller->confirmLeaveCalibratedMonitor(nullptr));
+        EXPECT_TRUE(prompts.texts.isEmpty());
+    }
     afterTheRun();
 }
 
