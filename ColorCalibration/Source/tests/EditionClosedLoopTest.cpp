@@ -361,6 +361,14 @@ protected:
         return out;
     }
 
+    // A D50 / 2.4 run whose profile was installed, and what the monitor holds after it.
+    void calibrateAndKeep(D2XX::MonitorPipeline& calibrated)
+    {
+        ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+        ASSERT_TRUE(calibrator()->keepMonitor());
+        calibrated = bridge->monitor().active();
+    }
+
     static void print(const char* what, const Shown& s)
     {
         std::printf("[recalibration] %s: matrix diag(%.3f, %.3f, %.3f), white dE00 %.3f, luminance %+.2f %%, "
@@ -515,9 +523,10 @@ TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold
 TEST_F(EditionRecalibrationTest, ACancelAfterLoadCalibrationPutsBackWhatWasLoaded)
 {
     const RecordFolder records;
-    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
-    ASSERT_TRUE(calibrator()->keepMonitor());
-    const D2XX::MonitorPipeline calibrated = bridge->monitor().active();
+    D2XX::MonitorPipeline calibrated;
+    calibrateAndKeep(calibrated);
+    if (HasFatalFailure())
+        return;
 
     // Tables as a calibration file of this monitor brings them (its target as the run's): a matrix
     // of its own, darker input tables.
@@ -564,9 +573,10 @@ TEST_F(EditionRecalibrationTest, ACancelAfterLoadCalibrationPutsBackWhatWasLoade
 TEST_F(EditionRecalibrationTest, APutBackOfTablesTheProgramDidNotWriteSaysWhatItRestored)
 {
     const RecordFolder records;
-    ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
-    ASSERT_TRUE(calibrator()->keepMonitor());
-    const D2XX::MonitorPipeline calibrated = bridge->monitor().active();
+    D2XX::MonitorPipeline calibrated;
+    calibrateAndKeep(calibrated);
+    if (HasFatalFailure())
+        return;
     const D2XX::MonitorPipeline factory;
     struct Case {
         const char* what;

@@ -146,6 +146,8 @@ protected:
     std::unique_ptr<DisplayController> controller;
     std::vector<std::pair<int, int>> ends;
     std::vector<int> actions;
+    // What the page's status line said when the user cancelled.
+    QString statusAtCancel;
 
     enum class By { Button, Escape };
 
@@ -203,6 +205,7 @@ protected:
             << log.added().right(3000).toStdString();
         ASSERT_TRUE(cancel->isEnabled());
         EXPECT_TRUE(cancel->toolTip().isEmpty());
+        statusAtCancel = page->statusLabel()->text();
         if (by == By::Button) {
             QTest::mouseClick(cancel, Qt::LeftButton);
         } else {
@@ -261,6 +264,14 @@ protected:
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
     }
 };
+
+// Where the program keeps what it last left in each monitor.
+QDir monitorRecords()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/%1/%2/Monitor Records")
+              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+}
 
 void expectSameMonitor(const ShownMonitor& shown, const ShownMonitor& before)
 {
@@ -326,9 +337,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelAfterTheTablesPutsBackTheEarlierCalibrat
     // The earlier calibration left tables of its own (the factory matrix is the unit one), and the
     // program kept them in the user's own folder, for the user alone.
     EXPECT_NE(calibrated.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
-    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/%1/%2/Monitor Records")
-              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QDir records = monitorRecords();
     const QFileInfoList kept = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << records.path().toStdString();
     EXPECT_EQ(int(QFile::permissions(kept.front().filePath()) & 0x7077), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -384,9 +393,7 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
         return;
     // What the program left in the monitor cannot be written back: a folder stands where its
     // record of the preset's tables was.
-    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/%1/%2/Monitor Records")
-              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QDir records = monitorRecords();
     const QFileInfoList tables = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
     ASSERT_EQ(tables.size(), 1) << records.path().toStdString();
     const QString path = tables.front().filePath();
@@ -397,6 +404,64 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
     EXPECT_FALSE(failed);
     EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::StepFailed, failed), notBack);
     afterTheRun();
+}
+
+// The monitor's tables cannot be read: after a cancel whose earlier tables the program cannot
+// vouch for (a record of an earlier build, none at all) the run's end says which tables it put
+// back, not that the display is as it was. While the factory tables load the page says so.
+TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKnow)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    controller->keepMonitorAfterRun();
+    const ShownMonitor calibrated = afterTheRun();
+    ASSERT_TRUE(calibrated.pipeline);
+    const QDir records = monitorRecords();
+    struct Case {
+        const char* what;
+        const char* removed; // the record's files taken away before the run
+        eMonitorBack back;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        { "a record of an earlier build", "*-preset5-held.txt", eMonitorBack::LastCalibration,
+            "The measurements were cancelled, and the monitor was given the tables of the last calibration this "
+            "program made (what it held before the run cannot be read from it)." },
+        { "no record", "*", eMonitorBack::FactoryTables,
+            "The measurements were cancelled, and the monitor was given the factory tables (what it held before the "
+            "run cannot be read from it)." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QFileInfoList files = records.entryInfoList({ QString::fromLatin1(c.removed) }, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QFileInfo& file : files)
+            ASSERT_TRUE(QFile::remove(file.filePath()));
+        userControls();
+        cancelAt("Measuring calibration patches", By::Button, false);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(statusAtCancel,
+            QStringLiteral("Loading the monitor's factory tables, so that its panel is measured as it is (this takes a "
+                           "few minutes)..."));
+        // As the Measurement page ends the run.
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        const bool restored = controller->putBackMonitorAfterRun();
+        EXPECT_TRUE(restored);
+        EXPECT_EQ(controller->monitorBackAfterRun(), c.back);
+        EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::Cancelled, restored, controller->monitorBackAfterRun()),
+            QString::fromLatin1(c.sentence));
+        EXPECT_TRUE(log.added().contains(QLatin1String("what it held before the run cannot be read from it")));
+        const ShownMonitor shown = afterTheRun();
+        ASSERT_TRUE(shown.pipeline);
+        if (c.back == eMonitorBack::LastCalibration)
+            EXPECT_EQ(shown.pipeline->matrix, calibrated.pipeline->matrix);
+        else
+            EXPECT_EQ(shown.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    }
 }
 
 // Answers each box with the next of its buttons and keeps what it was asked.
