@@ -263,7 +263,8 @@ bool DisplayController::putBackMonitorAfterRun()
         return true;
     m_calibratedInRun = false;
     if (engine()->hasMonitorToPutBack()) {
-        displayLog()->info(QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
+        displayLog()->info(
+            QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
         if (!engine()->startMonitorPutBack()) {
             displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The monitor's put back could not be started."));
             return false;

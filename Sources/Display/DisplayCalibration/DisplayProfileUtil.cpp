@@ -243,8 +243,19 @@ void DisplayStateBeforeRun::take(int displayIndex)
 {
     m_display = displayIndex;
     m_state = std::make_unique<Host::DisplayProfileState>(Host::displayProfileState(displayIndex));
-    if (m_state->rampReplaced)
-        displayLog()->info(QStringLiteral("Before the run: %1.").arg(QString::fromStdString(m_state->rampWhy)));
+    if (!m_state->rampReplaced)
+        return;
+    displayLog()->info(QStringLiteral("Before the run: %1.").arg(QString::fromStdString(m_state->rampWhy)));
+    // The installed profile's own ramp is what the display showed with it.
+    const QString recorded = QString::fromStdString(m_state->recorded);
+    DisplayProfileUtil::LutVector lut;
+    if (!recorded.isEmpty() && DisplayProfileUtil::extractLutData(recorded, lut)
+        && size_t(lut.size()) == m_state->ramp.size()) {
+        m_state->ramp.assign(lut.begin(), lut.end());
+        displayLog()->info(QStringLiteral("Display %1 gets the ramp of its installed profile '%2' at the run's end.")
+                               .arg(displayIndex)
+                               .arg(recorded));
+    }
 }
 
 bool DisplayStateBeforeRun::rampReplaced() const

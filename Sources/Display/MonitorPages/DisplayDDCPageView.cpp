@@ -272,7 +272,7 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
         m_cancelling = false;
         displayLog()->info(QStringLiteral("The hardware calibration finished before the cancel; its result stands."));
     } else if (m_cancelling) {
-        // The monitor is back as it was: the run ends here, whatever the engine's last status.
+        // The monitor's put back is done: the run ends here, whatever the engine's last status.
         m_cancelling = false;
         displayLog()->info(
             QStringLiteral("The hardware calibration was cancelled (status %1); the run ends.").arg(statusCode));

@@ -150,7 +150,7 @@ TEST_F(DisplayRunEndXvfbTest, ARampNoDisplayShowsIsNotWhatTheRunPutsBack)
         { "no profile", false,
             "Display 0 had no profile before the run: its record and _ICC_PROFILE are as they were, and it has the "
             "linear ramp" },
-        { "an earlier profile", true, "Display 0 keeps the ramp of its installed profile" },
+        { "an earlier profile", true, "Display 0 gets the ramp of its installed profile" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
