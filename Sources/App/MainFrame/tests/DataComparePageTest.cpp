@@ -125,6 +125,14 @@ void savePicture(QWidget& page, const char* name)
     EXPECT_TRUE(varied) << name << " is one flat colour";
 }
 
+// The window on the data compare tool, as its button opens it.
+void openDataCompare(MainFrame& window)
+{
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    WorkFlow::createInstance(eWorkflowType(15));
+    window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+}
+
 } // namespace
 
 TEST_F(MainFrameTest, DataCompareAsANewUser)
@@ -139,9 +147,7 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
     TestDisplayModels displayModels;
     {
         MainFrame window(&factory, &displayModels.factory, nullptr);
-        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-        WorkFlow::createInstance(eWorkflowType(15));
-        window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+        openDataCompare(window);
         auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
         ASSERT_NE(page, nullptr);
         // The chart the printer road left behind is not what the page compares.
@@ -236,9 +242,7 @@ TEST_F(MainFrameTest, ReturnOnTheMismatchChooserKeepsDataSetB)
     TestDisplayModels displayModels;
     {
         MainFrame window(&factory, &displayModels.factory, nullptr);
-        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-        WorkFlow::createInstance(eWorkflowType(15));
-        window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+        openDataCompare(window);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
