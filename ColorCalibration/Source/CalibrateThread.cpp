@@ -232,7 +232,7 @@ void CalibrateThread::calibrationClose()
 void CalibrateThread::runCalibration(IMeasureObserver* observer)
 {
     resetStatus();
-    _putBackWorked = true;
+    _putBack = ColorCalibrator::PUT_BACK_AS_IT_WAS;
     MonitorBefore before;
     before.taken = true;
     // The controls as the user left them.
@@ -255,6 +255,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
         for (double v : kept.matrix)
             fits = fits && std::isfinite(v);
         before.hadTables = fits;
+        before.tablesHeld = fits && record.held(before.runPreset);
         for (int c = 0; fits && c < 3; ++c) {
             before.pre[c] = kept.preLut[c];
             before.post[c] = kept.postLut[c];
@@ -430,24 +431,28 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
         // Staged tables closed unused, applied ones replaced by the earlier ones.
         if (_controller->isColorStateOpen())
             _controller->sendCloseColorState();
-        _putBackWorked = putBackMonitor(before);
+        _putBack = putBackMonitor(before);
     } else {
         if (before.keeps && before.runPreset != ColorCalibrator::PRESET_NONE) {
             // What this run left in the monitor, for a later put back or run.
-            if (applied) {
-                CalibrationState& state = _controller->state();
-                const std::vector<double> matrix = state.matrix;
-                for (double& v : state.matrix)
-                    v = _controller->matrixAsKept(v);
-                record.keepTables(before.runPreset, state);
-                state.matrix = matrix;
-            }
+            if (applied)
+                keepApplied(record, before.runPreset);
             record.keepSwitches(before.runPreset, before.uniformityRun);
         }
         QMutexLocker lock(&_beforeMutex);
         _before = before;
     }
     calibrationClose();
+}
+
+void CalibrateThread::keepApplied(const MonitorRecord& record, int preset)
+{
+    CalibrationState& state = _controller->state();
+    const std::vector<double> matrix = state.matrix;
+    for (double& v : state.matrix)
+        v = _controller->matrixAsKept(v);
+    record.keepTables(preset, state);
+    state.matrix = matrix;
 }
 
 bool CalibrateThread::neutralisePipeline(MonitorBefore& before)
@@ -458,8 +463,11 @@ bool CalibrateThread::neutralisePipeline(MonitorBefore& before)
         return false;
     log()->message(
         QStringLiteral("The panel is measured through the factory pipeline of preset %1.").arg(before.runPreset));
-    status(IMessageObserver::CAL_INIT_PIPELINE);
+    status(IMessageObserver::CAL_FACTORY_PIPELINE);
     const std::vector<double> zeros(3, 0.0);
+    // Until the run ends the monitor holds what the record does not describe.
+    if (before.keeps)
+        MonitorRecord(before.serial).forgetHeld(before.runPreset);
     before.tablesChanged = true;
     if (!_controller->sendRedPreLUT(pre[0]) || !_controller->sendGreenPreLUT(pre[1])
         || !_controller->sendBluePreLUT(pre[2]))
@@ -481,10 +489,11 @@ bool CalibrateThread::neutralisePipeline(MonitorBefore& before)
     return true;
 }
 
-bool CalibrateThread::putBackMonitor(const MonitorBefore& before)
+ColorCalibrator::ePutBack CalibrateThread::putBackMonitor(const MonitorBefore& before)
 {
     bool ok = true;
-    if (before.tablesChanged && !putBackTables(before)) {
+    ColorCalibrator::ePutBack tables = ColorCalibrator::PUT_BACK_AS_IT_WAS;
+    if (before.tablesChanged && !putBackTables(before, tables)) {
         logError(CC_LOCATION, QStringLiteral("The monitor's earlier tables could not be put back."));
         ok = false;
     }
@@ -502,9 +511,14 @@ bool CalibrateThread::putBackMonitor(const MonitorBefore& before)
             logError(CC_LOCATION, QStringLiteral("The monitor's uniformity switch could not be put back."));
             ok = false;
         }
+        const MonitorRecord record(before.serial);
+        // The record's mark stands again only beside tables the monitor holds for certain.
         if (before.runPreset != ColorCalibrator::PRESET_NONE
-            && !MonitorRecord(before.serial).restoreFiles(before.runPreset, before.recordFiles))
+            && !record.restoreFiles(before.runPreset, before.recordFiles, ok))
             ok = false;
+        // The record's tables went back: whatever the monitor held, it holds them now.
+        if (ok && before.tablesChanged && before.hadTables && !before.tablesHeld)
+            record.markHeld(before.runPreset);
     }
     if (before.controlsRead) {
         if (!_controller->sendBrightness(before.brightness) || !_controller->sendContrast(before.contrast)) {
@@ -515,7 +529,7 @@ bool CalibrateThread::putBackMonitor(const MonitorBefore& before)
                 QStringLiteral("Put back: brightness %1 and contrast %2.").arg(before.brightness).arg(before.contrast));
         }
     }
-    return ok;
+    return ok ? tables : ColorCalibrator::PUT_BACK_FAILED;
 }
 
 bool CalibrateThread::hasMonitorToPutBack() const
@@ -539,40 +553,50 @@ void CalibrateThread::runPutBack()
         before = _before;
     }
     if (!before.taken) {
-        _putBackWorked = true;
+        _putBack = ColorCalibrator::PUT_BACK_AS_IT_WAS;
         return;
     }
-    log()->message(QStringLiteral("The run ended before its profile: the monitor is put back as it was."));
-    bool ok = true;
+    log()->message(QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
+    ColorCalibrator::ePutBack restored = ColorCalibrator::PUT_BACK_FAILED;
     try {
-        ok = putBackMonitor(before);
+        restored = putBackMonitor(before);
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
-        ok = false;
     }
     if (_controller->isColorStateOpen())
         _controller->sendCloseColorState();
     calibrationClose();
-    _putBackWorked = ok;
-    if (!ok)
+    _putBack = restored;
+    if (restored == ColorCalibrator::PUT_BACK_FAILED)
         _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;
     QMutexLocker lock(&_beforeMutex);
     _before = MonitorBefore();
 }
 
-bool CalibrateThread::putBackTables(const MonitorBefore& before)
+bool CalibrateThread::putBackTables(const MonitorBefore& before, ColorCalibrator::ePutBack& restored)
 {
     std::vector<unsigned short> pre[3], post[3];
     std::vector<double> matrix;
+    restored = ColorCalibrator::PUT_BACK_FAILED;
+    ColorCalibrator::ePutBack what = ColorCalibrator::PUT_BACK_FACTORY_TABLES;
     if (before.hadTables) {
-        log()->message(QStringLiteral("Putting back the tables last written to preset %1.").arg(before.runPreset));
+        what = before.tablesHeld ? ColorCalibrator::PUT_BACK_AS_IT_WAS : ColorCalibrator::PUT_BACK_LAST_CALIBRATION;
+        log()->message(before.tablesHeld
+                ? QStringLiteral("Putting back the tables this program last left in preset %1, which it held before "
+                                 "the run.")
+                      .arg(before.runPreset)
+                : QStringLiteral("Putting back the tables of the last calibration this program made in preset %1: "
+                                 "what the monitor held before the run is not known.")
+                      .arg(before.runPreset));
         for (int c = 0; c < 3; ++c) {
             pre[c] = before.pre[c];
             post[c] = before.post[c];
         }
         matrix = before.matrix;
     } else if (_controller->factoryTables(pre, post, matrix)) {
-        log()->message(QStringLiteral("Putting back the factory tables of preset %1.").arg(before.runPreset));
+        log()->message(QStringLiteral("Putting back the factory tables of preset %1: what the monitor held before "
+                                      "the run is not known.")
+                           .arg(before.runPreset));
     } else {
         return false;
     }
@@ -611,12 +635,21 @@ bool CalibrateThread::putBackTables(const MonitorBefore& before)
     _puttingBack = false;
     if (!sent && _controller->isColorStateOpen())
         _controller->sendCloseColorState();
+    if (sent)
+        restored = what;
     return sent;
 }
 
 void CalibrateThread::runSendCalibration(IMeasureObserver*)
 {
     resetStatus();
+    // The record says what went out, so that a later run that ends early puts exactly that back.
+    QString serial;
+    const int preset = int(_controller->currentPreset());
+    const bool keeps = _controller->keepsRecord() && preset != ColorCalibrator::PRESET_NONE
+        && _controller->getSerialNumber(serial);
+    const MonitorRecord record(keeps ? serial : QString());
+    bool sending = false;
     try {
         calibrationOpen();
         auto check = [this](const char* text) {
@@ -635,6 +668,9 @@ void CalibrateThread::runSendCalibration(IMeasureObserver*)
         if (!_controller->stateOptimumContrast(value) || !_controller->sendContrastAndVerify(value))
             fail(ColorCalibrator::COMPLETE_CONTRAST);
         check("Canceled after contrast.");
+        // From the matrix on the monitor holds what the record does not describe, until the apply.
+        sending = true;
+        record.forgetHeld(preset);
         status(IMessageObserver::CAL_LOAD_COLOR_MATRIX);
         settle(1000);
         std::vector<double> matrix;
@@ -662,6 +698,8 @@ void CalibrateThread::runSendCalibration(IMeasureObserver*)
         status(IMessageObserver::CAL_UPDATE_PIPELINE);
         if (!_controller->sendApplyColorState())
             fail(ColorCalibrator::COMPLETE_APPLY_STATE);
+        if (keeps)
+            keepApplied(record, preset);
         calibrationClose();
         return;
     } catch (const MeasureException& e) {
@@ -675,6 +713,10 @@ void CalibrateThread::runSendCalibration(IMeasureObserver*)
     }
     _controller->sendCloseColorState();
     _controller->restoreCurrentPreset();
+    if (sending)
+        log()->message(QStringLiteral("The calibration was not all sent: the record no longer says what preset %1 "
+                                      "holds.")
+                           .arg(preset));
     canceled();
     calibrationClose();
 }

@@ -44,6 +44,8 @@ public:
         bool uniformityRun = false;
         // The record's tables of the run's preset; without them the factory ones go back.
         bool hadTables = false;
+        // The record marks its tables as what the monitor held: putting them back puts it as it was.
+        bool tablesHeld = false;
         std::vector<unsigned short> pre[3];
         std::vector<unsigned short> post[3];
         std::vector<double> matrix;
@@ -88,16 +90,18 @@ public:
     }
     void calibrationOpen();
     void calibrationClose();
-    // The run's preset gets back the tables the program last wrote to it, or the factory ones.
-    bool putBackTables(const MonitorBefore& before);
+    // The run's preset gets back the tables the program last wrote to it, or the factory ones;
+    // restored says which (PUT_BACK_FAILED with false).
+    bool putBackTables(const MonitorBefore& before, ColorCalibrator::ePutBack& restored);
     // Tables, preset, uniformity switch, brightness, contrast and the record as they were before
-    // the run; false (with a line for each) when something could not be put back.
-    bool putBackMonitor(const MonitorBefore& before);
+    // the run; PUT_BACK_FAILED (with a line for each) when something could not be put back.
+    ColorCalibrator::ePutBack putBackMonitor(const MonitorBefore& before);
     // What the last calibration run changed and has not been kept: a run that ends later (the
     // patches, the profile) puts it back through OP_PUT_BACK; an installed profile keeps it.
     bool hasMonitorToPutBack() const;
     void keepMonitor();
-    bool lastPutBackWorked() const { return _putBackWorked.load(); }
+    bool lastPutBackWorked() const { return lastPutBack() == ColorCalibrator::PUT_BACK_AS_IT_WAS; }
+    ColorCalibrator::ePutBack lastPutBack() const { return ColorCalibrator::ePutBack(_putBack.load()); }
     void runCalibration(IMeasureObserver* observer);
     bool runLuminance(IMeasureObserver* observer);
     bool runConstrast(IMeasureObserver* observer);
@@ -133,6 +137,8 @@ private:
     // no such state (nothing sent), throws on a failed send.
     bool neutralisePipeline(MonitorBefore& before);
     void runPutBack();
+    // The record of what the monitor took: the state's tables, its matrix in the monitor's steps.
+    void keepApplied(const MonitorRecord& record, int preset);
     void enableMonitor(bool on) { emit sgEnableMonitor(on); }
 
     DisplayController* _controller = nullptr;
@@ -155,7 +161,7 @@ private:
     std::atomic<bool> _luminanceSearched { false };
     mutable QMutex _beforeMutex;
     MonitorBefore _before;
-    std::atomic<bool> _putBackWorked { true };
+    std::atomic<int> _putBack { ColorCalibrator::PUT_BACK_AS_IT_WAS };
 };
 
 } // namespace ColorCalibration

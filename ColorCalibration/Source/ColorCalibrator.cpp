@@ -443,6 +443,12 @@ bool ColorCalibrator::monitorPutBackWorked()
     return _currentController->calibrateThread().lastPutBackWorked();
 }
 
+ColorCalibrator::ePutBack ColorCalibrator::monitorPutBack()
+{
+    GUARD(PUT_BACK_FAILED);
+    return _currentController->calibrateThread().lastPutBack();
+}
+
 bool ColorCalibrator::keepMonitor()
 {
     GUARD(false);

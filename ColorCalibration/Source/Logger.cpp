@@ -39,8 +39,9 @@ Logger::Logger()
         static const char* const names[] = { "CAL_EMPTY", "CAL_SET_CONTRAST", "CAL_SET_LUMINANCE",
             "CAL_MEASURE_PATCHES_1", "CAL_MEASURE_PATCHES_2", "CAL_BUILD_COLOR_TRANSFORM", "CAL_LOAD_PRELUT_DATA",
             "CAL_LOAD_COLOR_MATRIX", "CAL_LOAD_POSTLUT_DATA", "CAL_LUT_DATA_BLOCK", "CAL_WARN_LUMINANCE_ACCURACY",
-            "CAL_SET_PRESET", "CAL_DISABLE_OSD", "CAL_INIT_PIPELINE", "CAL_SET_UNIFORMITY", "CAL_UPDATE_PIPELINE" };
-        for (int code = 0; code < 16; ++code)
+            "CAL_SET_PRESET", "CAL_DISABLE_OSD", "CAL_INIT_PIPELINE", "CAL_SET_UNIFORMITY", "CAL_UPDATE_PIPELINE",
+            "CAL_FACTORY_PIPELINE" };
+        for (int code = 0; code < int(sizeof(names) / sizeof(names[0])); ++code)
             s_statusNames.insert(code, QStringLiteral("IMessageObserver::") + QLatin1String(names[code]));
     }
 }

@@ -1,5 +1,6 @@
 #include "MonitorRecord.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -80,6 +81,16 @@ QString MonitorRecord::tablesPath(int preset) const
     return _folder + QStringLiteral("%1-preset%2.xml").arg(_serial).arg(preset);
 }
 
+QString MonitorRecord::heldPath(int preset) const
+{
+    return _folder + QStringLiteral("%1-preset%2-held.txt").arg(_serial).arg(preset);
+}
+
+QByteArray MonitorRecord::heldText(const QByteArray& tables)
+{
+    return "tables " + QCryptographicHash::hash(tables, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
 QString MonitorRecord::switchesPath() const
 {
     return _folder + _serial + QStringLiteral("-switches.txt");
@@ -133,7 +144,46 @@ bool MonitorRecord::keepTables(int preset, CalibrationState& from) const
     }
     from.displayIdentifier = identifier;
     from.profilePath = profile;
-    return kept;
+    if (!kept) {
+        forgetHeld(preset);
+        return false;
+    }
+    return markHeld(preset);
+}
+
+bool MonitorRecord::markHeld(int preset) const
+{
+    if (!isUsable() || !knownPreset(preset))
+        return false;
+    const Files now = files(preset);
+    const QByteArray mark = heldText(now.tables);
+    if (now.hasTables
+        && filesave::saveWhole(QFile::encodeName(heldPath(preset)).toStdString(), mark.constData(),
+            size_t(mark.size()), 0600))
+        return true;
+    log()->error(
+        QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' cannot be saved.").arg(heldPath(preset)));
+    forgetHeld(preset);
+    return false;
+}
+
+bool MonitorRecord::held(int preset) const
+{
+    if (!isUsable() || !knownPreset(preset))
+        return false;
+    const Files now = files(preset);
+    return now.hasTables && now.hasHeld && now.held == heldText(now.tables);
+}
+
+bool MonitorRecord::forgetHeld(int preset) const
+{
+    if (!isUsable() || !knownPreset(preset))
+        return true;
+    const QString path = heldPath(preset);
+    if (!QFileInfo::exists(path) || QFile::remove(path))
+        return true;
+    log()->error(QLatin1String(CC_LOCATION), QStringLiteral("The monitor record '%1' cannot be removed.").arg(path));
+    return false;
 }
 
 bool MonitorRecord::parseSwitches(const QByteArray& text, int& preset, bool& uniformity)
@@ -199,10 +249,11 @@ MonitorRecord::Files MonitorRecord::files(int preset) const
     };
     out.hasTables = read(tablesPath(preset), kMaxTablesSize, out.tables);
     out.hasSwitches = read(switchesPath(), kMaxSwitchesSize, out.switches);
+    out.hasHeld = read(heldPath(preset), kMaxHeldSize, out.held);
     return out;
 }
 
-bool MonitorRecord::restoreFiles(int preset, const Files& files) const
+bool MonitorRecord::restoreFiles(int preset, const Files& files, bool withHeld) const
 {
     // Nothing is kept without a folder or for another preset: nothing to put back.
     if (!isUsable() || !knownPreset(preset))
@@ -215,12 +266,15 @@ bool MonitorRecord::restoreFiles(int preset, const Files& files) const
     };
     if ((files.hasTables || files.hasSwitches) && !makeFolder())
         return false;
+    // The mark goes first and comes back last: it never names tables it does not stand beside.
+    const bool unmarked = forgetHeld(preset);
     const bool tables = restore(tablesPath(preset), files.hasTables, files.tables);
     const bool switches = restore(switchesPath(), files.hasSwitches, files.switches);
-    if (!tables || !switches)
+    const bool mark = !withHeld || !files.hasHeld || restore(heldPath(preset), true, files.held);
+    if (!unmarked || !tables || !switches || !mark)
         log()->error(QLatin1String(CC_LOCATION),
             QStringLiteral("The monitor record of '%1' could not be put back as it was.").arg(_serial));
-    return tables && switches;
+    return unmarked && tables && switches && mark;
 }
 
 } // namespace ColorCalibration

@@ -44,6 +44,14 @@ public:
     enum eDelayTime { DELAY_0 = 0, DELAY_1 = 1, DELAY_2 = 2, DELAY_3 = 3 };
     enum eScalarSelect { SCALAR_0 = 0 };
     enum eUniformityDataFormat { UNIFORMITY_FORMAT_0 = 0 };
+    // What a put back left in the monitor. The monitor answers no reads of its tables: they are
+    // as they were only where the program's record says what it last left there.
+    enum ePutBack {
+        PUT_BACK_AS_IT_WAS = 0,
+        PUT_BACK_LAST_CALIBRATION = 1, // the record's tables; the monitor may have held others
+        PUT_BACK_FACTORY_TABLES = 2, // no record: the factory's
+        PUT_BACK_FAILED = 3
+    };
     // Completion codes of a run (the argument of IMeasureObserver::complete).
     enum eCompletion {
         COMPLETE_GENERAL_FAILURE = 0,
@@ -141,8 +149,10 @@ public:
     bool hasMonitorToPutBack();
     bool startMonitorPutBack();
     bool isCalibrating();
-    // Whether the last put back (a cancelled or failed run's own, or the road's) left all of it back.
+    // Whether the last put back (a cancelled or failed run's own, or the road's) left all of it back
+    // as it was; monitorPutBack() says what it restored otherwise.
     bool monitorPutBackWorked();
+    ePutBack monitorPutBack();
     // The road's profile is installed: what the calibration left in the monitor stays.
     bool keepMonitor();
     bool startLuminanceCalibration(double luminance);

@@ -25,7 +25,9 @@ public:
         CAL_DISABLE_OSD = 12,
         CAL_INIT_PIPELINE = 13,
         CAL_SET_UNIFORMITY = 14,
-        CAL_UPDATE_PIPELINE = 15
+        CAL_UPDATE_PIPELINE = 15,
+        // The factory tables go to the monitor so that the panel is measured as it is.
+        CAL_FACTORY_PIPELINE = 16
     };
 
     virtual ~IMessageObserver();

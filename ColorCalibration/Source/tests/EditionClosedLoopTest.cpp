@@ -277,6 +277,14 @@ TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)
     expectTheMonitorAsBefore(bridge->monitor(), before);
 }
 
+// The program's record of its monitors in a folder of the test's own, for the test's length.
+struct RecordFolder {
+    VelquorTest::TestFolder folder { "monitor-put-back" };
+    const QString path = QString::fromStdString(folder.path()) + QStringLiteral("/Monitor Records/");
+    RecordFolder() { MonitorRecord::setFolder(path); }
+    ~RecordFolder() { MonitorRecord::setFolder(QString()); }
+};
+
 // What the scene shows of one calibrated monitor, against the run's target.
 struct Shown {
     double diag[3] = { 0, 0, 0 };
@@ -353,6 +361,14 @@ protected:
         return out;
     }
 
+    // A D50 / 2.4 run whose profile was installed, and what the monitor holds after it.
+    void calibrateAndKeep(D2XX::MonitorPipeline& calibrated)
+    {
+        ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
+        ASSERT_TRUE(calibrator()->keepMonitor());
+        calibrated = bridge->monitor().active();
+    }
+
     static void print(const char* what, const Shown& s)
     {
         std::printf("[recalibration] %s: matrix diag(%.3f, %.3f, %.3f), white dE00 %.3f, luminance %+.2f %%, "
@@ -413,12 +429,8 @@ TEST_F(EditionRecalibrationTest, ASecondRunMeasuresThePanelNotTheFirstRunsPipeli
 // the hardware calibration finished (the patches or the profile failed): the road puts it back.
 TEST_F(EditionRecalibrationTest, ARunThatEndsEarlyPutsTheEarlierCalibrationBack)
 {
-    VelquorTest::TestFolder folder { "monitor-put-back" };
-    const QString records = QString::fromStdString(folder.path()) + QStringLiteral("/Monitor Records/");
-    MonitorRecord::setFolder(records);
-    struct Unset {
-        ~Unset() { MonitorRecord::setFolder(QString()); }
-    } unset;
+    const RecordFolder recordFolder;
+    const QString& records = recordFolder.path;
     ASSERT_EQ(calibrate(ColorCalibrator::CIE_D50, 2.4, 120), 1) << messages.lines.join('\n').toStdString();
     ASSERT_TRUE(calibrator()->keepMonitor());
     bridge->changeMonitor([](D2XX::MonitorState& state) {
@@ -487,7 +499,9 @@ TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold
     const D2XX::MonitorState before = bridge->monitor();
     bridge->clearWrites();
     EXPECT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120, 40), int(ColorCalibrator::COMPLETE_USER_CANCEL));
-    EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+    // Without a record the program cannot know the monitor was in its factory state: it says what it restored.
+    EXPECT_FALSE(calibrator()->monitorPutBackWorked());
+    EXPECT_EQ(calibrator()->monitorPutBack(), ColorCalibrator::PUT_BACK_FACTORY_TABLES);
     const D2XX::MonitorState after = bridge->monitor();
     int chunks = 0;
     for (const auto& m : after.commands)
@@ -501,6 +515,112 @@ TEST_F(EditionRecalibrationTest, APutBackSendsOnlyTheTablesTheMonitorDoesNotHold
     EXPECT_EQ(after.active().postLut, before.active().postLut);
     EXPECT_EQ(after.brightness, before.brightness);
     EXPECT_EQ(after.contrast, before.contrast);
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+// Load Calibration sends tables of the user's choosing: the record keeps them, and a recalibration
+// cancelled at the patches puts exactly those back, not the tables of the calibration before.
+TEST_F(EditionRecalibrationTest, ACancelAfterLoadCalibrationPutsBackWhatWasLoaded)
+{
+    const RecordFolder records;
+    D2XX::MonitorPipeline calibrated;
+    calibrateAndKeep(calibrated);
+    if (HasFatalFailure())
+        return;
+
+    // Tables as a calibration file of this monitor brings them (its target as the run's): a matrix
+    // of its own, darker input tables.
+    std::vector<unsigned short> pre[3], post[3];
+    std::vector<double> unit;
+    ASSERT_TRUE(controller->factoryTables(pre, post, unit));
+    for (int c = 0; c < 3; ++c)
+        for (unsigned short& v : pre[c])
+            v = (unsigned short)(v * (9 - c) / 10);
+    ASSERT_TRUE(controller->stateSetColorMatrix({ 0x3a0 / 1024.0, 0, 0, 0, 0x380 / 1024.0, 0, 0, 0, 0x300 / 1024.0 }));
+    ASSERT_TRUE(controller->stateSetRedPreLUT(pre[0]) && controller->stateSetGreenPreLUT(pre[1])
+        && controller->stateSetBluePreLUT(pre[2]));
+    ASSERT_TRUE(controller->stateSetRedPostLUT(post[0]) && controller->stateSetGreenPostLUT(post[1])
+        && controller->stateSetBluePostLUT(post[2]));
+    ASSERT_TRUE(controller->stateSetBrightness(60) && controller->stateSetOptimumContrast(55));
+    calibtest::ScriptedMeasureObserver observer(unused);
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setCurrentPreset(ColorCalibrator::PRESET_CAL1));
+    ASSERT_TRUE(calibrator()->startSendCalibration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+    EXPECT_EQ(observer.completions, QList<int>({ 1 }));
+    calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+    const D2XX::MonitorPipeline loaded = bridge->monitor().active();
+    ASSERT_EQ(loaded.matrix[0], 0x3a0);
+    ASSERT_EQ(loaded.matrix[4], 0x380);
+    ASSERT_EQ(loaded.matrix[8], 0x300);
+    ASSERT_NE(loaded.preLut, calibrated.preLut);
+
+    EXPECT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120, 40), int(ColorCalibrator::COMPLETE_USER_CANCEL));
+    const D2XX::MonitorPipeline after = bridge->monitor().active();
+    std::printf("[put back] after Load Calibration and a cancel: matrix diag 0x%x 0x%x 0x%x (loaded 0x%x 0x%x 0x%x)\n",
+        after.matrix[0], after.matrix[4], after.matrix[8], loaded.matrix[0], loaded.matrix[4], loaded.matrix[8]);
+    EXPECT_EQ(after.matrix, loaded.matrix);
+    EXPECT_EQ(after.preLut, loaded.preLut);
+    EXPECT_EQ(after.postLut, loaded.postLut);
+    EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+    EXPECT_EQ(calibrator()->monitorPutBack(), ColorCalibrator::PUT_BACK_AS_IT_WAS);
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+// Tables the program did not write cannot come back: the put back says which tables it sent
+// instead, and once it sent the record's ones the monitor holds what the record says.
+TEST_F(EditionRecalibrationTest, APutBackOfTablesTheProgramDidNotWriteSaysWhatItRestored)
+{
+    const RecordFolder records;
+    D2XX::MonitorPipeline calibrated;
+    calibrateAndKeep(calibrated);
+    if (HasFatalFailure())
+        return;
+    const D2XX::MonitorPipeline factory;
+    struct Case {
+        const char* what;
+        bool record; // false: the program has no record of the monitor
+        ColorCalibrator::ePutBack restored;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "a record of an earlier build", true, ColorCalibrator::PUT_BACK_LAST_CALIBRATION,
+            "the tables of the last calibration this program made in preset 5: what the monitor held before the run "
+            "is not known" },
+        { "no record", false, ColorCalibrator::PUT_BACK_FACTORY_TABLES,
+            "the factory tables of preset 5: what the monitor held before the run is not known" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another program wrote the matrix; an earlier build's record has no mark of what the monitor holds.
+        if (c.record) {
+            const QStringList marks
+                = QDir(records.path).entryList({ QStringLiteral("*-preset5-held.txt") }, QDir::Files);
+            ASSERT_EQ(marks.size(), 1);
+            ASSERT_TRUE(QFile::remove(records.path + marks.front()));
+        } else {
+            MonitorRecord::setFolder(QString());
+        }
+        bridge->changeMonitor([](D2XX::MonitorState& state) {
+            state.presets[0].matrix = { 0x3a0, 0, 0, 0, 0x380, 0, 0, 0, 0x300 };
+        });
+        ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+        log.lines.clear();
+        EXPECT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120, 40), int(ColorCalibrator::COMPLETE_USER_CANCEL));
+        EXPECT_FALSE(calibrator()->monitorPutBackWorked());
+        EXPECT_EQ(calibrator()->monitorPutBack(), c.restored);
+        EXPECT_TRUE(log.has(QString::fromLatin1(c.line)));
+        const D2XX::MonitorPipeline sent = c.record ? calibrated : factory;
+        EXPECT_EQ(bridge->monitor().active().matrix, sent.matrix);
+        EXPECT_EQ(bridge->monitor().active().postLut, sent.postLut);
+        if (!c.record)
+            continue;
+        // The record's tables are in the monitor now: the next cancel finds them as they were.
+        EXPECT_EQ(calibrate(ColorCalibrator::CIE_D65, 2.2, 120, 40), int(ColorCalibrator::COMPLETE_USER_CANCEL));
+        EXPECT_TRUE(calibrator()->monitorPutBackWorked());
+        EXPECT_EQ(bridge->monitor().active().matrix, calibrated.matrix);
+    }
     controller->calibrateThread().releaseMatchingObjects();
 }
 

@@ -2,6 +2,8 @@
 // it was, and a file that is no record of this monitor ignored with a line that says so.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -108,7 +110,58 @@ TEST_F(MonitorRecordTest, WhatIsKeptReadsBackAsItWasAndIsTheUsersAlone)
         int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     for (const QString& name : QDir(records()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_EQ(int(QFile::permissions(file(name)) & kAnyone), kOwnerOnly) << name.toStdString();
-    EXPECT_EQ(QDir(records()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // The tables, the switches and the mark that the monitor holds the tables.
+    EXPECT_EQ(QDir(records()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_TRUE(record.held(ColorCalibrator::PRESET_CAL2));
+    EXPECT_FALSE(record.held(ColorCalibrator::PRESET_CAL1));
+}
+
+// The mark stands only beside the very tables it was written for: a record changed behind it, one
+// of an earlier build, one whose send was cut short or one put back without it is not held.
+TEST_F(MonitorRecordTest, TheHeldMarkNamesTheKeptTablesByteForByte)
+{
+    const MonitorRecord record(QStringLiteral("SIM2512001"));
+    const int preset = ColorCalibrator::PRESET_CAL1;
+    CalibrationState kept;
+    fill(kept);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const QString tables = file(QStringLiteral("SIM2512001-preset5.xml"));
+    const QString mark = file(QStringLiteral("SIM2512001-preset5-held.txt"));
+    auto append = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+    };
+    const Case cases[] = {
+        { "tables written behind the mark", [&] { append(tables, "\n"); } },
+        { "a record of an earlier build", [&] { ASSERT_TRUE(QFile::remove(mark)); } },
+        { "a send cut short", [&] { ASSERT_TRUE(record.forgetHeld(preset)); } },
+        { "a mark of other tables", [&] { append(mark, "x"); } },
+        { "a put back without the mark",
+            [&] {
+                const MonitorRecord::Files files = record.files(preset);
+                ASSERT_TRUE(files.hasHeld);
+                ASSERT_TRUE(record.restoreFiles(preset, files, false));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(record.keepTables(preset, kept));
+        ASSERT_TRUE(record.held(preset));
+        c.change();
+        EXPECT_FALSE(record.held(preset));
+        // Marked again once the program has sent the kept tables.
+        ASSERT_TRUE(record.markHeld(preset));
+        EXPECT_TRUE(record.held(preset));
+    }
+    // A put back with the mark brings it back with the tables.
+    const MonitorRecord::Files files = record.files(preset);
+    ASSERT_TRUE(record.forgetHeld(preset));
+    ASSERT_TRUE(record.restoreFiles(preset, files));
+    EXPECT_TRUE(record.held(preset));
 }
 
 // A switches file is two exact lines; anything else is no record.

@@ -23,6 +23,7 @@
 #include "FileSave/FileSave.h"
 #include "ImageInternal.h"
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/ReaderMessages.h"
 #include "PictureFormat/ScaledPicture.h"
 #include "PictureFormat/TiffQuiet.h"
 #include "ProfileInternal.h"
@@ -191,6 +192,7 @@ constexpr int kBandRows = 64;
 // format: the one reader that the name and content agree on; no other plug-in gets the file.
 KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleonImage& out)
 {
+    pictureformat::ReaderMessages said;
     QImageReader reader(QString::fromStdString(path), format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);

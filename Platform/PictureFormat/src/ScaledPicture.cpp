@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/ReaderMessages.h"
 #include "PictureFormat/TiffQuiet.h"
 
 namespace pictureformat {
@@ -534,6 +535,7 @@ bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
 bool readWithQt(
     const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
 {
+    ReaderMessages said;
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
@@ -560,7 +562,12 @@ bool readWithQt(
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        setWhy(why, unreadable(path, reader.errorString()));
+        const QStringList lines = said.take();
+        setWhy(why,
+            unreadable(path,
+                lines.isEmpty()
+                    ? reader.errorString()
+                    : reader.errorString() + QStringLiteral(" (") + lines.join(QStringLiteral("; ")) + u')'));
         return false;
     }
     const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
@@ -590,6 +597,7 @@ bool readWithQt(
 
 bool declaredSize(const QString& path, QSize* size, QString* why)
 {
+    ReaderMessages said;
     QImageReader reader(path);
     if (!restrictReader(reader, why))
         return false;

@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Customization.h"
 #include "Logger.h"
+#include "PictureFormat/ReaderMessages.h"
 
 namespace {
 
@@ -25,6 +27,20 @@ const char* levelName(ZVLogLevel level)
         return "ERROR";
     }
     return "?";
+}
+
+QtMessageHandler s_beforeRouting = nullptr;
+
+// What the picture plug-ins said of a file the user picked belongs in the log, not the terminal.
+void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && std::strcmp(context.category, pictureformat::kReaderMessageCategory) == 0) {
+        Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"))
+            ->info(QStringLiteral("Picture reader: %1").arg(text));
+        return;
+    }
+    if (s_beforeRouting)
+        s_beforeRouting(type, context, text);
 }
 
 } // namespace
@@ -51,10 +67,13 @@ ProgramMessageRouting::ProgramMessageRouting()
     // Progress chatter of the program's libraries; rules from the environment come after these.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false"));
     ZVLogSetSink(&routeFrameworkLine, nullptr);
+    s_beforeRouting = qInstallMessageHandler(&routeQtMessage);
 }
 
 ProgramMessageRouting::~ProgramMessageRouting()
 {
     ZVLogSetSink(nullptr, nullptr);
+    qInstallMessageHandler(s_beforeRouting);
+    s_beforeRouting = nullptr;
     QLoggingCategory::setFilterRules(QString());
 }

@@ -1,7 +1,8 @@
 // Where the program's messages go: its standard error holds warnings and errors only. Qt's debug
 // and information messages are off (QT_LOGGING_RULES turns them on again, "default.debug=true");
 // the device framework's lines go to the device log "<application name>DeviceLogger.txt", its
-// warnings and errors also to standard error.
+// warnings and errors also to standard error. What the picture readers were told by Qt's picture
+// plug-ins goes to the main log "<application name>Logger.txt".
 #ifndef VELQUOR_PROGRAMMESSAGES_H
 #define VELQUOR_PROGRAMMESSAGES_H
 

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QTreeView>
 
@@ -502,6 +503,8 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
     }
     ui._titleWidget->show();
     ui._resultsWidget->hide();
+    // A tip of the page that went stays no longer.
+    m_statusLabel->clear();
 
     const int type = WorkflowModel::getCurrentWorkflowType();
     bool showBack = true;
@@ -552,7 +555,7 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
         ui._scrollArea->setWidget(page);
         page->show();
         // Once the page is laid out in its place.
-        QTimer::singleShot(0, this, &MainFrame::growToShowPage);
+        QTimer::singleShot(0, this, qOverload<>(&MainFrame::growToShowPage));
         applyShow(ui._settingsLabel, row.label);
         applyShow(ui._importButton, row.load);
         applyShow(ui._saveButton, row.save);
@@ -910,6 +913,17 @@ void MainFrame::setVisible(bool visible)
         m_fitOnFirstShow = !testAttribute(Qt::WA_Resized);
     }
     QMainWindow::setVisible(visible);
+}
+
+bool MainFrame::event(QEvent* event)
+{
+    // The status bar carries the navigation: a tip shown there as a message would hide the buttons
+    // on its left until the next tip, which a page that leaves under the mouse never sends.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusLabel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

@@ -175,10 +175,13 @@ public:
     // The size the window opens at when no earlier size was stored: the whole first page without a
     // scroll bar, within the available area given.
     QSize firstWindowSize(const QRect& available) const;
-    // Grows the window, within its screen's available area, until the page it shows needs no
-    // scroll bar, and narrows the side panel for the width the page still lacks; a full-screen,
-    // maximised or minimised window stays as it is.
+    // Grows the window, into the room right of and below where it stands within its screen's
+    // available area (it never moves), until the page it shows needs no scroll bar, and narrows
+    // the side panel for the width the page still lacks; a full-screen, maximised or minimised
+    // window stays as it is.
     void growToShowPage();
+    // The same within the available area given.
+    void growToShowPage(const QRect& available);
     // What the page still lacks in width once the window is as wide as it gets, taken from the
     // side panel down to the panel's least width.
     void givePageTheSidePanelsRoom();
@@ -285,6 +288,7 @@ private:
     MainFramePageHooks m_pageHooks;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -134,18 +134,26 @@ QSize MainFrame::firstWindowSize(const QRect& available) const
 
 void MainFrame::growToShowPage()
 {
-    if (!isVisible() || isFullScreen() || isMaximized() || isMinimized() || !screen())
+    if (screen())
+        growToShowPage(screen()->availableGeometry());
+}
+
+void MainFrame::growToShowPage(const QRect& available)
+{
+    if (!isVisible() || isFullScreen() || isMaximized() || isMinimized())
         return;
-    const QRect available = screen()->availableGeometry();
-    const QSize wanted = firstWindowSize(available);
+    // Only the room the window has where it stands: a window that moved to make room for a wide
+    // page would leave the user's place and, without a window manager, come back nowhere.
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    const QSize room(available.right() - frame.left() + 1 - margins.width(),
+        available.bottom() - frame.top() + 1 - margins.height());
+    const QSize wanted = firstWindowSize(available).boundedTo(room);
     if (wanted.width() > width() || wanted.height() > height()) {
         // Never smaller than it is: only what the page lacks is added.
-        resize(std::max(width(), std::min(wanted.width(), available.width())),
-            std::max(height(), std::min(wanted.height(), available.height())));
-        // What grew past the screen's edge comes back inside it.
-        keepWithin(available);
-        if (QLayout* frame = layout())
-            frame->activate();
+        resize(std::max(width(), wanted.width()), std::max(height(), wanted.height()));
+        if (QLayout* frameLayout = layout())
+            frameLayout->activate();
     }
     givePageTheSidePanelsRoom();
 }

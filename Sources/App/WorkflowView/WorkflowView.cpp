@@ -805,8 +805,12 @@ bool WorkflowView::confirmLeaveWorkflow()
             page->onCreateAndSaveProfile();
             return false;
         }
-        return answer == QMessageBox::No || !printer;
+        if (printer && answer != QMessageBox::No)
+            return false;
+        return page->confirmLeaveDevice();
     }
+    if (page && (type == 3 || type == 4) && !page->confirmLeaveDevice())
+        return false;
     // Before the main window registers its pages there is nothing unfinished to ask about.
     const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
     if (!measuring || isWorkKept() || !chart || !chart->hasAnyMeasurement())

@@ -37,6 +37,9 @@ public:
     virtual bool isDataComplete() const = 0;
     virtual bool isProfileCreated() const = 0;
     virtual void onCreateAndSaveProfile() = 0;
+    // Asked last before the workflow is left without its profile: what the run left in its device
+    // and the profile was to describe. False keeps the user in the workflow.
+    virtual bool confirmLeaveDevice() { return true; }
 };
 
 struct WorkflowPages {

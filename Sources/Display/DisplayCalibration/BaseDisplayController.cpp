@@ -190,7 +190,9 @@ bool BaseDisplayController::isFirmwareVersionSupported() { return false; }
 bool BaseDisplayController::disableOsdControls() { return false; }
 bool BaseDisplayController::enableOsdControls() { return false; }
 bool BaseDisplayController::putBackMonitorAfterRun() { return true; }
+eMonitorBack BaseDisplayController::monitorBackAfterRun() const { return eMonitorBack::AsItWas; }
 void BaseDisplayController::keepMonitorAfterRun() { }
+bool BaseDisplayController::confirmLeaveCalibratedMonitor(QWidget*) { return true; }
 bool BaseDisplayController::scan(const QString&, std::vector<unsigned short>&) { return false; }
 bool BaseDisplayController::setCurrentDisplayDirect(const QString&, int) { return false; }
 void BaseDisplayController::setStatusView(CalibrationStatusView*) { }

@@ -30,6 +30,10 @@ class YxyColorValue;
 
 // What the hardware-calibration page shows of a running calibration: the engine's status codes
 // (the step texts) and the progress of the table blocks. The page implements it.
+// What a put back of a monitor's hardware calibration left in it. The monitor answers no reads of
+// its tables: only the program's own record of what it last left there makes them "as they were".
+enum class eMonitorBack : int { AsItWas, LastCalibration, FactoryTables };
+
 class CalibrationStatusView {
 public:
     virtual ~CalibrationStatusView();
@@ -136,8 +140,14 @@ public:
     // hardware calibration changed in it (waiting for the put back), and the answer is whether
     // all of it is back. Without a hardware calibration there is nothing to put back: true.
     virtual bool putBackMonitorAfterRun();
+    // What the last put back (the run's own or putBackMonitorAfterRun's) restored, when it worked.
+    virtual eMonitorBack monitorBackAfterRun() const;
     // The road's profile is installed: what its hardware calibration left in the monitor stays.
     virtual void keepMonitorAfterRun();
+    // The workflow is left without its profile after a hardware calibration finished: the user
+    // chooses between the monitor as it was before the run (the default, put back here) and the
+    // run's new calibration; false stays in the workflow. Base and nothing to put back: true.
+    virtual bool confirmLeaveCalibratedMonitor(QWidget* parent);
     virtual bool scan(const QString& manufacturerId, std::vector<unsigned short>& connectionIndexes);
     virtual bool setCurrentDisplayDirect(const QString& manufacturerId, int connectionIndex);
     // The view stays its owner's; it is set before attach.

@@ -258,11 +258,13 @@ bool DisplayController::cancelCalibration()
 
 bool DisplayController::putBackMonitorAfterRun()
 {
+    m_monitorBack = eMonitorBack::AsItWas;
     if (!m_calibratedInRun)
         return true;
     m_calibratedInRun = false;
     if (engine()->hasMonitorToPutBack()) {
-        displayLog()->info(QStringLiteral("The run ended before its profile: the monitor is put back as it was."));
+        displayLog()->info(
+            QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
         if (!engine()->startMonitorPutBack()) {
             displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The monitor's put back could not be started."));
             return false;
@@ -279,17 +281,57 @@ bool DisplayController::putBackMonitorAfterRun()
         if (engine()->isCalibrating())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    const bool back = engine()->monitorPutBackWorked();
-    if (!back)
-        displayLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
-    return back;
+    switch (engine()->monitorPutBack()) {
+    case ColorCalibrator::PUT_BACK_AS_IT_WAS:
+        return true;
+    case ColorCalibrator::PUT_BACK_LAST_CALIBRATION:
+        m_monitorBack = eMonitorBack::LastCalibration;
+        displayLog()->info(QStringLiteral("The monitor has the tables of the last calibration this program made: "
+                                          "what it held before the run cannot be read from it."));
+        return true;
+    case ColorCalibrator::PUT_BACK_FACTORY_TABLES:
+        m_monitorBack = eMonitorBack::FactoryTables;
+        displayLog()->info(QStringLiteral(
+            "The monitor has the factory tables: what it held before the run cannot be read from it."));
+        return true;
+    case ColorCalibrator::PUT_BACK_FAILED:
+        break;
+    }
+    displayLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
+    return false;
 }
 
 void DisplayController::keepMonitorAfterRun()
 {
     m_calibratedInRun = false;
     engine()->keepMonitor();
+}
+
+bool DisplayController::confirmLeaveCalibratedMonitor(QWidget* parent)
+{
+    if (!m_calibratedInRun || !engine()->hasMonitorToPutBack())
+        return true;
+    const QString title = Customization::getInstance()->applicationName();
+    // Yes, the default, is what a cancel does: the installed profile describes the monitor again.
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(parent, QMessageBox::Question, title,
+        tr("The monitor holds the new calibration of this run, which the installed profile does not describe.\n"
+           "Do you want to put the monitor back as it was before the run?\n\n"
+           "Yes puts it back; No keeps the new calibration in the monitor without a profile for it."),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::No) {
+        displayLog()->info(QStringLiteral("The user leaves the run without its profile and keeps its new calibration "
+                                          "in the monitor: the installed profile does not describe it."));
+        keepMonitorAfterRun();
+        return true;
+    }
+    if (answer != QMessageBox::Yes)
+        return false;
+    displayLog()->info(QStringLiteral("The user leaves the run without its profile: the monitor is put back."));
+    if (!putBackMonitorAfterRun())
+        PromptService::warning(parent, title,
+            tr("The monitor could not be put back as it was before the run (see the display log)."));
+    return true;
 }
 
 void DisplayController::refusedStart()

@@ -31,7 +31,9 @@ public:
     void startCalibration() override;
     bool cancelCalibration() override;
     bool putBackMonitorAfterRun() override;
+    eMonitorBack monitorBackAfterRun() const override { return m_monitorBack; }
     void keepMonitorAfterRun() override;
+    bool confirmLeaveCalibratedMonitor(QWidget* parent) override;
     bool setCurrentDisplay(int& connectionCode) override;
     bool closeCurrentDisplay() override;
     void observerDone(ZVCT::YxyColorValue* measured) override;
@@ -118,6 +120,7 @@ private:
     bool m_cancelRequested = false;
     // A hardware calibration was started in the road that has not ended yet.
     bool m_calibratedInRun = false;
+    eMonitorBack m_monitorBack = eMonitorBack::AsItWas;
 };
 
 #endif

@@ -243,6 +243,24 @@ void DisplayStateBeforeRun::take(int displayIndex)
 {
     m_display = displayIndex;
     m_state = std::make_unique<Host::DisplayProfileState>(Host::displayProfileState(displayIndex));
+    if (!m_state->rampReplaced)
+        return;
+    displayLog()->info(QStringLiteral("Before the run: %1.").arg(QString::fromStdString(m_state->rampWhy)));
+    // The installed profile's own ramp is what the display showed with it.
+    const QString recorded = QString::fromStdString(m_state->recorded);
+    DisplayProfileUtil::LutVector lut;
+    if (!recorded.isEmpty() && DisplayProfileUtil::extractLutData(recorded, lut)
+        && size_t(lut.size()) == m_state->ramp.size()) {
+        m_state->ramp.assign(lut.begin(), lut.end());
+        displayLog()->info(QStringLiteral("Display %1 gets the ramp of its installed profile '%2' at the run's end.")
+                               .arg(displayIndex)
+                               .arg(recorded));
+    }
+}
+
+bool DisplayStateBeforeRun::rampReplaced() const
+{
+    return m_state && m_state->rampReplaced;
 }
 
 bool DisplayStateBeforeRun::taken() const
@@ -270,8 +288,19 @@ bool DisplayStateBeforeRun::restoreState(QString& errorText) const
 {
     errorText.clear();
     std::string why;
-    if (m_state && Host::restoreDisplayProfileState(m_display, *m_state, &why))
+    if (m_state && m_state->rampReplaced) {
+        // The profile just installed loaded its own ramp: that one stays.
+        Host::DisplayProfileState state = *m_state;
+        state.hasRamp = false;
+        displayLog()->info(
+            QStringLiteral("Display %1 keeps the ramp of its installed profile: the one taken before the run was no "
+                           "display's.")
+                .arg(m_display));
+        if (Host::restoreDisplayProfileState(m_display, state, &why))
+            return true;
+    } else if (m_state && Host::restoreDisplayProfileState(m_display, *m_state, &why)) {
         return true;
+    }
     errorText = QStringLiteral("Failed to put back the state of display %1 from before the run: %2")
                     .arg(m_display)
                     .arg(why.empty() ? QStringLiteral("it was not taken") : QString::fromStdString(why));

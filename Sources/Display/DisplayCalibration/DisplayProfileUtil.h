@@ -68,6 +68,9 @@ public:
     // The record, the _ICC_PROFILE properties and the ramp alone, as they were taken; false with
     // the failure in errorText (emptied first).
     bool restoreState(QString& errorText) const;
+    // The ramp taken could be no display's (an X server's uninitialised one): the linear ramp goes
+    // back for it, and restoreState leaves the ramp of the profile just installed.
+    bool rampReplaced() const;
 
 private:
     std::unique_ptr<Host::DisplayProfileState> m_state;

@@ -109,9 +109,14 @@ bool DisplayMeasurementModel::onMeasurementsDone(bool success)
     if (withoutProfile) {
         // No profile was installed before the run: the display gets back exactly what it had.
         if (m_displayBefore.restore(error))
-            displayLog()->info(QStringLiteral("Display %1 had no profile before the run: its record, _ICC_PROFILE "
-                                              "and ramp are as they were.")
-                                   .arg(m_options->displayId()));
+            displayLog()->info(m_displayBefore.rampReplaced()
+                    ? QStringLiteral("Display %1 had no profile before the run: its record and _ICC_PROFILE are as "
+                                     "they were, and it has the linear ramp (the one read before the run was no "
+                                     "display's).")
+                          .arg(m_options->displayId())
+                    : QStringLiteral("Display %1 had no profile before the run: its record, _ICC_PROFILE "
+                                     "and ramp are as they were.")
+                          .arg(m_options->displayId()));
         else
             displayLog()->error(VELQUOR_LOCATION, error);
         restored = error.isEmpty();

@@ -427,15 +427,17 @@ void DisplayMeasurementView::showRunEnd(eRunEnd why, bool restored)
 {
     // The run ends here (a missed luminance the user accepted went on before): a monitor
     // calibrated in hardware in it gets back what it had, its tables as well.
+    eMonitorBack back = eMonitorBack::AsItWas;
     if (why != eRunEnd::Completed) {
         if (BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr)) {
             // A monitor's tables take a while to go back: the page says what it waits for.
             m_runEndLabel->setText(tr("The display is being put back as it was before the run..."));
             m_runEndLabel->show();
             restored = controller->putBackMonitorAfterRun() && restored;
+            back = controller->monitorBackAfterRun();
         }
     }
-    const QString sentence = DisplayRunEnd::sentence(why, restored);
+    const QString sentence = DisplayRunEnd::sentence(why, restored, back);
     m_runEndLabel->setText(sentence);
     m_runEndLabel->setVisible(!sentence.isEmpty());
     if (!sentence.isEmpty())

@@ -15,6 +15,7 @@
 #include "Customization.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayRunEnd.h"
+#include "IMessageObserver.h"
 #include "Logger.h"
 #include "RgbColorValue.h"
 #include "ScreenPatchesPainter.h"
@@ -205,6 +206,12 @@ void DisplayDDCPageView::showStep(int code)
         m_stepLabel->clear();
         m_stepLabel->show();
     }
+    if (code == ColorCalibration::IMessageObserver::CAL_FACTORY_PIPELINE) {
+        // Before the first step: the monitor takes the factory tables, which takes minutes.
+        m_statusLabel->setText(tr("Loading the monitor's factory tables, so that its panel is measured as it is "
+                                  "(this takes a few minutes)..."));
+        return;
+    }
     QString text;
     switch (code) {
     case 1:
@@ -265,7 +272,7 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
         m_cancelling = false;
         displayLog()->info(QStringLiteral("The hardware calibration finished before the cancel; its result stands."));
     } else if (m_cancelling) {
-        // The monitor is back as it was: the run ends here, whatever the engine's last status.
+        // The monitor's put back is done: the run ends here, whatever the engine's last status.
         m_cancelling = false;
         displayLog()->info(
             QStringLiteral("The hardware calibration was cancelled (status %1); the run ends.").arg(statusCode));

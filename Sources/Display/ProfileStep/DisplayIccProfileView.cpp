@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "AmbientMonitorIntervals.h"
+#include "BaseDisplayController.h"
 #include "BrenloStyleSliderWidget.h"
 #include "CheckedConnect.h"
 #include "ChromaticityWidget.h"
@@ -97,6 +98,12 @@ bool DisplayIccProfileView::LeaveQuestion::isProfileCreated() const
 void DisplayIccProfileView::LeaveQuestion::onCreateAndSaveProfile()
 {
     m_view->onCreateAndSaveProfile();
+}
+
+bool DisplayIccProfileView::LeaveQuestion::confirmLeaveDevice()
+{
+    BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
+    return !controller || controller->confirmLeaveCalibratedMonitor(QApplication::activeWindow());
 }
 
 void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& lastError, int status)

@@ -94,6 +94,7 @@ private:
         bool isDataComplete() const override;
         bool isProfileCreated() const override;
         void onCreateAndSaveProfile() override;
+        bool confirmLeaveDevice() override;
 
     private:
         DisplayIccProfileView* m_view;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "BaseDisplayController.h"
+
 namespace {
 
 bool s_noted = false;
@@ -36,10 +38,22 @@ void reset()
 
 QString sentence(eRunEnd why, bool restored)
 {
-    const QString display = restored
+    return sentence(why, restored, eMonitorBack::AsItWas);
+}
+
+QString sentence(eRunEnd why, bool restored, eMonitorBack back)
+{
+    QString display = restored
         ? QCoreApplication::translate("DisplayRunEnd", "the display is back as it was before the run")
         : QCoreApplication::translate(
             "DisplayRunEnd", "the display could not be put back as it was before the run (see the display log)");
+    if (restored && back == eMonitorBack::LastCalibration)
+        display = QCoreApplication::translate("DisplayRunEnd",
+            "the monitor was given the tables of the last calibration this program made (what it held before the "
+            "run cannot be read from it)");
+    else if (restored && back == eMonitorBack::FactoryTables)
+        display = QCoreApplication::translate("DisplayRunEnd",
+            "the monitor was given the factory tables (what it held before the run cannot be read from it)");
     switch (why) {
     case eRunEnd::Completed:
         return QString();

@@ -6,6 +6,8 @@
 #include <QString>
 
 enum class eRunEnd { Completed, Cancelled, InstrumentLost, StepFailed };
+// BaseDisplayController.h: what a monitor's put back restored.
+enum class eMonitorBack : int;
 
 namespace DisplayRunEnd {
 
@@ -16,8 +18,10 @@ eRunEnd take(bool success);
 // For tests: nothing noted.
 void reset();
 // The page's sentence for a run that did not complete; empty for a completed one. restored tells
-// whether the display got back what it had before the run.
+// whether the display got back what it had before the run; back, what a monitor's put back left
+// in it where the program cannot know what the monitor held.
 QString sentence(eRunEnd why, bool restored);
+QString sentence(eRunEnd why, bool restored, eMonitorBack back);
 
 } // namespace DisplayRunEnd
 

@@ -136,4 +136,55 @@ TEST_F(DisplayRunEndXvfbTest, TheDisplayGetsBackWhatItHadBeforeTheRun)
     }
 }
 
+// An X server's CRTC may hold a ramp no display shows (Xvfb's is all zeros until set): the run's
+// end does not put it back, the display gets the linear ramp or its installed profile's, and the
+// display log says so.
+TEST_F(DisplayRunEndXvfbTest, ARampNoDisplayShowsIsNotWhatTheRunPutsBack)
+{
+    struct Case {
+        const char* what;
+        bool withProfile;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "no profile", false,
+            "Display 0 had no profile before the run: its record and _ICC_PROFILE are as they were, and it has the "
+            "linear ramp" },
+        { "an earlier profile", true, "Display 0 gets the ramp of its installed profile" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        ASSERT_TRUE(Host::forgetDisplayProfile(0, &why)) << why;
+        ASSERT_TRUE(Host::removeDisplayIccProfileProperty(0, &why)) << why;
+        std::vector<uint16_t> expected(Host::kGammaRampValues);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = uint16_t((i % 256) * 65535 / 255);
+        if (c.withProfile) {
+            QString error;
+            ASSERT_TRUE(DisplayProfileUtil::installProfile(
+                writeRampedProfile(folder.filePath(QStringLiteral("Earlier.icc")), 0.9), 0, error))
+                << error.toStdString();
+            ASSERT_TRUE(Host::readDisplayGammaRamp(0, expected));
+        }
+        const std::vector<uint16_t> zeros(Host::kGammaRampValues, 0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, zeros.data(), zeros.size(), &why)) << why;
+
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        model->onStartMeasure(true);
+        const std::vector<uint16_t> runs = powerRamp(2.0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, runs.data(), runs.size(), &why)) << why;
+        model->onMeasurementsDone(false);
+
+        std::vector<uint16_t> back;
+        ASSERT_TRUE(Host::readDisplayGammaRamp(0, back));
+        ASSERT_EQ(back.size(), expected.size());
+        for (size_t i = 0; i < back.size(); ++i)
+            ASSERT_NEAR(double(back[i]), double(expected[i]), 65535.0 / 255.0) << i;
+        EXPECT_TRUE(log.contains(QStringLiteral("was all zeros, which no display shows"))) << log.added().toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.line))) << log.added().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("ERROR")), 0) << log.added().toStdString();
+    }
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <Instruments/VirtualScene.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "DisplayRunEnd.h"
 #include "DisplayRunTypes.h"
 #include "LogFileWatch.h"
+#include "PromptService.h"
 #include "ScopedEnv.h"
 #include "VelquorSettings.h"
 
@@ -144,6 +146,8 @@ protected:
     std::unique_ptr<DisplayController> controller;
     std::vector<std::pair<int, int>> ends;
     std::vector<int> actions;
+    // What the page's status line said when the user cancelled.
+    QString statusAtCancel;
 
     enum class By { Button, Escape };
 
@@ -201,6 +205,7 @@ protected:
             << log.added().right(3000).toStdString();
         ASSERT_TRUE(cancel->isEnabled());
         EXPECT_TRUE(cancel->toolTip().isEmpty());
+        statusAtCancel = page->statusLabel()->text();
         if (by == By::Button) {
             QTest::mouseClick(cancel, Qt::LeftButton);
         } else {
@@ -259,6 +264,14 @@ protected:
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
     }
 };
+
+// Where the program keeps what it last left in each monitor.
+QDir monitorRecords()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/%1/%2/Monitor Records")
+              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+}
 
 void expectSameMonitor(const ShownMonitor& shown, const ShownMonitor& before)
 {
@@ -324,9 +337,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelAfterTheTablesPutsBackTheEarlierCalibrat
     // The earlier calibration left tables of its own (the factory matrix is the unit one), and the
     // program kept them in the user's own folder, for the user alone.
     EXPECT_NE(calibrated.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
-    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/%1/%2/Monitor Records")
-              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QDir records = monitorRecords();
     const QFileInfoList kept = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << records.path().toStdString();
     EXPECT_EQ(int(QFile::permissions(kept.front().filePath()) & 0x7077), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -382,9 +393,7 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
         return;
     // What the program left in the monitor cannot be written back: a folder stands where its
     // record of the preset's tables was.
-    const QDir records(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/%1/%2/Monitor Records")
-              .arg(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName()));
+    const QDir records = monitorRecords();
     const QFileInfoList tables = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
     ASSERT_EQ(tables.size(), 1) << records.path().toStdString();
     const QString path = tables.front().filePath();
@@ -394,6 +403,155 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
     EXPECT_TRUE(QDir(path).removeRecursively());
     EXPECT_FALSE(failed);
     EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::StepFailed, failed), notBack);
+    afterTheRun();
+}
+
+// The monitor's tables cannot be read: after a cancel whose earlier tables the program cannot
+// vouch for (a record of an earlier build, none at all) the run's end says which tables it put
+// back, not that the display is as it was. While the factory tables load the page says so.
+TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKnow)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    controller->keepMonitorAfterRun();
+    const ShownMonitor calibrated = afterTheRun();
+    ASSERT_TRUE(calibrated.pipeline);
+    const QDir records = monitorRecords();
+    struct Case {
+        const char* what;
+        const char* removed; // the record's files taken away before the run
+        eMonitorBack back;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        { "a record of an earlier build", "*-preset5-held.txt", eMonitorBack::LastCalibration,
+            "The measurements were cancelled, and the monitor was given the tables of the last calibration this "
+            "program made (what it held before the run cannot be read from it)." },
+        { "no record", "*", eMonitorBack::FactoryTables,
+            "The measurements were cancelled, and the monitor was given the factory tables (what it held before the "
+            "run cannot be read from it)." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QFileInfoList files = records.entryInfoList({ QString::fromLatin1(c.removed) }, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QFileInfo& file : files)
+            ASSERT_TRUE(QFile::remove(file.filePath()));
+        userControls();
+        cancelAt("Measuring calibration patches", By::Button, false);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(statusAtCancel,
+            QStringLiteral("Loading the monitor's factory tables, so that its panel is measured as it is (this takes a "
+                           "few minutes)..."));
+        // As the Measurement page ends the run.
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        const bool restored = controller->putBackMonitorAfterRun();
+        EXPECT_TRUE(restored);
+        EXPECT_EQ(controller->monitorBackAfterRun(), c.back);
+        EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::Cancelled, restored, controller->monitorBackAfterRun()),
+            QString::fromLatin1(c.sentence));
+        EXPECT_TRUE(log.added().contains(QLatin1String("what it held before the run cannot be read from it")));
+        const ShownMonitor shown = afterTheRun();
+        ASSERT_TRUE(shown.pipeline);
+        if (c.back == eMonitorBack::LastCalibration)
+            EXPECT_EQ(shown.pipeline->matrix, calibrated.pipeline->matrix);
+        else
+            EXPECT_EQ(shown.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    }
+}
+
+// Answers each box with the next of its buttons and keeps what it was asked.
+class ScriptedPrompts : public PromptService {
+public:
+    ScriptedPrompts() { PromptService::setInstance(this); }
+    ~ScriptedPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+    {
+        texts << text;
+        defaults << defaultButton;
+        return answers.isEmpty() ? defaultButton : answers.takeFirst();
+    }
+    QList<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    QList<QMessageBox::StandardButton> defaults;
+};
+
+// A D50 run whose profile was installed, then a D65 run left at its measured page without one:
+// the user is asked, the default puts the monitor back to the D50 calibration the profile
+// describes, and only an explicit No keeps the new calibration, which the display log says.
+TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatTheMonitorKeeps)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    options->setWhitePointValues(1, 0.3457, 0.3585);
+    userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    // Create installed its profile.
+    controller->keepMonitorAfterRun();
+    const ShownMonitor d50 = afterTheRun();
+    ASSERT_TRUE(d50.pipeline);
+    options->setWhitePointValues(1, 0.3127, 0.329);
+
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool leaves;
+        bool keepsTheNewCalibration;
+    };
+    const Case cases[] = {
+        { "Cancel stays in the workflow", QMessageBox::Cancel, false, true },
+        { "Yes, the default, puts the monitor back", QMessageBox::Yes, true, false },
+        { "No keeps the new calibration", QMessageBox::No, true, true },
+    };
+    bool runPending = true;
+    ShownMonitor beforeRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (runPending) {
+            beforeRun = userControls();
+            finishedRun();
+            if (HasFatalFailure())
+                return;
+        }
+        const ShownMonitor d65 = shownMonitor();
+        ASSERT_TRUE(d65.pipeline);
+        ASSERT_NE(d65.pipeline->matrix, d50.pipeline->matrix);
+        ScriptedPrompts prompts;
+        prompts.answers = { c.answer };
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        EXPECT_EQ(controller->confirmLeaveCalibratedMonitor(nullptr), c.leaves);
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_TRUE(prompts.texts.front().contains(
+            QLatin1String("The monitor holds the new calibration of this run, which the installed profile does not "
+                          "describe.")));
+        EXPECT_EQ(prompts.defaults.front(), QMessageBox::Yes);
+        const ShownMonitor shown = shownMonitor();
+        ASSERT_TRUE(shown.pipeline);
+        // Put back: the D50 calibration the installed profile describes, with the controls as the
+        // user had them before the run; kept: the D65 run's.
+        expectSameMonitor(shown, c.keepsTheNewCalibration ? d65 : beforeRun);
+        EXPECT_EQ(shown.pipeline->matrix, (c.keepsTheNewCalibration ? d65 : d50).pipeline->matrix);
+        std::printf("[leave] %s: matrix diagonal %.4f %.4f %.4f (D50 run %.4f %.4f %.4f, D65 run %.4f %.4f %.4f)\n",
+            c.what, shown.pipeline->matrix[0], shown.pipeline->matrix[4], shown.pipeline->matrix[8],
+            d50.pipeline->matrix[0], d50.pipeline->matrix[4], d50.pipeline->matrix[8], d65.pipeline->matrix[0],
+            d65.pipeline->matrix[4], d65.pipeline->matrix[8]);
+        EXPECT_EQ(log.added().contains(QLatin1String("keeps its new calibration in the monitor")),
+            c.leaves && c.keepsTheNewCalibration);
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+        runPending = c.leaves;
+        if (!c.leaves)
+            continue;
+        // Answered: leaving again asks nothing.
+        prompts.texts.clear();
+        EXPECT_TRUE(controller->confirmLeaveCalibratedMonitor(nullptr));
+        EXPECT_TRUE(prompts.texts.isEmpty());
+    }
     afterTheRun();
 }
 

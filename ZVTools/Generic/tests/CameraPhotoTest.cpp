@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "DeclaredPng.h"
@@ -344,6 +347,77 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         EXPECT_FALSE(said.contains(QStringLiteral("TIFF"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("JPEG"))) << said.toStdString();
     }
+}
+
+QStringList* s_pictureLines = nullptr;
+QtMessageHandler s_beforeRecording = nullptr;
+
+// Keeps what the picture readers hand on; every other message goes where it went.
+void recordPictureLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (s_pictureLines && context.category && qstrcmp(context.category, "velquor.picture") == 0) {
+        s_pictureLines->append(text);
+        return;
+    }
+    if (s_beforeRecording)
+        s_beforeRecording(type, context, text);
+}
+
+// A JPEG whose data libjpeg warns of but decodes whole is read; its warning reaches the picture
+// readers' category, for the program's log, and nothing reaches the terminal.
+TEST_F(CameraPhotoTest, WhatTheJpegLibrarySaysOfADamagedPictureGoesToTheLogNotTheTerminal)
+{
+    VelquorTest::FlatPhoto small;
+    small.width = 600;
+    small.height = 400;
+    const QString whole = folderPath("whole.jpg");
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, whole.toStdString()));
+    QByteArray bytes;
+    {
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        bytes = in.readAll();
+    }
+    ASSERT_TRUE(bytes.endsWith(QByteArray("\xff\xd9", 2)));
+    // Stray bytes before the end marker, more than the decoder reads ahead: "Corrupt JPEG data: …
+    // extraneous bytes before marker 0xd9".
+    bytes.insert(bytes.size() - 2, QByteArray(64, '\x12'));
+    const QString damaged = folderPath("extraneous.jpg");
+    {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    QStringList lines;
+    s_pictureLines = &lines;
+    s_beforeRecording = qInstallMessageHandler(recordPictureLines);
+    QString said;
+    {
+        StandardErrorCapture err;
+        // Each use hands on what libjpeg said of its own read.
+        const auto handsOnItsWarning = [&lines](const char* use, const std::function<bool()>& read) {
+            SCOPED_TRACE(use);
+            lines.clear();
+            EXPECT_TRUE(read());
+            ASSERT_FALSE(lines.isEmpty());
+            for (const QString& line : lines)
+                EXPECT_TRUE(line.contains(QStringLiteral("extraneous bytes"))) << line.toStdString();
+        };
+        QString why;
+        handsOnItsWarning("thumbnail", [&] { return !OutsidePicture::readAtHeight(damaged, 80, &why).isNull(); });
+        handsOnItsWarning(
+            "view", [&] { return !OutsidePicture::readFitting(damaged, QSize(300, 300), &why).isNull(); });
+        handsOnItsWarning("engine's whole read", [&] {
+            KLStatus status = KL_SUCCESS;
+            Image image;
+            image.handle = ZVKaleonImageCreateFromFile(UniString(damaged).handle, 0, &status);
+            return image.handle != nullptr;
+        });
+        said = err.text();
+    }
+    qInstallMessageHandler(s_beforeRecording);
+    s_pictureLines = nullptr;
+    EXPECT_FALSE(said.contains(QStringLiteral("JPEG"))) << said.toStdString();
 }
 
 } // namespace

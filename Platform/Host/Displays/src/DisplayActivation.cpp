@@ -210,6 +210,31 @@ bool sceneHasDisplay(int display)
     return !path.empty() && Instruments::readSceneFile(path, scene, error) && scene.display(display) != nullptr;
 }
 
+// The ramp the scene's display shows, at 256 inputs; a channel without one is straight.
+bool readSceneRamp(int display, std::vector<uint16_t>& values)
+{
+    const std::string path = Instruments::sceneFilePath();
+    Instruments::Scene scene;
+    std::string error;
+    if (path.empty() || !Instruments::readSceneFile(path, scene, error) || !scene.display(display))
+        return false;
+    const auto& ramp = scene.display(display)->ramp;
+    values.assign(kGammaRampValues, 0);
+    for (size_t c = 0; c < 3; ++c) {
+        const std::vector<double>& channel = ramp[c];
+        for (size_t i = 0; i < kGammaRampEntries; ++i) {
+            double v = double(i) / double(kGammaRampEntries - 1);
+            if (channel.size() >= 2) {
+                const double at = v * double(channel.size() - 1);
+                const size_t lo = std::min(size_t(at), channel.size() - 2);
+                v = channel[lo] + (channel[lo + 1] - channel[lo]) * (at - double(lo));
+            }
+            values[c * kGammaRampEntries + i] = uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0));
+        }
+    }
+    return true;
+}
+
 // ---- colord ----
 
 constexpr const char* kColord = "org.freedesktop.ColorManager";
@@ -636,7 +661,32 @@ DisplayProfileState displayProfileState(int display)
     state.recorded = recordedDisplayProfile(display);
     state.onX = readDisplayIccProfileProperties(display, state.outputProperty, state.rootProperty);
     state.hasRamp = readDisplayGammaRamp(display, state.ramp) && state.ramp.size() == kGammaRampValues;
+    // A display of the scene without an X output shows the scene's ramp: that is what a run changes.
+    if (!state.hasRamp && Instruments::simulationEnabled() && sceneHasDisplay(display))
+        state.hasRamp = readSceneRamp(display, state.ramp);
+    if (state.hasRamp && !isDisplayRamp(state.ramp)) {
+        const bool zeros = std::all_of(state.ramp.begin(), state.ramp.end(), [](uint16_t v) { return v == 0; });
+        state.rampReplaced = true;
+        state.rampWhy = std::string("the ramp read back from display ") + std::to_string(display) + " was "
+            + (zeros ? "all zeros" : "not rising") + ", which no display shows: the linear ramp stands for it";
+        for (size_t c = 0; c < 3; ++c)
+            for (size_t i = 0; i < kGammaRampEntries; ++i)
+                state.ramp[c * kGammaRampEntries + i] = uint16_t(i * 65535 / (kGammaRampEntries - 1));
+    }
     return state;
+}
+
+bool isDisplayRamp(const std::vector<uint16_t>& values)
+{
+    if (values.size() != kGammaRampValues)
+        return false;
+    for (size_t c = 0; c < 3; ++c) {
+        const uint16_t* channel = values.data() + c * kGammaRampEntries;
+        if (channel[kGammaRampEntries - 1] <= channel[0]
+            || !std::is_sorted(channel, channel + kGammaRampEntries))
+            return false;
+    }
+    return true;
 }
 
 bool restoreDisplayProfileState(int display, const DisplayProfileState& state, std::string* why)

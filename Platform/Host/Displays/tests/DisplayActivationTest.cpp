@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -128,6 +130,101 @@ TEST_F(XDisplayActivationTest, TheStateTakenBeforeARunComesBackWhole)
         EXPECT_EQ(back, state.ramp);
     }
     EXPECT_FALSE(Host::restoreDisplayProfileState(0, Host::DisplayProfileState {}, nullptr));
+}
+
+std::vector<uint16_t> linearRamp()
+{
+    std::vector<uint16_t> ramp(Host::kGammaRampValues);
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t i = 0; i < 256; ++i)
+            ramp[c * 256 + i] = uint16_t(i * 65535 / 255);
+    return ramp;
+}
+
+// A ramp no display shows (a fresh Xvfb's CRTC holds zeros, one after a server reset heap
+// remnants) is not put back as it was read: the linear ramp stands for it, and the state says why.
+TEST_F(XDisplayActivationTest, ARampNoDisplayShowsIsNotPutBackAsItWasRead)
+{
+    std::vector<uint16_t> fresh;
+    ASSERT_TRUE(Host::readDisplayGammaRamp(0, fresh));
+    std::printf("[ramp] a fresh server's CRTC: %s\n", Host::isDisplayRamp(fresh) ? "a display's ramp" : "no display's");
+    std::vector<uint16_t> remnants(Host::kGammaRampValues);
+    for (size_t i = 0; i < remnants.size(); ++i)
+        remnants[i] = uint16_t((i * 40503u) & 0xffff);
+    std::vector<uint16_t> falling = linearRamp();
+    std::reverse(falling.begin(), falling.begin() + 256);
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> ramp;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "all zeros", std::vector<uint16_t>(Host::kGammaRampValues, 0), "all zeros" },
+        { "heap remnants", remnants, "not rising" },
+        { "a falling red", falling, "not rising" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, c.ramp.data(), c.ramp.size(), &why)) << why;
+        const Host::DisplayProfileState state = Host::displayProfileState(0);
+        ASSERT_TRUE(state.hasRamp);
+        EXPECT_TRUE(state.rampReplaced);
+        EXPECT_NE(state.rampWhy.find(c.why), std::string::npos) << state.rampWhy;
+        EXPECT_EQ(state.ramp, linearRamp());
+        const std::vector<uint16_t> run = powerRamp(2.0);
+        ASSERT_TRUE(Host::setDisplayGammaRamp(0, run.data(), run.size(), &why)) << why;
+        ASSERT_TRUE(Host::restoreDisplayProfileState(0, state, &why)) << why;
+        std::vector<uint16_t> back;
+        ASSERT_TRUE(Host::readDisplayGammaRamp(0, back));
+        ASSERT_EQ(back.size(), state.ramp.size());
+        for (size_t i = 0; i < back.size(); ++i)
+            ASSERT_NEAR(double(back[i]), double(state.ramp[i]), 65535.0 / 255.0) << i;
+    }
+    // A display's ramp is taken as it is.
+    const std::vector<uint16_t> shown = powerRamp(0.8);
+    std::string why;
+    ASSERT_TRUE(Host::setDisplayGammaRamp(0, shown.data(), shown.size(), &why)) << why;
+    EXPECT_FALSE(Host::displayProfileState(0).rampReplaced);
+}
+
+// A display of the scene without an X output: its ramp is the scene's, taken before the run and
+// put back after it.
+TEST(DisplayActivationTest, ASceneDisplayWithoutAnOutputHasItsRampTakenAndPutBack)
+{
+    const ScopedEnv noX("DISPLAY", nullptr);
+    const ScopedEnv simulation("VELQUOR_SIMULATION", "1");
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    Host::HostDisplay display;
+    display.withoutOutput = true;
+    display.simulated = true;
+    Host::setHostDisplaysForTests(std::vector<Host::HostDisplay> { display });
+    struct Restore {
+        ~Restore() { Host::setHostDisplaysForTests(std::nullopt); }
+    } restore;
+    const std::vector<uint16_t> before = powerRamp(0.9);
+    std::string why;
+    ASSERT_TRUE(Host::setDisplayGammaRamp(0, before.data(), before.size(), &why)) << why;
+    const Host::DisplayProfileState state = Host::displayProfileState(0);
+    ASSERT_TRUE(state.taken);
+    ASSERT_TRUE(state.hasRamp);
+    EXPECT_FALSE(state.rampReplaced);
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_NEAR(double(state.ramp[i]), double(before[i]), 1.0) << i;
+    // The run's calibration ramp goes away at its end.
+    const std::vector<uint16_t> run = powerRamp(2.0);
+    ASSERT_TRUE(Host::setDisplayGammaRamp(0, run.data(), run.size(), &why)) << why;
+    ASSERT_TRUE(Host::restoreDisplayProfileState(0, state, &why)) << why;
+    Instruments::Scene scene;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    ASSERT_TRUE(scene.display(0));
+    const auto& shown = scene.display(0)->ramp;
+    for (size_t c = 0; c < 3; ++c) {
+        ASSERT_EQ(shown[c].size(), 256u);
+        for (size_t i = 0; i < 256; ++i)
+            ASSERT_NEAR(shown[c][i] * 65535.0, double(before[c * 256 + i]), 1.0) << c << " " << i;
+    }
 }
 
 TEST(DisplayActivationTest, WithoutXAndSimulationNothingTakesTheRamp)

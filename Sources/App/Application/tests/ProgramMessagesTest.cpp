@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -20,9 +21,12 @@ namespace {
 TEST(ProgramMessages, OnlyWarningsAndErrorsReachStandardErrorAndTheFrameworksLinesTheDeviceLog)
 {
     LogFileWatch deviceLog(QStringLiteral("DeviceLogger.txt"));
+    LogFileWatch mainLog;
+    const QLoggingCategory picture("velquor.picture");
     StandardErrorCapture standardError;
     {
         const ProgramMessageRouting routing;
+        qCWarning(picture) << "Corrupt JPEG data: 2 extraneous bytes before marker 0xd9";
         ZVLogInfo("[Scene] wrote the default scene");
         ZVLogWarning("[Hub] a slow reader");
         ZVLogError("[Scene] no runtime folder");
@@ -33,13 +37,17 @@ TEST(ProgramMessages, OnlyWarningsAndErrorsReachStandardErrorAndTheFrameworksLin
     // Once the run is over, both go back to what they were.
     ZVLogInfo("[Scene] after the run");
     qDebug() << "a debug line after the run";
+    qCWarning(picture) << "a picture's line after the run";
     const QString text = standardError.text();
 
     const struct {
         const char* line;
         bool onStandardError;
         bool inDeviceLog;
+        bool inMainLog = false;
     } cases[] = {
+        { "Corrupt JPEG data: 2 extraneous bytes", false, false, true },
+        { "a picture's line after the run", true, false, false },
         { "ZevrinDevice INFO: [Scene] wrote the default scene", false, true },
         { "ZevrinDevice WARNING: [Hub] a slow reader", true, true },
         { "ZevrinDevice ERROR: [Scene] no runtime folder", true, true },
@@ -53,6 +61,7 @@ TEST(ProgramMessages, OnlyWarningsAndErrorsReachStandardErrorAndTheFrameworksLin
         SCOPED_TRACE(c.line);
         EXPECT_EQ(text.contains(QLatin1String(c.line)), c.onStandardError) << text.toStdString();
         EXPECT_EQ(deviceLog.contains(QLatin1String(c.line)), c.inDeviceLog) << deviceLog.added().toStdString();
+        EXPECT_EQ(mainLog.contains(QLatin1String(c.line)), c.inMainLog) << mainLog.added().toStdString();
     }
 }
 

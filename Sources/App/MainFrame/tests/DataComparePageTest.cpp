@@ -1,11 +1,14 @@
 // The data compare and QA pages of the real main window, driven as a user drives them: files
 // dropped on the data sets, Analyze, the results, and pictures of both pages after their runs.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PrinterQAInfo.h"
+#include "ResolveMismatchDialog.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -30,8 +34,8 @@ namespace {
 // Records the boxes and answers them; dialogs are answered Ok as the fixture does.
 class RecordedBoxes : public ScriptedDialogs {
 public:
-    RecordedBoxes()
-        : ScriptedDialogs([](QDialog&) { return int(QMessageBox::Ok); })
+    explicit RecordedBoxes(std::function<int(QDialog&)> action = [](QDialog&) { return int(QMessageBox::Ok); })
+        : ScriptedDialogs(std::move(action))
     {
     }
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
@@ -80,7 +84,8 @@ bool writeReference(const QString& path, int n)
     return file.open(QIODevice::WriteOnly) && file.write((lines.join('\n') + '\n').toUtf8()) > 0;
 }
 
-bool writeMeasurement(const QString& path, int n)
+bool writeMeasurement(
+    const QString& path, int n, const QList<eIlluminationMode>& conditions = { eIlluminationM0 })
 {
     TestChartInfo chart;
     chart.setColorSpace(TestChartColorSpaceCMYK);
@@ -88,11 +93,13 @@ bool writeMeasurement(const QString& path, int n)
     for (int i = 0; i < n; ++i) {
         ZVCT::Patch patch;
         patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
-        auto* measured = new ZVCT::MeasuredColorValue();
-        measured->setMeasurementCondition(eIlluminationM0);
-        measured->addColorValue(
-            new ZVCT::SpectralColorValue(spectrum(i), ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
-        patch.addMeasuredColor(measured);
+        for (eIlluminationMode condition : conditions) {
+            auto* measured = new ZVCT::MeasuredColorValue();
+            measured->setMeasurementCondition(condition);
+            measured->addColorValue(new ZVCT::SpectralColorValue(
+                spectrum(i), ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
+            patch.addMeasuredColor(measured);
+        }
         patches << patch;
     }
     chart.setPatches(patches, QStringLiteral("All"));
@@ -118,6 +125,14 @@ void savePicture(QWidget& page, const char* name)
     EXPECT_TRUE(varied) << name << " is one flat colour";
 }
 
+// The window on the data compare tool, as its button opens it.
+void openDataCompare(MainFrame& window)
+{
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    WorkFlow::createInstance(eWorkflowType(15));
+    window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+}
+
 } // namespace
 
 TEST_F(MainFrameTest, DataCompareAsANewUser)
@@ -132,9 +147,7 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
     TestDisplayModels displayModels;
     {
         MainFrame window(&factory, &displayModels.factory, nullptr);
-        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-        WorkFlow::createInstance(eWorkflowType(15));
-        window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+        openDataCompare(window);
         auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
         ASSERT_NE(page, nullptr);
         // The chart the printer road left behind is not what the page compares.
@@ -211,6 +224,57 @@ TEST_F(MainFrameTest, PrinterQAComparisonOnTheQAPage)
         EXPECT_EQ(results.first().at(0).toBool(), page->criteriaPassed());
         page->resize(1075, 785);
         savePicture(*page, "qa-report-page.png");
+    }
+    delete factory.getMeasurementModel();
+}
+
+// Return on the condition chooser, pressed as a keyboard presses it (to the window that has the
+// keyboard, through the modal block), does what the default button says; data set B stays.
+TEST_F(MainFrameTest, ReturnOnTheMismatchChooserKeepsDataSetB)
+{
+    QTemporaryDir folder;
+    const QString reference = folder.filePath(QStringLiteral("reference.mxf"));
+    const QString measurement = folder.filePath(QStringLiteral("measurement.mxf"));
+    ASSERT_TRUE(writeMeasurement(reference, 54, { eIlluminationM0, eIlluminationM1 }));
+    ASSERT_TRUE(writeMeasurement(measurement, 54, { eIlluminationM2, eIlluminationM1 }));
+
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        openDataCompare(window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
+        ASSERT_NE(page, nullptr);
+        int choosers = 0;
+        bool answered = false;
+        RecordedBoxes boxes([&](QDialog& dialog) {
+            if (!qobject_cast<ResolveMismatchDialog*>(&dialog))
+                return int(QMessageBox::Ok);
+            ++choosers;
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                EXPECT_TRUE(ok->isDefault());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }))
+                    << "the chooser takes the keyboard";
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                answered = !dialog.isVisible();
+                if (!answered)
+                    dialog.reject();
+            });
+            return dialog.exec();
+        });
+        EXPECT_TRUE(page->onDataset_A_Dropped(reference));
+        EXPECT_TRUE(page->onDataset_B_Dropped(measurement));
+        EXPECT_EQ(choosers, 1);
+        EXPECT_TRUE(answered) << "Return ends the chooser";
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Would you like to copy this file"))) << text.toStdString();
+        EXPECT_EQ(page->form()->_datasetBLabel->text(), QStringLiteral("measurement.mxf"));
+        EXPECT_EQ(WorkflowPages::instance().dataAnalysisModel->getDataSetB().size(), 54);
+        window.hide();
     }
     delete factory.getMeasurementModel();
 }

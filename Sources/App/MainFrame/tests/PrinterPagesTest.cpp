@@ -42,6 +42,8 @@
 #include "WorkFlow.h"
 
 #include "MainFrameFixture.h"
+#include "iPhotoButton.h"
+#include <QScreen>
 #include "TestDisplayModels.h"
 
 namespace {
@@ -644,6 +646,97 @@ TEST_F(MainFrameTest, PrinterPagesCarryTheRoutingSignatures)
                 }
             }
         }
+    }
+    delete factory.getMeasurementModel();
+}
+
+// The bottom bar's buttons on the left stay through a measurement: the patch chart's tip, shown
+// while the pointer rests on it, goes to the bar's centre and leaves with the page.
+TEST_F(MainFrameTest, TheBottomBarKeepsItsLeftButtonsThroughAMeasurement)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheck();
+        window.show();
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        window.on__nextButton_clicked();
+        window.on__nextButton_clicked();
+        auto* measuring = qobject_cast<MeasurementWidgetForm*>(window.ui._scrollArea->widget());
+        ASSERT_NE(measuring, nullptr);
+        QWidget* chart = nullptr;
+        for (QWidget* widget : measuring->findChildren<QWidget*>())
+            if (widget->isVisible() && !widget->statusTip().isEmpty())
+                chart = widget;
+        ASSERT_NE(chart, nullptr);
+        const auto leftShown = [&](const char* when) {
+            for (QWidget* button : { window.assetsButton(), window.helpButton(), window.homeButton() })
+                EXPECT_TRUE(button->isVisible()) << when << " " << button->toolTip().toStdString();
+        };
+        leftShown("before");
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(chart, &enter);
+        EXPECT_EQ(window.statusLabel()->text(), chart->statusTip());
+        emit measuring->sgMeasurementInProgress(true);
+        emit measuring->sgMeasurementInProgress(false);
+        leftShown("measured");
+        // The page leaves the centre with the pointer still on its chart: no leave comes.
+        window.on__backButton_clicked();
+        EXPECT_NE(window.ui._scrollArea->widget(), measuring);
+        leftShown("the next step");
+        EXPECT_TRUE(window.statusLabel()->text().isEmpty());
+        window.hide();
+    }
+    delete factory.getMeasurementModel();
+}
+
+// On a 1280 x 1024 screen the OBC road's later pages, wider than the window, make it grow only
+// into the room where it stands: it never moves, its frame stays on the screen, and the lighting
+// page gets at least its least width.
+TEST_F(MainFrameTest, TheOBCRoadKeepsTheWindowInPlaceOnA1280By1024Screen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheck();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Where and how large the first showing puts the window on that screen.
+        window.setGeometry(64, 51, 1152, 922);
+        WorkFlow::createInstance(eWorkflowType(8));
+        window.onWorkFlowTypeChanged(eWorkflowType(8), TestChartColorSpace(1));
+        QApplication::processEvents();
+        const QPoint place = window.frameGeometry().topLeft();
+        QScrollArea* area = window.ui._scrollArea;
+        for (int step : { 6, 7, 8, 11, 12, 13, 14, 12, 11, 6 }) {
+            SCOPED_TRACE(step);
+            window.onWorkflowButtonPressed(eWorkflowStep(step));
+            ASSERT_EQ(window.currentStep(), step);
+            QApplication::processEvents();
+            window.growToShowPage(screen);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(window.frameGeometry().topLeft(), place);
+            EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().width() << "x"
+                                                                 << window.frameGeometry().height();
+            QWidget* shown = area->widget();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_GE(area->maximumViewportSize().width(), shown->minimumSizeHint().width())
+                << shown->objectName().toStdString();
+        }
+        auto* lighting = page<LightingParametersView>(window, "LightingParametersView");
+        window.onWorkflowButtonPressed(eWorkflowStep(12));
+        QApplication::processEvents();
+        window.growToShowPage(screen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(area->widget(), lighting);
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        EXPECT_TRUE(window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/obc-lighting-step-1280x1024.png")));
+        window.hide();
     }
     delete factory.getMeasurementModel();
 }

@@ -56,9 +56,17 @@ public:
     bool isDataComplete() const override { return complete; }
     bool isProfileCreated() const override { return created; }
     void onCreateAndSaveProfile() override { ++builds; }
+    bool confirmLeaveDevice() override
+    {
+        ++deviceAsks;
+        return leavesDevice;
+    }
     bool complete = true;
     bool created = false;
     int builds = 0;
+    // What the run left in its device: the page's own question and its answer.
+    bool leavesDevice = true;
+    int deviceAsks = 0;
 };
 
 QDropEvent* dropOf(QMimeData& data, const QString& path, const QPoint& at = QPoint(5, 5))
@@ -276,6 +284,48 @@ TEST_F(ShownPanel, LeavingWithAnUnbuiltProfileAsksTheProfilePage)
     panel->nextStep();
     EXPECT_EQ(home, 3);
     EXPECT_EQ(prompts.boxes.size(), 3u);
+}
+
+// A display road left without its profile asks last what the run left in the device (a monitor
+// calibrated in hardware), in Basic mode after "No" to building the profile and in Advanced mode,
+// which asks nothing else; its "stay" keeps the user in the workflow. A built profile asks nothing.
+TEST_F(ShownPanel, LeavingADisplayRoadWithoutItsProfileAsksWhatTheDeviceKeeps)
+{
+    int home = 0;
+    QObject::connect(panel.get(), &WorkflowView::sgHomeButtonClicked, [&] { ++home; });
+    ScriptedProfilePage display;
+    WorkflowPages::instance().displayProfilePage = &display;
+    PanelTest::ScriptedPrompts prompts;
+    struct Case {
+        const char* what;
+        int type;
+        bool complete;
+        bool created;
+        bool leavesDevice;
+        int asks; // of the device
+        bool leaves;
+    };
+    const Case cases[] = {
+        { "Basic, No to the profile, the device stays", 3, true, false, false, 1, false },
+        { "Basic, No to the profile, the device answered", 3, true, false, true, 1, true },
+        { "Advanced, the device stays", 4, false, false, false, 1, false },
+        { "Advanced, the device answered", 4, false, false, true, 1, true },
+        { "the profile built", 3, true, true, false, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.complete = c.complete;
+        display.created = c.created;
+        display.leavesDevice = c.leavesDevice;
+        display.deviceAsks = 0;
+        PanelTest::applyType(*panel, c.type);
+        prompts.answers = { QMessageBox::No };
+        EXPECT_EQ(panel->confirmLeaveWorkflow(), c.leaves);
+        EXPECT_EQ(display.deviceAsks, c.asks);
+        EXPECT_EQ(display.builds, 0);
+    }
+    EXPECT_EQ(home, 0);
+    WorkflowPages::resetForTests();
 }
 
 // A chart of three patches, the first `measured` of them measured.

@@ -71,7 +71,13 @@ struct DisplayProfileState {
     IccProfileProperty rootProperty;
     bool hasRamp = false;
     std::vector<uint16_t> ramp;
+    // The ramp read back could not be a display's (all zeros, or not rising; an X server may
+    // leave its CRTC's ramp uninitialised): ramp holds the linear one instead, and why says so.
+    bool rampReplaced = false;
+    std::string rampWhy;
 };
+// Whether 768 values can be a display's ramp: each channel never falls and ends above its start.
+bool isDisplayRamp(const std::vector<uint16_t>& values);
 DisplayProfileState displayProfileState(int display);
 // The record, the properties and the ramp as the state holds them; false, with every failure in
 // why, when one could not be put back. A state never taken changes nothing (false).
