@@ -470,8 +470,23 @@ void SimulatedInstrument::lookAtAsks(std::chrono::steady_clock::time_point now)
     if (m_dueAsk && m_dueAsk->due <= now) {
         const SceneAsk due = std::move(m_dueAsk->ask);
         m_dueAsk.reset();
-        followAsk(due);
+        if (holdsAskedChart(due))
+            followAsk(due);
     }
+}
+
+bool SimulatedInstrument::holdsAskedChart(const SceneAsk& ask)
+{
+    if (ask.action == SceneAsk::Action::Ambient || ask.action == SceneAsk::Action::Booth
+        || ask.action == SceneAsk::Action::None)
+        return true;
+    // A user without the sheet the page names has nothing to put on the instrument: no other chart
+    // stands in for it.
+    if (!ask.chart.empty() && scene().chart(ask.chart))
+        return true;
+    ZVLogWarning("[%s] the page asks for %s, which is not in the scene: nothing is measured", name().c_str(),
+        ask.chart.empty() ? "a chart it does not name" : ("the chart \"" + ask.chart + "\"").c_str());
+    return false;
 }
 
 bool SimulatedInstrument::refusedByLock(const SimCommand& command)

@@ -10,7 +10,8 @@
 namespace Instruments {
 
 // The hand-held spectrophotometer, first ('D') or second ('E') generation, and the entry-level
-// instrument, which measures like it without its extras.
+// instrument, which measures like it without its extras. The hand-held comes without its UV-cut
+// filter unless simulatedUvCutFilterFitted().
 class SimulatedSpectrel : public SimulatedInstrument {
 public:
     enum class Generation { First, Second };
@@ -119,6 +120,11 @@ private:
     std::vector<SimArguments> m_led;
     bool m_turnsDiffuser = true;
 };
+
+// Whether the simulated hand-held wears its UV-cut filter: VELQUOR_SIMULATED_UV_CUT_FILTER is "1",
+// "on", "yes" or "true" (any letter case). Then its single modes measure M2, else M0; read when it is
+// made and on each reset of its attributes.
+bool simulatedUvCutFilterFitted();
 
 // One of the families by its device name ("Spectrel", "Railvo", "Sheetra", "lm3", "Pocketa"); null
 // for another name.
