@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <set>
-#include <strings.h>
 
 namespace Instruments {
 
@@ -85,17 +83,6 @@ constexpr int kMeasurementFailed = 14;
 constexpr int kNoChart = 2;
 
 } // namespace
-
-bool simulatedUvCutFilterFitted()
-{
-    const char* text = std::getenv("VELQUOR_SIMULATED_UV_CUT_FILTER");
-    if (!text)
-        return false;
-    for (const char* on : { "1", "on", "yes", "true" })
-        if (strcasecmp(text, on) == 0)
-            return true;
-    return false;
-}
 
 SimulatedSpectrel::SimulatedSpectrel(std::string devicePath, InstrumentSink* sink, Generation generation)
     : SimulatedSpectrel(V::kSpectrel, std::move(devicePath), sink, true)

@@ -2546,39 +2546,16 @@ QString conditionShown(QWidget& page)
     return label && label->isVisibleTo(&page) ? label->text() : QStringLiteral("<none>");
 }
 
-// The largest ΔE00 of the patches' readings in the condition from the virtual printer's colour in
-// it; measured: the patches holding a reading in it, others: readings in any other condition.
-double worstAgainstPrinter(const TestChartInfo& chart, eIlluminationMode condition, int& measured, int& others)
+// How many readings the patches hold in other conditions than this one.
+int readingsInOtherConditions(const TestChartInfo& chart, eIlluminationMode condition)
 {
-    Instruments::Scene scene;
-    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
-    Instruments::VirtualPrinter printer;
-    const Instruments::Illumination truthCondition
-        = condition == eIlluminationM0 ? Instruments::Illumination::M0 : Instruments::Illumination::M2;
-    double worst = 0;
-    measured = others = 0;
-    for (const ZVCT::Patch& patch : chart.patches()) {
-        ZVCT::MeasuredColorValue* value = nullptr;
-        for (eIlluminationMode other : { eIlluminationM0, eIlluminationM1, eIlluminationM2 })
+    int others = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        for (eIlluminationMode other : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* value = nullptr;
             others += other != condition && patch.measuredColor(other, value) && value ? 1 : 0;
-        ZVCT::LabColorValue lab;
-        if (!patch.measuredColor(condition, value) || !value || !value->convertToDefaultLab(lab))
-            continue;
-        ++measured;
-        ZVCT::ColorValue* target = nullptr;
-        patch.targetColor(target);
-        const QVector<double> cmyk = target->coordinates();
-        Instruments::PatchReading truth;
-        std::string error;
-        if (!printer.conditionReading(scene, "CMYK", { cmyk.begin(), cmyk.end() }, truthCondition, truth, error)) {
-            ADD_FAILURE() << error;
-            return 1e9;
         }
-        const ZVCT::LabColorValue expected(
-            truth.lab[0], truth.lab[1], truth.lab[2], kZVIlluminantD50, kZVObserver2Degree);
-        worst = std::max(worst, lab.deltaE(DeltaE2000, &expected));
-    }
-    return worst;
+    return others;
 }
 
 } // namespace
@@ -2750,10 +2727,10 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
             << ui._messageLabel->text().toStdString() << "\n"
             << prompts.texts.join('\n').toStdString();
         EXPECT_TRUE(green.last().at(1).toBool());
-        int measured = 0, others = 0;
-        EXPECT_LT(worstAgainstPrinter(chart, condition, measured, others), 0.05);
+        int measured = 0;
+        EXPECT_LT(worstDifference(chart, referenceLab(chart), measured, condition), 0.05);
         EXPECT_EQ(measured, chart.patches().size());
-        EXPECT_EQ(others, 0) << "readings in another condition";
+        EXPECT_EQ(readingsInOtherConditions(chart, condition), 0);
         EXPECT_EQ(conditionShown(*page), name) << "after the readings";
         page->hide();
         settle();

@@ -121,11 +121,6 @@ private:
     bool m_turnsDiffuser = true;
 };
 
-// Whether the simulated hand-held wears its UV-cut filter: VELQUOR_SIMULATED_UV_CUT_FILTER is "1",
-// "on", "yes" or "true" (any letter case). Then its single modes measure M2, else M0; read when it is
-// made and on each reset of its attributes.
-bool simulatedUvCutFilterFitted();
-
 // One of the families by its device name ("Spectrel", "Railvo", "Sheetra", "lm3", "Pocketa"); null
 // for another name.
 std::unique_ptr<SimulatedInstrument> makeSimulatedInstrument(

@@ -333,6 +333,10 @@ double pacingFactor();
 // Whether the simulated instruments follow the measuring pages' asks: VELQUOR_SIMULATED_HAND is not
 // "0", "off", "no" or "false" (any letter case).
 bool simulatedHandEnabled();
+// Whether the simulated hand-held wears its UV-cut filter: VELQUOR_SIMULATED_UV_CUT_FILTER is "1",
+// "on", "yes" or "true" (any letter case). Then its single modes measure M2, else M0; read when it is
+// made and on each reset of its attributes.
+bool simulatedUvCutFilterFitted();
 
 } // namespace Instruments
 
