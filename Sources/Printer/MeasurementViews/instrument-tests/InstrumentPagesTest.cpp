@@ -2643,6 +2643,8 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         }
         EXPECT_FALSE(chart.hasAnyMeasurement()) << "another chart's patches taken as this one's";
         EXPECT_EQ(ui._messageLabel->text(), expected);
+        if (c.kind == Kind::HandHeld && *c.other)
+            picture(*page, "measure-chart-not-on-the-instrument.png");
         if (c.kind == Kind::Reader) {
             EXPECT_EQ(simulated->record().attribute(V::kAttrIsChartInDevice)->text, "NO");
         }
