@@ -4,10 +4,11 @@
 // 16384 x 16384 (under 1 MB; over the engine's whole read, read row by row for a thumbnail) and
 // two at the engine's cap, 8-bit RGB and 16-bit RGBA.
 // And a camera's photo of 45 MP (8256 x 5504) and one of 100 MP (12288 x 8192), as 8-bit and 16-bit
-// PNG, JPEG (baseline and progressive) and TIFF, read at the size each use needs: the patch set's thumbnail, the pages'
-// view, the print preview (the engine's read into 2000 x 2000, then its preview side of 1000) and the display preview
-// (converted shrunk into 2560 x 2560, written and read back). Each read runs once in a child process, whose peak
-// resident growth is the figure.
+// PNG, JPEG (baseline, progressive and one scan per component) and TIFF, and a 16384 x 16384 4:4:4
+// JPEG of one scan per component, read at the size each use needs: the patch set's thumbnail, the
+// pages' view, the print preview (the engine's read into 2000 x 2000, then its preview side of 1000)
+// and the display preview (converted shrunk into 2560 x 2560, written and read back). Each read runs
+// once in a child process, whose peak resident growth is the figure.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 #include <zlib.h>
@@ -255,9 +256,9 @@ int main(int argc, char** argv)
         const struct {
             const char* name;
             PhotoFormat format;
-        } formats[]
-            = { { "PNG 8-bit", PhotoFormat::Png8 }, { "PNG 16-bit", PhotoFormat::Png16 }, { "JPEG", PhotoFormat::Jpeg },
-                  { "JPEG progressive", PhotoFormat::ProgressiveJpeg }, { "TIFF", PhotoFormat::Tiff } };
+        } formats[] = { { "PNG 8-bit", PhotoFormat::Png8 }, { "PNG 16-bit", PhotoFormat::Png16 },
+            { "JPEG", PhotoFormat::Jpeg }, { "JPEG progressive", PhotoFormat::ProgressiveJpeg },
+            { "JPEG one scan per component", PhotoFormat::ComponentScansJpeg }, { "TIFF", PhotoFormat::Tiff } };
         for (const int megapixels : { 45, 100 })
             for (const auto& f : formats) {
                 Photo photo;
@@ -277,6 +278,19 @@ int main(int argc, char** argv)
                     photo.path.clear();
                 g_photos.push_back(photo);
             }
+        {
+            // libjpeg keeps every coefficient of a picture whose first scan holds one component:
+            // 1.5 GiB here, refused from its markers.
+            Photo huge;
+            huge.name = "16384x16384 4:4:4 JPEG one scan per component";
+            huge.size.width = huge.size.height = 16384;
+            huge.size.fullChroma = true;
+            huge.format = PhotoFormat::ComponentScansJpeg;
+            huge.path = folder.filePath(QStringLiteral("photo-scans-16384.jpg")).toStdString();
+            if (!VelquorTest::writeFlatPhoto(huge.size, huge.format, huge.path))
+                huge.path.clear();
+            g_photos.push_back(huge);
+        }
         for (std::size_t i = 0; i < g_photos.size(); ++i)
             for (const Path path : { Path::Thumbnail, Path::View, Path::PrintPreview, Path::DisplayPreview })
                 benchmark::RegisterBenchmark(

@@ -1,8 +1,10 @@
 // What reading a profile's metadata costs as the listings read it (open, the map, every name looked
 // up), on the crafted profiles that once cost tens of seconds: a version 2 'ZVmd' text of 110,000
 // entries, a version 4 'meta' dictionary of 60,000 entries on shared strings (within the 1 MiB cap),
-// and one of 60,000 distinct entries (1.8 MB, refused). LittleCMS's dictionary reader runs on the
-// same 'meta' files in the same run; the counter lcms_over_engine is its time over the engine's.
+// and one of 60,000 distinct entries (1.8 MB, refused); and 4,000 records that name overlapping
+// stretches of 65,536 characters of one pool (204 KB, 262 million characters named, refused before
+// a string is copied; peakMiB is the read's peak resident growth, taken in a child). LittleCMS's dictionary reader runs
+// on the same 'meta' files in the same run; the counter lcms_over_engine is its time over the engine's.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -10,6 +12,7 @@
 
 #include <string>
 
+#include "ChildPeakMemory.h"
 #include "Kaleon/Kaleon.h"
 #include "MetadataProfiles.h"
 #include "ThreadSeconds.h"
@@ -18,7 +21,7 @@ namespace {
 
 struct Case {
     const char* name;
-    int kind; // 0 'ZVmd', 1 shared 'meta', 2 distinct 'meta'
+    int kind; // 0 'ZVmd', 1 shared 'meta', 2 distinct 'meta', 3 overlapping 'meta'
     int entries;
     std::string path;
 };
@@ -33,6 +36,7 @@ Case g_cases[] = {
     { "ZVmd 110000 entries", 0, 110000, {} },
     { "meta 60000 entries, shared strings", 1, 60000, {} },
     { "meta 60000 distinct entries (over the cap)", 2, 60000, {} },
+    { "meta 4000 overlapping records of 65536 characters", 3, 4000, {} },
 };
 
 bool prepare(Case& c)
@@ -40,6 +44,12 @@ bool prepare(Case& c)
     if (!c.path.empty())
         return true;
     const std::string file = folder().filePath(QString::number(c.kind) + QStringLiteral(".icc")).toStdString();
+    if (c.kind == 3) {
+        if (!metadataprofiles::writeOverlappingDict(file, c.entries))
+            return false;
+        c.path = file;
+        return true;
+    }
     const auto written = c.kind == 0 ? metadataprofiles::writeLargeText(file, c.entries)
         : c.kind == 1                ? metadataprofiles::writeSharedStringDict(file, c.entries)
                                      : metadataprofiles::writeDistinctDict(file, c.entries);
@@ -108,13 +118,23 @@ void BM_ProfileMetadata(benchmark::State& state)
     state.counters["engine_ms"] = best * 1000;
     state.counters["entries_found"] = double(found);
     state.counters["refused"] = mapStatus == KL_OUT_OF_RANGE ? 1 : 0;
+    if (c.kind == 3) {
+        const std::string file = c.path;
+        const ChildPeakMemory child = runInChild(
+            [&file] {
+                KLStatus st = -1;
+                return int(engineRead(file, st));
+            },
+            120);
+        state.counters["peakMiB"] = child.finished ? double(child.peakGrowthKiB) / 1024.0 : -1;
+    }
     if (c.kind != 0) {
         state.counters["lcms_ms"] = bestLcms * 1000;
         state.counters["lcms_entries"] = double(lcmsFound);
         state.counters["lcms_over_engine"] = best > 0 ? bestLcms / best : 0;
     }
 }
-BENCHMARK(BM_ProfileMetadata)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileMetadata)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

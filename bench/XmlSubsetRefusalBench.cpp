@@ -2,7 +2,8 @@
 // document type (one parameter entity used 100,000 times, 60,000 attribute list declarations),
 // refused from their bytes: the scan every reader runs first, and the readers of the QA trend,
 // the calibration file and the update feed end to end. Each case's peak is taken in a child of
-// its own (childPeakGrowthMiB); the bound is 0.1 s and 64 MB.
+// its own (childPeakGrowthMiB); the bound is 0.1 s and 64 MB. The second argument places the
+// document type: first in the prolog (0), second after a bare one (1), inside the root (2).
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,10 +20,12 @@
 
 namespace {
 
-QByteArray costly(int which, const std::string& root, const std::string& document, int uses = 100000)
+QByteArray costly(benchmark::State& state, const std::string& root, const std::string& document, int uses = 100000)
 {
+    const auto which = size_t(state.range(0));
+    const auto where = VelquorTest::Placement(state.range(1));
     return QByteArray::fromStdString(
-        VelquorTest::withSubset(document, VelquorTest::costlySubsets(root, uses).at(size_t(which))));
+        VelquorTest::placed(document, VelquorTest::costlySubsets(root, uses).at(which).doctype, where));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -54,14 +57,14 @@ const char* const kPlain = "<?xml version=\"1.0\"?>\n<r/>\n";
 
 void BM_ByteScan(benchmark::State& state)
 {
-    const QByteArray bytes = costly(int(state.range(0)), "r", kPlain);
+    const QByteArray bytes = costly(state, "r", kPlain);
     measure(state, bytes, [&bytes] { return xmlsafety::declaresInternalSubset(bytes); });
 }
-BENCHMARK(BM_ByteScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteScan)->ArgsProduct({ { 0, 1 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 void BM_QATrendRead(benchmark::State& state)
 {
-    const QByteArray bytes = costly(int(state.range(0)), "Trending",
+    const QByteArray bytes = costly(state, "Trending",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Trending>\n"
         "    <Measurement MeasurementTime=\"2015 03 07 - 09:00:00\" AverageDeltaE=\"0.42\"/>\n</Trending>\n");
     const QString id = QStringLiteral("bench-costly");
@@ -69,11 +72,11 @@ void BM_QATrendRead(benchmark::State& state)
         state.SkipWithError("no trend file");
     measure(state, bytes, [&id] { return DisplayQATrendingFile::readTrendData(id).isEmpty(); });
 }
-BENCHMARK(BM_QATrendRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QATrendRead)->ArgsProduct({ { 0, 1 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 void BM_CalibrationHeader(benchmark::State& state)
 {
-    const QByteArray bytes = costly(int(state.range(0)), "Calibration",
+    const QByteArray bytes = costly(state, "Calibration",
         "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n"
         "<Calibration/>\n");
     const QTemporaryDir folder;
@@ -85,13 +88,13 @@ void BM_CalibrationHeader(benchmark::State& state)
         return !ColorCalibration::CalibrationReader::readHeader(path, schema, variant, identifier);
     });
 }
-BENCHMARK(BM_CalibrationHeader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationHeader)->ArgsProduct({ { 0, 1 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 // The feed's own length cap is 256 KB: the parameter entity used 80,000 times fits within it.
 void BM_UpdateFeed(benchmark::State& state)
 {
     const QByteArray bytes
-        = costly(0, "feed", "<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", 80000);
+        = costly(state, "feed", "<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", 80000);
     measure(state, bytes, [&bytes] {
         Duskwell::Release newest;
         QString failure;
@@ -99,7 +102,7 @@ void BM_UpdateFeed(benchmark::State& state)
             && failure == xmlsafety::declarationsRefusedText();
     });
 }
-BENCHMARK(BM_UpdateFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateFeed)->ArgsProduct({ { 0 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "ConfirmationMessage.h"
 #include "FileChoiceService.h"
 #include "HeadsUpHelpWidget.h"
+#include "ImageProcessor.h"
 #include "ImageViewerScene.h"
 #include "Logger.h"
 #include "OverrideCursor.h"
@@ -332,14 +333,31 @@ bool ScannerLoadTargetView::checkImageCompression()
         return false;
     }
     TargetImage* image = workflow->targetImage;
-    // A file that is no readable TIFF carries no compression information: it counts as compressed.
-    if (!image->pixmap || image->pixmap->isNull() || image->isCompressed()) {
+    const QString advice = tr("Please save your scan as an uncompressed TIFF and try again.");
+    // Each refusal with its own reason: only a TIFF that says it is compressed is called so.
+    if (!image->refusal.isEmpty()) {
+        WorkFlow::showCriticalMessage(image->refusal + QStringLiteral("\n\n") + advice);
+        return false;
+    }
+    const ImageProcessor* raster = image->processor;
+    const auto unreadable = [&] {
+        WorkFlow::showCriticalMessage(tr("%1 cannot be read as a scan.\n\n").arg(image->filePath)
+            + (raster && !raster->loadMessage().isEmpty() ? raster->loadMessage() + QStringLiteral("\n\n")
+                                                          : QString())
+            + advice);
+        return false;
+    };
+    if (!raster || !raster->hasProperties() || !image->pixmap || image->pixmap->isNull())
+        return unreadable();
+    if (image->isCompressed()) {
         WorkFlow::showCriticalMessage(tr("%1 is a compressed TIFF image.\n\n").arg(image->filePath)
             + tr("%1 does not support compressed TIFF images as they do not have sufficient data to be able to make "
                  "good scanner profiles. Please re-scan your target, save as uncompressed TIFF and try again. ")
                   .arg(QCoreApplication::applicationName()));
         return false;
     }
+    if (!raster->hasImage())
+        return unreadable();
     return true;
 }
 

@@ -164,6 +164,15 @@ void RailvoDeviceController::requestCancel()
     m_stopRequested = true;
 }
 
+void RailvoDeviceController::cancelScan()
+{
+    if (currentStep() != 4)
+        return;
+    m_stopRequested = false;
+    setCurrentStep(5, true);
+    sendCommand(Command::withName(kZVDeviceCommandCancelMeasure));
+}
+
 void RailvoDeviceController::abandonSheet()
 {
     m_stopRequested = false;
@@ -191,9 +200,7 @@ bool RailvoDeviceController::hasUVLed() const
 
 bool RailvoDeviceController::isUVExcludedIllumination() const
 {
-    const Device* controlled = device();
-    return controlled
-        && controlled->stringAttributeForKey(kZVDeviceAttributeIlluminationMode).find('0') != std::string::npos;
+    return illuminationMode() == 2;
 }
 
 void RailvoDeviceController::requestFirmwareVersion()

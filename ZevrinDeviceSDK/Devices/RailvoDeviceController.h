@@ -32,6 +32,9 @@ public:
     void resetStepToReady();
     void resetStepToFinished();
     void requestCancel();
+    // Cancel during the scan: the table is told at once to stop, and what it still sends of the
+    // sheet is over; the sheet ends as cancelled (106). Nothing outside the scan.
+    void cancelScan();
     // The sheet being made ready (before its scan) is given up: the foil goes off and the table is
     // at its start again (ready, or no device), without a step announced. What the table still
     // answers of that sheet moves no step.
@@ -42,6 +45,7 @@ public:
     int rows() const { return m_rows; }
     int rowsMeasured() const { return m_rowsMeasured; }
 
+    // The table measures without UV (M2), as illuminationMode() says.
     virtual bool isUVExcludedIllumination() const;
     virtual void requestFirmwareVersion();
 

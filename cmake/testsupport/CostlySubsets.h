@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VelquorTest {
@@ -46,6 +47,48 @@ inline std::string withSubset(std::string document, const CostlySubset& subset)
     }
     document.insert(root, subset.doctype);
     return document;
+}
+
+// Where a document type stands: first in the prolog, second after a bare one, or inside the root
+// element (after its start tag). Qt's reader parses the subset in each place before it complains.
+enum class Placement { First, Second, InsideRoot };
+
+struct Placed {
+    std::string what;
+    std::string document;
+};
+
+inline std::string placed(std::string document, const std::string& doctype, Placement where)
+{
+    if (where == Placement::First)
+        return withSubset(std::move(document), { "", doctype });
+    const size_t name = doctype.find(' ') + 1;
+    const std::string root = doctype.substr(name, doctype.find(' ', name) - name);
+    if (where == Placement::Second)
+        return withSubset(std::move(document), { "", "<!DOCTYPE " + root + ">\n" + doctype });
+    // The root's start tag: the first '<' after the prolog's declarations, comments and instructions.
+    size_t at = 0;
+    while ((at = document.find('<', at)) != std::string::npos
+        && (document.compare(at, 2, "<?") == 0 || document.compare(at, 2, "<!") == 0))
+        at = document.find('>', at) + 1;
+    const size_t close = document.find('>', at);
+    const bool empty = document[close - 1] == '/';
+    if (empty)
+        return document.substr(0, close - 1) + ">" + doctype + "</" + root + ">" + document.substr(close + 1);
+    document.insert(close + 1, doctype);
+    return document;
+}
+
+// Each costly subset in each place, for the readers whose tests refuse them all.
+inline std::vector<Placed> costlyDocuments(const std::string& document, const std::string& root, int uses = 100000)
+{
+    std::vector<Placed> out;
+    const std::pair<Placement, const char*> places[] = { { Placement::First, "" },
+        { Placement::Second, ", as a second document type" }, { Placement::InsideRoot, ", inside the root" } };
+    for (const auto& subset : costlySubsets(root, uses))
+        for (const auto& [where, said] : places)
+            out.push_back({ std::string(subset.what) + said, placed(document, subset.doctype, where) });
+    return out;
 }
 
 } // namespace VelquorTest

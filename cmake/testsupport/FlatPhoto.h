@@ -1,6 +1,7 @@
 // A camera-sized photo written row by row, so it is never held whole: the left half one colour, the
 // right half another, with an sRGB profile embedded. As 8-bit or 16-bit PNG (libpng), JPEG
-// (libjpeg, baseline or progressive) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
+// (libjpeg: baseline, progressive, or baseline with one scan per component) or LZW TIFF (libtiff). Link PNG::PNG,
+// JPEG::JPEG, TIFF::TIFF and lcms2.
 #pragma once
 
 #include <jpeglib.h>
@@ -16,13 +17,14 @@
 
 namespace VelquorTest {
 
-enum class PhotoFormat { Png8, Png16, Jpeg, Tiff, ProgressiveJpeg };
+enum class PhotoFormat { Png8, Png16, Jpeg, Tiff, ProgressiveJpeg, ComponentScansJpeg };
 
 struct FlatPhoto {
     int width = 8256; // 45 MP, as a full-frame camera writes it
     int height = 5504;
     std::uint8_t left[3] = { 200, 40, 30 };
     std::uint8_t right[3] = { 30, 60, 190 };
+    bool fullChroma = false; // a JPEG's colour at full resolution (4:4:4), not halved each way
 };
 
 inline std::vector<std::uint8_t> srgbProfileBytes()
@@ -93,7 +95,8 @@ inline bool writePng(const FlatPhoto& photo, const std::string& path, int depth)
     return std::fclose(file) == 0 && ok;
 }
 
-inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, bool progressive)
+// layout: 0 one interleaved scan, 1 progressive, 2 one baseline scan per component.
+inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layout)
 {
     const std::vector<std::uint8_t> icc = srgbProfileBytes();
     std::vector<std::uint8_t> row = flatPhotoRow(photo, 8, true);
@@ -111,8 +114,22 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, bool prog
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
-    if (progressive)
+    if (photo.fullChroma)
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (layout == 1)
         jpeg_simple_progression(&cinfo);
+    jpeg_scan_info scans[3] {};
+    if (layout == 2) {
+        for (int c = 0; c < 3; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Ss = 0;
+            scans[c].Se = 63;
+        }
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 3;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));
     JSAMPROW rows[1] = { row.data() };
@@ -150,9 +167,11 @@ inline bool writeTiff(const FlatPhoto& photo, const std::string& path)
 
 inline const char* photoSuffix(PhotoFormat format)
 {
-    return format == PhotoFormat::Jpeg || format == PhotoFormat::ProgressiveJpeg ? ".jpg"
-        : format == PhotoFormat::Tiff                                            ? ".tif"
-                                                                                 : ".png";
+    return format == PhotoFormat::Jpeg || format == PhotoFormat::ProgressiveJpeg
+            || format == PhotoFormat::ComponentScansJpeg
+        ? ".jpg"
+        : format == PhotoFormat::Tiff ? ".tif"
+                                      : ".png";
 }
 
 inline bool writeFlatPhoto(const FlatPhoto& photo, PhotoFormat format, const std::string& path)
@@ -163,9 +182,11 @@ inline bool writeFlatPhoto(const FlatPhoto& photo, PhotoFormat format, const std
     case PhotoFormat::Png16:
         return detail::writePng(photo, path, 16);
     case PhotoFormat::Jpeg:
-        return detail::writeJpeg(photo, path, false);
+        return detail::writeJpeg(photo, path, 0);
     case PhotoFormat::ProgressiveJpeg:
-        return detail::writeJpeg(photo, path, true);
+        return detail::writeJpeg(photo, path, 1);
+    case PhotoFormat::ComponentScansJpeg:
+        return detail::writeJpeg(photo, path, 2);
     case PhotoFormat::Tiff:
         return detail::writeTiff(photo, path);
     }

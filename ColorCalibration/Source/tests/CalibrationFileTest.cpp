@@ -198,20 +198,22 @@ TEST_F(CalibrationFileTest, CostlySubsetsAreRefusedBeforeAnyParse)
 {
     const std::string header
         = "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n";
-    for (const auto& subset : VelquorTest::costlySubsets("Calibration")) {
-        SCOPED_TRACE(subset.what);
+    const QString path = folder.filePath("costly.xml");
+    for (const auto& costly : VelquorTest::costlyDocuments(header + "<Calibration/>\n", "Calibration")) {
+        SCOPED_TRACE(costly.what);
         messages.lines.clear();
-        const QString path = folder.filePath("costly.xml");
-        writeFile(path, QByteArray::fromStdString(VelquorTest::withSubset(header + "<Calibration/>\n", subset)));
+        writeFile(path, QByteArray::fromStdString(costly.document));
         QString schema, variant, identifier;
         EXPECT_FALSE(CalibrationReader::readHeader(path, schema, variant, identifier));
         EXPECT_TRUE(messages.contains(
             "The XML document type declares entities, attributes or elements: such a file is not read."))
             << messages.lines.join('\n').toStdString();
-
-        // Behind a plain header, in the body the reader decodes.
+    }
+    // Behind a plain header, in the body the reader decodes.
+    for (const auto& costly : VelquorTest::costlyDocuments("<Calibration><Profile/></Calibration>\n", "Calibration")) {
+        SCOPED_TRACE(costly.what);
         messages.lines.clear();
-        QString body = QString::fromStdString(subset.doctype + "<Calibration/>\n");
+        QString body = QString::fromStdString(costly.document);
         encrypt(body);
         writeFile(path, QByteArray::fromStdString(header) + body.toUtf8());
         CalibrationState state;

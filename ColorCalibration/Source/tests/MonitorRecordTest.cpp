@@ -197,12 +197,12 @@ TEST_F(MonitorRecordTest, TablesBehindACostlySubsetAreIgnored)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const std::string tables = in.readAll().toStdString();
     in.close();
-    for (const auto& subset : VelquorTest::costlySubsets("Calibration")) {
-        SCOPED_TRACE(subset.what);
+    for (const auto& costly : VelquorTest::costlyDocuments(tables, "Calibration")) {
+        SCOPED_TRACE(costly.what);
         messages.lines.clear();
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QByteArray::fromStdString(VelquorTest::withSubset(tables, subset)));
+        out.write(QByteArray::fromStdString(costly.document));
         out.close();
         CalibrationState read;
         EXPECT_FALSE(record.tables(ColorCalibrator::PRESET_CAL1, read));

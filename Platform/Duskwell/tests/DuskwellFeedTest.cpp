@@ -78,10 +78,10 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
 // Within the feed's length, refused from the bytes; past it, for its length.
 TEST(DuskwellFeedTest, CostlySubsetsAreRefusedBeforeAnyParse)
 {
-    for (const auto& subset : VelquorTest::costlySubsets("feed", 80000)) {
-        SCOPED_TRACE(subset.what);
-        const QByteArray document = QByteArray::fromStdString(
-            VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", subset));
+    for (const auto& costly : VelquorTest::costlyDocuments(
+             "<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", "feed", 80000)) {
+        SCOPED_TRACE(costly.what);
+        const QByteArray document = QByteArray::fromStdString(costly.document);
         Duskwell::Release newest;
         QString failure;
         EXPECT_FALSE(Duskwell::readNewestRelease(document, &newest, &failure));

@@ -1,11 +1,11 @@
 // Engine images: read from TIFF or the Qt image formats, resized, saved as TIFF; image transforms.
+#include "FileSave/SaveFile.h"
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include "FileSave/SaveFile.h"
 #include <QString>
 
 #include <sys/stat.h>
@@ -239,7 +239,8 @@ KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleo
 
 // libtiff on the pending file: it closes what it is given, the pending file keeps its own.
 // maxAllocation: libtiff's cap on one allocation, 0 for its default.
-TIFF* openTiffOn(const filesave::PendingFile& file, const std::string& name, const char* mode, tmsize_t maxAllocation = 0)
+TIFF* openTiffOn(
+    const filesave::PendingFile& file, const std::string& name, const char* mode, tmsize_t maxAllocation = 0)
 {
     const int fd = ::dup(file.fd());
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
@@ -302,6 +303,10 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
     QString why;
     const QByteArray format = pictureformat::formatOf(QString::fromStdString(path), &why);
     if (format.isEmpty()) {
+        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        return KL_ERROR_READING_IMAGE;
+    }
+    if (format == "jpeg" && !pictureformat::jpegWhole(QString::fromStdString(path), &why)) {
         std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
         return KL_ERROR_READING_IMAGE;
     }

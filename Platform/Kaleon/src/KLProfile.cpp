@@ -1,4 +1,5 @@
 // ICC profiles and two-profile transforms, on LittleCMS.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -264,9 +265,11 @@ bool metaTagTooLarge(cmsHPROFILE profile, cmsUInt32Number& size)
     return size > kMaxMetaTagBytes;
 }
 
-bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries)
+bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries, bool* tooMuch)
 {
     entries.clear();
+    if (tooMuch)
+        *tooMuch = false;
     // A version 2 profile of ours holds them as text.
     if (!cmsIsTag(profile, cmsSigMetaTag))
         return readMetaText(profile, entries);
@@ -310,7 +313,17 @@ bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, st
         }
         return true;
     };
+    // What the names and values would take once copied, before any is.
+    std::uint64_t named = 0;
+    for (std::uint64_t record = 16; record < 16 + count * recordLength; record += recordLength)
+        named += field(record + 4) / 2 + field(record + 12) / 2;
+    if (named > kMaxMetaCharacters) {
+        if (tooMuch)
+            *tooMuch = true;
+        return false;
+    }
     std::vector<std::pair<std::wstring, std::wstring>> read;
+    read.reserve(std::size_t(count));
     for (std::uint64_t record = 16; record < 16 + count * recordLength; record += recordLength) {
         std::pair<std::wstring, std::wstring> entry;
         if (!text(field(record), field(record + 4), entry.first)
@@ -323,7 +336,8 @@ bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, st
         read.push_back(std::move(entry));
     }
     // In the order LittleCMS lists a dictionary it reads: the last entry first.
-    entries.assign(read.rbegin(), read.rend());
+    std::reverse(read.begin(), read.end());
+    entries.swap(read);
     return true;
 }
 

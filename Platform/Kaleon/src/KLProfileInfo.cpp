@@ -67,7 +67,15 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
     }
     return kaleon::guarded<ZVNameValueMapRef>(status, nullptr, [&]() -> ZVNameValueMapRef {
         std::vector<std::pair<std::wstring, std::wstring>> entries;
-        if (!kaleon::readMetaEntries(profile->handle, entries)) {
+        bool tooMuch = false;
+        if (!kaleon::readMetaEntries(profile->handle, entries, &tooMuch)) {
+            if (tooMuch) {
+                std::fprintf(stderr,
+                    "Kaleon: a profile's metadata names more than %llu characters in its entries; it is not read\n",
+                    static_cast<unsigned long long>(kaleon::kMaxMetaCharacters));
+                setStatus(status, KL_OUT_OF_RANGE);
+                return nullptr;
+            }
             cmsUInt32Number size = 0;
             if (kaleon::metaTagTooLarge(profile->handle, size)) {
                 std::fprintf(stderr, "Kaleon: a profile's metadata tag of %u bytes is not read (at most %u)\n",

@@ -4,6 +4,8 @@
 
 #include <lcms2.h>
 
+#include <cstdint>
+
 #include "Internal.h"
 
 struct _ZVProfile : kaleon::Counted {
@@ -33,8 +35,10 @@ bool tagSignature(const char* text, cmsTagSignature& sig);
 // The name and value of every entry of a 'meta' dictionary, in order.
 std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
 // The name and value of every entry of the profile's 'meta' dictionary, in the order of
-// dictEntries; false without one, or when its records or strings do not fit in the tag.
-bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries);
+// dictEntries; false without one, or when its records or strings do not fit in the tag, or name
+// more than kMaxMetaCharacters together (tooMuch is then set).
+bool readMetaEntries(
+    cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries, bool* tooMuch = nullptr);
 // The private tag that holds the metadata of a version 2 profile, whose types have no dictionary:
 // a 'text' tag of "name=value" lines, each byte outside printable ASCII and each '%', '=' written
 // as %XX of its UTF-8.
@@ -42,6 +46,11 @@ constexpr cmsUInt32Number kMetaTextTagSignature = 0x5A566D64u; // 'ZVmd'
 // The longest metadata tag read back or written, 'ZVmd' and 'meta' alike: far more than the
 // program's few dozen entries, and a bound on what a crafted profile's metadata may cost.
 constexpr cmsUInt32Number kMaxMetaTagBytes = 1u << 20;
+// The most UTF-16 units the names and values of a 'meta' dictionary may name together: records
+// may point at the same bytes, so the tag's size does not bound what copying them costs. Within
+// it a read holds some 100 MB at most; the crafted 60,000 entries on shared strings name 6.1
+// million.
+constexpr std::uint64_t kMaxMetaCharacters = std::uint64_t(1) << 23;
 // Whether the profile's metadata tag ('meta', else 'ZVmd') is larger than kMaxMetaTagBytes.
 bool metaTagTooLarge(cmsHPROFILE profile, cmsUInt32Number& size);
 // Writes the entries (in the order readMetaEntries gives them back) as the profile's version

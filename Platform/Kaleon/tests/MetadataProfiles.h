@@ -150,6 +150,37 @@ inline Entries writeSharedStringDict(const std::string& file, int count)
     return Entries(read.rbegin(), read.rend());
 }
 
+// A crafted dictionary whose records all name overlapping stretches of one pool: record i's name
+// is the `length` characters from place i, its value one shared character. 4,000 records of
+// 65,536 characters take 204 KB, well within the tag's cap, and name 262 million characters.
+inline bool writeOverlappingDict(const std::string& file, int count, int length = 65536)
+{
+    std::string tag("dict\0\0\0\0", 8);
+    const auto put32 = [&tag](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            tag.push_back(char((v >> shift) & 0xFF));
+    };
+    put32(std::uint32_t(count));
+    put32(16);
+    const std::uint32_t poolAt = 16 + std::uint32_t(count) * 16;
+    const std::uint32_t valueAt = poolAt + std::uint32_t(count + length) * 2;
+    for (int i = 0; i < count; ++i) {
+        put32(poolAt + std::uint32_t(i) * 2);
+        put32(std::uint32_t(length) * 2);
+        put32(valueAt);
+        put32(2);
+    }
+    for (int k = 0; k < count + length; ++k) {
+        const std::uint32_t c = 0x100 + std::uint32_t(k % 0xC000);
+        tag.push_back(char(c >> 8));
+        tag.push_back(char(c & 0xFF));
+    }
+    tag += std::string("\0v", 2);
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    const bool ok = cmsWriteRawTag(profile, cmsSigMetaTag, tag.data(), cmsUInt32Number(tag.size()));
+    return save(profile, file) && ok;
+}
+
 } // namespace metadataprofiles
 
 #endif

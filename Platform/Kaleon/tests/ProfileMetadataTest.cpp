@@ -131,7 +131,7 @@ TEST_F(ProfileMetadataTest, ATagOverTheCapIsRefusedInEitherForm)
         const char* name;
         bool version4;
         int entries;
-        int valueLength; // of a 'ZVmd' line
+        int valueLength; // of a 'ZVmd' line; for overlapping records -1 (65,536) or minus their length
         KLStatus status;
     } cases[] = {
         // 60,000 distinct names and values as LittleCMS writes them: 1.8 MB.
@@ -140,13 +140,24 @@ TEST_F(ProfileMetadataTest, ATagOverTheCapIsRefusedInEitherForm)
         // Under the cap both are read: 900 KB and 1,000 KB.
         { "meta under the cap", true, 30000, 0, KL_SUCCESS },
         { "ZVmd under the cap", false, 100000, 3, KL_SUCCESS },
+        // Within the tag's cap, but the records name the same bytes again and again: 262 million
+        // characters at 4,000 records, and the 8,000 that once ran out of memory.
+        { "meta of 4,000 overlapping records", true, 4000, -1, KL_OUT_OF_RANGE },
+        { "meta of 8,000 overlapping records", true, 8000, -1, KL_OUT_OF_RANGE },
+        // Overlapping records that name little are read: 2,000 of 1,024 characters.
+        { "meta of 2,000 short overlapping records", true, 2000, -1024, KL_SUCCESS },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = path(std::string(c.name).substr(0, 4) + std::to_string(c.entries) + ".icc");
-        const Entries written = c.version4 ? metadataprofiles::writeDistinctDict(file, c.entries)
-                                           : metadataprofiles::writeLargeText(file, c.entries, c.valueLength);
-        ASSERT_EQ(written.size(), size_t(c.entries));
+        if (c.valueLength < 0) {
+            ASSERT_TRUE(
+                metadataprofiles::writeOverlappingDict(file, c.entries, c.valueLength == -1 ? 65536 : -c.valueLength));
+        } else {
+            const Entries written = c.version4 ? metadataprofiles::writeDistinctDict(file, c.entries)
+                                               : metadataprofiles::writeLargeText(file, c.entries, c.valueLength);
+            ASSERT_EQ(written.size(), size_t(c.entries));
+        }
         KLStatus st = -1;
         Map map = read(file, st);
         EXPECT_EQ(st, c.status);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
@@ -197,16 +198,58 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
 using pictureformat::TiffClose;
 using pictureformat::TiffQuiet;
 
-Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QString* why)
+// Whether the TIFF file ends before the directory its header points at: a file cut short, which
+// libtiff calls an unreadable directory count.
+bool tiffDirectoryMissing(const QString& path)
 {
-    TiffQuiet quiet;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    if (head.size() < 8)
+        return true;
+    const bool little = head.startsWith("II");
+    const auto number = [&head, little](int at, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const quint64 b = std::uint8_t(head[at + (little ? bytes - 1 - i : i)]);
+            v = v << 8 | b;
+        }
+        return v;
+    };
+    const bool big = number(2, 2) == 43;
+    if (big && head.size() < 16)
+        return true;
+    const quint64 directory = big ? number(8, 8) : number(4, 4);
+    // The directory's entry count: 2 bytes, 8 in a BigTIFF.
+    return directory + (big ? 8 : 2) > quint64(file.size());
+}
+
+TIFF* openTiff(const QString& path)
+{
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // A strip's buffer or a tag's array; a row of the widest picture is well under it.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, 64 * 1024 * 1024);
-    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpenExt(QFile::encodeName(path).constData(), "r", options));
+    TIFF* tif = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options);
     TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// The reason a TIFF that libtiff would not open is refused: cut short, or libtiff's own words.
+QString tiffRefusal(const QString& path, const TiffQuiet& quiet)
+{
+    if (tiffDirectoryMissing(path))
+        return unreadable(path, tr("it is cut short: the file ends before its directory"));
+    return unreadable(
+        path, quiet.firstError().empty() ? tr("it is no TIFF picture") : QString::fromStdString(quiet.firstError()));
+}
+
+Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QString* why)
+{
+    TiffQuiet quiet;
+    std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
     if (!tif) {
-        setWhy(why, unreadable(path, tr("it is no TIFF picture")));
+        setWhy(why, tiffRefusal(path, quiet));
         return Outcome::Refused;
     }
     uint32_t w = 0, h = 0;
@@ -255,7 +298,15 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
     std::vector<std::uint8_t> narrow(bits == 8 ? kept.size() : 0);
     for (uint32_t y = 0; y < h; ++y) {
         if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
-            setWhy(why, unreadable(path, tr("row %1 of %2 is damaged").arg(y + 1).arg(h)));
+            const uint32_t strip = TIFFComputeStrip(tif.get(), y, 0);
+            const quint64 end
+                = quint64(TIFFGetStrileOffset(tif.get(), strip)) + quint64(TIFFGetStrileByteCount(tif.get(), strip));
+            QString reason = end > quint64(QFileInfo(path).size())
+                ? tr("it is cut short: the file ends in row %1 of %2").arg(y + 1).arg(h)
+                : tr("row %1 of %2 is damaged").arg(y + 1).arg(h);
+            if (!quiet.firstError().empty())
+                reason += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
+            setWhy(why, unreadable(path, reason));
             return Outcome::Refused;
         }
         if (bits == 8) {
@@ -297,56 +348,187 @@ int jpegScaleDenominator(const QSize& size, const QSize& target)
     return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
 }
 
-// What libjpeg holds beside the decoded rows: a progressive picture keeps the coefficients of every
-// block of every component (2 bytes a sample, at full size whatever the scale) until its last scan.
-// Read from the frame header; 0 for a baseline picture, -1 when there is no frame header to read.
-qint64 jpegCoefficientBytes(const QString& path)
+// A file read forwards in blocks, a byte at a time or skipping, without holding it.
+class ForwardBytes {
+public:
+    explicit ForwardBytes(QFile& file)
+        : m_file(file)
+    {
+    }
+    // The next byte, -1 at the end.
+    int next()
+    {
+        if (m_at == m_size && !fill())
+            return -1;
+        return std::uint8_t(m_block[std::size_t(m_at++)]);
+    }
+    bool skip(qint64 n)
+    {
+        while (n > 0) {
+            if (m_at == m_size && !fill())
+                return false;
+            const qint64 step = std::min<qint64>(n, m_size - m_at);
+            m_at += step;
+            n -= step;
+        }
+        return true;
+    }
+    // Whether a read ran past the last byte.
+    bool exhausted() const { return m_exhausted; }
+    // Past the bytes up to the next 0xff, which is read; false at the end.
+    bool toNextFF()
+    {
+        for (;;) {
+            if (m_at == m_size && !fill())
+                return false;
+            const void* found = std::memchr(m_block.data() + m_at, 0xff, std::size_t(m_size - m_at));
+            if (found) {
+                m_at = static_cast<const char*>(found) - m_block.data() + 1;
+                return true;
+            }
+            m_at = m_size;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        m_block.resize(1 << 16);
+        m_size = std::max<qint64>(0, m_file.read(m_block.data(), qint64(m_block.size())));
+        m_at = 0;
+        m_exhausted = m_size == 0;
+        return !m_exhausted;
+    }
+
+    QFile& m_file;
+    bool m_exhausted = false;
+    std::vector<char> m_block;
+    qint64 m_size = 0;
+    qint64 m_at = 0;
+};
+
+// What the markers of a JPEG say before libjpeg is given it.
+struct JpegLayout {
+    bool frame = false; // a frame header was found
+    bool ended = false; // the end of picture marker was reached
+    bool cut = false; // the file ended before it
+    // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
+    // scan holds fewer components than the frame, keeps the coefficients of every block of every
+    // component (2 bytes a sample, at full size whatever the scale) until the last scan.
+    qint64 coefficientBytes = 0;
+};
+
+// One pass over the whole file: the segments by their lengths, the coded data of each scan up to
+// the next marker. A file that ends before its end of picture marker is cut short: libjpeg would
+// take it for a warning and fill the rest with grey.
+JpegLayout jpegLayoutOf(ForwardBytes& in)
+{
+    JpegLayout layout;
+    if (in.next() != 0xff || in.next() != 0xd8 || !in.toNextFF())
+        return layout;
+    bool progressive = false;
+    int components = 0;
+    bool scanned = false;
+    std::vector<int> sampling; // (h << 4 | v) of each component
+    int width = 0, height = 0;
+    int marker = -1;
+    // Each turn stands after the 0xff of a marker.
+    for (;;) {
+        do
+            marker = in.next();
+        while (marker == 0xff);
+        if (marker < 0)
+            return layout;
+        if (marker == 0xd9) {
+            layout.ended = true;
+            break;
+        }
+        if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) {
+            // Stuffed bytes and restarts inside coded data, or standalone markers.
+            if (!in.toNextFF())
+                return layout;
+            continue;
+        }
+        const int high = in.next(), low = in.next();
+        if (high < 0 || low < 0)
+            return layout;
+        const int length = (high << 8) | low;
+        if (length < 2)
+            return layout;
+        const bool isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (isFrame && !layout.frame) {
+            std::vector<int> header(std::size_t(length - 2));
+            for (int& b : header)
+                if ((b = in.next()) < 0)
+                    return layout;
+            if (header.size() < 6)
+                return layout;
+            progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            height = (header[1] << 8) | header[2];
+            width = (header[3] << 8) | header[4];
+            components = header[5];
+            if (components < 1 || header.size() < std::size_t(6 + 3 * components))
+                return layout;
+            for (int c = 0; c < components; ++c)
+                sampling.push_back(header[std::size_t(7 + 3 * c)]);
+            layout.frame = true;
+            if (!in.toNextFF())
+                return layout;
+            continue;
+        }
+        if (marker == 0xda) {
+            const int inScan = in.next();
+            if (inScan < 0 || !in.skip(length - 3))
+                return layout;
+            if (!scanned && layout.frame && (progressive || inScan < components)) {
+                int hMax = 1, vMax = 1;
+                for (const int f : sampling) {
+                    hMax = std::max(hMax, f >> 4);
+                    vMax = std::max(vMax, f & 15);
+                }
+                for (const int f : sampling) {
+                    const int h = std::max(1, f >> 4), v = std::max(1, f & 15);
+                    // Whole blocks of 8 x 8, each of the component's MCU.
+                    const qint64 w = (qint64(width) * h / hMax + 8 * h - 1) / (8 * h) * 8 * h;
+                    const qint64 t = (qint64(height) * v / vMax + 8 * v - 1) / (8 * v) * 8 * v;
+                    layout.coefficientBytes += w * t * 2;
+                }
+            }
+            scanned = true;
+            // The coded data runs to the next marker.
+            if (!in.toNextFF())
+                return layout;
+            continue;
+        }
+        // Stray bytes after a segment are passed over, as libjpeg passes over them.
+        if (!in.skip(length - 2) || !in.toNextFF())
+            return layout;
+    }
+    return layout;
+}
+
+JpegLayout jpegLayout(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray head = file.read(1 << 20);
-    const auto byte = [&head](int i) { return i < head.size() ? int(std::uint8_t(head[i])) : -1; };
-    int at = 2;
-    while (at + 4 <= head.size()) {
-        if (byte(at) != 0xff)
-            return -1;
-        const int marker = byte(at + 1);
-        if (marker == 0xff) {
-            ++at;
-            continue;
-        }
-        const int length = (byte(at + 2) << 8) | byte(at + 3);
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (frame) {
-            const bool progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
-            if (!progressive)
-                return 0;
-            const int height = (byte(at + 5) << 8) | byte(at + 6);
-            const int width = (byte(at + 7) << 8) | byte(at + 8);
-            const int components = byte(at + 9);
-            if (components < 1 || at + 10 + 3 * components > head.size())
-                return -1;
-            int hMax = 1, vMax = 1;
-            for (int c = 0; c < components; ++c) {
-                hMax = std::max(hMax, byte(at + 11 + 3 * c) >> 4);
-                vMax = std::max(vMax, byte(at + 11 + 3 * c) & 15);
-            }
-            qint64 bytes = 0;
-            for (int c = 0; c < components; ++c) {
-                const int h = std::max(1, byte(at + 11 + 3 * c) >> 4), v = std::max(1, byte(at + 11 + 3 * c) & 15);
-                // Whole blocks of 8 x 8, each of the component's MCU.
-                const qint64 w = (qint64(width) * h / hMax + 8 * h - 1) / (8 * h) * 8 * h;
-                const qint64 t = (qint64(height) * v / vMax + 8 * v - 1) / (8 * v) * 8 * v;
-                bytes += w * t * 2;
-            }
-            return bytes;
-        }
-        if (marker == 0xd9 || marker == 0xda || length < 2)
-            return -1;
-        at += 2 + length;
+        return JpegLayout();
+    ForwardBytes in(file);
+    JpegLayout layout = jpegLayoutOf(in);
+    layout.cut = !layout.ended && in.exhausted();
+    return layout;
+}
+
+bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
+{
+    if (layout.cut) {
+        setWhy(why, unreadable(path, tr("it is cut short: the file ends before the end of the picture")));
+        return false;
     }
-    return -1;
+    if (!layout.frame || !layout.ended) {
+        setWhy(why, unreadable(path, layout.frame ? tr("its markers are damaged") : tr("it holds no frame header")));
+        return false;
+    }
+    return true;
 }
 
 bool readWithQt(
@@ -360,11 +542,10 @@ bool readWithQt(
     if (jpeg) {
         const int d = jpegScaleDenominator(size, target);
         // The decode at the DCT's scale, the smoothly scaled copy and the result.
-        const qint64 coefficients = jpegCoefficientBytes(path);
-        if (coefficients < 0) {
-            setWhy(why, unreadable(path, tr("it holds no frame header")));
+        const JpegLayout layout = jpegLayout(path);
+        if (!layoutWhole(path, layout, why))
             return false;
-        }
+        const qint64 coefficients = layout.coefficientBytes;
         cost = qint64((size.width() + d - 1) / d) * ((size.height() + d - 1) / d) * 4 + resultBytes(target, 4) * 2
             + coefficients;
         reader.setScaledSize(target);
@@ -412,7 +593,24 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
     QImageReader reader(path);
     if (!restrictReader(reader, why))
         return false;
-    const QSize declared = reader.size();
+    QSize declared;
+    if (reader.format() == "tiff") {
+        // Read by libtiff here, where its messages are kept for the reason.
+        TiffQuiet quiet;
+        std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
+        if (!tif) {
+            setWhy(why, tiffRefusal(path, quiet));
+            return false;
+        }
+        uint32_t w = 0, h = 0;
+        if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
+            setWhy(why, unreadable(path, tr("it declares no size")));
+            return false;
+        }
+        declared = QSize(int(std::min<uint32_t>(w, INT_MAX)), int(std::min<uint32_t>(h, INT_MAX)));
+    } else {
+        declared = reader.size();
+    }
     if (!declared.isValid() || declared.isEmpty()) {
         setWhy(why, unreadable(path, reader.errorString()));
         return false;
@@ -432,6 +630,11 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
     if (size)
         *size = declared;
     return true;
+}
+
+bool jpegWhole(const QString& path, QString* why)
+{
+    return layoutWhole(path, jpegLayout(path), why);
 }
 
 int declaredBits(const QString& path)
@@ -498,7 +701,11 @@ bool readScaled(const QString& path, const QSize& target, Picture& out, QString*
         return false;
     }
     out = Picture();
+    // Qt's TIFF reader calls libtiff: its messages go to the reason, not the terminal.
+    TiffQuiet quiet;
     if (!readWithQt(path, format, size, shrunk, out, why)) {
+        if (why && !quiet.firstError().empty())
+            *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
         out = Picture();
         return false;
     }

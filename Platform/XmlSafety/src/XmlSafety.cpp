@@ -44,17 +44,24 @@ template <typename Unit> qsizetype find(const Unit* d, qsizetype n, qsizetype fr
     return -1;
 }
 
-// The prolog from `at`: white space, the declaration, comments and instructions, then either the
-// document type or anything else, where the prolog ends. One pass, so linear in what it looks at.
-template <typename Unit> bool prologHasSubset(const Unit* d, qsizetype n, qsizetype at)
+// Whether a document type with an internal subset stands anywhere from `at`: Qt's reader parses a
+// second one in the prolog, or one inside or after the root, before it reports it as misplaced.
+// Comments, CDATA sections and instructions are skipped whole, a tag up to its '>' outside quoted
+// values. One pass, so linear in the text.
+template <typename Unit> bool documentHasSubset(const Unit* d, qsizetype n, qsizetype at)
 {
     if (at < n && unit(d[at]) == 0xfeff)
         ++at;
     while (at < n) {
-        if (isSpace(unit(d[at]))) {
+        if (unit(d[at]) != '<') {
             ++at;
         } else if (startsWith(d, n, at, "<!--")) {
             at = find(d, n, at + 4, "-->");
+            if (at < 0)
+                return false;
+            at += 3;
+        } else if (startsWith(d, n, at, "<![CDATA[")) {
+            at = find(d, n, at + 9, "]]>");
             if (at < 0)
                 return false;
             at += 3;
@@ -63,24 +70,28 @@ template <typename Unit> bool prologHasSubset(const Unit* d, qsizetype n, qsizet
             if (at < 0)
                 return false;
             at += 2;
-        } else if (startsWith(d, n, at, "<!DOCTYPE")) {
+        } else {
+            // A document type, or a tag: either ends at its first '>' outside quotes.
+            const bool doctype = startsWith(d, n, at, "<!DOCTYPE");
             uint quote = 0;
-            for (at += 9; at < n; ++at) {
+            for (++at; at < n; ++at) {
                 const uint c = unit(d[at]);
                 if (quote != 0) {
                     if (c == quote)
                         quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                } else if (c == '[') {
+                } else if (c == '[' && doctype) {
                     return true;
                 } else if (c == '>') {
-                    return false;
+                    break;
+                } else if (c == '<') {
+                    // A tag that never closed: the next markup begins here.
+                    --at;
+                    break;
                 }
             }
-            return false;
-        } else {
-            return false;
+            ++at;
         }
     }
     return false;
@@ -142,7 +153,7 @@ bool redecodedHasSubset(const QByteArray& document, QTextCodec* codec, qsizetype
 {
     const QString text = codec->toUnicode(document);
     const qsizetype bom = !text.isEmpty() && text.at(0).unicode() == 0xfeff ? 1 : 0;
-    return prologHasSubset(text.constData(), text.size(), qMin<qsizetype>(text.size(), position + bom));
+    return documentHasSubset(text.constData(), text.size(), qMin<qsizetype>(text.size(), position + bom));
 }
 
 } // namespace
@@ -182,7 +193,7 @@ bool refuseDeclarations(QXmlStreamReader& reader)
 
 bool declaresInternalSubset(QStringView document)
 {
-    return prologHasSubset(document.data(), document.size(), 0);
+    return documentHasSubset(document.data(), document.size(), 0);
 }
 
 bool declaresInternalSubset(const QByteArray& document)
@@ -200,7 +211,7 @@ bool declaresInternalSubset(const QByteArray& document)
         QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
         // Outside a declaration UTF-8 and the bytes agree on every sign the scan looks for.
         if (!codec || codec->mibEnum() == kUtf8)
-            return prologHasSubset(d, n, at);
+            return documentHasSubset(d, n, at);
         return redecodedHasSubset(document, codec, QString::fromUtf8(d + at, int(end - at)).size());
     }
     QTextCodec* initial = QTextCodec::codecForMib(mib);
@@ -212,7 +223,7 @@ bool declaresInternalSubset(const QByteArray& document)
     const QString name = declaredEncoding(text.constData(), text.size(), at, end);
     QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
     if (!codec || codec == initial)
-        return prologHasSubset(text.constData(), text.size(), at);
+        return documentHasSubset(text.constData(), text.size(), at);
     return redecodedHasSubset(document, codec, end - at);
 }
 

@@ -138,12 +138,15 @@ QByteArray encoded(const QString& text, const char* codec, bool bom)
 } // namespace
 
 // The scan of the bytes and Qt's reader agree on every document, in each encoding the reader takes.
+// A subset in a second document type or in the body Qt's reader parses before it calls the
+// document broken, with no token to refuse: the scan finds those as well.
 TEST(XmlSafety, BytesAreScannedAsTheReaderDecodesThem)
 {
     const struct {
         const char* what;
         QString text;
         bool subset;
+        bool second = false; // in a place where the reader gives no document type token
     } documents[] = {
         { "a subset", QStringLiteral("<!DOCTYPE r [<!ATTLIST r v CDATA \"d\">]><r/>"), true },
         { "a subset after the declaration, a comment and an instruction",
@@ -153,8 +156,15 @@ TEST(XmlSafety, BytesAreScannedAsTheReaderDecodesThem)
         { "an external identifier only", QStringLiteral("<!DOCTYPE r PUBLIC \"-//p//EN\" 'r[1].dtd'><r/>"), false },
         { "no document type", QStringLiteral("<?xml version=\"1.0\"?><r v=\"&lt;!DOCTYPE x [\"/>"), false },
         { "a document type in a comment", QStringLiteral("<!-- <!DOCTYPE r [ ]> --><r/>"), false },
-        { "a document type after the root", QStringLiteral("<r/><!DOCTYPE r [ ]>"), false },
         { "text of the root", QStringLiteral("<r>&lt;!DOCTYPE r [ ]&gt;</r>"), false },
+        { "a document type in a CDATA section", QStringLiteral("<r><![CDATA[<!DOCTYPE r [ ]>]]></r>"), false },
+        { "a document type in an instruction", QStringLiteral("<r><?pi <!DOCTYPE r [ ]> ?></r>"), false },
+        { "a document type in an attribute value", QStringLiteral("<r a='<!DOCTYPE r [ ]>'/>"), false },
+        { "a second bare document type", QStringLiteral("<!DOCTYPE r><!DOCTYPE r SYSTEM 'r'><r/>"), false },
+        { "a second document type with a subset", QStringLiteral("<!DOCTYPE r>\n<!DOCTYPE r [ ]><r/>"), true, true },
+        { "a subset after a comment, a tag and CDATA in the root",
+            QStringLiteral("<r a=\"x>\"><!-- > --><![CDATA[ > ]]><e b='>'/><!DOCTYPE r [ ]></r>"), true, true },
+        { "a document type after the root", QStringLiteral("<r/><!DOCTYPE r [ ]>"), true, true },
     };
     const struct {
         const char* codec;
@@ -186,8 +196,11 @@ TEST(XmlSafety, BytesAreScannedAsTheReaderDecodesThem)
             const QByteArray bytes = encoded(text, e.codec, e.bom);
             EXPECT_EQ(xmlsafety::declaresInternalSubset(bytes), d.subset);
             const Walk w = walk(bytes);
-            EXPECT_EQ(w.error && w.errorText == xmlsafety::declarationsRefusedText(), d.subset)
+            EXPECT_EQ(w.error && w.errorText == xmlsafety::declarationsRefusedText(), d.subset && !d.second)
                 << qPrintable(w.errorText);
+            if (d.second) {
+                EXPECT_TRUE(w.error);
+            }
         }
     }
 }
@@ -211,9 +224,9 @@ TEST(XmlSafety, ADeclaredEncodingIsFollowed)
 
 TEST(XmlSafety, CostlySubsetsAreFoundInTheBytes)
 {
-    for (const auto& subset : VelquorTest::costlySubsets("r")) {
-        SCOPED_TRACE(subset.what);
-        const std::string document = VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<r/>", subset);
+    for (const auto& costly : VelquorTest::costlyDocuments("<?xml version=\"1.0\"?>\n<r><e/></r>", "r")) {
+        SCOPED_TRACE(costly.what);
+        const std::string& document = costly.document;
         const QByteArray bytes = QByteArray::fromStdString(document);
         EXPECT_TRUE(xmlsafety::declaresInternalSubset(bytes));
         EXPECT_TRUE(xmlsafety::declaresInternalSubset(encoded(QString::fromStdString(document), "UTF-16", true)));
@@ -223,8 +236,8 @@ TEST(XmlSafety, CostlySubsetsAreFoundInTheBytes)
 
 TEST(XmlSafety, ShortAndBrokenPrologsAreNoSubset)
 {
-    for (const char* text :
-        { "", "<", "<!D", "<!--", "<!-- [", "<?pi [", "<!DOCTYPE r", "<!DOCTYPE r '[", "\xef\xbb\xbf" }) {
+    for (const char* text : { "", "<", "<!D", "<!--", "<!-- [", "<?pi [", "<!DOCTYPE r", "<!DOCTYPE r '[",
+             "\xef\xbb\xbf", "<r>", "<r><![CDATA[<!DOCTYPE r [", "<r a='<!DOCTYPE r [" }) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(xmlsafety::declaresInternalSubset(QByteArray(text)));
         EXPECT_FALSE(xmlsafety::declaresInternalSubset(QStringView(QString::fromLatin1(text))));

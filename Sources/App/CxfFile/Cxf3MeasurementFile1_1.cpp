@@ -580,7 +580,9 @@ bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
 {
     QList<ZVCT::Patch>& patches = chart.patches();
     if (patches.isEmpty() || patches.first().measuredColors().isEmpty()) {
-        logError(VELQUOR_LOCATION, QStringLiteral("No measurements to save."));
+        // A workflow kept before measuring holds its chart alone: nothing went wrong.
+        if (!lenientRead)
+            logError(VELQUOR_LOCATION, QStringLiteral("No measurements to save."));
         return false;
     }
     const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();

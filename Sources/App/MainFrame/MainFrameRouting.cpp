@@ -186,6 +186,7 @@ const Route kPageRoutes[] = {
     { "EasyModePrinterSelectView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
     { "EasyModePrinterSelectView", "sgEnableGoNextButton(bool)", "main", "onEnableGoNextButton(bool)" },
+    { "ReferenceQASettingsView", "sgEnableGoNextButton(bool)", "main", "onEnableGoNextButton(bool)" },
     { "ReferenceQASettingsModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
     { "ReferenceQASettingsView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",

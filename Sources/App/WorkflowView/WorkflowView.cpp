@@ -168,6 +168,8 @@ WorkflowView::WorkflowView(QWidget* parent)
     checkedConnect(&m_introTimer, SIGNAL(timeout()), this, SLOT(onHideIntroWidget()));
     checkedConnect(m_indicator, SIGNAL(sgDropFile(QDropEvent*)), this, SLOT(onDropMask(QDropEvent*)));
     checkedConnect(m_previousArea, SIGNAL(sgClicked()), this, SLOT(on_widgetLeftClicked()));
+    // A click on an earlier step's button under the shade goes to that step, not one step back.
+    connect(m_previousArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onPreviousAreaClicked);
     checkedConnect(m_nextArea, SIGNAL(sgClicked()), this, SLOT(on_widgetRightClicked()));
     const struct {
         QAbstractButton* button;
@@ -1282,7 +1284,29 @@ void WorkflowView::on_widgetRightClicked()
 
 void WorkflowView::on_widgetLeftClicked()
 {
+    if (m_previousClickTaken) {
+        m_previousClickTaken = false;
+        return;
+    }
     emit sgPeviousWorkflowStep();
+}
+
+void WorkflowView::onPreviousAreaClicked(const QPoint& position)
+{
+    const QPoint at = m_previousArea->mapTo(this, position);
+    for (int i = 0; i < m_currentIndex && i < m_steps.size(); ++i) {
+        WorkflowButton* button = m_steps.at(i);
+        const int left = button->mapTo(this, QPoint(0, 0)).x();
+        if (at.x() < left || at.x() >= left + button->width())
+            continue;
+        m_previousClickTaken = true;
+        if (m_stepsLocked)
+            return;
+        m_currentIndex = i;
+        updateEasyModeIndicator();
+        button->click();
+        return;
+    }
 }
 
 void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)

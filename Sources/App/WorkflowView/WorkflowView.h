@@ -172,6 +172,7 @@ public slots:
     void onScannerIccProfileButtonPressed();
     void on_widgetRightClicked();
     void on_widgetLeftClicked();
+    void onPreviousAreaClicked(const QPoint& position);
     void onDragIntroWidgetUpdate(bool isShowing);
     void updateEasyModeIndicator();
 
@@ -216,6 +217,8 @@ private:
     WorkflowModel* m_model = nullptr;
     QTimer m_introTimer;
     bool m_stepsLocked = true;
+    // The shade's click went to the step under it: the plain click that follows is not one step back.
+    bool m_previousClickTaken = false;
     bool m_introPending = true;
     bool m_introShowing = false;
     QTimer m_resizeTimer;

@@ -222,7 +222,19 @@ QList<QADataReportWriter::SummaryLine> DataAnalysisView::summaryLines() const
     for (const auto& line : shown)
         if (line.value->isVisibleTo(this) && line.caption->isVisibleTo(this))
             lines.append({ line.group->text(), line.caption->text(), line.value->text() });
+    // The conditions the two sets were compared in: figures of other conditions would differ.
+    if (_model)
+        for (const DataSetType set : { 1, 2 })
+            lines.append({ tr("Measurement conditions"), set == 1 ? tr("Data Set A") : tr("Data Set B"),
+                conditionName(_model->getSelectedMeasurementCondition(set)) });
     return lines;
+}
+
+QString DataAnalysisView::conditionName(eIlluminationMode mode)
+{
+    if (mode == eIlluminationUnknown)
+        return tr("Unknown");
+    return ZVCT::IlluminationModeList { mode }.toString(eIllumStringLong);
 }
 
 bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pdfName, QString* error)

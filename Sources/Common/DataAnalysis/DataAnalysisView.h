@@ -123,6 +123,8 @@ public:
     QString writeReport(const QString& fileName, bool pdf);
     // The summary figures the page shows after a comparison, as it shows them; empty before one.
     QList<QADataReportWriter::SummaryLine> summaryLines() const;
+    // A condition as the report names it; "Unknown" for none.
+    static QString conditionName(eIlluminationMode mode);
 
     StandardCriteria* currentCriteria() const { return _currentCriteria; }
     StandardCriteria* standard(const QString& name);

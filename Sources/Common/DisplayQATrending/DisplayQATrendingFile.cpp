@@ -10,6 +10,8 @@
 
 #include <exception>
 
+#include "Customization.h"
+#include "Logger.h"
 #include "PathUtilities.h"
 #include "WorkspaceUtilities.h"
 #include "XmlSafety/XmlSafety.h"
@@ -20,6 +22,15 @@ const QString kRoot = QStringLiteral("Trending");
 const QString kMeasurement = QStringLiteral("Measurement");
 const QString kTime = QStringLiteral("MeasurementTime");
 const QString kValue = QStringLiteral("AverageDeltaE");
+
+// A trend file that is not read says why in the display log: on the page it is only "no trend".
+void logRefusedTrend(const QString& hardwareId, const QString& reason)
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+        ->error(VELQUOR_LOCATION,
+            QStringLiteral("The QA trend file %1 is not read: %2")
+                .arg(QFileInfo(DisplayQATrendingFile::trendFilePath(hardwareId)).fileName(), reason));
+}
 
 QList<QDomElement> measurementElements(const QDomElement& root)
 {
@@ -202,15 +213,19 @@ QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& har
     // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
     // reads as no trend.
     QMap<QString, double> data;
-    if (xmlsafety::declaresInternalSubset(content))
+    if (xmlsafety::declaresInternalSubset(content)) {
+        logRefusedTrend(hardwareId, xmlsafety::declarationsRefusedText());
         return {};
+    }
     QXmlStreamReader reader(content);
     int depth = 0;
     bool rooted = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (xmlsafety::refuseDeclarations(reader))
+        if (xmlsafety::refuseDeclarations(reader)) {
+            logRefusedTrend(hardwareId, reader.errorString());
             return {};
+        }
         switch (token) {
         case QXmlStreamReader::StartElement:
             ++depth;

@@ -1,6 +1,7 @@
 #include "RailvoPatchGridScene.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QPainter>
 
@@ -26,19 +27,38 @@ QRectF RailvoIndicatorItem::boundingRect() const
 
 QRectF RailvoIndicatorItem::textRect() const
 {
+    // Inside the picture, 350 units clear of the side its corner patch is on.
     const int k = 3 * kGridCell;
-    if (m_kind == 1)
-        return QRectF(-(k + 50), 50, m_picture.width(), m_picture.height());
-    return QRectF(k + 50, 50, m_picture.width(), m_picture.height());
+    const QRectF inside(50, 50, qMax(0, m_picture.width() - k - 100), qMax(0, m_picture.height() - 100));
+    return m_kind == 1 ? inside : inside.translated(k, 0);
+}
+
+QFont RailvoIndicatorItem::textFont() const
+{
+    // As large as fits the text's place, from 72 points down.
+    QFont font;
+    const QRectF place = textRect();
+    for (int size = 72; size > 8; size -= 4) {
+        font.setPointSize(size);
+        const QRectF needed = QFontMetricsF(font).boundingRect(place, textFlags(), m_text);
+        if (needed.width() <= place.width() && needed.height() <= place.height())
+            break;
+    }
+    return font;
+}
+
+int RailvoIndicatorItem::textFlags() const
+{
+    return Qt::TextWordWrap | Qt::AlignTop | (m_kind == 1 ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 void RailvoIndicatorItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->drawPixmap(0, 0, m_picture);
-    QFont font;
-    font.setPointSize(72);
-    painter->setFont(font);
-    painter->drawText(textRect(), m_kind == 1 ? Qt::AlignRight : Qt::AlignLeft, m_text);
+    painter->setFont(textFont());
+    // Dark on the callout's light picture, whatever text colour the view's palette has.
+    painter->setPen(QColor(40, 40, 40));
+    painter->drawText(textRect(), textFlags(), m_text);
 }
 
 RailvoPatchGridScene::RailvoPatchGridScene()
@@ -66,8 +86,8 @@ void RailvoPatchGridScene::drawPage(MeasurementModel* model, int page)
     m_mask = addRect(90, 90, kGridCell * m_columns, kGridCell * m_rows, QPen(Qt::NoPen), QBrush(Qt::white));
     m_mask->setOpacity(0.5);
     m_mask->hide();
-    const QString text = PatchGridScene::tr("Target the cross hairs on the Railvo arm\nto this patch and press the "
-                                            "measure\nbutton of the Spectrel device.\n");
+    const QString text = PatchGridScene::tr(
+        "Target the cross hairs on the Railvo arm to this patch and press the measure button on the arm.");
     auto callout = [this, &text](const char* picture, int kind) {
         QPixmap& pixmap = m_calloutPictures[kind];
         if (pixmap.isNull())

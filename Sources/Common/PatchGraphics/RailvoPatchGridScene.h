@@ -3,6 +3,7 @@
 #ifndef VELQUOR_RAILVOPATCHGRIDSCENE_H
 #define VELQUOR_RAILVOPATCHGRIDSCENE_H
 
+#include <QFont>
 #include <QGraphicsItem>
 #include <QPixmap>
 #include <QString>
@@ -21,8 +22,10 @@ public:
 
     int kind() const { return m_kind; }
     QString text() const { return m_text; }
-    // Where the text is drawn, in item coordinates.
+    // Where the text is drawn, in item coordinates, and with what: all of it fits there.
     QRectF textRect() const;
+    QFont textFont() const;
+    int textFlags() const;
 
 private:
     QPixmap m_picture;

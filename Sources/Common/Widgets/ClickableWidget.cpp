@@ -19,6 +19,9 @@ ClickableWidget::~ClickableWidget()
 void ClickableWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     // Kept here: the release does not travel on to the parent.
-    if (event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // Where first: a receiver of both may act on the place and pass over the plain click.
+        emit sgClickedAt(event->pos());
         emit sgClicked();
+    }
 }

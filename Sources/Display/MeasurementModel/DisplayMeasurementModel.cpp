@@ -151,6 +151,11 @@ bool DisplayMeasurementModel::onMeasurementsDone(bool success)
     return restored;
 }
 
+void DisplayMeasurementModel::startWorkflow()
+{
+    emit sgWorkflowStarted();
+}
+
 bool DisplayMeasurementModel::updatePerformDDC()
 {
     const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();

@@ -60,6 +60,9 @@ public:
     // they were); a failed run leaves the record empty. False when the display could not be put back.
     bool onMeasurementsDone(bool success);
 
+    // A new display workflow starts: what the page says of the last run's end is no longer its news.
+    void startWorkflow();
+
     bool updatePerformDDC();
     bool updatePerformPreCal();
     void setPerformDDC(bool perform);
@@ -94,6 +97,7 @@ signals:
     void sgDisplayMeasurementsUpdated(const QString& name);
     void sgUpdateIndependentTitleString(const QString& title);
     void sgAnimateUpdate(eWorkflowStep step);
+    void sgWorkflowStarted();
 
 public slots:
     virtual void onPageShown();

@@ -124,6 +124,12 @@ DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, Q
         "rgb(160, 40, 40); padding: 4px; }"));
     m_runEndLabel->hide();
     m_ui->verticalLayout_4->insertWidget(1, m_runEndLabel);
+    if (m_model) {
+        connect(m_model, &DisplayMeasurementModel::sgWorkflowStarted, m_runEndLabel, [this] {
+            m_runEndLabel->clear();
+            m_runEndLabel->hide();
+        });
+    }
     m_connectionLabel = new QLabel(this);
     m_connectionLabel->setAlignment(Qt::AlignCenter);
     m_ui->usbPixmapWidget->setWidget(m_connectionLabel);

@@ -373,9 +373,19 @@ bool DisplayIccProfileModel::remindersOffered() const
 
 void DisplayIccProfileModel::writeReminderChoices()
 {
-    // Not offered, nothing was chosen: a choice stored by an earlier build stays as it was.
-    if (!remindersOffered())
+    DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
+    const QString display = m_options->displayName;
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    // Not offered, nothing runs them: the record says they are off, whatever an earlier build stored,
+    // as the record's other readers take it.
+    if (!remindersOffered()) {
+        records->setDisplayValue(kReminderKey, 0, display);
+        records->setDisplayValue(kAmbientMonitoringModeKey, 0, display);
+        records->setDisplayValue(kPerformAmbientLightPeriodKey, DisplayReminderSettings().monitorInterval, display);
+        records->sync();
+        settings.setValue(QStringLiteral("LaunchTrayAtStartup"), false);
         return;
+    }
     ensureDisplaySettings();
     const bool reminderSupported = Customization::getInstance()->isProfileReminderSupported();
     const int reminderDays = profileReminder() * 7;
@@ -390,14 +400,11 @@ void DisplayIccProfileModel::writeReminderChoices()
             }
         }
     }
-    DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
-    const QString display = m_options->displayName;
     records->setDisplayValue(kReminderKey, reminderDays, display);
     records->setDisplayValue(kAmbientMonitoringModeKey, ambientMode, display);
     records->setDisplayValue(kPerformAmbientLightPeriodKey, monitorInterval(), display);
     records->sync();
 
-    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     if ((ambientMode > 0 && reminderSupported) || reminderDays > 0) {
         const QString name = QFileInfo(trayProgram()).fileName();
         ConfirmationMessage message(

@@ -14,6 +14,7 @@
 #include "DeviceController.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
+#include "DisplayRunEnd.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -92,7 +93,7 @@ DisplayAmbientPageView::DisplayAmbientPageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayAmbientPageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayAmbientPageView::onPreviousPageClicked);
+        &DisplayAmbientPageView::leaveByTheUser);
 }
 
 DisplayAmbientPageView::~DisplayAmbientPageView()
@@ -139,9 +140,15 @@ void DisplayAmbientPageView::keyPressEvent(QKeyEvent* event)
     event->accept();
     // Escape is the way out of the full-screen run, also while it measures; any other key measures.
     if (event->key() == Qt::Key_Escape)
-        onPreviousPageClicked();
+        leaveByTheUser();
     else
         onNextPageClicked();
+}
+
+void DisplayAmbientPageView::leaveByTheUser()
+{
+    DisplayRunEnd::note(eRunEnd::Cancelled);
+    onPreviousPageClicked();
 }
 
 void DisplayAmbientPageView::onNextPageClicked()

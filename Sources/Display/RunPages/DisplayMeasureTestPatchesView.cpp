@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -137,6 +138,8 @@ void DisplayMeasureTestPatchesView::startPage()
     setGeometry(Utilities::screenGeometry());
     setMouseTracking(true);
     show();
+    // Without a window manager no window has the X focus: the keys come here only by a grab.
+    grabKeyboard();
     if (m_startLoopOnShow) {
         if (m_model)
             m_model->onPageShown();
@@ -181,6 +184,17 @@ void DisplayMeasureTestPatchesView::paintEvent(QPaintEvent*)
     if (m_ownPainter->colorToDraw() != patchColor())
         m_ownPainter->setColorToDraw(patchColor());
     m_ownPainter->refresh(m_displayIndex, patchColor(), 0, false);
+}
+
+void DisplayMeasureTestPatchesView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        BaseDeviceView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (isVisible() && !m_cancelButton->isHidden() && m_cancelButton->isEnabled())
+        onCancel();
 }
 
 void DisplayMeasureTestPatchesView::mouseMoveEvent(QMouseEvent* event)
@@ -447,6 +461,7 @@ void DisplayMeasureTestPatchesView::onCancel()
 
 void DisplayMeasureTestPatchesView::hidePage()
 {
+    releaseKeyboard();
     m_ownPainter->setStartPainting(false);
     m_statusLabel->clear();
     hide();

@@ -89,6 +89,8 @@ private slots:
 protected:
     // Cancel is this page's way out of the run.
     void leaveRun() override { onCancel(); }
+    // Escape is the Cancel while the page offers one.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

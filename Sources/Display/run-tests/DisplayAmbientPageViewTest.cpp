@@ -9,6 +9,7 @@
 #include "DisplayAmbientPageModel.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunEnd.h"
 #include "LogFileWatch.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "RunPageTestSupport.h"
@@ -147,22 +148,27 @@ TEST_F(DisplayAmbientPageViewTest, PreviousAndInstrumentLossGoBack)
     SpectrelDisplayAmbientPageView page(&model, "Spectrel");
     std::vector<int> actions;
     recordActions(page, actions);
+    DisplayRunEnd::reset();
     for (int step : { 0, 6 }) {
         page.startPage();
         page.deviceControllerDidChangeStep(&spectrel(), step);
         EXPECT_FALSE(page.isVisible()) << step;
     }
+    EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::StepFailed) << "the instrument's step is no choice of the user's";
     page.startPage();
     page.deviceControllerDidChangeStep(&spectrel(), 3);
     page.deviceControllerDidChangeStep(nullptr, 0);
     EXPECT_TRUE(page.isVisible());
     page.indicatorWindow()->previousButton()->click();
     EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1 }));
+    // The user's Previous ends the run as a cancel, not as a failed step.
+    EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::Cancelled);
     // Escape is the way out of the full-screen page, as Previous.
     page.startPage();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&page, &escape);
     EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1, 1 }));
+    EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::Cancelled);
     EXPECT_FALSE(page.isVisible());
     EXPECT_FALSE(page.isVisible());
 }

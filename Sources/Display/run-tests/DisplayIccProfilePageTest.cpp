@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -408,7 +409,8 @@ TEST_F(DisplayIccProfilePageTest, TheMonitorMakersEditionShowsNoReminderOrAmbien
 }
 
 // This build makes no tray program: the suite's edition offers the reminder and the monitoring only
-// where one is beside the program, and a choice an earlier build stored stays as it was.
+// where one is beside the program, and without one a saved profile writes them off, over a choice an
+// earlier build stored.
 TEST_F(DisplayIccProfilePageTest, WithoutATrayProgramNoReminderOrMonitoringIsOffered)
 {
     Customization::setInstanceForTests(new BaseEdition);
@@ -446,7 +448,11 @@ TEST_F(DisplayIccProfilePageTest, WithoutATrayProgramNoReminderOrMonitoringIsOff
             EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-no-tray.png")));
         }
     }
-    // A build's end without a tray program: no consent box, no error, the stored choice kept.
+    // A build's end without a tray program: no consent box, no error, the reminder and the monitoring
+    // written off and the tray not started with the session.
+    QSettings programSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    programSettings.setValue(QStringLiteral("LaunchTrayAtStartup"), true);
+    programSettings.sync();
     PageModel model(options, &record);
     AnsweringPrompts prompts;
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
@@ -455,9 +461,11 @@ TEST_F(DisplayIccProfilePageTest, WithoutATrayProgramNoReminderOrMonitoringIsOff
     EXPECT_EQ(prompts.texts, QStringList());
     EXPECT_EQ(log.errors(), QStringList());
     const DeviceProfileRecord stored = records->deviceRecord(0, QStringLiteral("Studio"));
-    EXPECT_EQ(stored.reminder, 14);
-    EXPECT_EQ(stored.ambientMonitoringMode, 2);
-    EXPECT_EQ(stored.ambientLightPeriod, 30);
+    EXPECT_EQ(stored.reminder, 0);
+    EXPECT_EQ(stored.ambientMonitoringMode, 0);
+    EXPECT_EQ(stored.ambientLightPeriod, 4);
+    programSettings.sync();
+    EXPECT_EQ(programSettings.value(QStringLiteral("LaunchTrayAtStartup")), QVariant(false));
     EXPECT_EQ(records->profileFilenames(), QStringList { QStringLiteral("Studio.icc") }) << "the build is recorded";
 }
 

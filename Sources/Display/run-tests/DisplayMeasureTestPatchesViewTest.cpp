@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -224,6 +225,25 @@ TEST_F(DisplayMeasureTestPatchesViewTest, CancelHidesThePageAndReportsFalse)
     EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(page->cursorTimer()->isActive());
     EXPECT_EQ(done, std::vector<bool>({ false }));
+}
+
+// Escape is the Cancel while the page offers one, on a keyboard the page holds from its start (no
+// window has the X focus without a window manager); once Cancel is gone it does nothing.
+TEST_F(DisplayMeasureTestPatchesViewTest, EscapeIsTheCancelWhileOneIsOffered)
+{
+    page->startPage();
+    EXPECT_EQ(QWidget::keyboardGrabber(), page.get());
+    page->cancelButton()->hide(); // as while the profile is verified
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &escape);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(done.empty());
+    page->cancelButton()->show();
+    QApplication::sendEvent(page.get(), &escape);
+    EXPECT_EQ(page->cancelButton()->text(), QStringLiteral("Canceling...."));
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(done, std::vector<bool>({ false }));
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the page let the keyboard go";
 }
 
 // Each failed build ends the page with its own text in the "Application Error" box.

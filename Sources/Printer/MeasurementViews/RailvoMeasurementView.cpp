@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
@@ -67,15 +68,15 @@ QString cornerInstruction(int position)
     case 1:
         return RailvoMeasurementView::tr("Set position 1: Move the arm of the Railvo and place the crosshair over the "
                                          "center of the patch located at the TOP LEFT of the test chart. To record the "
-                                         "patch position, click the measurement button on the q5.");
+                                         "patch position, click the measure button on the Railvo arm.");
     case 2:
         return RailvoMeasurementView::tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
                                          "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
-                                         "patch position, click the measurement button on the q5.");
+                                         "patch position, click the measure button on the Railvo arm.");
     default:
         return RailvoMeasurementView::tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
                                          "center of the patch located at the BOTTOM RIGHT of the test chart. To record "
-                                         "the patch position, click the measurement button on the q5.");
+                                         "the patch position, click the measure button on the Railvo arm.");
     }
 }
 
@@ -249,6 +250,9 @@ RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
     preparationWatchdog->setSingleShot(true);
     connect(preparationWatchdog, &QTimer::timeout, this, &RailvoMeasurementView::onPreparationTimedOut);
     initMeasurementControls();
+    // The table reads each spot at least once.
+    ui->numberOfMeasurementPerPatch->setLowerLimit(1);
+    ui->numberOfMeasurementPerPatch->setUpperLimit(10);
     new MessageHeightKeeper(ui->_messageLabel, new MessagePlace(ui->_messageLabel),
         { cornerInstruction(1), cornerInstruction(2), cornerInstruction(3),
             tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(99) });
@@ -359,6 +363,24 @@ void RailvoMeasurementView::setMeasurementMode(int mode)
         ui->averagingButtonWidget->hide();
     }
     chart->setMeasurementMode(mode);
+    showMeasurementsPerPatch();
+}
+
+void RailvoMeasurementView::showMeasurementsPerPatch()
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    // A scan reads each patch once; a spot as often as the chart asks.
+    const int mode = chart ? chart->measurementMode() : 1;
+    const int perPatch = chart && (mode == 3 || mode == 4) ? chart->measurementPerPatch() : 1;
+    const QSignalBlocker quiet(ui->numberOfMeasurementPerPatch);
+    ui->numberOfMeasurementPerPatch->setData(float(qMax(1, perPatch)));
+}
+
+void RailvoMeasurementView::on_numberOfMeasurementPerPatch_dataChanged(float value)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (chart && (chart->measurementMode() == 3 || chart->measurementMode() == 4))
+        chart->setMeasurementPerPatch(qMax(1, qRound(value)));
 }
 
 void RailvoMeasurementView::on_spotMode_clicked()
@@ -380,9 +402,19 @@ void RailvoMeasurementView::updateModeLabels(RailvoDeviceController* table)
 {
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceBecameReady(table);
-    const bool m2 = table && table->isUVExcludedIllumination();
-    ui->spotMode->setText(m2 ? tr("Spot (M2)") : tr("Spot (M0)"));
-    ui->singleScan->setText(m2 ? tr("Single scan (M2)") : tr("Single scan (M0)"));
+    labelModes(table);
+}
+
+void RailvoMeasurementView::labelModes(RailvoDeviceController* table)
+{
+    // The single modes measure in the table's own illumination; before the table says which, the
+    // labels claim none.
+    const int illumination = table && table->isAttached() ? table->illuminationMode() : -1;
+    const QString condition = illumination == 0 ? QStringLiteral("M0")
+        : illumination == 2                     ? QStringLiteral("M2")
+                                                : QString();
+    ui->spotMode->setText(condition.isEmpty() ? tr("Spot") : tr("Spot (%1)").arg(condition));
+    ui->singleScan->setText(condition.isEmpty() ? tr("Single scan") : tr("Single scan (%1)").arg(condition));
 }
 
 void RailvoMeasurementView::showEvent(QShowEvent* event)
@@ -390,6 +422,8 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
     MeasurementViewBase::showEvent(event);
     initMeasurementControls();
     RailvoDeviceController* table = controller();
+    labelModes(table);
+    showMeasurementsPerPatch();
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (table) {
         if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy && chart) {
@@ -445,6 +479,7 @@ void RailvoMeasurementView::on_measureButton_clicked()
     preparationWatchdog->start(preparationTimeoutMilliseconds());
     emit sgMeasurementInProgress(true);
     stopRequested = false;
+    cancelledPage = 0;
     if (_scene) {
         _scene->setHighlightMode(0);
         _scene->clearHighlight();
@@ -463,8 +498,32 @@ void RailvoMeasurementView::on_cancelButton_clicked()
         return;
     }
     MeasurementViewBase::on_cancelButton_clicked();
-    stopRequested = true;
+    // The table stops at once; the rows already read stay, and the sheet's page comes back.
+    cancelledPage = _currentPage;
     ui->cancelButton->setEnabled(false);
+    table->cancelScan();
+}
+
+QString RailvoMeasurementView::cancelledSheetText(int sheet) const
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    int onPage = 0;
+    if (chart)
+        for (const ZVCT::Patch& patch : chart->patches())
+            onPage += patch.location().page == sheet ? 1 : 0;
+    const int missing = chart ? chart->unmeasuredPatchesByPage().value(sheet) : onPage;
+    return tr("Measurement canceled: page %1 is not measured completely (%2 of its %3 patches measured, they are "
+              "kept). Press \"Measure\" to measure page %1 again.")
+        .arg(sheet)
+        .arg(onPage - missing)
+        .arg(onPage);
+}
+
+void RailvoMeasurementView::giveCancelledSheetBack(RailvoDeviceController* table)
+{
+    const int sheet = cancelledPage;
+    cancelledPage = 0;
+    abandonPreparation(table, cancelledSheetText(sheet));
 }
 
 void RailvoMeasurementView::endPreparation()
@@ -566,7 +625,7 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             const QVector<QPoint> stored = storedPlaces;
             advanceHighlight(stored);
             if (table->currentStep() == 4)
-                showMeasuringRow();
+                showMeasuringRow(table);
             return;
         }
         stopRun(table);
@@ -628,6 +687,9 @@ void RailvoMeasurementView::attributesDidChange(DeviceController* device, const 
     guarded("attributesDidChange", [this, device] {
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->updateDeviceState(device);
+        // The table may have changed the illumination it measures in.
+        if (auto* table = dynamic_cast<RailvoDeviceController*>(device))
+            labelModes(table);
     });
 }
 
@@ -706,10 +768,19 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
         table->beginSequence();
         break;
     case 106:
-        showReadyToMeasure(table);
+        if (cancelledPage)
+            giveCancelledSheetBack(table);
+        else
+            showReadyToMeasure(table);
         break;
     case 107:
-        finishPage(table);
+        // A Cancel that reached the table after the sheet's last row lost nothing.
+        if (cancelledPage && chart && chart->unmeasuredPatchesByPage().value(cancelledPage) > 0) {
+            giveCancelledSheetBack(table);
+        } else {
+            cancelledPage = 0;
+            finishPage(table);
+        }
         break;
     default:
         break;
@@ -773,6 +844,7 @@ void RailvoMeasurementView::deviceBecameOffline()
         _scene->clearHighlight();
     ui->_messageLabel->setText(tr("Device not connected"));
     _deviceReady = false;
+    cancelledPage = 0;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(false);
     emit sgMeasurementInProgress(false);
@@ -785,6 +857,7 @@ void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceAttached(table);
     ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    labelModes(table);
     _deviceReady = true;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(true);
@@ -842,17 +915,15 @@ void RailvoMeasurementView::startRowMeasurement(RailvoDeviceController* table)
         scene->hidePositioningHelpers();
     if (_scene)
         _scene->highlightFirst();
-    showMeasuringRow();
+    showMeasuringRow(table);
     table->measure();
     ui->cancelButton->setEnabled(true);
 }
 
-void RailvoMeasurementView::showMeasuringRow()
+void RailvoMeasurementView::showMeasuringRow(RailvoDeviceController* table)
 {
-    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
-    int row = _scene ? _scene->selectedRowIndex() : 1;
-    if (_currentPage > 1)
-        row += perPage * (_currentPage - 1);
+    // The row the table reads next, counted on this page.
+    const int row = qBound(1, table->rowsMeasured() + 1, qMax(1, table->rows()));
     ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(row).arg(_currentPage));
 }
 
@@ -1011,7 +1082,9 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!chart)
         return;
-    if (_currentPage < chart->numberPatchPages()) {
+    // The next sheet while the chart still has patches to read; a sheet measured again in a chart
+    // otherwise whole ends the run.
+    if (_currentPage < chart->numberPatchPages() && !chart->unmeasuredPatchesByPage().isEmpty()) {
         ui->_messageLabel->setText(
             tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(_currentPage + 1));
         on__pageForwardButton_clicked();
@@ -1024,15 +1097,27 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
         _model->setSelectedIlluminationMode(mode);
         _updateForStoredRow = false;
         const bool ok = mode == -1 || verifyMeasurementData(eIlluminationMode(mode == 3 ? 0 : mode));
+        const QList<int> unmeasured = chart->unmeasuredPatchesByPage().keys();
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
         if (_scene)
             _scene->clearHighlight();
-        ui->_messageLabel->setText(finished && ok
-                ? tr("Measurement completed successfully. Double Click to view Patch Data.")
-                : tr("Measurement completed with errors. Please verify all measurements and re-measure if necessary"));
+        const QString pages = TestChartInfo::pagesText(unmeasured);
+        if (!pages.isEmpty())
+            ui->_messageLabel->setText(unmeasured.size() == 1
+                    ? tr("Measurement incomplete: %1 is not measured completely. Show it and press \"Measure\" to "
+                         "measure it.")
+                          .arg(pages)
+                    : tr("Measurement incomplete: %1 are not measured completely. Show each and press \"Measure\" "
+                         "to measure it.")
+                          .arg(pages));
+        else
+            ui->_messageLabel->setText(finished && ok
+                    ? tr("Measurement completed successfully. Double Click to view Patch Data.")
+                    : tr("Measurement completed with errors. Please verify all measurements and re-measure if "
+                         "necessary"));
         SceneAsks::withdraw(table->deviceName());
-        emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
+        emit sgWorkflowStepSetGreen(eStepMeasurement, finished && unmeasured.isEmpty());
     }
     restoreControls();
 }
@@ -1082,6 +1167,7 @@ void RailvoGen2MeasurementView::setMeasurementMode(int mode)
         ui->averagingButtonWidget->hide();
     }
     chart->setMeasurementMode(mode);
+    showMeasurementsPerPatch();
 }
 
 void RailvoGen2MeasurementView::initMeasurementControls()
@@ -1093,16 +1179,9 @@ void RailvoGen2MeasurementView::initMeasurementControls()
 
 void RailvoGen2MeasurementView::updateModeLabels(RailvoDeviceController* table)
 {
-    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
-        status->deviceBecameReady(table);
-    if (table && table->hasRevisionEOrLater()) {
-        ui->spotMode->setText(tr("Spot (M0)"));
-        ui->singleScan->setText(tr("Single scan (M0)"));
-        ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));
-        ui->dualSpotMode->setText(tr("Dual spot (M0,M1,M2 and OBC)"));
-    } else {
-        RailvoMeasurementView::updateModeLabels(table);
-    }
+    RailvoMeasurementView::updateModeLabels(table);
+    ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));
+    ui->dualSpotMode->setText(tr("Dual spot (M0,M1,M2 and OBC)"));
 }
 
 void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
@@ -1113,6 +1192,7 @@ void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
         return;
     RailvoDeviceController* table = controller();
     // The labels follow the table; the workflow decides which choices are offered.
+    labelModes(table);
     if (table && table->currentStep() != 0)
         updateModeLabels(table);
     ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));

@@ -58,6 +58,7 @@ protected slots:
     void on_spotMode_clicked() override;
     void on_singleScan_clicked() override;
     void on_dualScan_clicked() override;
+    void on_numberOfMeasurementPerPatch_dataChanged(float value) override;
     void onMeasureButtonFromInstructions();
     void onShowErrorDialog();
 
@@ -69,6 +70,10 @@ protected:
     virtual void handleStep(ZevrinDevice::RailvoDeviceController* controller, int step);
     virtual void initMeasurementControls();
     virtual void updateModeLabels(ZevrinDevice::RailvoDeviceController* controller);
+    // The single modes' labels name the condition the table measures in (none before it says).
+    void labelModes(ZevrinDevice::RailvoDeviceController* controller);
+    // The averaging control shows what the table is asked for: one reading a patch in a scan.
+    void showMeasurementsPerPatch();
     virtual void setMeasurementMode(int mode);
     virtual void chooseScanningMode(ZevrinDevice::RailvoDeviceController* controller);
     // The dual modes' M0, M1 and M2, else the one condition the table's illumination names.
@@ -83,7 +88,7 @@ protected:
     // right) is asked of the table in the virtual scene.
     void askForCorner(ZevrinDevice::RailvoDeviceController* controller, int position);
     void startRowMeasurement(ZevrinDevice::RailvoDeviceController* controller);
-    void showMeasuringRow();
+    void showMeasuringRow(ZevrinDevice::RailvoDeviceController* controller);
     void showReadyToMeasure(ZevrinDevice::RailvoDeviceController* controller);
     bool confirmColorDifference();
     void finishPage(ZevrinDevice::RailvoDeviceController* controller);
@@ -93,10 +98,15 @@ protected:
     void endPreparation();
     // Cancel, or the table not ready in time: the sheet is given up and the page is back.
     void abandonPreparation(ZevrinDevice::RailvoDeviceController* controller, const QString& message);
+    // The sheet cancelled during its scan: its page is back for Measure, what was read kept.
+    void giveCancelledSheetBack(ZevrinDevice::RailvoDeviceController* controller);
+    QString cancelledSheetText(int sheet) const;
     void onPreparationTimedOut();
 
     bool stopRequested = false;
     bool preparing = false;
+    // The page whose scan the user cancelled, until the table has stopped; 0 for none.
+    int cancelledPage = 0;
     // Bounds the wait for a table that does not get ready.
     QTimer* preparationWatchdog = nullptr;
     bool colorWarningAsked = false;

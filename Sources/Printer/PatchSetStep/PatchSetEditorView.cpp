@@ -800,10 +800,12 @@ void PatchSetEditorView::onSaveButtonPressed(eWorkflowStep step)
         = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace())) + title
         + QStringLiteral(".pxf");
     QString selectedFilter;
-    const QString path = FileChoiceService::getSaveFileName(this, tr("Save patch set"), proposal,
-        tr("Patch set files (*.pxf);;Cxf files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
-           "CGATS(*.txt);;Tab Delimited Text files (TDT) (*.txt)"),
-        &selectedFilter);
+    const QString path = FileChoiceService::withFilterSuffix(
+        FileChoiceService::getSaveFileName(this, tr("Save patch set"), proposal,
+            tr("Patch set files (*.pxf);;Cxf files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
+               "CGATS(*.txt);;Tab Delimited Text files (TDT) (*.txt)"),
+            &selectedFilter),
+        selectedFilter);
     if (path.isEmpty())
         return;
     bool saved = false;

@@ -245,10 +245,12 @@ void PatchSetView::onSaveButtonPressed(eWorkflowStep step)
     const QString proposed
         = patchSetFolder(type) + (label.isEmpty() ? QStringLiteral("My patch set") : label) + QStringLiteral(".pxf");
     QString selectedFilter;
-    const QString path = FileChoiceService::getSaveFileName(this, tr("Save patch set"), proposed,
-        tr("Patch set files (*.pxf);;Cxf files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
-           "CGATS(*.txt)"),
-        &selectedFilter);
+    const QString path = FileChoiceService::withFilterSuffix(
+        FileChoiceService::getSaveFileName(this, tr("Save patch set"), proposed,
+            tr("Patch set files (*.pxf);;Cxf files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
+               "CGATS(*.txt)"),
+            &selectedFilter),
+        selectedFilter);
     if (path.isEmpty())
         return;
     bool saved = false;

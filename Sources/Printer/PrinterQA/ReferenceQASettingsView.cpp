@@ -190,6 +190,7 @@ void ReferenceQASettingsView::onUpdateView()
 void ReferenceQASettingsView::onInitializeReferenceFile()
 {
     m_fileName.clear();
+    emit sgEnableGoNextButton(false);
     fillReferenceComboBox();
     drawMeasurementFilePatches();
 }
@@ -264,6 +265,7 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
                         m_fileName = name;
                         emit sgReferenceFileSelected(name);
                         emit sgWorkflowStepSetGreen(kReferenceStep, true);
+                        emit sgEnableGoNextButton(true);
                         emit sgAnimateUpdate(kReferenceStep);
                         drawMeasurementFilePatches();
                         loaded = true;
@@ -325,6 +327,7 @@ void ReferenceQASettingsView::onResetReferenceChart()
     m_fileName.clear();
     drawMeasurementFilePatches();
     emit sgWorkflowStepSetGreen(kReferenceStep, false);
+    emit sgEnableGoNextButton(false);
     m_refilling = true;
     ui->_referenceMeasurementComboBox->setCurrentIndex(ui->_referenceMeasurementComboBox->count() > 0 ? 0 : -1);
     m_refilling = false;
@@ -367,6 +370,7 @@ void ReferenceQASettingsView::showEvent(QShowEvent* event)
     connectModelSignals();
     fillReferenceComboBox();
     onUpdateView();
+    emit sgEnableGoNextButton(!m_fileName.isEmpty());
 }
 
 void ReferenceQASettingsView::hideEvent(QHideEvent* event)

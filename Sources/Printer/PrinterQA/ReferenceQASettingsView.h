@@ -47,6 +47,8 @@ signals:
     void sgReferenceFileSelected(const QString& fileName);
     void sgRebuildAssetView(eWorkflowType type);
     void sgAnimateUpdate(eWorkflowStep step);
+    // Next waits for a reference: without one the QA report has nothing to hold the wedge against.
+    void sgEnableGoNextButton(bool enable);
 
 public slots:
     void on__referenceMeasurementComboBox_currentIndexChanged(const QString& fileName);

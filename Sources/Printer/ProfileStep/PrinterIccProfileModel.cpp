@@ -100,8 +100,21 @@ QString PrinterIccProfileModel::missingDataText() const
     if (!m_chart->hasAnyMeasurement())
         return tr("The chart has not been measured yet: measure it on the Measurement step or load a measurement "
                   "file, then create the profile.");
-    return tr("The chart is not measured completely: measure its remaining patches on the Measurement step, then "
-              "create the profile.");
+    // What is missing, by count and by page, so the user knows which sheet to measure again.
+    const QMap<int, int> unmeasured = m_chart->unmeasuredPatchesByPage();
+    int missing = 0;
+    for (int count : unmeasured)
+        missing += count;
+    const QString pages = TestChartInfo::pagesText(unmeasured.keys());
+    if (missing == 0)
+        return tr("The chart is not measured completely in its measurement condition: measure it again on the "
+                  "Measurement step, then create the profile.");
+    const QString which = pages.isEmpty()
+        ? tr("%1 of its %2 patches have no measurement").arg(missing).arg(m_chart->patches().size())
+        : tr("%1 of its %2 patches, on %3, have no measurement").arg(missing).arg(m_chart->patches().size()).arg(pages);
+    return tr("The chart is not measured completely: %1. Measure them on the Measurement step, then create the "
+              "profile.")
+        .arg(which);
 }
 
 QString PrinterIccProfileModel::getHotFolderPath() const

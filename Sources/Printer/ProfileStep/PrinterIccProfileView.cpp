@@ -70,6 +70,9 @@ PrinterIccProfileView::PrinterIccProfileView(PrinterIccProfileModel* model, QWid
         connect(m_printerModel, &IccProfileModel::sgProfileCreationFinish, this,
             &PrinterIccProfileView::onProfileCreationFinish);
         connect(m_printerModel, &IccProfileModel::sgProfileLoaded, this, &PrinterIccProfileView::onProfileLoaded);
+        // A profile loaded (not one just built) names the chart its measurements came with.
+        connect(m_printerModel, &IccProfileModel::sgUpdateIndependentTitleString, this,
+            [this](const QString& title) { m_printerModel->setChartTitle(title); });
         connect(m_printerModel, &PrinterIccProfileModel::sgUpdateView, this, &PrinterIccProfileView::onUpdateView);
     }
 }
@@ -175,9 +178,10 @@ void PrinterIccProfileView::onProfileCreationFinish(bool result, const QString& 
     IccProfileView::onProfileCreationFinish(result, status);
     emit sgWorkflowStepSetGreen(kIccProfileStep, result);
     if (status == 0 && result && m_printerModel) {
+        // The chart keeps the title it was printed under: the scene holds it so, and a later chart's
+        // profile and grey chart are named after their own chart, not after this profile.
         const QFileInfo profile(m_printerModel->getCurrentProfilePath());
         profileNameLineEdit->setText(profile.fileName());
-        m_printerModel->setChartTitle(profile.completeBaseName());
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     } else if (!(status == 53 && result)) {
         WorkFlow::showCriticalMessage(profileCreationErrorText(errorText, status));
@@ -191,9 +195,7 @@ void PrinterIccProfileView::onProfileLoaded()
     IccProfileView::onProfileLoaded();
     if (!m_printerModel)
         return;
-    const QFileInfo profile(m_printerModel->getCurrentProfilePath());
-    profileNameLineEdit->setText(profile.fileName());
-    m_printerModel->setChartTitle(profile.completeBaseName());
+    profileNameLineEdit->setText(QFileInfo(m_printerModel->getCurrentProfilePath()).fileName());
 }
 
 void PrinterIccProfileView::on_cbHotFolder_activated(const QString& text)
@@ -251,6 +253,16 @@ void PrinterIccProfileView::onUpdateView()
     IccProfileView::onUpdateView();
     profileNameLineEdit->setFocus(Qt::OtherFocusReason);
     profileNameLineEdit->selectAll();
+}
+
+void PrinterIccProfileView::onResetView()
+{
+    if (m_printerModel && m_printerModel->getCurrentProfilePath().isEmpty() && !isProfileCreationStarted()) {
+        clearGamutView();
+        compareProfileButton->setEnabled(false);
+        emit sgWorkflowStepSetGreen(kIccProfileStep, false);
+    }
+    IccProfileView::onResetView();
 }
 
 void PrinterIccProfileView::updateKindControls()

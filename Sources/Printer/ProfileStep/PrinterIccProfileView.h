@@ -56,6 +56,8 @@ public slots:
     void on__enableCxfChk_clicked(bool checked) override;
     void onSetMeasurementCalibration(eDeviceCalibrationStandard cal) { m_calibration = cal; }
     void onUpdateView() override;
+    // Data that no longer gave the profile shown: its gamut, Compare and the step's tick go with it.
+    void onResetView() override;
 
 protected slots:
     void on_createProfileButton_clicked() override;

@@ -1,16 +1,23 @@
 #include "EasyModePrinterSelectView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceController.h"
+#include "IccProfileModel.h"
 #include "PaperFormats.h"
 #include "PatchSetModel.h"
 #include "PrinterListUtil.h"
+#include "PromptService.h"
+#include "TestChartInfo.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "ui_TestChartForm.h"
 
 namespace {
@@ -130,20 +137,49 @@ void EasyModePrinterSelectView::fillPrinterComboBox()
         return;
     }
     m_printersListed = false;
-    m_colorSpace = 0;
     ui->_colorSpaceLabel->setPixmap(QPixmap(QStringLiteral(":/RGB.png")));
+    // Shown again without printers the page keeps its chart and what was measured on it.
+    if (m_colorSpace == 0 && WorkflowModel::getCurrentColorSpace() == 0)
+        return;
+    m_colorSpace = 0;
     applyColorSpace();
+}
+
+bool EasyModePrinterSelectView::confirmNewChart()
+{
+    const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
+    if (!chart || !chart->hasAnyMeasurement())
+        return true;
+    // Cancel is the default: the chart and its measurements stay.
+    return PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+               Customization::getInstance()->applicationName(),
+               tr("A new chart is made for this change: the measurements of the chart printed before are "
+                  "discarded.\nDo you want to go on?"),
+               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Yes;
+}
+
+void EasyModePrinterSelectView::newChartMade()
+{
+    // A name proposed or typed for the chart before is not this chart's.
+    if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel)
+        profiles->resetProfileName();
 }
 
 void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& text)
 {
     if (text.isEmpty() || text == m_lastPrinter || !m_model)
         return;
+    const bool cmyk = PrinterListUtil::instance()->isCmykPrinter(text);
+    const int space = cmyk ? 1 : 0;
+    if (m_colorSpace != space && m_colorSpace >= 0 && !confirmNewChart()) {
+        const QSignalBlocker quiet(ui->_printerComboBox);
+        ui->_printerComboBox->setCurrentText(m_lastPrinter);
+        return;
+    }
     m_lastPrinter = text;
     const int format = m_model->paperFormat();
     m_model->setPrinterName(text);
-    const bool cmyk = PrinterListUtil::instance()->isCmykPrinter(text);
-    const int space = cmyk ? 1 : 0;
     if (m_colorSpace != space) {
         m_colorSpace = space;
         // The orientation and page use follow the instrument again.
@@ -151,6 +187,7 @@ void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& tex
     }
     ui->_colorSpaceLabel->setPixmap(QPixmap(cmyk ? QStringLiteral(":/CMYK.png") : QStringLiteral(":/RGB.png")));
     applyColorSpace();
+    newChartMade();
 }
 
 void EasyModePrinterSelectView::fillPaperComboBox()
@@ -179,8 +216,16 @@ void EasyModePrinterSelectView::on__paperComboBox_activated(const QString& text)
 
 void EasyModePrinterSelectView::on__testChartSizeComboBox_currentIndexChanged(int index)
 {
+    if (index == m_sizeIndex)
+        return;
+    if (!confirmNewChart()) {
+        const QSignalBlocker quiet(ui->_testChartSizeComboBox);
+        ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+        return;
+    }
     m_sizeIndex = index;
     applyChartSize();
+    newChartMade();
 }
 
 void EasyModePrinterSelectView::applyChartSize()

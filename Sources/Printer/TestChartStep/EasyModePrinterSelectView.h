@@ -62,6 +62,10 @@ private:
     void applyChartSize();
     // The colour space as the workflow's, and the patch set made again for it.
     void applyColorSpace();
+    // Whether a new chart may be made: with measurements on the chart the user is asked first.
+    bool confirmNewChart();
+    // After a new chart: the profile name is proposed for it again.
+    void newChartMade();
 
     WorkflowModel* m_workflowModel = nullptr;
     PatchSetModel* m_patchSetModel = nullptr;

@@ -757,33 +757,119 @@ inline void saveTheMeasurements(RoadRun& run, ChartFiles& files)
     run.prompts->boxes.clear();
 }
 
-// The virtual printer's Lab D50 of CMYK values in the condition its instruments read it in.
-inline bool virtualPrinterLab(const QVector<double>& cmyk, eIlluminationMode condition, cmsCIELab& lab)
-{
-    Instruments::Scene scene;
-    scene.printerProfiles["CMYK"] = VELQUOR_PROGRAM_FOLDER "/Profiles/CMYK-Profile.icc";
-    static Instruments::VirtualPrinter printer;
-    const Instruments::Illumination illumination = condition == eIlluminationM0 ? Instruments::Illumination::M0
-        : condition == eIlluminationM1                                          ? Instruments::Illumination::M1
-                                                                                : Instruments::Illumination::M2;
-    Instruments::PatchReading truth;
-    std::string error;
-    if (!printer.conditionReading(scene, "CMYK", { cmyk.begin(), cmyk.end() }, illumination, truth, error)) {
-        ADD_FAILURE() << error;
-        return false;
+// The virtual printer's truth found without its model: LittleCMS's absolute colorimetric Lab D50 of
+// the CMYK values through the profile it prints with (the program's own CMYK profile, the scene's
+// default), which is what every condition reads where no paper shows and M2 reads everywhere.
+class TruthProfile {
+public:
+    TruthProfile()
+    {
+        cmsHPROFILE printer = cmsOpenProfileFromFile(VELQUOR_PROGRAM_FOLDER "/Profiles/CMYK-Profile.icc", "r");
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        if (printer)
+            m_toLab = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+        cmsCloseProfile(lab);
+        if (printer)
+            cmsCloseProfile(printer);
     }
-    lab = { truth.lab[0], truth.lab[1], truth.lab[2] };
-    return true;
+    ~TruthProfile()
+    {
+        if (m_toLab)
+            cmsDeleteTransform(m_toLab);
+    }
+    TruthProfile(const TruthProfile&) = delete;
+    TruthProfile& operator=(const TruthProfile&) = delete;
+    bool lab(const QVector<double>& cmyk, cmsCIELab& out) const
+    {
+        if (!m_toLab || cmyk.size() != 4)
+            return false;
+        cmsDoTransform(m_toLab, cmyk.constData(), &out, 1);
+        return true;
+    }
+
+private:
+    cmsHTRANSFORM m_toLab = nullptr;
+};
+
+// The default paper's brightener as the instruments read bare paper, a known value of the scene:
+// M0 takes all of it, M1 half, M2 none (Lab D50 of the program's CMYK profile's white).
+inline cmsCIELab brightenedPaperWhite(eIlluminationMode condition)
+{
+    if (condition == eIlluminationM0)
+        return { 96.810, 1.153, -2.765 };
+    if (condition == eIlluminationM1)
+        return { 96.791, 0.424, -0.843 };
+    return { 96.771, -0.308, 1.119 };
 }
 
-// Every patch's Lab in the chart's selected condition is the virtual printer's Lab of its device
-// values in that condition.
+// Readings held against the virtual printer's truth in one condition: the profile's colour where no
+// paper shows or in M2; elsewhere bluer by the brightener, by no more than the bare paper's known
+// shift, shrinking with the paper left bare; bare paper at its known value.
+class TruthJudge {
+public:
+    explicit TruthJudge(eIlluminationMode condition)
+        : m_condition(condition)
+        , m_brightened(condition == eIlluminationM0 || condition == eIlluminationM1)
+        , m_bare(brightenedPaperWhite(condition))
+    {
+        cmsCIELab bareTruth {};
+        m_ready = m_truth.lab({ 0, 0, 0, 0 }, bareTruth);
+        m_paperShift = cmsCIE2000DeltaE(&m_bare, &bareTruth, 1, 1, 1);
+    }
+    void judge(const QVector<double>& device, const cmsCIELab& actual)
+    {
+        cmsCIELab expected {};
+        if (!m_truth.lab(device, expected)) {
+            ++m_unjudged;
+            return;
+        }
+        ++m_judged;
+        const double apart = cmsCIE2000DeltaE(&expected, &actual, 1, 1, 1);
+        double paper = 1;
+        for (double v : device)
+            paper *= 1 - std::clamp(v / 100.0, 0.0, 1.0);
+        if (!m_brightened || paper == 0) {
+            m_worstExact = std::max(m_worstExact, apart);
+        } else if (paper == 1) {
+            m_worstBare = std::max(m_worstBare, cmsCIE2000DeltaE(&m_bare, &actual, 1, 1, 1));
+        } else {
+            m_notBluer += actual.b > expected.b + 0.05 ? 1 : 0;
+            m_worstBrightened = std::max(m_worstBrightened, (apart - 0.05) / (m_paperShift * std::cbrt(paper)));
+        }
+    }
+    void expectHeld(const std::string& what) const
+    {
+        ASSERT_TRUE(m_ready) << "no transform through the program's CMYK profile";
+        std::cout << what << " against the truth profile in condition " << int(m_condition) << ", " << m_judged
+                  << " patches: worst dE00 " << m_worstExact << " where no brightener shows, bare paper "
+                  << m_worstBare << " from its known value, brightened " << m_worstBrightened
+                  << " of the paper's shift " << m_paperShift << std::endl;
+        EXPECT_EQ(m_unjudged, 0) << what << ": patches without four device values";
+        EXPECT_GT(m_judged, 0) << what;
+        EXPECT_LE(m_worstExact, 0.05) << what << ": worst dE00 against the printer profile";
+        EXPECT_LE(m_worstBare, 0.05) << what << ": worst dE00 of bare paper against its known value";
+        EXPECT_EQ(m_notBluer, 0) << what << ": brightened patches not bluer than the profile's colour";
+        EXPECT_LE(m_worstBrightened, 1.5) << what << ": a brightened patch further from the profile than the paper allows";
+    }
+
+private:
+    const eIlluminationMode m_condition;
+    const bool m_brightened;
+    const cmsCIELab m_bare;
+    const TruthProfile m_truth;
+    bool m_ready = false;
+    double m_paperShift = 0;
+    int m_judged = 0, m_unjudged = 0, m_notBluer = 0;
+    double m_worstExact = 0, m_worstBare = 0, m_worstBrightened = 0;
+};
+
+// Every patch's Lab in the chart's selected condition is the virtual printer's truth.
 inline void expectTheVirtualPrintersColours()
 {
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const auto condition = eIlluminationMode(chart->selectedMeasurementCondition());
+    TruthJudge judge(condition);
     int measured = 0;
-    double worst = 0;
     for (const ZVCT::Patch& patch : chart->patches()) {
         ZVCT::ColorValue* target = nullptr;
         ZVCT::MeasuredColorValue* reading = nullptr;
@@ -791,17 +877,12 @@ inline void expectTheVirtualPrintersColours()
             continue;
         ZVCT::LabColorValue read;
         ASSERT_TRUE(reading->convertToDefaultLab(read));
-        const QVector<double> device = target->coordinates();
         const QVector<double> got = read.coordinates();
-        ASSERT_EQ(device.size(), 4);
-        cmsCIELab expected;
-        ASSERT_TRUE(virtualPrinterLab(device, condition, expected));
-        const cmsCIELab actual { got[0], got[1], got[2] };
-        worst = std::max(worst, cmsCIE2000DeltaE(&expected, &actual, 1, 1, 1));
+        judge.judge(target->coordinates(), { got[0], got[1], got[2] });
         ++measured;
     }
     EXPECT_EQ(measured, chart->patches().size()) << "patches with a measurement in condition " << int(condition);
-    EXPECT_LE(worst, 0.05) << "worst dE00 against the virtual printer";
+    judge.expectHeld("the chart");
 }
 
 inline void lightingAndSettings(RoadRun& run)
@@ -1323,18 +1404,13 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     ASSERT_EQ(handHeld.devices, table.devices) << "the same chart";
     EXPECT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->selectedMeasurementCondition(),
         int(eIlluminationM0));
-    double worst = 0, worstTable = 0;
+    TruthJudge m0(eIlluminationM0), m2(eIlluminationM2);
     for (size_t i = 0; i < table.lab.size(); ++i) {
-        cmsCIELab m0, m2;
-        ASSERT_TRUE(virtualPrinterLab(handHeld.devices[i], eIlluminationM0, m0));
-        ASSERT_TRUE(virtualPrinterLab(table.devices[i], eIlluminationM2, m2));
-        worst = std::max(worst, cmsCIE2000DeltaE(&m0, &handHeld.lab[i], 1, 1, 1));
-        worstTable = std::max(worstTable, cmsCIE2000DeltaE(&m2, &table.lab[i], 1, 1, 1));
+        m0.judge(handHeld.devices[i], handHeld.lab[i]);
+        m2.judge(table.devices[i], table.lab[i]);
     }
-    EXPECT_LE(worst, 0.05) << "worst dE00 of the hand-held against the printer in M0";
-    EXPECT_LE(worstTable, 0.05) << "worst dE00 of the table against the printer in M2";
-    std::cout << "hand-held (M0) and table (M2) against the printer, " << table.lab.size() << " patches: worst dE00 "
-              << worst << " and " << worstTable << std::endl;
+    m0.expectHeld("the hand-held (M0)");
+    m2.expectHeld("the table (M2)");
 }
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.

@@ -27,7 +27,12 @@ void ImageProcessor::loadImage(const QString& path)
         scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Image source is NULL."));
         return;
     }
-    m_raster.load(QFile::encodeName(path).toStdString(), scannerSink());
+    m_loadMessage.clear();
+    const Host::Raster::MessageSink log = scannerSink();
+    m_raster.load(QFile::encodeName(path).toStdString(), [this, &log](const std::string& line) {
+        m_loadMessage = QString::fromStdString(line);
+        log(line);
+    });
     if (!m_raster.hasProperties())
         scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Image source is NULL."));
     else if (!m_raster.hasImage())

@@ -28,6 +28,10 @@ public:
     bool resolution(double& horizontal, double& vertical) const;
     // True unless the file is a TIFF whose compression value is 1 (none).
     bool isCompressed() const;
+    // Whether the TIFF header (compression, resolution) could be read.
+    bool hasProperties() const { return m_raster.hasProperties(); }
+    // The raster's last line about the load, empty when it said nothing.
+    const QString& loadMessage() const { return m_loadMessage; }
     // The fractions of the pixel with alpha 1; the invalid colour outside the image.
     QColor pixelColor(const QPoint& p) const;
     // The raw channel values (0..255 or 0..65535); false outside the image.
@@ -53,6 +57,7 @@ private:
     Host::Raster m_raster;
     int markThreshold = 175;
     int markMargin = 10;
+    QString m_loadMessage;
     // Resolution as loaded: a rotation keeps it.
     bool m_hasResolution = false;
     double m_xResolution = 0;

@@ -1,6 +1,7 @@
 #include "TargetImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImageReader>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -111,33 +111,60 @@ TargetImage::TargetImage(const QString& path)
     , reflectiveSuffix(tr(" (reflective)"))
 {
     // The kinds' prototypes have no image: an empty path is not a scan that failed to load.
-    if (!path.isEmpty()) {
-        // Only by the reader its name and content name: no other plug-in guesses at a scan.
-        QImageReader reader(path);
-        QString why;
-        bool named = pictureformat::restrictReader(reader, &why);
-        if (!named)
-            scannerLog()->error(VELQUOR_LOCATION, why);
-        // The scan is read whole, and again as the raster: only at a size the raster takes, checked
-        // from the header before a pixel is decoded.
-        const QSize size = named ? reader.size() : QSize();
-        if (named
-            && (!size.isValid() || size.isEmpty() || quint64(size.width()) > Host::Raster::kMaxSide
-                || quint64(size.height()) > Host::Raster::kMaxSide
-                || quint64(size.width()) * quint64(size.height()) * 3 > Host::Raster::kMaxSamples)) {
-            scannerLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("The scan %1 is %2 x %3 pixels; scans of at most %4 pixels a side and %5 million "
-                               "pixels are read.")
-                    .arg(QFileInfo(path).fileName())
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(Host::Raster::kMaxSide)
-                    .arg(Host::Raster::kMaxSamples / 3 / 1000000));
-            named = false;
-        }
-        pixmap = new QPixmap(named ? QPixmap::fromImage(reader.read()) : QPixmap());
-    }
+    if (!path.isEmpty())
+        pixmap = new QPixmap(readScan(path));
     processor = path.isEmpty() ? new ImageProcessor : new ImageProcessor(workingPath);
+}
+
+QPixmap TargetImage::readScan(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // By its content, as the raster reads it: the dialog lets any name through, and only the TIFF
+    // reader is asked, so no other plug-in guesses at a scan.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refusal = tr("%1 cannot be read: %2").arg(name, file.errorString());
+    } else {
+        const QByteArray format = pictureformat::formatOfContent(file.read(16));
+        file.close();
+        if (format != "tiff")
+            refusal = tr("%1 is not a TIFF image.").arg(name);
+    }
+    QImageReader reader;
+    QSize size;
+    if (refusal.isEmpty()) {
+        reader.setFileName(path);
+        reader.setFormat("tiff");
+        reader.setAutoDetectImageFormat(false);
+        reader.setDecideFormatFromContent(false);
+        size = reader.size();
+        if (!size.isValid() || size.isEmpty())
+            refusal = tr("%1 cannot be read as a TIFF image: %2").arg(name, reader.errorString());
+    }
+    // The scan is read whole, and again as the raster: only at a size the raster takes, checked
+    // from the header before a pixel is decoded.
+    if (refusal.isEmpty()
+        && (quint64(size.width()) > Host::Raster::kMaxSide || quint64(size.height()) > Host::Raster::kMaxSide
+            || quint64(size.width()) * quint64(size.height()) * 3 > Host::Raster::kMaxSamples)) {
+        refusal = tr("The scan %1 is %2 x %3 pixels; scans of at most %4 pixels a side and %5 million pixels are "
+                     "read.")
+                      .arg(name)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(Host::Raster::kMaxSide)
+                      .arg(Host::Raster::kMaxSamples / 3 / 1000000);
+    }
+    QImage image;
+    if (refusal.isEmpty()) {
+        image = reader.read();
+        if (image.isNull())
+            refusal = tr("%1 cannot be read as a TIFF image: %2").arg(name, reader.errorString());
+    }
+    if (!refusal.isEmpty()) {
+        scannerLog()->error(VELQUOR_LOCATION, refusal);
+        return QPixmap();
+    }
+    return QPixmap::fromImage(image);
 }
 
 TargetImage::~TargetImage()
@@ -308,8 +335,6 @@ bool TargetImage::cropPointsAreValid() const
                  bottom = length(p[2], p[3]), d = length(p[1], p[2]);
     const double first = std::fabs(90 - (std::asin(left / d) + std::asin(top / d)) * 180 / M_PI);
     const double second = std::fabs(90 - (std::asin(right / d) + std::asin(bottom / d)) * 180 / M_PI);
-    std::printf("%f - %f - %f - %f - %f\n", left, top, d, left / d, std::asin(left / d));
-    std::printf("%f - %f - %f - %f - %f\n", right, bottom, d, right / d, std::asin(right / d));
     return first < 2.0 && second < 2.0;
 }
 
@@ -339,7 +364,7 @@ bool TargetImage::colorPatchGrid(QList<QPoint>& corners)
         corners = ImagePatchesColorExtractor::instance().patchCorners(
             12, 22, cropPoints[0], cropPoints[1], cropPoints[2], cropPoints[3], false);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return false;
     }
     return true;
@@ -366,7 +391,7 @@ bool TargetImage::grayRampGrid(QList<QPoint>& corners)
         corners = ImagePatchesColorExtractor::instance().patchCorners(
             1, 24, grayRampCorners[0], grayRampCorners[1], grayRampCorners[2], grayRampCorners[3], false);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return false;
     }
     return true;
@@ -389,14 +414,14 @@ QList<QColor> TargetImage::extractColors(QList<QPoint>& cropCorners, int columns
         return {};
     }
     for (const QPoint& p : cropCorners)
-        scannerLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("CROP MARK before extract x: %1 y : %2").arg(p.x()).arg(p.y()));
+        scannerLog()->debug(
+            VELQUOR_LOCATION, QStringLiteral("Crop mark before extraction x: %1 y: %2").arg(p.x()).arg(p.y()));
     QList<QColor> colours;
     try {
         colours = ImagePatchesColorExtractor::instance().extractColors(
             rows, columns, cropCorners[0], cropCorners[1], cropCorners[2], cropCorners[3], processor);
     } catch (const std::bad_alloc& e) {
-        std::printf("%s\n", e.what());
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Out of memory: %1").arg(QLatin1String(e.what())));
         return {};
     }
     Logger* log = scannerLog();

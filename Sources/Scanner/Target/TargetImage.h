@@ -73,6 +73,8 @@ public:
     static void refuseCrop(QGraphicsScene* scene, const QString& text);
 
     QPixmap* pixmap = nullptr;
+    // Why the scan cannot be used (no TIFF, too large, unreadable), empty when its pixels were read.
+    QString refusal;
     const QString filePath;
     QString workingPath;
     const QString transmissiveSuffix;
@@ -87,6 +89,9 @@ signals:
     void sgAutoCropComplete();
 
 private:
+    // The scan's pixels, or an empty picture with the reason in refusal and the scanner log.
+    QPixmap readScan(const QString& path);
+
     // Unique folder of this image's rotated copies, removed with it.
     std::unique_ptr<QTemporaryDir> m_rotationFolder;
 };

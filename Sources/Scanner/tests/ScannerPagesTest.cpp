@@ -17,12 +17,14 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "ColorValue.h"
 #include "FirstMeasuredValue.h"
 #include "HeadsUpHelpWidget.h"
+#include "Host/HostRaster.h"
 #include "ImageViewerScene.h"
 #include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
@@ -181,25 +183,72 @@ TEST_F(ScannerPagesTest, LoadPageRefusals)
     }
     VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
 
-    // Compressed, or no TIFF at all: a blank workflow and the stored folder unchanged.
-    const QString lzw = dir.filePath(QStringLiteral("lzw.tif"));
-    const QString deflate = dir.filePath(QStringLiteral("deflate.tiff"));
-    const QString text = dir.filePath(QStringLiteral("text.tif"));
-    ASSERT_TRUE(writePlainTiff(lzw, 200, 200, COMPRESSION_LZW));
-    ASSERT_TRUE(writePlainTiff(deflate, 200, 200, COMPRESSION_ADOBE_DEFLATE));
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not an image\n");
-    }
-    for (const QString& path : { lzw, deflate, text }) {
-        SCOPED_TRACE(path.toStdString());
+    // Picked through the dialog, a scan is read by its content whatever its name; one that cannot be
+    // used is refused with its own reason, a blank workflow and the stored folder unchanged.
+    const auto plainTiff = [](const QString& path) { return writePlainTiff(path, 200, 200); };
+    const auto compressed = [](int compression) {
+        return [compression](const QString& path) { return writePlainTiff(path, 200, 200, compression); };
+    };
+    const auto textFile = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("not an image\n") > 0;
+    };
+    const auto png = [](const QString& path) {
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        return picture.save(path, "PNG");
+    };
+    const auto wide = [](const QString& path) {
+        TestTiff::Layout layout;
+        layout.width = Host::Raster::kMaxSide + 1;
+        layout.height = 1;
+        return TestTiff::write(path.toStdString(), layout, [](std::uint32_t, std::uint32_t, int) { return 90u; });
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        QString box; // how the box starts (the path before it), empty when the scan loads
+    };
+    const QString advice = QStringLiteral("Please save your scan as an uncompressed TIFF and try again.");
+    const Case cases[] = {
+        { "scan", plainTiff, QString() },
+        { "scan.dat", plainTiff, QString() },
+        { "lzw.tif", compressed(COMPRESSION_LZW), QStringLiteral("%1 is a compressed TIFF image.\n\n") },
+        { "deflate.tiff", compressed(COMPRESSION_ADOBE_DEFLATE), QStringLiteral("%1 is a compressed TIFF image.\n\n") },
+        { "lzw", compressed(COMPRESSION_LZW), QStringLiteral("%1 is a compressed TIFF image.\n\n") },
+        { "text.tif", textFile, QStringLiteral("text.tif is not a TIFF image.\n\n") + advice },
+        { "picture.tif", png, QStringLiteral("picture.tif is not a TIFF image.\n\n") + advice },
+        { "wide.tif", wide,
+            QStringLiteral("The scan wide.tif is 32768 x 1 pixels; scans of at most 32767 pixels a side and 178 "
+                           "million pixels are read.\n\n")
+                + advice },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(row.write(path));
+        VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
         dialogs.texts.clear();
-        drop(&page, { QUrl::fromLocalFile(path) });
-        ASSERT_FALSE(dialogs.texts.isEmpty());
-        EXPECT_TRUE(dialogs.texts.last().startsWith(path + QStringLiteral(" is a compressed TIFF image.\n\n")));
+        {
+            ChosenFile chooser(path);
+            page.promptAndLoadImage();
+        }
         ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
         ASSERT_TRUE(current);
+        if (row.box.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(current->targetImage);
+            EXPECT_EQ(current->targetImage->pixmap->size(), QSize(120, 90));
+            EXPECT_EQ(current->targetImage->scanSize(), QSize(120, 90));
+            EXPECT_TRUE(VelquorSettings::instance()->contains(QStringLiteral("Scanner Target Path")));
+            EXPECT_EQ(page.form().stackedWidget->currentWidget(), page.form().imagePage);
+            continue;
+        }
+        ASSERT_FALSE(dialogs.texts.isEmpty());
+        EXPECT_TRUE(dialogs.texts.first().startsWith(row.box.contains(QLatin1String("%1")) ? row.box.arg(path) : row.box))
+            << dialogs.texts.first().toStdString();
+        EXPECT_EQ(dialogs.texts.first().contains(QLatin1String("is a compressed TIFF image")),
+            row.box.contains(QLatin1String("is a compressed TIFF image")));
         EXPECT_FALSE(current->targetImage);
         EXPECT_FALSE(VelquorSettings::instance()->contains(QStringLiteral("Scanner Target Path")));
         EXPECT_EQ(page.form().stackedWidget->currentWidget(), page.form().loadImagePage);

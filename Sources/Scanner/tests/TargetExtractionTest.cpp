@@ -119,6 +119,34 @@ TEST_F(TargetExtractionTest, EveryKindDepthAndDistortionReproducesTheDeviceValue
             }
 }
 
+// A normal scan of each chart layout loads, crops and extracts writing nothing on standard output
+// and no error line of its own in the scanner log.
+TEST_F(TargetExtractionTest, ANormalScanWritesNoOutputAndNoErrorLines)
+{
+    for (int type : { 0, 1, 4, 13 }) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        SyntheticScan::Options options;
+        options.type = type;
+        options.seed = unsigned(type + 7);
+        SyntheticScan::Scan scan;
+        ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("quiet-%1.tif").arg(type)), options, scan));
+        const LogFileWatch log(QStringLiteral("ScannerLogger.txt"));
+        ImageViewerScene scene;
+        testing::internal::CaptureStdout();
+        TargetImage* image = cropped(scan, type, scene);
+        const bool valid = image && image->cropPointsAreValid();
+        const bool extracted = valid && image->extractPatches(&scene);
+        const std::string written = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(valid);
+        EXPECT_TRUE(extracted);
+        EXPECT_EQ(written, "");
+        EXPECT_EQ(log.count(QStringLiteral("TargetImage.cpp")), 0) << log.added().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("CROP MARK")), 0) << log.added().toStdString();
+        delete workflow->targetImage;
+        workflow->targetImage = nullptr;
+    }
+}
+
 TEST_F(TargetExtractionTest, RampAndOrientationFailuresAndThePicture)
 {
     // A reversed ramp.

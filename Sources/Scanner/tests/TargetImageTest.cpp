@@ -2,6 +2,7 @@
 // and the rectangle test of crop points, the Kodak and HCT cell rules, the grey-ramp verdicts,
 // the turned copies and the agreement of the pixmap with the raster.
 #include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -317,4 +318,44 @@ TEST_F(TargetImageTest, AScanLargerThanTheRasterTakesIsNotDecoded)
     ASSERT_NE(image->pixmap, nullptr);
     EXPECT_TRUE(image->pixmap->isNull());
     EXPECT_TRUE(scannerLog.contains(QStringLiteral("The scan wide.tif is 32768 x 1 pixels")));
+    EXPECT_TRUE(image->refusal.startsWith(QStringLiteral("The scan wide.tif is 32768 x 1 pixels")))
+        << image->refusal.toStdString();
+}
+
+// The scan goes by what it holds: a TIFF under any name is read, anything else under a TIFF's name
+// is not, with the reason kept for the page's box.
+TEST_F(TargetImageTest, AScanIsReadByItsContentWhateverItsName)
+{
+    TestTiff::Layout layout;
+    layout.width = 30;
+    layout.height = 20;
+    const auto tiff = [&](const QString& path) {
+        return TestTiff::write(path.toStdString(), layout, [](std::uint32_t x, std::uint32_t, int) { return x * 8; });
+    };
+    const auto png = [](const QString& path) {
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        return picture.save(path, "PNG");
+    };
+    struct Row {
+        const char* name;
+        bool isTiff;
+    };
+    for (const Row& row : { Row { "scan", true }, Row { "scan.dat", true }, Row { "scan.png", true },
+             Row { "picture.tif", false }, Row { "picture", false } }) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(row.isTiff ? tiff(file) : png(file));
+        std::unique_ptr<TargetImage> image(TargetImage::create(file, 2));
+        ASSERT_NE(image->pixmap, nullptr);
+        if (row.isTiff) {
+            EXPECT_EQ(image->refusal, QString());
+            EXPECT_EQ(image->pixmap->size(), QSize(30, 20));
+            EXPECT_EQ(image->scanSize(), QSize(30, 20));
+            EXPECT_FALSE(image->isCompressed());
+        } else {
+            EXPECT_TRUE(image->pixmap->isNull());
+            EXPECT_EQ(image->refusal, QStringLiteral("%1 is not a TIFF image.").arg(QString::fromLatin1(row.name)));
+        }
+    }
 }

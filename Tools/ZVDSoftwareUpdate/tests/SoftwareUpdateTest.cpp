@@ -304,15 +304,15 @@ TEST(HostDescriptionTest, CostlySubsetsAreRefusedBeforeAnyParse)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const auto& subset : VelquorTest::costlySubsets("plist")) {
-        SCOPED_TRACE(subset.what);
+    for (const auto& costly :
+        VelquorTest::costlyDocuments("<?xml version=\"1.0\"?>\n<plist><dict><key>"
+                                     "CFBundleVersion</key><string>9025</string></dict></plist>\n",
+            "plist")) {
+        SCOPED_TRACE(costly.what);
         const QString path = folder.filePath(QStringLiteral("Info.plist"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::fromStdString(
-            VelquorTest::withSubset("<?xml version=\"1.0\"?>\n<plist><dict><key>"
-                                    "CFBundleVersion</key><string>9025</string></dict></plist>\n",
-                subset)));
+        file.write(QByteArray::fromStdString(costly.document));
         file.close();
         EXPECT_TRUE(HostDescription(path).version().isEmpty());
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringList>
+
 #include "ColorValue.h"
 #include "Customization.h"
 #include "Kaleon/KLColor.h"
@@ -664,6 +666,30 @@ void TestChartInfo::clearMeasurements()
 {
     ZVCT::PatchVec(m_patches).clearMeasurements();
     m_selectedMeasurementCondition = -1;
+}
+
+QMap<int, int> TestChartInfo::unmeasuredPatchesByPage() const
+{
+    QMap<int, int> unmeasured;
+    for (const ZVCT::Patch& patch : m_patches)
+        if (patch.measuredColors().isEmpty())
+            ++unmeasured[patch.location().page < 0 ? -1 : patch.location().page];
+    return unmeasured;
+}
+
+QString TestChartInfo::pagesText(QList<int> pages)
+{
+    pages.removeAll(-1);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    if (pages.isEmpty())
+        return QString();
+    if (pages.size() == 1)
+        return tr("page %1").arg(pages.first());
+    QStringList first;
+    for (int i = 0; i + 1 < pages.size(); ++i)
+        first << QString::number(pages[i]);
+    return tr("pages %1 and %2").arg(first.join(QStringLiteral(", "))).arg(pages.last());
 }
 
 void TestChartInfo::measurementConditions(ZVCT::IlluminationModeList& conditions) const

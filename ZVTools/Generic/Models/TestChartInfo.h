@@ -234,6 +234,10 @@ public:
     bool hasAnyMeasurement() const;
     bool hasM0Measurements() const;
     void clearMeasurements();
+    // The patches without any measurement, counted by the page their location names (-1: none).
+    QMap<int, int> unmeasuredPatchesByPage() const;
+    // "page 2", "pages 1 and 3", "pages 1, 2 and 3": the pages given, -1 left out.
+    static QString pagesText(QList<int> pages);
     // Appends the conditions of the first patch's measurements in measurement order.
     void measurementConditions(ZVCT::IlluminationModeList& conditions) const;
     // -1 while none is selected.

@@ -56,12 +56,12 @@ QString runningProgramFolder()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
-// Test runs set VELQUOR_DAEMON_ENDS_WITH_PROGRAM: a daemon left behind would serve the next run with
-// the environment of a test home that is gone.
+// The daemon is the program's: one left behind would serve the next start with the environment of a
+// session that is gone, and each start again after a loss would leave one more. Only
+// VELQUOR_DAEMON_ENDS_WITH_PROGRAM=0 lets it outlive the program.
 bool endsWithProgram()
 {
-    return qEnvironmentVariableIsSet("VELQUOR_DAEMON_ENDS_WITH_PROGRAM")
-        && qgetenv("VELQUOR_DAEMON_ENDS_WITH_PROGRAM") != "0";
+    return qgetenv("VELQUOR_DAEMON_ENDS_WITH_PROGRAM") != "0";
 }
 
 // As posix_spawn with the same files and session, and the kernel ends the child with SIGTERM when

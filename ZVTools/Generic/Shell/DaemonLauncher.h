@@ -1,7 +1,8 @@
 // Starts the device daemon for the program when the device services reach it and nothing listens
 // on its loopback port (a listener of another user than this one or root is refused, not used):
-// zvdd-server from the program's own folder, detached, and again when it ended (bounded). Under
-// VELQUOR_DAEMON_ENDS_WITH_PROGRAM (test runs) it ends when the program does.
+// zvdd-server from the program's own folder, in a session of its own, and again when it ended
+// (bounded). Each daemon it starts, the first and any started again, ends when the program does
+// (VELQUOR_DAEMON_ENDS_WITH_PROGRAM=0: it outlives it).
 #ifndef VELQUOR_DAEMONLAUNCHER_H
 #define VELQUOR_DAEMONLAUNCHER_H
 

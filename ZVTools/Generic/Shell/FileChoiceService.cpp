@@ -1,6 +1,8 @@
 #include "FileChoiceService.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "OverrideCursor.h"
 
@@ -19,6 +21,23 @@ FileChoiceService* FileChoiceService::instance()
 void FileChoiceService::setInstance(FileChoiceService* service)
 {
     s_service = service;
+}
+
+QString FileChoiceService::withFilterSuffix(const QString& path, const QString& selectedFilter)
+{
+    if (path.isEmpty())
+        return path;
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)\\b"));
+    QString first;
+    const QString name = QFileInfo(path).fileName();
+    for (auto it = pattern.globalMatch(selectedFilter); it.hasNext();) {
+        const QString suffix = it.next().captured(1);
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            return path;
+        if (first.isEmpty())
+            first = suffix;
+    }
+    return first.isEmpty() ? path : path + first;
 }
 
 QString FileDialogChoiceService::openFileName(

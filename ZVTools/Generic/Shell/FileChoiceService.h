@@ -26,6 +26,10 @@ public:
     // overridden.
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
 
+    // The path given the first suffix of the chosen filter ("Patch sets (*.pxf)") when its name ends
+    // in none of that filter's: a typed name without one would be passed over by what lists the files.
+    static QString withFilterSuffix(const QString& path, const QString& selectedFilter);
+
     // The service in use: the one set last, else the file-dialog service.
     static FileChoiceService* instance();
     // Not taken over; null puts the file-dialog service back.

@@ -19,6 +19,7 @@
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
+#include "StandardErrorCapture.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
         { "8-bit PNG", "photo8", PhotoFormat::Png8, 1 },
         { "16-bit PNG", "photo16", PhotoFormat::Png16, 1 },
         { "JPEG", "photo", PhotoFormat::Jpeg, 4 },
+        { "JPEG, one baseline scan per component", "photo-scans", PhotoFormat::ComponentScansJpeg, 4 },
         { "TIFF", "photo", PhotoFormat::Tiff, 1 },
     };
     for (const auto& f : formats) {
@@ -245,6 +247,103 @@ TEST_F(CameraPhotoTest, APictureThatCannotBeReadWithinTheBoundIsRefusedWithTheRe
     image.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
     EXPECT_EQ(image.handle, nullptr);
     EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
+}
+
+// A JPEG's markers alone: a 16384 x 16384 frame of three full-resolution components and a first
+// scan of `inScan` of them, its coded data a few bytes. Only the headers are ever looked at.
+QByteArray jpegHeaders(int frameMarker, int inScan)
+{
+    QByteArray b("\xff\xd8", 2);
+    b += char(0xff);
+    b += char(frameMarker);
+    b += QByteArray("\x00\x11\x08\x40\x00\x40\x00\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 17);
+    b += QByteArray("\xff\xda", 2);
+    b += char(0);
+    b += char(6 + 2 * inScan);
+    b += char(inScan);
+    for (int c = 1; c <= inScan; ++c) {
+        b += char(c);
+        b += char(0);
+    }
+    b += QByteArray("\x00\x3f\x00\x12\x34\x56\xff\xd9", 8);
+    return b;
+}
+
+// A picture whose layout costs more than a read may take, or that is cut short, is refused with
+// its reason in every use: the patch set's thumbnail (and its colours), the view, the print
+// preview, the display preview and the engine's whole read. Nothing reaches the terminal from
+// libtiff or libjpeg.
+TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInEveryUse)
+{
+    VelquorTest::FlatPhoto small;
+    small.width = 1200;
+    small.height = 800;
+    const QString jpeg = folderPath("small.jpg");
+    const QString tiff = folderPath("small.tif");
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, jpeg.toStdString()));
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Tiff, tiff.toStdString()));
+    const auto bytesOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray jpegBytes = bytesOf(jpeg), tiffBytes = bytesOf(tiff);
+    ASSERT_GT(jpegBytes.size(), 4000);
+    const QString costly = QStringLiteral("is 16384 × 16384 pixels and would take");
+    const QString cutJpeg
+        = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        { "one baseline scan per component", "scans.jpg", jpegHeaders(0xc0, 1), costly },
+        { "two of three components in the first scan", "scans2.jpg", jpegHeaders(0xc1, 2), costly },
+        { "progressive", "progressive.jpg", jpegHeaders(0xc2, 3), costly },
+        { "a JPEG cut to 2,000 bytes", "cut.jpg", jpegBytes.left(2000), cutJpeg },
+        { "a JPEG cut in half", "half.jpg", jpegBytes.left(jpegBytes.size() / 2), cutJpeg },
+        { "a JPEG without its end marker", "noend.jpg", jpegBytes.left(jpegBytes.size() - 2), cutJpeg },
+        { "a TIFF cut in half", "half.tif", tiffBytes.left(tiffBytes.size() / 2),
+            QStringLiteral("cannot be read: it is cut short: the file ends before its directory") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folderPath(c.name);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        StandardErrorCapture err;
+        QString why;
+        EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
+        EXPECT_TRUE(why.contains(c.reason)) << why.toStdString();
+        why.clear();
+        EXPECT_TRUE(OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why)
+                        .isNull());
+        EXPECT_TRUE(why.contains(c.reason)) << why.toStdString();
+        KLStatus status = KL_SUCCESS;
+        Image print;
+        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 2000, 2000, 0, &status);
+        EXPECT_EQ(print.handle, nullptr);
+        EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
+        // The engine's whole read as well.
+        Image whole;
+        status = KL_SUCCESS;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(whole.handle, nullptr);
+        EXPECT_NE(status, KL_SUCCESS);
+        const QString output = folderPath("transformed.png");
+        status = KL_SUCCESS;
+        ZVImageTransformFittingIn(
+            UniString(path).handle, UniString(srgbProfile()).handle, UniString(output).handle, 2560, 2560, &status);
+        EXPECT_NE(status, KL_SUCCESS);
+        EXPECT_FALSE(QFileInfo::exists(output));
+        // The engine tells its reason on stderr itself; libtiff and libjpeg say nothing there.
+        const QString said = err.text();
+        EXPECT_FALSE(said.contains(QStringLiteral("TIFF"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("JPEG"))) << said.toStdString();
+    }
 }
 
 } // namespace

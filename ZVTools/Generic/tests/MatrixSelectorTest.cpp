@@ -150,10 +150,10 @@ TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
                            "<Display Key=\"First\" Type=\"1\"/></DisplayList>\n")
                 .arg(c.subset, c.text)
                 .toUtf8());
-    for (const auto& subset : VelquorTest::costlySubsets("DisplayList"))
-        documents.emplace_back(subset.what,
-            QByteArray::fromStdString(VelquorTest::withSubset(
-                "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n", subset)));
+    for (const auto& costly :
+        VelquorTest::costlyDocuments(
+            "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n", "DisplayList"))
+        documents.emplace_back(costly.what, QByteArray::fromStdString(costly.document));
     for (const auto& [what, document] : documents) {
         SCOPED_TRACE(what);
         const QString path = folder.filePath(QStringLiteral("list.xml"));

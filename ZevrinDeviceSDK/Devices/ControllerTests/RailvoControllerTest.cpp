@@ -196,8 +196,8 @@ TEST_F(RailvoControllerTest, NextStepAndQueries)
         int mode;
         bool uvExcluded;
     } illuminations[] = { { "absent", std::nullopt, -1, false }, { "number 1", SimValue::ofNumber(1), 0, false },
-        { "text 1", SimValue::ofText("1"), 0, false }, { "number 0", SimValue::ofNumber(0), 2, false },
-        { "text 0", SimValue::ofText("0"), 2, true }, { "text 10", SimValue::ofText("10"), -1, true } };
+        { "text 1", SimValue::ofText("1"), 0, false }, { "number 0", SimValue::ofNumber(0), 2, true },
+        { "text 0", SimValue::ofText("0"), 2, true }, { "text 10", SimValue::ofText("10"), -1, false } };
     for (const auto& c : illuminations) {
         if (c.value)
             sim.setAttribute("IlluminationMode", *c.value);

@@ -129,28 +129,62 @@ TEST(VirtualPrinter, PaperFluorescesInM0HalfInM1AndNotInM2)
 }
 
 // The truth of a condition is what the simulated instruments read in it: M2 the printer profile's
-// own colour, M0 and M1 the paper's brightener on top, in RGB where no ink covers the paper.
+// own colour, M0 and M1 the paper's brightener on top, in RGB where no ink covers the paper. Held
+// against known values: the M2 column is LittleCMS's absolute colorimetric Lab of the profile
+// (transicc -t3), M0 and M1 add the default brightener (0.11) where paper shows.
 TEST(VirtualPrinter, TellsEachConditionsTruthAsTheInstrumentsMeasureIt)
 {
     Scene scene;
     scene.printerProfiles["CMYK"] = kCmykProfile;
-    const SceneChart chart = chartOf({ { 0, 0, 0, 0 }, { 30, 10, 0, 0 }, { 0, 60, 80, 5 }, { 100, 100, 100, 100 } });
+    struct Row {
+        std::vector<double> cmyk;
+        Vec3 m0, m1, m2;
+    };
+    const Row rows[] = {
+        { { 0, 0, 0, 0 }, { 96.810, 1.153, -2.765 }, { 96.791, 0.424, -0.843 }, { 96.771, -0.308, 1.119 } },
+        { { 30, 10, 0, 0 }, { 83.256, 0.693, -14.339 }, { 83.240, 0.099, -12.976 }, { 83.224, -0.498, -11.592 } },
+        { { 0, 60, 80, 5 }, { 65.499, 26.987, 40.585 }, { 65.496, 26.897, 41.157 }, { 65.493, 26.807, 41.735 } },
+        { { 100, 100, 100, 100 }, { 0.941, -0.079, 0.288 }, { 0.941, -0.079, 0.288 }, { 0.941, -0.079, 0.288 } },
+    };
+    const SceneChart chart = chartOf({ rows[0].cmyk, rows[1].cmyk, rows[2].cmyk, rows[3].cmyk });
     VirtualPrinter printer;
     std::string error;
-    for (Illumination condition : { Illumination::M0, Illumination::M1, Illumination::M2 }) {
-        for (const ScenePatch& patch : chart.patches) {
+    for (size_t i = 0; i < chart.patches.size(); ++i) {
+        const Row& row = rows[i];
+        for (Illumination condition : { Illumination::M0, Illumination::M1, Illumination::M2 }) {
+            SCOPED_TRACE(std::string(illuminationName(condition)) + " patch " + std::to_string(i));
+            const Vec3& known = condition == Illumination::M0 ? row.m0 : condition == Illumination::M1 ? row.m1 : row.m2;
             PatchReading measured, truth;
-            ASSERT_TRUE(printer.measure(scene, chart, patch, condition, measured, error)) << error;
-            ASSERT_TRUE(printer.conditionReading(scene, "CMYK", patch.values, condition, truth, error)) << error;
-            EXPECT_EQ(truth.lab, measured.lab) << illuminationName(condition);
-            EXPECT_EQ(truth.reflectance, measured.reflectance) << illuminationName(condition);
-            if (condition == Illumination::M2) {
-                Vec3 own;
-                ASSERT_TRUE(printer.deviceToLab(kCmykProfile, patch.values, own, error)) << error;
-                EXPECT_EQ(truth.lab, own);
-            }
+            ASSERT_TRUE(printer.measure(scene, chart, chart.patches[i], condition, measured, error)) << error;
+            ASSERT_TRUE(printer.conditionReading(scene, "CMYK", row.cmyk, condition, truth, error)) << error;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(measured.lab[c], known[c], 0.005) << c;
+            EXPECT_EQ(truth.lab, measured.lab);
         }
     }
+    // The M2 column is the profile's own, as LittleCMS's command-line tool gives it.
+    const std::string folder = scratchFolder("virtual-printer-truth");
+    {
+        std::ofstream in(folder + "/cmyk.txt");
+        for (const Row& row : rows)
+            in << row.cmyk[0] << ' ' << row.cmyk[1] << ' ' << row.cmyk[2] << ' ' << row.cmyk[3] << '\n';
+    }
+    ASSERT_EQ(runProgram({ "transicc", "-t3", "-n", "-i", kCmykProfile, "-o", "*Lab" }, folder + "/cmyk.txt",
+                  folder + "/lab.txt"),
+        0);
+    std::istringstream lab(readText(folder + "/lab.txt"));
+    std::string line;
+    size_t i = 0;
+    while (std::getline(lab, line)) {
+        const std::vector<double> reference = numbersOfLine(line);
+        if (reference.size() != 3)
+            continue; // the banner
+        ASSERT_LT(i, std::size(rows));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rows[i].m2[c], reference[c], 0.01) << "row " << i << " channel " << c;
+        ++i;
+    }
+    EXPECT_EQ(i, std::size(rows));
     ::setenv("VELQUOR_APP_DIR", VELQUOR_BUILD_PROFILES_DIR "/..", 1);
     PatchReading m0, m2;
     ASSERT_TRUE(printer.conditionReading(scene, "RGB", { 100, 100, 100 }, Illumination::M0, m0, error)) << error;

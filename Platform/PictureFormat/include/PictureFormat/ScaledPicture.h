@@ -41,6 +41,9 @@ struct Picture {
 bool declaredSize(const QString& path, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
+// Whether the JPEG at path is whole: its markers read up to its end of picture marker. False and the
+// reason in why for one cut short (which libjpeg would fill with grey) or without a frame header.
+bool jpegWhole(const QString& path, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
 int declaredBits(const QString& path);

@@ -1,20 +1,40 @@
-// What the TIFF readers share: libtiff's messages kept off the terminal while a file is read (a
-// refusal is told by the reader itself), and a handle that closes its file.
+// What the TIFF readers share: libtiff's messages kept off the terminal while a file is read, its
+// first error kept for the reason a refusal gives (which the caller logs), and a handle that closes
+// its file.
 #ifndef PICTUREFORMAT_TIFFQUIET_H
 #define PICTUREFORMAT_TIFFQUIET_H
 
 #include <tiffio.h>
 
 #include <cstdarg>
+#include <cstdio>
+#include <string>
 
 namespace pictureformat {
 
+// The first error libtiff gave on this thread since the innermost TiffQuiet began.
+inline std::string& tiffFirstError()
+{
+    thread_local std::string text;
+    return text;
+}
+
 inline void silentTiff(const char*, const char*, va_list) { }
 
+inline void keptTiffError(const char* module, const char* format, va_list args)
+{
+    std::string& kept = tiffFirstError();
+    if (!kept.empty())
+        return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    kept = module && *module ? std::string(module) + ": " + text : std::string(text);
+}
+
 struct TiffQuiet {
-    TIFFErrorHandler error = TIFFSetErrorHandler(silentTiff);
+    TIFFErrorHandler error = TIFFSetErrorHandler(keptTiffError);
     TIFFErrorHandler warning = TIFFSetWarningHandler(silentTiff);
-    TiffQuiet() = default;
+    TiffQuiet() { tiffFirstError().clear(); }
     TiffQuiet(const TiffQuiet&) = delete;
     TiffQuiet& operator=(const TiffQuiet&) = delete;
     ~TiffQuiet()
@@ -22,6 +42,7 @@ struct TiffQuiet {
         TIFFSetErrorHandler(error);
         TIFFSetWarningHandler(warning);
     }
+    const std::string& firstError() const { return tiffFirstError(); }
 };
 
 struct TiffClose {

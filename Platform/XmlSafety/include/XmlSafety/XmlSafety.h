@@ -26,15 +26,16 @@ bool refuseDeclarations(QXmlStreamReader& reader);
 // internal subset: a '[' outside the quoted identifiers.
 bool hasInternalSubset(QStringView doctype);
 
-// Whether the document type has an internal subset, found from the bytes before any parser reads
-// them: Qt's reader parses the whole subset (and expands its parameter entities) before it reports
-// the document type, which a crafted file makes cost minutes and gigabytes. The bytes are decoded as
-// QXmlStreamReader decodes them (byte order mark, first characters, the declared encoding); only
-// the prolog up to the first element is looked at.
+// Whether any document type of the text has an internal subset, found from the bytes before any
+// parser reads them: Qt's reader parses the whole subset (and expands its parameter entities) before
+// it reports the document type, also a second one or one inside the root that it then calls
+// misplaced, which a crafted file makes cost minutes and gigabytes. The bytes are decoded as
+// QXmlStreamReader decodes them (byte order mark, first characters, the declared encoding); the whole
+// text but comments, CDATA sections and instructions is looked at, in one pass.
 bool declaresInternalSubset(const QByteArray& document);
 bool declaresInternalSubset(QStringView document);
 
-// Whether the document's type, read up to its first element, has declarations: for a reader that
+// Whether a document type of the text has declarations: for a reader that
 // failed without saying why, so that the user hears the reason.
 bool documentDeclares(const QString& text);
 

@@ -278,7 +278,7 @@ Agreement agreement(const std::string& made, const Instruments::Scene& scene, co
 // The profile a run saved against the truth of the condition it was built from, within the
 // bounds a profile of the simulated printer keeps; `prefix` names a road taken again ("again.").
 void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run, const QString& home,
-    const char* colorSpace, const char* expectedCondition, const QString& prefix = QString())
+    const char* colorSpace, const char* expectedCondition, const QString& prefix = QString(), double maxBound = 2.0)
 {
     const QString profile = value(run.report, prefix + QStringLiteral("profile.path"));
     ASSERT_TRUE(QFileInfo(profile).isFile()) << profile.toStdString() << "\n" << run.all;
@@ -302,7 +302,7 @@ void expectTheProfileHoldsItsTruth(const std::string& name, const ProbeRun& run,
               << "), 500 device values, relative colorimetric: mean dE00 " << figures.mean << ", max " << figures.max
               << std::endl;
     EXPECT_LE(figures.mean, 0.3);
-    EXPECT_LE(figures.max, 2.0);
+    EXPECT_LE(figures.max, maxBound);
 }
 
 // What a road ends in.
@@ -316,6 +316,8 @@ struct Road {
     const char* notYet; // why the road is not walked yet; null when it is
     End end = End::Profile;
     const char* condition = nullptr; // the condition its profile must be built from; null: any
+    const char* size = nullptr; // the Basic printer page's chart size the user picks; null: the page's own
+    double maxBound = 2.0; // the largest ΔE00 of the profile against its truth
 };
 
 class PrinterE2E : public ::testing::TestWithParam<Road> { };
@@ -330,7 +332,11 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
     ASSERT_TRUE(home.isValid());
     // Two entries of one mode keep their pictures apart.
     const QString pictures = qstrcmp(road.name, road.mode) == 0 ? QString() : QLatin1String(road.name);
-    const ProbeRun run = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan), QString(), pictures);
+    QMap<QString, QString> extra;
+    if (road.size)
+        extra.insert(QStringLiteral("VELQUOR_PROBE_SIZE"), QLatin1String(road.size));
+    const ProbeRun run
+        = runProbe(home.path(), QLatin1String(road.mode), QLatin1String(road.scan), QString(), pictures, extra);
     std::cout << road.name << ": the road took " << run.seconds << " s" << std::endl;
     const std::string& all = run.all;
     expectTheRoadsEnd(run);
@@ -382,7 +388,11 @@ TEST_P(PrinterE2E, FromTheLandingPageToTheRoadsEnd)
         EXPECT_FALSE(run.report.filter(QRegularExpression(QStringLiteral("^printed=.*:1$"))).isEmpty()) << all;
         return;
     }
-    expectTheProfileHoldsItsTruth(road.name, run, home.path(), road.colorSpace, road.condition);
+    if (road.size) {
+        EXPECT_EQ(value(run.report, QStringLiteral("chart.size")).toStdString(), road.size) << all;
+    }
+    expectTheProfileHoldsItsTruth(
+        road.name, run, home.path(), road.colorSpace, road.condition, QString(), road.maxBound);
 }
 
 // The processes whose environment names that runtime folder (the program, the daemon, its plug-ins).
@@ -567,12 +577,18 @@ INSTANTIATE_TEST_SUITE_P(Users, PrinterE2ETable,
         TableRun { "table_ordinary_user_tcp", true, "tcp" }, TableRun { "table_root", false, nullptr }),
     [](const ::testing::TestParamInfo<TableRun>& info) { return std::string(info.param.name); });
 
-// Each road with the hand-held's own Dual scan; the CMYK road once more as the user who picks Single
-// scan, which measures M0. The OBC profile is held against M1: the scene's booth is lit at D50.
+// The Small chart's 400 patches leave the RGB fit less to go on between them than Medium's 800.
+constexpr double kSmallChartBound = 2.5;
+
+// Each road with the hand-held's own Dual scan, Basic RGB in each of its chart sizes; the CMYK road
+// once more as the user who picks Single scan, which measures M0. The OBC profile is held against M1: the scene's booth is lit at D50.
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterE2E,
     ::testing::Values(Road { "cmyk", "cmyk", "CMYK", "", nullptr },
         Road { "cmyk_single_scan", "cmyk", "CMYK", "single", nullptr, End::Profile, "M0" },
-        Road { "rgb", "rgb", "RGB", "", nullptr }, Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
+        Road { "rgb", "rgb", "RGB", "", nullptr, End::Profile, nullptr, "Medium" },
+        Road { "rgb_small", "rgb", "RGB", "", nullptr, End::Profile, nullptr, "Small", kSmallChartBound },
+        Road { "rgb_large", "rgb", "RGB", "", nullptr, End::Profile, nullptr, "Large" },
+        Road { "qa", "qa", "CMYK", "", nullptr, End::Verdict },
         Road { "linearization", "linearization", "CMYK", "", nullptr, End::Linearization },
         Road { "obc", "obc", "CMYK", "", nullptr, End::Profile, "OBC" }),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
@@ -653,12 +669,19 @@ TEST_P(PrinterQAReference, JudgesTheMeasuredWedgeAgainstTheChosenReference)
     const QualityRoad road = GetParam();
     const QString reference = QStringLiteral("SWOP 2006 Coated 3");
     const QString referenceFile = reference + QStringLiteral(".mxf");
-    // Built with the reference data set by the standard maker; absent when the build had no such data set.
+    // Built with the reference data set by the standard maker; absent only when the build had no such
+    // data set. With it, a missing profile is the build's fault: this is the proof that QA judges right.
     const QString referencePrinter
         = QStringLiteral(VELQUOR_REFERENCE_PROFILES_DIR "/") + reference + QStringLiteral(".icc");
-    if (!QFileInfo::exists(referencePrinter))
+    const bool dataSetInBuild = QString::fromUtf8(VELQUOR_CHARACTERISATION_DATA_SETS)
+                                    .split(QLatin1Char(','))
+                                    .contains(QStringLiteral("TR003.ti3"));
+    if (!QFileInfo::exists(referencePrinter)) {
+        ASSERT_FALSE(dataSetInBuild) << "the build found the data set TR003.ti3 but made no printer profile of "
+                                     << reference.toStdString() << " (" << referencePrinter.toStdString() << ")";
         GTEST_SKIP() << "the build made no printer profile of " << reference.toStdString() << " ("
-                     << referencePrinter.toStdString() << "): its data set was not found";
+                     << referencePrinter.toStdString() << "): its data set TR003.ti3 was not found";
+    }
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QDir folder(home.path());

@@ -273,7 +273,7 @@ TEST_F(DaemonReturn, PluggedInstrumentsAreServedFromTheStartWithoutAPageAskingFo
     EXPECT_FALSE(table->devicePath().empty());
 }
 
-// A daemon that outlives the program, as it does for a user: each quit takes the simulated
+// A daemon that outlives the program (kept with VELQUOR_DAEMON_ENDS_WITH_PROGRAM=0): each quit takes the simulated
 // instruments away while their plug-in processes run. The daemon ends them; none is left retrying
 // against a daemon that forgot it, and the next start's go the same way.
 TEST_F(DaemonReturn, TwoQuitsLeaveNoPluginProcessAndNoneRefused)

@@ -407,8 +407,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     probe.start(program, arguments);
     ASSERT_TRUE(probe.waitForFinished(280000));
     const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // In a test run the daemon ends with the program (for users it outlives it); one still there is
-    // ended here.
+    // The daemon ends with the program; one still there is ended here.
     const QStringList daemon = report.filter(QStringLiteral("daemon="));
     const int daemonPid = daemon.isEmpty() ? 0 : daemon.first().mid(7).toInt();
     if (daemonPid > 0) {
@@ -488,7 +487,8 @@ int rootIccProfileBytes(const QByteArray& displayName)
 // The device daemon killed while the patches are measured, on a display that had no profile but a
 // ramp of the user's own: the run ends, the Measurement step says why in one sentence, and the
 // display has what it had before Start (no record, no _ICC_PROFILE, the user's ramp), not the
-// linear profile the run measured through. The daemon then comes back with the colorimeter.
+// linear profile the run measured through. The daemon then comes back with the colorimeter, and at
+// the program's quit the daemon started again ends with it as the first would have.
 TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsTheDisplayBack)
 {
     XvfbServer server;
@@ -511,6 +511,8 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("lost"));
+    // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
+    env.remove(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"));
     // The user has switched the monitor's own calibration off: the run goes to the patches.
     {
         QFile blocked(home.filePath(QStringLiteral(".local/share/Ordvane/Tonemill/DDC-BlockedDisplays.txt")));

@@ -1174,6 +1174,10 @@ TEST_F(Cxf3MeasurementFileTest, WorkflowDocumentsKeepTargetsGeometryAndAPlacehol
     const QString file = path("workflow.cxf");
     std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 3));
     ASSERT_TRUE(writer->saveWorkflow(&model, { { "Caller", "kept" } })) << lines.take().join("\n").toStdString();
+    // A workflow kept before measuring is no error.
+    const QStringList said = lines.take();
+    EXPECT_TRUE(said.filter(QStringLiteral("ERROR")).isEmpty()) << said.join("\n").toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("No measurements")).isEmpty()) << said.join("\n").toStdString();
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();

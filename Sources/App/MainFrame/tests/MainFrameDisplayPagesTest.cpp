@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -140,9 +141,17 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
         EXPECT_EQ(uniformity->gridKind, 0);
         EXPECT_EQ(window.displayQAReportTitle(), QStringLiteral("Default Measurement"));
 
+        // The last run's end stands on the Measurement step until the next workflow starts (a
+        // projector after a display), whose page starts without it.
+        QLabel* runEnd = pageOf<DisplayMeasurementView>(window, "DisplayMeasurementView")->runEndLabel();
+        runEnd->setText(QStringLiteral("The measurements were cancelled, and the display is back as it was."));
+        runEnd->show();
+
         // A loaded workflow keeps its patches and measurements for exactly one type change.
         window.onInitializePatches(false);
         startType(window, 2);
+        EXPECT_TRUE(runEnd->isHidden());
+        EXPECT_EQ(runEnd->text(), QString());
         EXPECT_EQ(options->workflowType(), 2);
         EXPECT_FALSE(patchSet->defaultsRequested());
         EXPECT_EQ(titles.count(), 1);

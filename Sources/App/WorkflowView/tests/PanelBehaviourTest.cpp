@@ -10,6 +10,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QSettings>
+#include <QTest>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -184,6 +185,51 @@ TEST_F(ShownPanel, NextAndPreviousWalkTheStepsAndLeaveAtTheEnds)
     emit panel->previousStepArea()->sgClicked();
     EXPECT_EQ(next, 1);
     EXPECT_EQ(previous, 1);
+}
+
+// In the easy layout the steps left of the guide lie under a shade: one click on a step's button
+// there goes to that step, however far back; a click beside the buttons goes one step back.
+TEST_F(ShownPanel, AClickOnAnEarlierStepUnderTheShadeGoesToThatStep)
+{
+    PanelTest::applyType(*panel, 5, 0);
+    panel->setEasyMode(true);
+    const QList<WorkflowButton*> steps = panel->stepList();
+    ASSERT_GE(steps.size(), 4) << PanelTest::stepNumbers(*panel).size();
+    ClickableWidget* shade = panel->previousStepArea();
+    int previous = 0;
+    QObject::connect(panel.get(), &WorkflowView::sgPeviousWorkflowStep, [&] { ++previous; });
+    const auto standOnTheLastStep = [&] {
+        panel->selectStep(steps.last()->workflowStep);
+        panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+        ASSERT_EQ(panel->currentStepIndex(), steps.size() - 1);
+    };
+    for (int target = steps.size() - 2; target >= 0; --target) {
+        SCOPED_TRACE(target);
+        standOnTheLastStep();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        pressed.clear();
+        const WorkflowButton* button = steps.at(target);
+        const int x = button->mapTo(panel.get(), QPoint(button->width() / 2, 0)).x() - shade->x();
+        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
+        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
+        EXPECT_EQ(pressed, (QList<int> { int(button->workflowStep) }));
+        EXPECT_EQ(panel->currentStepIndex(), target);
+        EXPECT_EQ(previous, 0);
+        if (target == 0) {
+            panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+            PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-back-to-first.png"));
+        }
+    }
+    // Left of the first button: one step back, as before.
+    standOnTheLastStep();
+    const int left = steps.first()->mapTo(panel.get(), QPoint(0, 0)).x() - shade->x();
+    if (left > 0) {
+        pressed.clear();
+        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(left / 2, shade->height() / 2));
+        EXPECT_TRUE(pressed.isEmpty());
+        EXPECT_EQ(previous, 1);
+    }
 }
 
 TEST_F(ShownPanel, LeavingWithAnUnbuiltProfileAsksTheProfilePage)

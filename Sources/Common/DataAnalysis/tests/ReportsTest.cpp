@@ -260,6 +260,14 @@ TEST_F(ReportsTest, TheComparisonIsNamedAfterItsSetsAndItsReportCarriesThePagesS
         reported << line.trimmed();
     for (const QString& line : expected)
         EXPECT_TRUE(reported.contains(line)) << line.toStdString() << " is not a row of the report";
+    // The report names the conditions it compared, each set's.
+    for (const int set : { 1, 2 }) {
+        const QString named = row(QStringLiteral("Measurement conditions"),
+            set == 1 ? QStringLiteral("Data Set A") : QStringLiteral("Data Set B"),
+            DataAnalysisView::conditionName(model.getSelectedMeasurementCondition(set)));
+        EXPECT_TRUE(reported.contains(named)) << named.toStdString() << "\n"
+                                              << reported.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ReportsTest, ThePdfReportIsLandscapeAndLeavesTheUsersHtmlAlone)

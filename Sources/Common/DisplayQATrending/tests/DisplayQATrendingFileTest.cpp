@@ -9,7 +9,9 @@
 
 #include "CostlySubsets.h"
 #include "DisplayQATrendingFile.h"
+#include "LogFileWatch.h"
 #include "WorkspaceUtilities.h"
+#include "XmlSafety/XmlSafety.h"
 
 namespace {
 
@@ -25,11 +27,11 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
     return text + "</Trending>\n";
 }
 
-QByteArray withCostlySubset(int which)
+// Each costly subset as the first document type, a second one and one inside the root.
+std::vector<VelquorTest::Placed> costlyTrendFiles()
 {
-    return QByteArray::fromStdString(
-        VelquorTest::withSubset(trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(),
-            VelquorTest::costlySubsets("Trending").at(which)));
+    return VelquorTest::costlyDocuments(
+        trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(), "Trending");
 }
 
 class TrendFileTest : public ::testing::Test {
@@ -80,29 +82,41 @@ TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
 // replaces them.
 TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
 {
-    const struct {
+    struct Case {
         const char* name;
         QByteArray bytes;
-    } cases[] = {
-        { "empty", QByteArray() },
-        { "not xml", "Trending 2015 03 07 0.42" },
-        { "truncated", threeDays.left(threeDays.size() / 2) },
-        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n" },
+        bool declarations; // refused for its document type's declarations, which the display log says
+    };
+    const Case cases[] = {
+        { "empty", QByteArray(), false },
+        { "not xml", "Trending 2015 03 07 0.42", false },
+        { "truncated", threeDays.left(threeDays.size() / 2), false },
+        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n", false },
         { "document type",
             kHeader
                 + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
-                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>",
+            true },
         { "attribute defaults",
             kHeader
                 + "<!DOCTYPE Trending [<!ATTLIST Measurement AverageDeltaE CDATA \"9\">]>\n"
-                  "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>" },
-        { "one parameter entity used 100,000 times", withCostlySubset(0) },
-        { "60,000 attribute list declarations", withCostlySubset(1) },
+                  "<Trending><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trending>",
+            true },
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const std::vector<VelquorTest::Placed> costly = costlyTrendFiles();
+    for (const auto& c : costly)
+        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true });
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);
+        const LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+        if (c.declarations) {
+            EXPECT_EQ(log.errors(),
+                QStringList { QStringLiteral("The QA trend file SN-4711.xml is not read: ")
+                    + xmlsafety::declarationsRefusedText() });
+        }
         EXPECT_FALSE(TF::removeMeasurements(id, QString()));
         EXPECT_EQ(read(id), c.bytes);
     }

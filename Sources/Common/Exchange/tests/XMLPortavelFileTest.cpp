@@ -259,16 +259,26 @@ TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
         { "60,000 attribute list declarations",
             QString::fromStdString(VelquorTest::costlySubsets("root").at(1).doctype), QString() },
     };
+    // First in the prolog, second after a bare one, or inside the root: Qt's parser reads each.
+    enum Place { First, Second, Inside };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        XMLPortavelFile file(settings, mainLog());
-        const QString path = variant({ { "<root ", qPrintable(c.doctype + QStringLiteral("\n<root ")) },
-            { "<SarvelReference", qPrintable(c.text + QStringLiteral("<SarvelReference")) } });
-        LogFileWatch log;
-        EXPECT_FALSE(file.loadFile(path));
-        EXPECT_EQ(log.errors(),
-            (QStringList { xmlsafety::declarationsRefusedText(), QStringLiteral("XML file content error") }));
-        EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
+        for (const Place place : { First, Second, Inside }) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(place));
+            XMLPortavelFile file(settings, mainLog());
+            const QString prolog = place == First ? c.doctype + QStringLiteral("\n")
+                : place == Second ? QStringLiteral("<!DOCTYPE root>\n") + c.doctype + QStringLiteral("\n")
+                                  : QString();
+            const QString inside = place == Inside ? c.doctype : QString();
+            const QByteArray rootAt = (prolog + QStringLiteral("<root ")).toUtf8();
+            const QByteArray referenceAt = (inside + c.text + QStringLiteral("<SarvelReference")).toUtf8();
+            const QString path
+                = variant({ { "<root ", rootAt.constData() }, { "<SarvelReference", referenceAt.constData() } });
+            LogFileWatch log;
+            EXPECT_FALSE(file.loadFile(path));
+            EXPECT_EQ(log.errors(),
+                (QStringList { xmlsafety::declarationsRefusedText(), QStringLiteral("XML file content error") }));
+            EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
+        }
     }
 
     // A bare document type declares nothing, and nothing outside is read for it.

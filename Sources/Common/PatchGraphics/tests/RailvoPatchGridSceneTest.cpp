@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGraphicsRectItem>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -122,8 +123,8 @@ TEST(RailvoPatchGridSceneTest, InstructionTextStartsOrEnds350UnitsInside)
     const QString text = QStringLiteral("aim here");
     RailvoIndicatorItem left(QPixmap(1880, 584), text, 0);
     RailvoIndicatorItem right(QPixmap(1880, 584), text, 1);
-    EXPECT_EQ(left.textRect(), QRectF(350, 50, 1880, 584));
-    EXPECT_EQ(right.textRect(), QRectF(-350, 50, 1880, 584));
+    EXPECT_EQ(left.textRect(), QRectF(350, 50, 1480, 484));
+    EXPECT_EQ(right.textRect(), QRectF(50, 50, 1480, 484));
     // The right-aligned text ends 350 units inside: nothing is drawn in the last 350 columns.
     QPixmap blank(1880, 584);
     blank.fill(Qt::white);
@@ -140,6 +141,50 @@ TEST(RailvoPatchGridSceneTest, InstructionTextStartsOrEnds350UnitsInside)
     for (int x = 1880 - 349; x < 1880; ++x)
         for (int y = 0; y < 584; y += 4)
             ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
+// The callouts the page shows: they name only the table, and their whole text is drawn dark on
+// the light picture inside its place, also where the view's palette writes white.
+TEST(RailvoPatchGridSceneTest, CalloutTextNamesTheTableAndIsDrawnWholeAndDark)
+{
+    ensureApplication();
+    TestChartInfo chart;
+    fillChart(chart, 4);
+    MeasurementModel model(nullptr, &chart);
+    RailvoPatchGridScene scene;
+    scene.drawPage(&model, 1);
+    for (int kind : { 0, 1, 2 }) {
+        SCOPED_TRACE(kind);
+        RailvoIndicatorItem* callout = scene.callout(kind);
+        ASSERT_TRUE(callout);
+        EXPECT_TRUE(callout->text().contains(QStringLiteral("Railvo")));
+        EXPECT_FALSE(callout->text().contains(QStringLiteral("Spectrel")));
+        const QRectF place = callout->textRect();
+        EXPECT_TRUE(callout->boundingRect().contains(place));
+        const QRectF needed = QFontMetricsF(callout->textFont()).boundingRect(place, callout->textFlags(), callout->text());
+        EXPECT_LE(needed.width(), place.width());
+        EXPECT_LE(needed.height(), place.height());
+        EXPECT_GE(callout->textFont().pointSize(), 24) << "readable in the view's scale";
+
+        QImage image(callout->boundingRect().size().toSize(), QImage::Format_ARGB32);
+        const QColor cream(245, 245, 235);
+        image.fill(cream);
+        QPainter painter(&image);
+        painter.setPen(Qt::white);
+        callout->paint(&painter, nullptr, nullptr);
+        painter.end();
+        int dark = 0, outside = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel == cream)
+                    continue;
+                dark += pixel.lightness() < 100 ? 1 : 0;
+                outside += place.adjusted(-2, -2, 2, 2).contains(x, y) ? 0 : 1;
+            }
+        EXPECT_GT(dark, 500);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 } // namespace

@@ -213,6 +213,11 @@ public:
     bool pickPending() const { return m_pickTimer.isActive(); }
 };
 
+void layOutTableChart(TestChartInfo& chart, int pages, bool inverted);
+
+// The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
+const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
+
 class InstrumentPagesTest : public ControllerTest {
 protected:
     void SetUp() override
@@ -299,6 +304,46 @@ protected:
             table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
         }
         return table;
+    }
+
+    // A two-sheet chart read in single scan by the table of that name, calibrated and in spot
+    // mode, plugged once the page shows and holding the printed chart: ready for the first sheet.
+    Instruments::SimulatedRailvo* scanningTableFor(QWidget& page, const char* name)
+    {
+        layOutTableChart(chart, 2, false);
+        chart.setMeasurementPerPatch(0);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", std::string("/sim/") + name + "/railvo"));
+        if (!table)
+            return nullptr;
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->useScene(printedScene(chart, name));
+        table->plug();
+        settle();
+        return table;
+    }
+
+    // Measure on that sheet up to the table's scan: the sheet on the table, its three corners
+    // pointed at; the table sends the first row at once and holds the others.
+    template <typename Page> void startTableSheet(Page& page, Instruments::SimulatedRailvo& table, int sheet)
+    {
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = sheet;
+        table.placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101) << page.widgets()._messageLabel->text().toStdString();
+        for (const auto& [x, y] : kCorners) {
+            table.setHeadPosition(x, y);
+            table.pressMeasureButton();
+            settle();
+        }
+        ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
     }
 
     LogLines lines;
@@ -669,9 +714,6 @@ public:
     Ui::MeasurementForm& widgets() { return *ui; }
 };
 
-// The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
-const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
-
 // The scanning table measures a two-page chart: corners by hand, rows by the table, page by page.
 TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
 {
@@ -807,37 +849,16 @@ TEST_F(InstrumentPagesTest, TheTablesPanelNamesTheTableOnceItIsServed)
 // once, to the next sheet's prompt, and waits there for Measure.
 TEST_F(InstrumentPagesTest, TheScanningTableTurnsOnceWhenASheetsRowsArriveTogether)
 {
-    layOutTableChart(chart, 2);
-    chart.setMeasurementPerPatch(0);
-    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/together/railvo"));
-    ASSERT_NE(table, nullptr);
-    InstrumentClient& client = *m_clients.back();
-    table->setCalibrationStatus(1);
-    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
     TablePage page(model.get());
     QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    table->useScene(printedScene(chart, "together"));
-    table->plug();
-    settle();
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "together");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
     AnswersDueAtOnce together;
     for (int sheet = 1; sheet <= 2; ++sheet) {
         SCOPED_TRACE(sheet);
-        Instruments::SensorPlacement onPage;
-        onPage.target = Instruments::SensorPlacement::Target::Patch;
-        onPage.page = sheet;
-        table->placeSensor(onPage);
-        page.widgets().measureButton->click();
-        settle();
-        ASSERT_EQ(railvo().currentStep(), 101);
-        for (const auto& [x, y] : kCorners) {
-            table->setHeadPosition(x, y);
-            table->pressMeasureButton();
-            settle();
-        }
-        ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
+        startTableSheet(page, *table, sheet);
+        ASSERT_FALSE(HasFatalFailure());
         client.tick();
         settle();
         EXPECT_EQ(railvo().rowsMeasured(), 12);
@@ -942,6 +963,171 @@ TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOn
         page.hide();
         table->unplug();
         settle();
+    }
+}
+
+// The patches of that page holding a measurement.
+int measuredOnPage(const TestChartInfo& chart, int page)
+{
+    int measured = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        measured += patch.location().page == page && !patch.measuredColors().isEmpty() ? 1 : 0;
+    return measured;
+}
+
+// Cancel during a sheet's scan keeps the rows read and gives that sheet's page back for Measure;
+// the step is ticked only once every sheet is measured, and a run that ends with a sheet short
+// names it. Before, the page went on to the next sheet and the sheet was lost.
+TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBack)
+{
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "cancelscan");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    AnswersDueAtOnce together;
+    const auto message = [&page] { return page.widgets()._messageLabel->text(); };
+    // Measure on the sheet shown up to its scan.
+    auto startSheet = [&](int sheet) {
+        startTableSheet(page, *table, sheet);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(railvo().currentStep(), 4);
+        EXPECT_EQ(message(), QStringLiteral("Measuring row 2 on page %1").arg(sheet)) << "the row on this page";
+        ASSERT_TRUE(page.widgets().cancelButton->isEnabled());
+    };
+    const QString cancelled = QStringLiteral("Measurement canceled: page %1 is not measured completely (20 of its "
+                                             "240 patches measured, they are kept). Press \"Measure\" to measure "
+                                             "page %1 again.");
+
+    startSheet(1);
+    page.widgets().cancelButton->click();
+    settle();
+    // The rows the table still had are over.
+    client.tick();
+    settle();
+    EXPECT_EQ(message(), cancelled.arg(1));
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_EQ(railvo().currentStep(), 1);
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+    EXPECT_EQ(measuredOnPage(chart, 1), 20);
+    EXPECT_TRUE(green.isEmpty());
+    picture(page, "measure-railvo-cancelled.png");
+
+    // Page 2 measured whole with page 1 short: the run ends naming page 1, unticked.
+    page.widgets()._pageForwardButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 2);
+    startSheet(2);
+    client.tick();
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 2), 240);
+    EXPECT_EQ(message(),
+        QStringLiteral("Measurement incomplete: page 1 is not measured completely. Show it and press \"Measure\" to "
+                       "measure it."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_FALSE(green.last().at(1).toBool());
+
+    // Page 1 again, cancelled once more and then read whole: now the step is ticked.
+    page.widgets()._pageBackButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 1);
+    startSheet(1);
+    page.widgets().cancelButton->click();
+    settle();
+    client.tick();
+    settle();
+    EXPECT_EQ(message(), cancelled.arg(1));
+    EXPECT_EQ(measuredOnPage(chart, 1), 20) << "the rows read before kept, the row read again replacing its own";
+    EXPECT_EQ(measuredOnPage(chart, 2), 240);
+    startSheet(1);
+    client.tick();
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 1), 240);
+    EXPECT_EQ(message(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_FALSE(chart.hasIncompleteMeasurements());
+    page.hide();
+    settle();
+}
+
+// The table's mode labels name the condition it measures in, and none before it says, on the
+// pages of both generations; the averaging control shows the readings a patch the table is asked
+// for.
+TEST_F(InstrumentPagesTest, TheTablesModesSayWhatItMeasures)
+{
+    struct Case {
+        const char* name;
+        int illuminationAttribute; // the table's own number; -1 for none
+        const char* single;
+        const char* spot;
+    };
+    const Case cases[] = {
+        { "as plugged, without UV", 0, "Single scan (M2)", "Spot (M2)" },
+        { "with UV", 1, "Single scan (M0)", "Spot (M0)" },
+        { "unknown", -1, "Single scan", "Spot" },
+    };
+    auto check = [&](auto& page, Instruments::SimulatedRailvo& table) {
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        Ui::MeasurementForm& form = page.widgets();
+        EXPECT_EQ(form.singleScan->text(), QStringLiteral("Single scan")) << "the table away";
+        EXPECT_EQ(form.spotMode->text(), QStringLiteral("Spot"));
+        table.plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.illuminationAttribute >= 0)
+                table.setAttribute(V::kAttrIlluminationMode, Instruments::SimValue::ofNumber(c.illuminationAttribute));
+            else
+                table.removeAttribute(V::kAttrIlluminationMode);
+            settle();
+            page.hide();
+            settle();
+            page.show();
+            settle();
+            EXPECT_EQ(form.singleScan->text(), QLatin1String(c.single));
+            EXPECT_EQ(form.spotMode->text(), QLatin1String(c.spot));
+        }
+
+        // Spot reads each patch as often as the chart asks, at least once; a scan once.
+        form.spotMode->click();
+        EXPECT_EQ(chart.measurementMode(), 3);
+        EXPECT_EQ(chart.measurementPerPatch(), 1);
+        EXPECT_FALSE(form.averagingButton->isHidden());
+        EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
+        form.numberOfMeasurementPerPatch->setData(3);
+        emit form.numberOfMeasurementPerPatch->dataChanged(3);
+        EXPECT_EQ(chart.measurementPerPatch(), 3);
+        form.singleScan->click();
+        EXPECT_EQ(chart.measurementPerPatch(), 0);
+        EXPECT_EQ(form.numberOfMeasurementPerPatch->data(), 1.0f);
+        page.hide();
+        table.unplug();
+        settle();
+    };
+    for (bool second : { false, true }) {
+        SCOPED_TRACE(second ? "second generation" : "first generation");
+        layOutTableChart(chart, 1);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", second ? "/sim/labels/railvo-2" : "/sim/labels/railvo-1"));
+        ASSERT_NE(table, nullptr);
+        if (second)
+            table->makeSecondGeneration();
+        table->setCalibrationStatus(1);
+        table->unplug();
+        settle();
+        if (second) {
+            Gen2TablePage page(model.get());
+            check(page, *table);
+            EXPECT_EQ(page.widgets().dualScan->text(), QStringLiteral("Dual scan (M0,M1,M2 and OBC)"));
+        } else {
+            TablePage page(model.get());
+            check(page, *table);
+        }
     }
 }
 

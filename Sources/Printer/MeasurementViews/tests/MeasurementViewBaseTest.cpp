@@ -851,7 +851,7 @@ TEST_F(MeasurementViewBaseTest, TheTablesMessageLineGrowsOnlyForTextsTallerThanI
     // The corner instructions are what the place is reserved for.
     line->setText(QStringLiteral("Set position 1: Move the arm of the Railvo and place the crosshair over the center "
                                  "of the patch located at the TOP LEFT of the test chart. To record the patch "
-                                 "position, click the measurement button on the q5."));
+                                 "position, click the measure button on the Railvo arm."));
     QApplication::processEvents();
     EXPECT_GE(line->height(), line->heightForWidth(line->width()));
     line->setText(QStringLiteral("Measuring row 5 on page 1"));

@@ -322,6 +322,52 @@ TEST_F(PatchSetEditorViewTest, ImportsSwitchTheColourSpaceAndSavesTitleThePage)
     EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QStringLiteral("Press A"));
 }
 
+// A name typed without the chosen kind's suffix gets it, so the patch-set folder's listing and the
+// editor's own Load find the file; a name that has it is kept as typed.
+TEST_F(PatchSetEditorViewTest, ATypedNameGetsTheSuffixOfTheChosenKind)
+{
+    TestChartInfo chart;
+    fillChart(chart, 4, 1);
+    ChosenFiles chooser;
+    chooser.answer = files.write(
+        QStringLiteral("Source.pxf"), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1).toUtf8());
+    chooser.answerFilter = QStringLiteral("Patch sets (*.pxf )");
+    view.onImportButtonPressed(eWorkflowStep(58));
+    ASSERT_EQ(model.patches().size(), 4);
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        const char* title;
+    } cases[] = {
+        { "Typed", "Patch set files (*.pxf)", "Typed.pxf", "Typed" },
+        { "Upper.PXF", "Patch set files (*.pxf)", "Upper.PXF", "Upper" },
+        { "Press.v2", "Patch set files (*.pxf)", "Press.v2.pxf", "Press.v2" },
+        { "Exchange", "Cxf files (*.cxf)", "Exchange.cxf", "Exchange" },
+        { "Table", "Velquor CGATS(*.txt)", "Table.txt", "Table" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        chooser.answer = files.path(QLatin1String(c.typed));
+        chooser.answerFilter = QLatin1String(c.filter);
+        view.onSaveButtonPressed(eWorkflowStep(58));
+        EXPECT_TRUE(QFileInfo(files.path(QLatin1String(c.written))).isFile());
+        EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QLatin1String(c.title));
+        if (QLatin1String(c.written) != QLatin1String(c.typed)) {
+            EXPECT_FALSE(QFileInfo::exists(files.path(QLatin1String(c.typed))));
+        }
+    }
+    const QStringList listed = QDir(files.path(QString())).entryList({ QStringLiteral("*.pxf") }, QDir::Files);
+    EXPECT_TRUE(listed.contains(QStringLiteral("Typed.pxf"))) << listed.join(", ").toStdString();
+    // The editor's Load opens what was saved.
+    model.patches().clear();
+    chooser.answer = files.path(QStringLiteral("Typed.pxf"));
+    chooser.answerFilter = QStringLiteral("Patch sets (*.pxf )");
+    view.onImportButtonPressed(eWorkflowStep(58));
+    EXPECT_EQ(model.patches().size(), 4);
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
 TEST_F(PatchSetEditorViewTest, TheExtraInkEditorStoresOnSwitchAndApplyButNotOnCancel)
 {
     QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, 3));

@@ -130,6 +130,7 @@ protected:
         page = std::make_unique<ReferenceQASettingsView>(model.get(), nullptr);
         QObject::connect(page.get(), &ReferenceQASettingsView::sgWorkflowStepSetGreen,
             [this](eWorkflowStep step, bool on) { steps << QStringLiteral("%1:%2").arg(int(step)).arg(on); });
+        QObject::connect(page.get(), &ReferenceQASettingsView::sgEnableGoNextButton, [this](bool on) { next << on; });
     }
     Ui::ReferenceQASettingsForm& ui() { return *page->form(); }
     QStringList infoLabels()
@@ -153,6 +154,8 @@ protected:
     std::unique_ptr<ReferenceQASettingsModel> model;
     std::unique_ptr<ReferenceQASettingsView> page;
     QStringList steps;
+    // What the page told Next, in order.
+    QList<bool> next;
 };
 
 TEST_F(ReferencePageTest, AReferenceOfTheWedgeTurnsTheStepGreen)
@@ -163,9 +166,12 @@ TEST_F(ReferencePageTest, AReferenceOfTheWedgeTurnsTheStepGreen)
     page->show();
     QCoreApplication::processEvents();
     ASSERT_EQ(ui()._referenceMeasurementComboBox->count(), 2) << "Select... and the file";
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_FALSE(next.last()) << "Next goes on without a reference";
     ASSERT_TRUE(page->onMeasurementDropped(good)) << boxes.texts.join('\n').toStdString()
                                                   << lines.take().join('\n').toStdString();
     EXPECT_EQ(steps.last(), QStringLiteral("9:1"));
+    EXPECT_TRUE(next.last());
     EXPECT_EQ(page->referenceFileName(), QStringLiteral("good.mxf"));
     EXPECT_EQ(ui().lblPrinterInformation->text(), QStringLiteral("Proof printer"));
     EXPECT_EQ(ui().lblPaperInformation->text(), QStringLiteral("Proof paper"));
@@ -226,6 +232,8 @@ TEST_F(ReferencePageTest, RefusalsSayWhyAndResetTheStep)
         EXPECT_FALSE(page->onMeasurementDropped(c.path));
         EXPECT_EQ(boxes.texts, QStringList { c.box });
         EXPECT_EQ(steps, QStringList { QStringLiteral("9:0") });
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_FALSE(next.last()) << "everything N/A, and Next would go on";
         EXPECT_EQ(infoLabels(), (QStringList { "N/A", "N/A", "N/A", "N/A" }));
         EXPECT_TRUE(page->referenceFileName().isEmpty());
     }

@@ -195,7 +195,7 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
     EXPECT_TRUE(progress.last().isEmpty());
 
     EXPECT_EQ(name->text(), QStringLiteral("name.icc"));
-    EXPECT_EQ(chart.titleString(), QStringLiteral("name"));
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Chart")) << "the chart is not renamed after its profile";
     ASSERT_EQ(rebuilt.count(), 1);
     EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, true } }));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("optionsPage"));
@@ -234,6 +234,30 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
     }
     EXPECT_LT(worstDeltaE, 0.001);
     EXPECT_LT(worstInk, 0.001);
+
+    // The chart's data changed (measured anew, cleared): the built profile no longer stands for it,
+    // so its gamut, Compare and the step's tick go until the next build; a new workflow alike.
+    auto* compare = page.findChild<QPushButton*>(QStringLiteral("compareProfileButton"));
+    ASSERT_NE(compare, nullptr);
+    EXPECT_TRUE(compare->isEnabled());
+    EXPECT_FALSE(page.gamutDescriptions().isEmpty());
+    for (const bool newWorkflow : { false, true }) {
+        SCOPED_TRACE(newWorkflow ? "a new workflow" : "new data");
+        compare->setEnabled(true);
+        green.clear();
+        if (newWorkflow)
+            page.onWorkFlowTypeChanged();
+        else
+            model.onTestChartInfoUpdated();
+        EXPECT_FALSE(compare->isEnabled());
+        EXPECT_TRUE(page.gamutDescriptions().isEmpty());
+        EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, false } }));
+        EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
+        EXPECT_TRUE(model.getCurrentProfilePath().isEmpty());
+        // The next profile is proposed under the chart's own title, not the one just made.
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("Chart"))) << name->text().toStdString();
+    }
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-data-changed.png"));
 }
 
 // The Basic road begins on the landing page's CMYK and its printer page settles on an RGB
@@ -489,23 +513,33 @@ TEST_F(PrinterProfilePageTest, ACreateThatCannotActSaysWhatItWaitsFor)
     ASSERT_NE(create, nullptr);
     struct Case {
         int patches; // -1: none; else that many patches of which the first half measured
+        int perPage; // patches a page, 0 for patches placed on no page
         const char* says;
     };
     const Case cases[] = {
-        { -1, "There is no chart yet: choose a patch set and print its test chart, then measure it." },
-        { 0,
+        { -1, 0, "There is no chart yet: choose a patch set and print its test chart, then measure it." },
+        { 0, 0,
             "The chart has not been measured yet: measure it on the Measurement step or load a measurement file, "
             "then create the profile." },
-        { 40,
-            "The chart is not measured completely: measure its remaining patches on the Measurement step, then "
-            "create the profile." },
+        { 40, 0,
+            "The chart is not measured completely: 20 of its 40 patches have no measurement. Measure them on the "
+            "Measurement step, then create the profile." },
+        { 40, 20,
+            "The chart is not measured completely: 20 of its 40 patches, on page 2, have no measurement. Measure "
+            "them on the Measurement step, then create the profile." },
+        { 40, 8,
+            "The chart is not measured completely: 20 of its 40 patches, on pages 3, 4 and 5, have no measurement. "
+            "Measure them on the Measurement step, then create the profile." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patches);
+        SCOPED_TRACE(c.perPage);
         chart.setPatches({}, QStringLiteral("All"));
         if (c.patches >= 0) {
             measureCmykChart(chart, 40);
             QList<ZVCT::Patch> patches = chart.patches();
+            for (int i = 0; c.perPage > 0 && i < patches.size(); ++i)
+                patches[i].location().page = i / c.perPage + 1;
             for (int i = c.patches / 2; i < patches.size(); ++i)
                 patches[i].clearMeasurements();
             if (c.patches == 0)

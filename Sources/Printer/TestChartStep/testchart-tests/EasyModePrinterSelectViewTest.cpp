@@ -4,10 +4,16 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "CxfWrapper.h"
 #include "EasyModePrinterSelectView.h"
+#include "LabColorValue.h"
+#include "LightingInfo.h"
+#include "OBCInfo.h"
+#include "PrinterIccProfileModel.h"
+#include "ProfileSettingsInfo.h"
 #include "PaperFormats.h"
 #include "PatchSetModel.h"
 #include "PrinterListUtil.h"
@@ -16,6 +22,7 @@
 #include "TestChartPageSupport.h"
 #include "TestChartWrapper.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "ui_TestChartForm.h"
 
 using namespace ChartWrapperTest;
@@ -132,6 +139,93 @@ TEST_F(EasyModePrinterSelectViewTest, PrintersSetTheColourSpaceAndSizesThePatchC
     EXPECT_EQ(chart.paperFormat(), 16);
     EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Create and print profiling test chart"));
     EXPECT_TRUE(ui().label_4->isHidden());
+}
+
+void measureAll(TestChartInfo& chart)
+{
+    for (ZVCT::Patch& patch : chart.patches())
+        patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(50, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+}
+
+// Back on the page the measured chart stays, with printers or without; a new chart size or a
+// printer of the other colour space would make a new chart, so the user is asked first and Cancel
+// keeps the chart, its size, the printer and the measurements.
+TEST_F(EasyModePrinterSelectViewTest, ANewChartAsksBeforeTheMeasurementsGo)
+{
+    ProfileSettingsInfo settings;
+    LightingInfo lighting;
+    OBCInfo obc;
+    PrinterIccProfileModel profiles(&chart, &settings, &lighting, &obc, nullptr);
+    WorkflowPages::instance().measurementChart = &chart;
+    WorkflowPages::instance().printerIccProfileModel = &profiles;
+    const auto forget = qScopeGuard([] {
+        WorkflowPages::instance().measurementChart = nullptr;
+        WorkflowPages::instance().printerIccProfileModel = nullptr;
+    });
+    const QString question = QStringLiteral("the measurements of the chart printed before are discarded");
+    {
+        PrinterListUtil::setPrintersForTests({});
+        EasyModePrinterSelectView bare { nullptr, &patchSets, &model };
+        bare.resize(1100, 760);
+        bare.show();
+        pump();
+        ASSERT_FALSE(chart.patches().isEmpty());
+        measureAll(chart);
+        bare.hide();
+        bare.show();
+        pump();
+        EXPECT_TRUE(chart.hasAnyMeasurement()) << "shown again without printers, the page dropped the measurements";
+        EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+        bare.hide();
+        PrinterEntry rgb;
+        rgb.name = QStringLiteral("Office RGB");
+        PrinterEntry cmyk;
+        cmyk.name = QStringLiteral("Proof CMYK");
+        cmyk.isCmyk = true;
+        PrinterListUtil::setPrintersForTests({ rgb, cmyk });
+    }
+    show();
+    measureAll(chart);
+    const int patches = patchSets.numberOfPatches();
+    const int size = ui()._testChartSizeComboBox->currentIndex();
+    page.hide();
+    show();
+    EXPECT_TRUE(chart.hasAnyMeasurement());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+
+    // The name of the profile made from this chart.
+    profiles.setProfileName(QStringLiteral("First chart.icc"));
+
+    // Cancel: nothing changes.
+    ui()._testChartSizeComboBox->setCurrentIndex(size == 2 ? 0 : 2);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes.last().contains(question)) << prompts.boxes.last().toStdString();
+    EXPECT_EQ(ui()._testChartSizeComboBox->currentIndex(), size);
+    EXPECT_EQ(patchSets.numberOfPatches(), patches);
+    EXPECT_TRUE(chart.hasAnyMeasurement());
+    activate(ui()._printerComboBox, QStringLiteral("Proof CMYK"));
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_TRUE(prompts.boxes.last().contains(question));
+    EXPECT_EQ(page.colorSpace(), 0);
+    EXPECT_EQ(chart.printerName(), QStringLiteral("Office RGB"));
+    EXPECT_EQ(ui()._printerComboBox->currentText(), QStringLiteral("Office RGB"));
+    EXPECT_TRUE(chart.hasAnyMeasurement());
+    EXPECT_EQ(profiles.getProfileName(), QStringLiteral("First chart.icc"));
+    EXPECT_TRUE(page.grab().save(artifactPath(QStringLiteral("easy-printer-kept-chart.png"))));
+
+    // Yes: the new size's chart, unmeasured.
+    prompts.answers = { QMessageBox::Yes };
+    ui()._testChartSizeComboBox->setCurrentIndex(2);
+    EXPECT_EQ(prompts.boxes.size(), 3);
+    EXPECT_EQ(patchSets.numberOfPatches(), 1600);
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    // The new chart's profile is proposed under its own title, not the first profile's name.
+    EXPECT_NE(profiles.getProfileName(), QStringLiteral("First chart.icc"));
+    EXPECT_TRUE(profiles.getProfileName().startsWith(chart.titleString())) << profiles.getProfileName().toStdString();
+    // Nothing measured: no question.
+    ui()._testChartSizeComboBox->setCurrentIndex(0);
+    EXPECT_EQ(prompts.boxes.size(), 3);
+    EXPECT_EQ(patchSets.numberOfPatches(), 400);
 }
 
 TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstrument)

@@ -73,7 +73,7 @@ public:
         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         boxes << title + QStringLiteral(": ") + text;
-        return QMessageBox::Ok;
+        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
     int exec(QDialog& dialog) override
     {
@@ -86,6 +86,8 @@ public:
         dialogs << texts.join(QLatin1Char('|'));
         return QDialog::Accepted;
     }
+    // The answers to the next boxes, in order; OK once none is left.
+    QList<QMessageBox::StandardButton> answers;
     int dialogsSaying(const QString& text) const
     {
         int n = 0;

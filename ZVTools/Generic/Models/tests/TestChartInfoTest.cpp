@@ -298,6 +298,34 @@ TEST_F(TestChartInfoTest, MeasurementQueriesAndClearing)
     EXPECT_EQ(chart.patchCount(), 2);
 }
 
+// What is not measured is counted by page, and the pages are named as a list.
+TEST_F(TestChartInfoTest, UnmeasuredPatchesAreCountedByPageAndThePagesNamed)
+{
+    TestChartInfo chart;
+    EXPECT_TRUE(chart.unmeasuredPatchesByPage().isEmpty());
+    // Pages 1, 1, 2, 2, 3 and one patch placed on no page; page 1 whole, page 2 half.
+    QList<ZVCT::Patch> patches = measuredPatches({ { eIlluminationM2 }, { eIlluminationM2 }, { eIlluminationM2 },
+        {}, {}, {} });
+    const int pages[] = { 1, 1, 2, 2, 3, -1 };
+    for (int i = 0; i < patches.size(); ++i)
+        patches[i].location().page = pages[i];
+    chart.setCorePatches(patches);
+    EXPECT_EQ(chart.unmeasuredPatchesByPage(), (QMap<int, int> { { -1, 1 }, { 2, 1 }, { 3, 1 } }));
+
+    const struct {
+        QList<int> pages;
+        const char* text;
+    } texts[] = {
+        { {}, "" },
+        { { -1 }, "" },
+        { { 2 }, "page 2" },
+        { { 3, -1, 1 }, "pages 1 and 3" },
+        { { 4, 2, 2, 1 }, "pages 1, 2 and 4" },
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(TestChartInfo::pagesText(c.pages), QLatin1String(c.text)) << c.text;
+}
+
 TEST_F(TestChartInfoTest, GroupsSplitAndJoinInCoreImageSpotOrder)
 {
     TestChartInfo chart;

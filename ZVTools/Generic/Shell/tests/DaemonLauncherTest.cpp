@@ -1,6 +1,6 @@
 // The program's start of the device daemon: nothing when another bus is used or a daemon answers,
 // a clear line when no zvdd-server lies beside the program, and otherwise one detached start per
-// run, which the real daemon answers on its port. In test runs the daemon ends with the program.
+// run, which the real daemon answers on its port. The daemon ends with the program.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -276,39 +276,56 @@ TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
 }
 
 // The kernel ends it when the thread that started it ends: the program's main thread, at its end
-// however it comes, also killed.
-TEST_F(DaemonLauncherTest, InTestRunsTheDaemonEndsWithTheThreadThatStartedIt)
+// however it comes, also killed. So for users as in test runs; only the variable at 0 keeps it.
+TEST_F(DaemonLauncherTest, TheDaemonEndsWithTheThreadThatStartedIt)
 {
-    ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
-    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
-    writeStandIn(folder);
-    const QString logs = folder.filePath(QStringLiteral("logs"));
-    DaemonLauncher::Outcome outcome = DaemonLauncher::Outcome::Failed;
-    // The starter ends only once the stand-in runs (it writes its line after exec, so after the
-    // child asked for the signal): a thread gone before that would leave nothing to signal.
-    bool standInRan = false;
-    std::thread starter([&] {
-        outcome = DaemonLauncher::ensureDaemon(folder.path(), logs);
-        QFile output(logs + QStringLiteral("/zvdd-server.log"));
-        standInRan = QTest::qWaitFor(
-            [&] {
-                const bool written = output.open(QIODevice::ReadOnly) && output.readAll().contains("process");
-                output.close();
-                return written;
-            },
-            15000);
-    });
-    starter.join();
-    ASSERT_EQ(outcome, DaemonLauncher::Outcome::Launched);
-    EXPECT_TRUE(standInRan);
-    const pid_t pid = DaemonLauncher::launchedProcess();
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    const bool ended = QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 15000);
-    ASSERT_TRUE(ended) << "the daemon still runs after its starter ended";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    // Gone and waited for: nothing for the tear-down to stop.
-    DaemonLauncher::resetForTests();
+    struct Row {
+        const char* name;
+        QByteArray value;
+        bool ends;
+    };
+    for (const Row& row : { Row { "for users", QByteArray(), true }, Row { "in test runs", QByteArray("1"), true },
+             Row { "kept on purpose", QByteArray("0"), false } }) {
+        SCOPED_TRACE(row.name);
+        DaemonLauncher::resetForTests();
+        ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", row.value);
+        ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+        writeStandIn(folder);
+        const QString logs = folder.filePath(QStringLiteral("logs-%1").arg(row.name));
+        DaemonLauncher::Outcome outcome = DaemonLauncher::Outcome::Failed;
+        // The starter ends only once the stand-in runs (it writes its line after exec, so after the
+        // child asked for the signal): a thread gone before that would leave nothing to signal.
+        bool standInRan = false;
+        std::thread starter([&] {
+            outcome = DaemonLauncher::ensureDaemon(folder.path(), logs);
+            QFile output(logs + QStringLiteral("/zvdd-server.log"));
+            standInRan = QTest::qWaitFor(
+                [&] {
+                    const bool written = output.open(QIODevice::ReadOnly) && output.readAll().contains("process");
+                    output.close();
+                    return written;
+                },
+                15000);
+        });
+        starter.join();
+        ASSERT_EQ(outcome, DaemonLauncher::Outcome::Launched);
+        EXPECT_TRUE(standInRan);
+        const pid_t pid = DaemonLauncher::launchedProcess();
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (row.ends) {
+            const bool ended = QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 15000);
+            ASSERT_TRUE(ended) << "the daemon still runs after its starter ended";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        } else {
+            // Nothing asked the kernel to signal it: it runs on past its starter.
+            EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the kept daemon ended with its starter";
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        // Gone and waited for: nothing for the tear-down to stop.
+        DaemonLauncher::resetForTests();
+    }
 }
 
 TEST_F(DaemonLauncherTest, TheRealDaemonAnswersOnItsPort)

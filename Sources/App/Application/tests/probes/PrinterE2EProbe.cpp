@@ -9,7 +9,8 @@
 // instead of the page's default; with VELQUOR_PROBE_LINEARIZATION=<name> the patch set takes that
 // saved linearization; on the OBC road VELQUOR_PROBE_PAPER=matte picks matte paper and
 // VELQUOR_PROBE_N8 the letter for N 8 (J); with VELQUOR_PROBE_INSTRUMENT=table the Test Chart
-// step's instrument is the scanning table. With VELQUOR_PROBE_AGAIN=1 the user goes Home after a
+// step's instrument is the scanning table; on the Basic road VELQUOR_PROBE_SIZE (Small, Medium,
+// Large) picks the chart size. With VELQUOR_PROBE_AGAIN=1 the user goes Home after a
 // road that ended and takes it again in the same start of the program (the road of
 // VELQUOR_PROBE_AGAIN_MODE when set), that road's lines prefixed "again.".
 // Writes one "key=value" a line to $VELQUOR_PROBE_REPORT, a picture of each stop into
@@ -290,6 +291,26 @@ bool startTheRoad(MainFrame& window)
     click(start);
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
     return true;
+}
+
+// The chart size the user picks on the Basic printer page ($VELQUOR_PROBE_SIZE: Small, Medium or
+// Large); the page's own otherwise.
+void chooseTheChartSize(QWidget* page)
+{
+    const QString wanted = qEnvironmentVariable("VELQUOR_PROBE_SIZE");
+    auto* sizes = page->findChild<QComboBox*>(QStringLiteral("_testChartSizeComboBox"));
+    if (!sizes)
+        return;
+    if (!wanted.isEmpty()) {
+        waitHere([sizes] { return sizes->isVisible() && sizes->isEnabled(); }, 10000);
+        QString offered;
+        for (int i = 0; i < sizes->count(); ++i)
+            if (sizes->itemText(i).trimmed() == wanted)
+                offered = sizes->itemText(i);
+        if (offered.isEmpty() || !chooseText(sizes, offered))
+            report << QStringLiteral("error=no chart size %1 to choose on the printer page").arg(wanted);
+    }
+    report << QStringLiteral("chart.size=") + sizes->currentText().trimmed();
 }
 
 // The scanning table chosen as the chart's instrument, as the user picks it on the Test Chart step.
@@ -764,6 +785,7 @@ void walkTheRoad(MainFrame& window)
     QWidget* measuredOn = nullptr;
     QWidget* lightOn = nullptr;
     QWidget* linearizedOn = nullptr;
+    QWidget* sizedOn = nullptr;
     for (int steps = 0; steps < 40 && !expired(); ++steps) {
         waitHere([] { return false; }, 300);
         QWidget* page = shownPage(window);
@@ -777,6 +799,10 @@ void walkTheRoad(MainFrame& window)
         }
         if (name == QLatin1String("PatchSetView"))
             chooseTheLinearization(page);
+        if (name == QLatin1String("EasyModePrinterSelectView") && page != sizedOn) {
+            sizedOn = page;
+            chooseTheChartSize(page);
+        }
         if (name == QLatin1String("ReferenceQASettingsView"))
             chooseTheReference(page);
         if (mode == QLatin1String("qa") && name == QLatin1String("DataAnalysisView")) {
