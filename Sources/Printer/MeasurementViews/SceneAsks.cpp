@@ -30,8 +30,8 @@ QString missingChartText(const std::string& instrument, const TestChartInfo* cha
         return QCoreApplication::translate("SceneAsks",
             "The %1 has no chart to measure: print the test chart on the Test Chart step, then measure it.")
             .arg(device);
-    return QCoreApplication::translate("SceneAsks",
-        "The chart \"%1\" is not on the %2: print it on the Test Chart step, then measure it.")
+    return QCoreApplication::translate(
+        "SceneAsks", "The chart \"%1\" is not on the %2: print it on the Test Chart step, then measure it.")
         .arg(title, device);
 }
 

@@ -84,10 +84,10 @@ TEST_F(ConditionWidgetsTest, TheIlluminationWidgetNamesTheConditionsToMeasureAsT
     IlluminationConditionWidget widget;
     widget.show();
     auto& ui = widget.form();
-    const std::vector<std::pair<ZVCT::IlluminationModeList, QString>> cases = { { {}, "?" },
-        { { eIlluminationM0 }, "M0 (UV Included)" }, { { eIlluminationM2 }, "M2 (UV Excluded)" },
-        { { eIlluminationCustom }, "Custom" }, { { eIlluminationM0, eIlluminationM2 }, "M0, M2" },
-        { { eIlluminationM0, eIlluminationM1, eIlluminationM2 }, "M0, M1, M2" } };
+    const std::vector<std::pair<ZVCT::IlluminationModeList, QString>> cases
+        = { { {}, "?" }, { { eIlluminationM0 }, "M0 (UV Included)" }, { { eIlluminationM2 }, "M2 (UV Excluded)" },
+              { { eIlluminationCustom }, "Custom" }, { { eIlluminationM0, eIlluminationM2 }, "M0, M2" },
+              { { eIlluminationM0, eIlluminationM1, eIlluminationM2 }, "M0, M1, M2" } };
     for (const auto& [modes, text] : cases) {
         SCOPED_TRACE(text.toStdString());
         widget.setWarning("Mismatch", "A:", "M0", "B:", "M2");

@@ -2859,8 +2859,9 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         bool m2; // the hand-held's filter, the table's illumination without UV
     };
     int made = 0;
-    for (const Case& c : { Case { "hand-held without filter", false, false }, Case { "hand-held with filter", false, true },
-             Case { "table in M0", true, false }, Case { "table in M2", true, true } }) {
+    for (const Case& c :
+        { Case { "hand-held without filter", false, false }, Case { "hand-held with filter", false, true },
+            Case { "table in M0", true, false }, Case { "table in M2", true, true } }) {
         SCOPED_TRACE(c.name);
         const eIlluminationMode condition = c.m2 ? eIlluminationM2 : eIlluminationM0;
         const QString name = c.m2 ? QStringLiteral("M2 (UV Excluded)") : QStringLiteral("M0 (UV Included)");
@@ -2898,10 +2899,8 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         client.tick();
         settle();
         EXPECT_EQ(conditionShown(*page), name) << "before the first reading";
-        // The table's own mode labels are its page's.
-        if (!c.table) {
-            EXPECT_EQ(ui.singleScan->text(), c.m2 ? QStringLiteral("Single scan (M2)") : QStringLiteral("Single scan (M0)"));
-        }
+        EXPECT_EQ(
+            ui.singleScan->text(), c.m2 ? QStringLiteral("Single scan (M2)") : QStringLiteral("Single scan (M0)"));
         if (c.table == false && c.m2)
             picture(*page, "measure-spectrel-uv-cut-before.png");
         (c.table ? ui.measureButton : ui.calibrateButton)->click();
