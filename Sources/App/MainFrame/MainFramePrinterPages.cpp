@@ -219,7 +219,7 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
         m_patchWedgeView->fillControlWedgeTypes();
     }
     if (m_testChartModel)
-        m_testChartModel->initializeForWorkflow();
+        m_testChartModel->initializeForWorkflow(initialize);
     if (m_measurementModel) {
         m_measurementModel->resetForWorkflowType();
         if (type != 5)

@@ -123,6 +123,10 @@ void PatchSetModel::updateColorSpace(bool reset)
     if (m_chart)
         m_chart->setColorSpace(colorSpaceIndex());
     if (reset) {
+        // The chart is shared by every workflow of a start: a new patch set is generated without
+        // the linearization an earlier workflow chose, unless the caller names one afterwards.
+        if (m_chart)
+            m_chart->setLinearMeasurements(QString());
         resetPatchSet();
         if (m_chart)
             m_chart->loadPlusNColors();

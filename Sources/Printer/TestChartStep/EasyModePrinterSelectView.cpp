@@ -300,6 +300,12 @@ void EasyModePrinterSelectView::onUpdateView()
     ui->_testChartLabel->setText(pageTitle(eWorkflowStep(7)));
 }
 
+void EasyModePrinterSelectView::onWorkflowStarted()
+{
+    m_sizeIndex = kDefaultSizeIndex;
+    TestChartView::onWorkflowStarted();
+}
+
 void EasyModePrinterSelectView::showEvent(QShowEvent* event)
 {
     // Not the test chart page's own show handling.

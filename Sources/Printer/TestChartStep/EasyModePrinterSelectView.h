@@ -50,6 +50,8 @@ public slots:
 protected slots:
     // The test chart page's refresh; the page keeps its own title.
     void onUpdateView() override;
+    // A new workflow also starts at the default chart size.
+    void onWorkflowStarted() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +59,8 @@ protected:
     void fillPaperComboBox() override;
 
 private:
+    // "Medium": 800 patches.
+    static constexpr int kDefaultSizeIndex = 1;
     void fillPrinterComboBox();
     // Index 0 gives 400 patches, 2 gives 1600, any other is stored as 1 and gives 800.
     void applyChartSize();
@@ -71,7 +75,7 @@ private:
     PatchSetModel* m_patchSetModel = nullptr;
     int m_colorSpace = -1;
     QString m_lastPrinter;
-    int m_sizeIndex = 1;
+    int m_sizeIndex = kDefaultSizeIndex;
     bool m_printersListed = false;
 };
 

@@ -787,12 +787,16 @@ bool TestChartModel::saveTestChart(const QString& fileName, const QString& selec
     return saved;
 }
 
-void TestChartModel::initializeForWorkflow()
+void TestChartModel::initializeForWorkflow(bool newWorkflow)
 {
     if (!m_chart)
         return;
     const int type = WorkflowModel::getCurrentWorkflowType();
     m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
+    // The measuring pages write their mode into the shared chart; a new workflow starts as the
+    // first one of a start does, before the patch sizes follow it.
+    if (newWorkflow)
+        m_chart->setMeasurementMode(kDualScan);
     if (m_generator)
         m_generator->createGenerator(*m_chart);
     applyPatchSettingDefaults(usePatchSettingDefaults(), false);
@@ -816,4 +820,6 @@ void TestChartModel::initializeForWorkflow()
         m_chart->setUseLegacyTestChart(false);
     }
     testChartSaved = false;
+    if (newWorkflow)
+        emit sgWorkflowStarted();
 }

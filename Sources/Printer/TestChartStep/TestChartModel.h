@@ -129,7 +129,10 @@ public:
     int loadTestChartFromProfile(const QString& path);
     int loadTestChartFromCxf(const QString& text, const QString& title);
     bool saveTestChart(const QString& fileName, const QString& selectedFilter);
-    void initializeForWorkflow();
+    // The chart as a workflow type starts it. A new workflow (not one read from a file) also starts
+    // in the chart's default measuring mode and lets the pages choose the instrument anew
+    // (sgWorkflowStarted).
+    void initializeForWorkflow(bool newWorkflow = true);
 
 signals:
     void sgUpdateView();
@@ -140,6 +143,8 @@ signals:
     void sgWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
     void sgControlWedgeLayoutDropped(ControlWedgeType type, PatchList_t& patches);
     void sgAnimateUpdate(eWorkflowStep step);
+    // A new workflow began: what the pages learnt of the instruments belongs to the last one.
+    void sgWorkflowStarted();
 
 public slots:
     void onTestChartInfoUpdated();

@@ -1,6 +1,7 @@
 #include "TestChartView.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -78,6 +79,17 @@ TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
     ui->_deviceLabel->hide();
     ui->deviceSetupButton->setEnabled(true);
     initControls();
+    if (m_model)
+        connect(m_model, &TestChartModel::sgWorkflowStarted, this, &TestChartView::onWorkflowStarted);
+    // Beside the instrument choice, outside the section that may be closed.
+    m_instrumentNote = new QLabel(this);
+    m_instrumentNote->setObjectName(QStringLiteral("_instrumentNotConnectedLabel"));
+    m_instrumentNote->setWordWrap(true);
+    m_instrumentNote->hide();
+    if (auto* sections = qobject_cast<QBoxLayout*>(ui->deviceSetupWidget->parentWidget()->layout())) {
+        const int at = sections->indexOf(ui->deviceSetupWidget);
+        sections->insertWidget(at < 0 ? 0 : at, m_instrumentNote);
+    }
     m_previewLabel = new QLabel(this);
     m_previewLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->_reflectionContainerWidget->setWidget(m_previewLabel);
@@ -162,11 +174,17 @@ void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
     }
     bool record = true;
     if (WorkflowModel::getCurrentWorkflowType() == kOBC) {
-        const unsigned k = unsigned(kind);
-        if (k > 8 || k == 0 || k == 2 || k == 4) {
-            if (m_model)
-                m_model->setMeasurementDevice(MeasurementDeviceSheetra);
-            m_currentDevice = MeasurementDeviceUnknown;
+        const QMap<int, QString> offered = measurementDeviceNamesForWorkflow(kOBC);
+        if (!offered.contains(kind)) {
+            // With none of the OBC instruments plugged the chart falls back to the reader, else it
+            // keeps the one it has.
+            const bool anyOffered = std::any_of(m_connectedDevices.cbegin(), m_connectedDevices.cend(),
+                [&offered](MeasurementDevice known) { return offered.contains(known); });
+            if (!anyOffered) {
+                if (m_model)
+                    m_model->setMeasurementDevice(MeasurementDeviceSheetra);
+                m_currentDevice = MeasurementDeviceUnknown;
+            }
             record = false;
         }
     }
@@ -182,11 +200,36 @@ void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
         onUpdateView();
 }
 
+void TestChartView::updateInstrumentNote()
+{
+    // What the page knows of the instruments comes while it is shown.
+    const MeasurementDevice kind = m_model ? m_model->measurementDevice() : MeasurementDeviceUnknown;
+    const QString name = allMeasurementDeviceNames().value(kind);
+    const bool missing = isVisible() && kind != MeasurementDeviceUnknown && !name.isEmpty()
+        && !m_connectedDevices.contains(kind) && ui->deviceTypeComboBox->isVisible();
+    if (missing)
+        m_instrumentNote->setText(
+            tr("%1 is not connected. Connect it to your computer, or choose the instrument you have.").arg(name));
+    m_instrumentNote->setVisible(missing);
+}
+
+void TestChartView::onWorkflowStarted()
+{
+    m_connectedDevices.clear();
+    m_currentDevice = MeasurementDeviceUnknown;
+    if (!isVisible())
+        return;
+    // Shown already: the controllers report again as on showing.
+    disconnectSignals();
+    connectSignals();
+}
+
 void TestChartView::deviceDetached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
     if (kind != MeasurementDeviceUnknown)
         m_connectedDevices.removeOne(kind);
+    updateInstrumentNote();
 }
 
 void TestChartView::updateConnectedDevice()
@@ -520,6 +563,7 @@ void TestChartView::onUpdateView()
     const int deviceIndex = kindName.isEmpty() ? -1 : ui->deviceTypeComboBox->findText(kindName, Qt::MatchExactly);
     if (deviceIndex >= 0)
         ui->deviceTypeComboBox->setCurrentIndex(deviceIndex);
+    updateInstrumentNote();
     ui->MModeWidget->setVisible(kind == MeasurementDeviceRailvo2 && type != kPrinterQA);
     switch (chart ? chart->measurementMode() : 0) {
     case 1:

@@ -80,6 +80,9 @@ public slots:
 
 protected slots:
     virtual void onUpdateView();
+    // A new workflow began: the instruments the page knew are forgotten, so those still plugged
+    // report again and one the new workflow offers becomes the chart's.
+    virtual void onWorkflowStarted();
     void updateShowLegacyMode(MeasurementDevice device);
     virtual void onSaveAsImageButtonPressed();
     virtual bool saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat);
@@ -156,6 +159,8 @@ protected:
     QString chartPrinterName() const;
     // Both patch-size warnings from the chart's effective patch size.
     void refreshPatchSizeWarnings();
+    // The line under the instrument choice while the chart's instrument is not plugged.
+    void updateInstrumentNote();
 
     Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;
@@ -166,6 +171,7 @@ protected:
     // tells its revision and attributes.
     QHash<ZevrinDevice::DeviceController*, MeasurementDevice> m_lastKinds;
     QLabel* m_previewLabel = nullptr;
+    QLabel* m_instrumentNote = nullptr;
     bool m_deviceConnected = false;
     MeasurementDevice m_currentDevice = MeasurementDeviceUnknown;
     double m_lastPatchWidth = 0;

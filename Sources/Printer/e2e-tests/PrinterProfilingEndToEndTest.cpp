@@ -6,11 +6,13 @@
 // measurements. A second chart of 400 random values, loaded on the patch-set page, printed and
 // measured the same way, holds the profile out against colprof's of the same measurements. The
 // saved workflow file is opened in a new start of the program (a process of its own, as the
-// program's singletons live for the process) and creates the same profile.
+// program's singletons live for the process) and creates the same profile. A third road walks a
+// linearization, profiling and OBC in one start: each new workflow starts from its own defaults.
 #include <QProcess>
 
 #include <optional>
 
+#include "LinearizationView.h"
 #include "PrinterRoad.h"
 #include "ProgramEdition.h"
 
@@ -107,7 +109,133 @@ void runTheRoad(RoadSurroundings& surroundings, Customization* edition, ChartFil
     PromptService::setInstance(nullptr);
 }
 
+// From the landing page (home first when a workflow is open) the printer workflow of that button,
+// in CMYK; the first start switches to the professional mode.
+void startFromTheLanding(RoadRun& run, const char* button, int type)
+{
+    MainFrame& window = *run.window;
+    if (window.currentStep() != eStepLandingsPage)
+        window.onHomeButtonClicked();
+    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    auto* pro = window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton"));
+    if (pro && pro->isVisible() && pro->isEnabled() && WorkflowSettings::instance()->useEasyMode())
+        click(pro);
+    auto* section = window.findChild<QAbstractButton*>(QStringLiteral("printerWidgetButton"));
+    auto* start = window.findChild<QAbstractButton*>(QLatin1String(button));
+    ASSERT_TRUE(section && start) << button;
+    ASSERT_TRUE(waitFor([section] { return section->isVisible(); }));
+    if (!start->isVisible())
+        click(section);
+    if (WorkflowModel::getCurrentColorSpace() != 1)
+        choose(window.ui.cbColorSpace, printerTypeNames().value(1));
+    ASSERT_TRUE(waitFor([start, panel] { return start->isVisible() && start->isEnabled() && !panel->isSliding(); }))
+        << button;
+    click(start);
+    ASSERT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), type);
+    ASSERT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+}
+
+// The patch-set page of a new workflow offers the linearization results but applies none.
+void expectNoLinearizationApplied(RoadRun& run, const QString& offered)
+{
+    ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; })) << int(run.window->currentStep());
+    PatchSetView* page = shown<PatchSetView>(run);
+    auto* list = page->findChild<QComboBox*>(QStringLiteral("_linearizationComboBox"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->findText(offered), 0) << "the result is offered";
+    EXPECT_EQ(list->currentText(), QStringLiteral("None"));
+    EXPECT_TRUE(WorkflowPages::instance().patchSetModel->linearizationFile().isEmpty())
+        << WorkflowPages::instance().patchSetModel->linearizationFile().toStdString();
+}
+
+// The test chart page of the workflow lays the chart out for the plugged hand-held unasked.
+void expectTheHandHeldChosen(RoadRun& run)
+{
+    TestChartView* page = nextUntil<TestChartView>(run);
+    ASSERT_NE(page, nullptr) << "no test-chart page";
+    EXPECT_EQ(page->model()->measurementDevice(), MeasurementDeviceSpectrel2);
+    EXPECT_EQ(
+        page->form()->deviceTypeComboBox->currentText(), allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+    auto* note = page->findChild<QLabel*>(QStringLiteral("_instrumentNotConnectedLabel"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
+}
+
 } // namespace
+
+// Three workflows in one start: a linearization measured with the hand-held in single scan, then
+// profiling, in which the user takes single scan again, then OBC. Each new workflow starts from its
+// own defaults: no linearization applied, its own measuring mode, and the plugged hand-held, with
+// which the OBC chart is measured.
+TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    const QString result = QStringLiteral("Default linearization name");
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("defaults-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterLinearization", 9); },
+            [&] {
+                TestChartView* page = nextUntil<TestChartView>(run);
+                ASSERT_NE(page, nullptr) << "no test-chart page";
+                choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+                printOrSaveTheChart(run, files, title);
+            },
+            [&] { measureWithTheHandHeld(run, title); },
+            [&] {
+                auto* page = nextUntil<LinearizationView>(run);
+                ASSERT_NE(page, nullptr) << "no linearization page";
+                auto* name = page->findChild<QLineEdit*>(QStringLiteral("_linearizationNameLineEdit"));
+                ASSERT_NE(name, nullptr);
+                ASSERT_EQ(name->text(), result);
+                click(page->findChild<QPushButton*>(QStringLiteral("_btnCreate")));
+                const QString written = QDir(WorkspaceUtilities::getLinearizationResultsFolder(TestChartColorSpaceCMYK))
+                                            .filePath(result + QStringLiteral(".rxf"));
+                ASSERT_TRUE(QFileInfo::exists(written)) << run.prompts->boxes.join('\n').toStdString();
+                run.prompts->boxes.clear();
+                picture(run, QStringLiteral("linearization-created"));
+            },
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] {
+                // The measuring page comes up in the chart's own mode, shown before anything is
+                // measured; the user takes single scan.
+                MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
+                ASSERT_NE(step, nullptr) << "no Measurement step";
+                ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+                auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
+                ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+                auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
+                auto* dual = page->findChild<QAbstractButton*>(QStringLiteral("dualScan"));
+                ASSERT_TRUE(single && dual);
+                ASSERT_TRUE(waitFor([single] { return single->isVisible(); }));
+                EXPECT_FALSE(single->isChecked()) << "single scan carried over";
+                EXPECT_TRUE(dual->isVisible() && dual->isChecked());
+                TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+                EXPECT_EQ(chart->measurementMode(), 2);
+                EXPECT_FALSE(chart->hasAnyMeasurement());
+                picture(run, QStringLiteral("profiling-measurement"));
+                click(single);
+                ASSERT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->measurementMode(), 1);
+            },
+            [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { picture(run, QStringLiteral("obc-test-chart")); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] {
+                run.pictureSteps = QStringLiteral("defaults-obc-");
+                measureWithTheHandHeld(run, title, HandHeldScan::Dual);
+            },
+        };
+    });
+}
 
 TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
 {

@@ -609,10 +609,14 @@ inline bool waitUntilTheHandHeldIsIdle()
     });
 }
 
+// How the hand-held scans a row: once in single scan, forward and back again in dual scan.
+enum class HandHeldScan { Single, Dual };
+
 // The Measurement step with the program's simulated second-generation hand-held: calibrated on its
-// white tile, in single scan, it scans the chart of that title in the scene row by row as the page
-// asks, to the completion line and the step turning green.
-inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
+// white tile, in single scan (the user takes it) or in dual scan (the page must have chosen it), it
+// scans the chart of that title in the scene row by row as the page asks, to the completion line and
+// the step turning green.
+inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldScan scan = HandHeldScan::Single)
 {
     MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
     ASSERT_NE(step, nullptr) << "no Measurement step";
@@ -623,14 +627,15 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
     // The full page's Calibrate, or the one under the calibration instructions of the easy page.
     auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
     auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
-    auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
-    ASSERT_TRUE(message && full && instructed && single);
+    const bool dual = scan == HandHeldScan::Dual;
+    auto* mode = page->findChild<QAbstractButton*>(dual ? QStringLiteral("dualScan") : QStringLiteral("singleScan"));
+    ASSERT_TRUE(message && full && instructed && mode);
     Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
     ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
-    ASSERT_TRUE(waitFor([single] { return single->isVisible(); })) << message->text().toStdString();
-    if (!single->isChecked())
-        click(single);
-    ASSERT_TRUE(single->isChecked());
+    ASSERT_TRUE(waitFor([mode] { return mode->isVisible(); })) << message->text().toStdString();
+    if (!dual && !mode->isChecked())
+        click(mode);
+    ASSERT_TRUE(mode->isChecked()) << mode->text().toStdString();
     picture(run, QStringLiteral("hand-held-measurement-empty"));
     ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
     QPushButton* calibrate = nullptr;
@@ -656,20 +661,25 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
         });
     const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
     const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
+    const QString scanBack = QStringLiteral("Forward scan complete");
     const int perPage = chart->numberPatchRows();
     ASSERT_GT(perPage, 0);
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
+    const int scansPerRow = dual ? 2 : 1;
+    Instruments::SensorPlacement strip;
+    strip.target = Instruments::SensorPlacement::Target::Patch;
+    strip.chart = title.toStdString();
     int scans = 0;
-    for (int press = 0; press < 2 * perPage * pages && completed.isEmpty(); ++press) {
-        // The page asks for a row, or for the first row of the next sheet when one is done.
-        const QRegularExpressionMatch match = asked.match(message->text());
-        const QRegularExpressionMatch turned = nextSheet.match(message->text());
-        ASSERT_TRUE(match.hasMatch() || turned.hasMatch()) << message->text().toStdString();
-        Instruments::SensorPlacement strip;
-        strip.target = Instruments::SensorPlacement::Target::Patch;
-        strip.page = match.hasMatch() ? match.captured(2).toInt() : turned.captured(1).toInt();
-        strip.row = match.hasMatch() ? (match.captured(1).toInt() - 1) % perPage : 0;
-        strip.chart = title.toStdString();
+    for (int press = 0; press < 2 * scansPerRow * perPage * pages && completed.isEmpty(); ++press) {
+        // The page asks for a row, or for the first row of the next sheet when one is done; in dual
+        // scan the row scanned forward is scanned back where it lies.
+        if (!(dual && message->text().startsWith(scanBack))) {
+            const QRegularExpressionMatch match = asked.match(message->text());
+            const QRegularExpressionMatch turned = nextSheet.match(message->text());
+            ASSERT_TRUE(match.hasMatch() || turned.hasMatch()) << message->text().toStdString();
+            strip.page = match.hasMatch() ? match.captured(2).toInt() : turned.captured(1).toInt();
+            strip.row = match.hasMatch() ? (match.captured(1).toInt() - 1) % perPage : 0;
+        }
         handHeld->instrument().placeSensor(strip);
         // A press while the instrument still works on a command is dropped: the user waits for it.
         ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
@@ -684,7 +694,7 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title)
     int rows = 0;
     for (int number = 1; number <= pages; ++number)
         rows += chart->rowsOnPage(number);
-    EXPECT_EQ(scans, rows) << "one scan per row";
+    EXPECT_EQ(scans, scansPerRow * rows) << "scans per row: " << scansPerRow;
     const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
     EXPECT_TRUE(waitFor([message, &done] { return message->text() == done; })) << message->text().toStdString();
     auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));

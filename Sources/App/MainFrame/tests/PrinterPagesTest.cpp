@@ -222,6 +222,10 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
             settings->setWorkflowType(eWorkflowType(0), TestChartColorSpace(-1));
             factory.testChartInfo()->setColorSpace(-1);
             factory.testChartInfo()->setTestChartType(-1);
+            // What an earlier workflow left in the shared chart: its linearization and the single
+            // scan its measuring page was in.
+            factory.testChartInfo()->setLinearMeasurements(QStringLiteral("Earlier linearization"));
+            factory.testChartInfo()->setMeasurementMode(1);
             QSignalSpy patchResets(patchSets, &PatchSetModel::sgWorkFlowTypeChanged);
             QSignalSpy profileResets(profile, &IccProfileModel::sgWorkFlowTypeChanged);
 
@@ -240,6 +244,11 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
             if (c.measurements != None) {
                 EXPECT_EQ(measurement->initializeMeasurements(), c.measurements == Fresh);
             }
+            // A fresh patch set is made without it; a new printer workflow measures in the chart's
+            // own mode, a loaded one in the file's.
+            EXPECT_EQ(factory.testChartInfo()->linearMeasurements().isEmpty(), c.patchSet == Fresh);
+            const bool newPrinterWorkflow = c.patchSet != None && !c.keepLoadedPatches;
+            EXPECT_EQ(factory.testChartInfo()->measurementMode(), newPrinterWorkflow ? 2 : 1);
             EXPECT_EQ(settings->workflowType(), c.profileTyped ? c.type : 0);
             EXPECT_EQ(settings->colorSpace(), c.profileTyped ? 1 : -1);
             EXPECT_EQ(profile->workflowType(), c.profileTyped ? c.type : profile->workflowType());
@@ -409,8 +418,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             CancelledFiles cancelled;
             for (int step : { 9, 2 }) {
                 LogFileWatch log;
-                ASSERT_TRUE(QMetaObject::invokeMethod(
-                    reference, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                ASSERT_TRUE(QMetaObject::invokeMethod(reference, "onImportButtonPressed", Qt::DirectConnection,
+                    Q_ARG(eWorkflowStep, eWorkflowStep(step))));
                 EXPECT_TRUE(log.errors().isEmpty()) << step;
             }
             EXPECT_EQ(cancelled.asked, 1);

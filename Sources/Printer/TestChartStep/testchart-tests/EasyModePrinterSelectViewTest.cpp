@@ -141,6 +141,34 @@ TEST_F(EasyModePrinterSelectViewTest, PrintersSetTheColourSpaceAndSizesThePatchC
     EXPECT_TRUE(ui().label_4->isHidden());
 }
 
+// The size the user picked holds for the rest of the workflow; a new one starts at Medium.
+TEST_F(EasyModePrinterSelectViewTest, ANewWorkflowStartsAtTheDefaultChartSize)
+{
+    show();
+    activate(ui()._printerComboBox, QStringLiteral("Proof CMYK"));
+    ui()._testChartSizeComboBox->setCurrentText(QStringLiteral("Small "));
+    ASSERT_EQ(patchSets.numberOfPatches(), 400);
+    enum Start { BackOnThePage, Loaded, New };
+    struct Case {
+        const char* label;
+        Start start;
+        int sizeIndex;
+        int patches;
+    };
+    for (const Case& c : { Case { "back on the page", BackOnThePage, 0, 400 }, Case { "loaded", Loaded, 0, 400 },
+             Case { "new", New, 1, 800 } }) {
+        SCOPED_TRACE(c.label);
+        page.hide();
+        pump();
+        if (c.start != BackOnThePage)
+            model.initializeForWorkflow(c.start == New);
+        show();
+        EXPECT_EQ(page.testChartSizeIndex(), c.sizeIndex);
+        EXPECT_EQ(ui()._testChartSizeComboBox->currentIndex(), c.sizeIndex);
+        EXPECT_EQ(patchSets.numberOfPatches(), c.patches);
+    }
+}
+
 void measureAll(TestChartInfo& chart)
 {
     for (ZVCT::Patch& patch : chart.patches())

@@ -11,10 +11,13 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "BrenloStyleSliderWidget.h"
 #include "CxfWrapper.h"
 #include "DeviceSettings.h"
+#include "MeasurementDeviceNames.h"
 #include "PaperFormats.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -474,6 +477,76 @@ TEST_F(TestChartInstrumentTest, OpticalBrightenerWorkflowTakesTheReaderInstead)
             EXPECT_EQ(page.currentDevice(), MeasurementDeviceUnknown);
         }
         instruments.remove(sim.devicePath());
+    }
+}
+
+// Each workflow of a start takes an instrument that is plugged, whatever an earlier one chose or
+// measured in; where none of its instruments is plugged the page says which to plug.
+TEST_F(TestChartInstrumentTest, ANewWorkflowTakesAPluggedInstrumentWhateverTheLastOneChose)
+{
+    // As the main window begins a new workflow: the chart initialised for it before the page shows.
+    const auto begin = [this](int type) {
+        page.hide();
+        pump();
+        WorkflowModel::setCurrentWorkflowType(type, 1);
+        fillChart(chart, 1617, 1);
+        model.initializeForWorkflow();
+        page.show();
+        pump();
+    };
+    struct Case {
+        const char* label;
+        std::vector<std::function<::Instruments::SimulatedInstrument&()>> plugged;
+        // What the user chose on the profiling page, by name; empty: what the page took.
+        QString chosen;
+        int obcKind;
+        bool noteShown;
+    };
+    const Case cases[] = {
+        { "hand-held", { [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/n-s"); } },
+            QString(), 1, false },
+        { "hand-held, the table chosen",
+            { [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/n-s"); },
+                [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/n-r", "B", true); } },
+            QStringLiteral("Railvo"), 1, false },
+        { "hand-held, the reader chosen",
+            { [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/n-s"); } },
+            QStringLiteral("Sheetra"), 1, false },
+        { "first-generation hand-held",
+            { [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/n-s1", false); } },
+            QString(), 5, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> paths;
+        for (const auto& make : c.plugged) {
+            auto& sim = make();
+            sim.plug();
+            paths.push_back(sim.devicePath());
+        }
+        pump();
+        // Profiling: the user picks an instrument and measures in single scan, which the measuring
+        // page writes into the chart.
+        begin(6);
+        if (!c.chosen.isEmpty())
+            activate(ui().deviceTypeComboBox, c.chosen);
+        chart.setMeasurementMode(1);
+
+        begin(8);
+        EXPECT_EQ(chart.measurementDevice(), c.obcKind);
+        EXPECT_EQ(ui().deviceTypeComboBox->currentText(), allMeasurementDeviceNames().value(c.obcKind));
+        EXPECT_EQ(chart.measurementMode(), 2) << "the chart's own measuring mode";
+        auto* note = page.findChild<QLabel*>(QStringLiteral("_instrumentNotConnectedLabel"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(shown(note), c.noteShown);
+        if (c.noteShown) {
+            EXPECT_EQ(note->text(),
+                QStringLiteral("Sheetra is not connected. Connect it to your computer, or choose the instrument "
+                               "you have."));
+            page.grab().save(artifactPath(QStringLiteral("test-chart-obc-instrument-missing.png")));
+        }
+        for (const std::string& path : paths)
+            instruments.remove(path);
     }
 }
 
