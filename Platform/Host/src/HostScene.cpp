@@ -163,16 +163,19 @@ bool HostScene::placeChart(const QString& name, const QString& colorSpace, const
     return change([&](Instruments::Scene& s) { s.placeChart(std::move(chart)); });
 }
 
-bool HostScene::ask(const QString& instrument, const SceneAskPlace& place)
+bool HostScene::ask(const QString& instrument, const SceneAskPlace& place, bool* chartHeld)
 {
+    const bool light = place.action == SceneAskPlace::Action::Ambient || place.action == SceneAskPlace::Action::Booth;
+    if (chartHeld)
+        *chartHeld = light;
     return change([&](Instruments::Scene& s) {
         Instruments::SceneAsk ask;
         ask.number = s.ask ? s.ask->number + 1 : 1;
         ask.instrument = utf8(instrument);
         ask.action = sceneAction(place.action);
         ask.chart = utf8(place.chart);
-        if (!ask.chart.empty() && !s.chart(ask.chart))
-            ask.chart.clear();
+        if (chartHeld && !light)
+            *chartHeld = !ask.chart.empty() && s.chart(ask.chart);
         ask.page = place.page;
         ask.row = place.row;
         ask.x = place.x;

@@ -1,5 +1,7 @@
 #include "ConditionWidgets.h"
 
+#include <QStringList>
+
 #include "IlluminationConditionNames.h"
 #include "TestChartInfo.h"
 #include "ui_IlluminationConditionWidget.h"
@@ -31,6 +33,22 @@ void IlluminationConditionWidget::showUnknownCondition()
     m_ui->_dualConditionCbx->setVisible(false);
     m_ui->illumWarningWidget->setVisible(false);
     m_ui->gridWidget->setVisible(false);
+}
+
+void IlluminationConditionWidget::showConditionsToMeasure(const ZVCT::IlluminationModeList& modes)
+{
+    m_modes.clear();
+    m_warning.clear();
+    QStringList names;
+    const QMap<int, QString>& shortNames
+        = IlluminationConditionNames::getInstance().names(IlluminationConditionNames::ShortNames);
+    for (eIlluminationMode mode : modes)
+        names << shortNames.value(int(mode), tr("?"));
+    showUnknownCondition();
+    if (modes.size() == 1)
+        m_ui->_singleConditionLbl->setText(m_names.value(int(modes.first()), tr("?")));
+    else if (!modes.isEmpty())
+        m_ui->_singleConditionLbl->setText(names.join(QStringLiteral(", ")));
 }
 
 void IlluminationConditionWidget::setMeasurementConditionSelection(eIlluminationMode mode)

@@ -32,6 +32,9 @@ public:
     int selectedCondition() const { return m_selected; }
     // "?" alone, whatever is stored.
     void showUnknownCondition();
+    // Before any reading: the conditions the instrument is about to measure in, as text (one by its
+    // long name, several by their short names; "?" for none), with nothing to choose or warn of.
+    void showConditionsToMeasure(const ZVCT::IlluminationModeList& modes);
 
     Ui::IlluminationConditionWidget& form() { return *m_ui; }
 

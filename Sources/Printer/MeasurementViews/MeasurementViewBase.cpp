@@ -99,6 +99,9 @@ MeasurementViewBase::MeasurementViewBase(MeasurementModel* model, QWidget* devic
     ui->singleScan->setChecked(true);
     ui->deviceInfoWidget->setEnabled(false);
     ui->illuminationWidget->setMeasurementConditions({});
+    // After the instrument page's own handling of the click, which sets the chart's mode.
+    for (QRadioButton* mode : { ui->spotMode, ui->singleScan, ui->dualScan, ui->dualSpotMode })
+        connect(mode, &QRadioButton::clicked, this, &MeasurementViewBase::showConditionsOfMode);
 
     for (QPushButton* section : { ui->instrumentButton, ui->btnMeasurementConditions, ui->averagingButton,
              ui->printerButton, ui->paperButton }) {
@@ -563,17 +566,31 @@ void MeasurementViewBase::onUpdateIlluminationMode(TestChartInfo& tci)
         return;
     ZVCT::IlluminationModeList modes;
     tci.measurementConditions(modes);
+    // Before the first reading the page names what its instrument is about to measure in.
+    const bool beforeReading = modes.isEmpty();
+    if (beforeReading)
+        modes = conditionsOfMode();
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC && !modes.isEmpty())
         modes = ZVCT::IlluminationModeList { eIlluminationCustom };
     IlluminationConditionWidget* widget = ui->illuminationWidget;
+    ui->measurementCondWidget->setEnabled(!modes.isEmpty());
+    ui->lblMeasGeo->setText(modes.isEmpty() ? QStringLiteral("?") : StringsFactory::getInstance()->geometryText);
+    if (beforeReading) {
+        widget->showConditionsToMeasure(modes);
+        return;
+    }
     widget->setMeasurementConditions(modes);
     widget->setMeasurementConditionSelection(eIlluminationMode(tci.selectedMeasurementCondition()));
     if (WorkFlow* workflow = activeWorkflow())
         widget->setWarning(workflow->mismatchWarning, workflow->labelA + QLatin1Char(':'), workflow->conditionNameA,
             workflow->labelB + QLatin1Char(':'), workflow->conditionNameB);
     widget->onUpdateWidget();
-    ui->measurementCondWidget->setEnabled(!modes.isEmpty());
-    ui->lblMeasGeo->setText(modes.isEmpty() ? QStringLiteral("?") : StringsFactory::getInstance()->geometryText);
+}
+
+void MeasurementViewBase::showConditionsOfMode()
+{
+    if (TestChartInfo* tci = chart())
+        onUpdateIlluminationMode(*tci);
 }
 
 void MeasurementViewBase::on_illuminationWidget_sgActiveIllumination(eIlluminationMode iMode)

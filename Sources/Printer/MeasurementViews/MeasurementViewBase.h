@@ -129,6 +129,11 @@ private slots:
     void on_illuminationWidget_sgActiveIllumination(eIlluminationMode iMode);
 
 protected:
+    // The conditions the attached instrument measures in in the chart's measurement mode, as the
+    // mode's label names them; empty without an instrument.
+    virtual ZVCT::IlluminationModeList conditionsOfMode() const { return {}; }
+    // The measurement conditions shown again: the chart's, or before the first reading the mode's.
+    void showConditionsOfMode();
     virtual void registerDeviceListener() { }
     virtual void unregisterDeviceListener() { }
     void resizeEvent(QResizeEvent* event) override;

@@ -447,6 +447,7 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
     } else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
         status->deviceNotFound();
     }
+    showConditionsOfMode();
 }
 
 void RailvoMeasurementView::onMeasureButtonFromInstructions()
@@ -587,6 +588,7 @@ void RailvoMeasurementView::stepDidChange(DeviceController* device, int step)
     guarded("stepDidChange", [this, device, step] {
         if (auto* table = dynamic_cast<RailvoDeviceController*>(device))
             handleStep(table, step);
+        showConditionsOfMode();
     });
 }
 
@@ -802,7 +804,28 @@ void RailvoMeasurementView::askForCorner(RailvoDeviceController* table, int posi
     corner.page = _currentPage;
     corner.x = position == 3 ? left + columns * (chart->patchSizeWidthValue() + 1) : left;
     corner.y = position == 1 ? bottom + rows * chart->patchSizeHeightValue() : bottom;
-    SceneAsks::ask(table->deviceName(), corner, chart);
+    if (!SceneAsks::ask(table->deviceName(), corner, chart))
+        ui->_messageLabel->setText(SceneAsks::missingChartText(table->deviceName(), chart));
+}
+
+ZVCT::IlluminationModeList RailvoMeasurementView::conditionsOfMode() const
+{
+    const RailvoDeviceController* table = controller();
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!table || table->currentStep() == 0 || !chart)
+        return {};
+    const int mode = chart->measurementMode();
+    if (mode == 2 || mode == 4)
+        return { eIlluminationM0, eIlluminationM1, eIlluminationM2 };
+    // As the readings are stored: in the condition the table's illumination names.
+    switch (table->illuminationMode()) {
+    case 0:
+        return { eIlluminationM0 };
+    case 2:
+        return { eIlluminationM2 };
+    default:
+        return {};
+    }
 }
 
 void RailvoMeasurementView::chooseScanningMode(RailvoDeviceController* table)
@@ -1217,6 +1240,7 @@ void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
             status->deviceNotFound();
     }
+    showConditionsOfMode();
 }
 
 void RailvoGen2MeasurementView::chooseScanningMode(RailvoDeviceController* table)

@@ -76,6 +76,8 @@ protected:
     void showMeasurementsPerPatch();
     virtual void setMeasurementMode(int mode);
     virtual void chooseScanningMode(ZevrinDevice::RailvoDeviceController* controller);
+    // The dual modes' M0, M1 and M2, else the one condition the table's illumination names.
+    ZVCT::IlluminationModeList conditionsOfMode() const override;
     template <typename Body> void guarded(const char* where, Body body);
     template <typename Body> void runGuarded(const char* where, const Body& body);
 

@@ -117,6 +117,20 @@ void SheetraMeasurementView::setScanMode(int mode)
     if (_model && _model->testChartInfo())
         _model->testChartInfo()->setMeasurementMode(mode);
     updateStatusPicture();
+    showConditionsOfMode();
+}
+
+ZVCT::IlluminationModeList SheetraMeasurementView::conditionsOfMode() const
+{
+    const SheetraDeviceController* reader = controller();
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!reader || reader->currentStep() == 0 || !chart)
+        return {};
+    // A single scan reads the sheet without UV, a dual scan in every condition the reader has.
+    if (chart->measurementMode() != 2)
+        return { eIlluminationM2 };
+    return reader->supportsM1() ? ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM1, eIlluminationM2 }
+                                : ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 };
 }
 
 void SheetraMeasurementView::updateStatusPicture()
@@ -268,6 +282,7 @@ void SheetraMeasurementView::stepDidChange(DeviceController* device, int step)
     guarded("stepDidChange", [&] {
         if (auto* reader = dynamic_cast<SheetraDeviceController*>(device))
             handleStep(reader, step);
+        showConditionsOfMode();
     });
 }
 
@@ -607,7 +622,11 @@ void SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
     Host::SceneAskPlace sheet;
     sheet.action = Host::SceneAskPlace::Action::Sheet;
     sheet.page = _currentPage;
-    SceneAsks::ask(reader->deviceName(), sheet, _model ? _model->testChartInfo() : nullptr);
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!SceneAsks::ask(reader->deviceName(), sheet, chart)) {
+        ui->_messageLabel->setText(SceneAsks::missingChartText(reader->deviceName(), chart));
+        keepMessage = true;
+    }
 }
 
 void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)

@@ -73,6 +73,8 @@ private:
     void handleStep(ZevrinDevice::SheetraDeviceController* reader, int step);
     void initControls();
     void setScanMode(int mode);
+    // What the mode's label names: M2 in single scan, M0, M1 and M2 (M0 and M2 without M1) in dual.
+    ZVCT::IlluminationModeList conditionsOfMode() const override;
     void updateStatusPicture();
     void setMeasuringState(bool measuring);
     void onDeviceReady(ZevrinDevice::SheetraDeviceController* reader);

@@ -71,6 +71,7 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!isFullSecondGeneration(spectrel) || step == 0 || !chart) {
         ui->spotMode->setText(tr("Spot (M0)"));
+        showConditionsOfMode();
         return;
     }
     updateForAttachedDevice(spectrel);
@@ -102,6 +103,7 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
     ui->dualSpotMode->hide();
     handleDeviceMeasurementMode(mode);
     refreshSelectionIfCalibrated(spectrel);
+    showConditionsOfMode();
 }
 
 void SpectrelGen2MeasurementView::onMeasurementDropped(const QString& fileName)

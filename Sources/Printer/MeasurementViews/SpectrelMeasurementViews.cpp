@@ -80,14 +80,32 @@ SpectrelDeviceController* SpectrelBaseMeasurementView::controller()
 
 QString SpectrelBaseMeasurementView::singleModeCondition(const SpectrelDeviceController* spectrel)
 {
+    return singleModeIllumination(spectrel) == eIlluminationM2 ? QStringLiteral("M2") : QStringLiteral("M0");
+}
+
+eIlluminationMode SpectrelBaseMeasurementView::singleModeIllumination(const SpectrelDeviceController* spectrel)
+{
     switch (spectrel ? spectrel->illuminationMode() : -1) {
     case 0:
-        return QStringLiteral("M0");
+        return eIlluminationM0;
     case 2:
-        return QStringLiteral("M2");
+        return eIlluminationM2;
     default:
-        return spectrel && spectrel->hasUVCutFilter() ? QStringLiteral("M2") : QStringLiteral("M0");
+        return spectrel && spectrel->hasUVCutFilter() ? eIlluminationM2 : eIlluminationM0;
     }
+}
+
+ZVCT::IlluminationModeList SpectrelBaseMeasurementView::conditionsOfMode() const
+{
+    const SpectrelDeviceController* spectrel = controller();
+    if (!spectrel || spectrel->currentStep() == 0)
+        return {};
+    const std::string mode = desiredMode();
+    if (mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+        || mode == ZevrinDevice::kZVDeviceModeSpotReflectanceDual)
+        return spectrel->hasUVLed() ? ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM1, eIlluminationM2 }
+                                    : ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 };
+    return { singleModeIllumination(spectrel) };
 }
 
 SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
@@ -181,6 +199,7 @@ void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
         updateForAttachedDevice(spectrel);
     else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->deviceNotFound();
+    showConditionsOfMode();
 }
 
 void SpectrelBaseMeasurementView::hideEvent(QHideEvent* event)
@@ -333,6 +352,8 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
     default:
         break;
     }
+    // Attached, detached or in another mode: the conditions shown before a reading follow.
+    showConditionsOfMode();
 }
 
 void SpectrelBaseMeasurementView::deviceBecameOffline()
@@ -688,7 +709,9 @@ void SpectrelBaseMeasurementView::askForSelectedRow()
         onRow.action = Host::SceneAskPlace::Action::Patch;
         onRow.column = _scene->selectedColumnIndex() - 1;
     }
-    SceneAsks::ask(handHeldName(), onRow, _model ? _model->testChartInfo() : nullptr);
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!SceneAsks::ask(handHeldName(), onRow, chart))
+        ui->_messageLabel->setText(SceneAsks::missingChartText(handHeldName(), chart));
 }
 
 bool SpectrelBaseMeasurementView::showCompleteChart()

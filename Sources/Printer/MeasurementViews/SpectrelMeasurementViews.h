@@ -71,6 +71,9 @@ protected:
     // The condition the hand-held's single modes measure in ("M0", "M2"): what the instrument says,
     // else what its filter gives.
     static QString singleModeCondition(const ZevrinDevice::SpectrelDeviceController* spectrel);
+    static eIlluminationMode singleModeIllumination(const ZevrinDevice::SpectrelDeviceController* spectrel);
+    // The single condition, or M0, M1 and M2 of a dual mode (M0 and M2 without the UV LED).
+    ZVCT::IlluminationModeList conditionsOfMode() const override;
     // Asks the simulated hand to scan the selected row, in spot mode to measure the selected patch
     // (again: a new ask each time).
     void askForSelectedRow();

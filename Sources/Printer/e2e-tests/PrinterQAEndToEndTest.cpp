@@ -287,7 +287,9 @@ void measureWithTheHandHeld(QARun& run)
     ASSERT_TRUE(message && calibrate) << page->metaObject()->className();
     Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
     ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
-    const QString title = QStringLiteral("Proof with wedge");
+    // Printed as the wedge layout prints it: under the title of the chart the page measures.
+    const QString title = WorkflowPages::instance().testChartModel->testChartInfo()->titleString();
+    ASSERT_FALSE(title.isEmpty());
     printTheProof(title);
     if (::testing::Test::HasFatalFailure())
         return;

@@ -116,15 +116,16 @@ void SimulatedSpectrel::resetAttributes()
     const bool second = m_generation == Generation::Second;
     r.setAttribute(V::kAttrHardwareRevision, text(second ? "E" : "D"));
     r.setAttribute(V::kAttrIsBlackCalibrated, text(V::kFalse));
+    const bool filter = simulatedUvCutFilterFitted();
     r.setAttribute(V::kAttrFeatures,
-        SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) },
+        SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(filter) },
             { V::kFeatureZebraRuler, SimValue::ofNumber(1) }, { V::kFeatureIndicatorLed, SimValue::ofNumber(second) },
             { V::kFeatureAmbientLight, SimValue::ofNumber(1) },
             { V::kFeatureLowResolution, SimValue::ofNumber(second) }, { V::kFeatureUVLed, SimValue::ofNumber(second) },
             { V::kFeatureWavelengthLed, SimValue::ofNumber(second) } }));
     r.setAttribute(V::kAttrSensorPosition, text("WhiteTile"));
-    // No UV-cut filter fitted: the single modes measure M0, as the pages name them.
-    r.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(1));
+    // The single modes measure M0 without the UV-cut filter and M2 with it, as the pages name them.
+    r.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(filter ? 0 : 1));
     r.setAttribute(V::kAttrCalibratesOnButtonPress, text(V::kTrue));
     r.setAttribute(V::kAttrOnSuccessNoLed, text(V::kFalse));
     r.setAttribute(V::kAttrIndicatorLed, text(""));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <strings.h>
 #include <unistd.h>
@@ -153,15 +154,30 @@ double pacingFactor()
     return read.ec == std::errc() && read.ptr == end && value >= 0 && value <= 100 ? value : 1;
 }
 
+namespace {
+
+// A switch of the environment: one of these words (any letter case) turns it; unset, it stays.
+bool environmentSwitch(const char* name, bool unset, std::initializer_list<const char*> turning)
+{
+    const char* text = std::getenv(name);
+    if (!text)
+        return unset;
+    for (const char* word : turning)
+        if (strcasecmp(text, word) == 0)
+            return !unset;
+    return unset;
+}
+
+} // namespace
+
 bool simulatedHandEnabled()
 {
-    const char* text = std::getenv("VELQUOR_SIMULATED_HAND");
-    if (!text)
-        return true;
-    for (const char* off : { "0", "off", "no", "false" })
-        if (strcasecmp(text, off) == 0)
-            return false;
-    return true;
+    return environmentSwitch("VELQUOR_SIMULATED_HAND", true, { "0", "off", "no", "false" });
+}
+
+bool simulatedUvCutFilterFitted()
+{
+    return environmentSwitch("VELQUOR_SIMULATED_UV_CUT_FILTER", false, { "1", "on", "yes", "true" });
 }
 
 SimulatedInstrument::SimulatedInstrument(std::string name, std::string devicePath, InstrumentSink* sink)
@@ -470,8 +486,23 @@ void SimulatedInstrument::lookAtAsks(std::chrono::steady_clock::time_point now)
     if (m_dueAsk && m_dueAsk->due <= now) {
         const SceneAsk due = std::move(m_dueAsk->ask);
         m_dueAsk.reset();
-        followAsk(due);
+        if (holdsAskedChart(due))
+            followAsk(due);
     }
+}
+
+bool SimulatedInstrument::holdsAskedChart(const SceneAsk& ask)
+{
+    if (ask.action == SceneAsk::Action::Ambient || ask.action == SceneAsk::Action::Booth
+        || ask.action == SceneAsk::Action::None)
+        return true;
+    // A user without the sheet the page names has nothing to put on the instrument: no other chart
+    // stands in for it.
+    if (!ask.chart.empty() && scene().chart(ask.chart))
+        return true;
+    ZVLogWarning("[%s] the page asks for %s, which is not in the scene: nothing is measured", name().c_str(),
+        ask.chart.empty() ? "a chart it does not name" : ("the chart \"" + ask.chart + "\"").c_str());
+    return false;
 }
 
 bool SimulatedInstrument::refusedByLock(const SimCommand& command)

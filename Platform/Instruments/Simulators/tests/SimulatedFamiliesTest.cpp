@@ -65,6 +65,55 @@ TEST_F(SimulatorTest, SpectrelReadsPatchesInItsIlluminationModes)
     EXPECT_EQ(spacesOf(measurementAt(r[3], 0)).size(), 4u) << "M0 and M2 without";
 }
 
+// VELQUOR_SIMULATED_UV_CUT_FILTER fits the hand-held's UV-cut filter: the instrument says so in its
+// features and illumination mode, and its single modes read M2; without it (or switched off) M0. A
+// reset of its attributes keeps the filter, as it is part of the instrument.
+TEST_F(SimulatorTest, TheSimulatedHandHeldWearsTheUVCutFilterTheEnvironmentFits)
+{
+    struct Case {
+        const char* value; // null: unset
+        bool fitted;
+    };
+    // Unset again also when a check stops the test.
+    struct Unset {
+        ~Unset() { ::unsetenv("VELQUOR_SIMULATED_UV_CUT_FILTER"); }
+    } unset;
+    int made = 0;
+    for (const Case& c : { Case { nullptr, false }, Case { "0", false }, Case { "off", false }, Case { "1", true },
+             Case { "Yes", true }, Case { "TRUE", true } }) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            ::setenv("VELQUOR_SIMULATED_UV_CUT_FILTER", c.value, 1);
+        else
+            ::unsetenv("VELQUOR_SIMULATED_UV_CUT_FILTER");
+        EXPECT_EQ(simulatedUvCutFilterFitted(), c.fitted);
+        const std::string path = "/sim/filter/" + std::to_string(++made);
+        auto& spectrel = make<SimulatedSpectrel>(path);
+        spectrel.plug();
+        spectrel.placeSensor(onPatch(1, 2));
+        for (bool reset : { false, true }) {
+            if (reset)
+                spectrel.handleCommand(
+                    command(V::kSetAttribute, path, { { V::kArgKey, V::kResetKey }, { V::kArgValue, "All" } }));
+            const SimValue* features = spectrel.record().attribute(V::kAttrFeatures);
+            ASSERT_NE(features, nullptr);
+            ASSERT_NE(features->find(V::kFeatureUVCutFilter), nullptr);
+            EXPECT_EQ(features->find(V::kFeatureUVCutFilter)->number, c.fitted ? 1 : 0);
+            EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, c.fitted ? 0 : 1);
+            spectrel.setCalibrationStatus(1);
+            for (const char* mode : { V::kModeSpotReflectance, V::kModeScanningReflectance }) {
+                spectrel.setMode(mode);
+                sink.clear();
+                spectrel.handleCommand(command(V::kMeasure, path));
+                const auto r = sink.responses();
+                ASSERT_EQ(r.size(), 1u) << mode;
+                ASSERT_TRUE(r[0].measurements.has_value()) << mode;
+                EXPECT_EQ(attributeOf(measurementAt(r[0], 0), 0, "Illumination"), c.fitted ? "M2" : "M0") << mode;
+            }
+        }
+    }
+}
+
 TEST_F(SimulatorTest, SpectrelScansARowAndReadsDisplayAndAmbient)
 {
     auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");

@@ -334,6 +334,59 @@ TEST_F(SimulatorTest, TheHandFollowsEachNewAskOfItsInstrumentOnce)
     }
 }
 
+// Each chart instrument's hand measures only the chart the page names and the scene holds: an ask
+// that names no chart, or a chart the scene does not hold, is not followed, though another chart
+// lies in the scene (the hand-helds put nothing on a row, the table points at no corner, the reader
+// takes no sheet).
+TEST_F(SimulatorTest, TheHandMeasuresOnlyTheChartThePageNames)
+{
+    NoPacing quick;
+    struct Case {
+        const char* instrument;
+        SceneAsk::Action action;
+    };
+    const std::vector<Case> families = { { V::kSpectrel, SceneAsk::Action::Row },
+        { V::kPocketa, SceneAsk::Action::Row }, { V::kSpectrel, SceneAsk::Action::Patch },
+        { V::kRailvo, SceneAsk::Action::Corner }, { V::kSheetra, SceneAsk::Action::Sheet } };
+    int made = 0;
+    for (const Case& family : families)
+        for (const std::string& named : { std::string(), std::string("printed elsewhere"), std::string("chart") }) {
+            SCOPED_TRACE(std::string(family.instrument) + " asked for \"" + named + "\"");
+            SimulatedInstrument* instrument = nullptr;
+            const std::string path = "/sim/named/" + std::to_string(++made);
+            if (family.instrument == std::string(V::kSheetra))
+                instrument = &make<SimulatedSheetra>(path);
+            else if (family.instrument == std::string(V::kRailvo))
+                instrument = &make<SimulatedRailvo>(path);
+            else if (family.instrument == std::string(V::kPocketa))
+                instrument = &make<SimulatedPocketa>(path);
+            else
+                instrument = &make<SimulatedSpectrel>(path);
+            instrument->plug();
+            instrument->setCalibrationStatus(1);
+            if (family.action == SceneAsk::Action::Row)
+                instrument->setMode(V::kModeScanningReflectance);
+            else if (family.action != SceneAsk::Action::Sheet)
+                instrument->setMode(V::kModeSpotReflectance);
+            instrument->tick(); // the first look
+            Scene scene = testScene();
+            scene.ask = SceneAsk { 2, family.instrument, family.action, named, 1, 1, 10, 10 };
+            instrument->useScene(scene);
+            sink.clear();
+            instrument->tick();
+            const bool held = named == "chart";
+            EXPECT_FALSE(instrument->handHasAskDue());
+            if (family.action == SceneAsk::Action::Sheet) {
+                EXPECT_EQ(instrument->record().attribute(V::kAttrIsChartInDevice)->text, held ? "YES" : "NO");
+                continue;
+            }
+            long readings = 0;
+            for (const SimResponse& r : sink.responses())
+                readings += r.measurements ? r.measurements->count() : 0;
+            EXPECT_EQ(readings, !held ? 0 : family.action == SceneAsk::Action::Row ? 5 : 1);
+        }
+}
+
 // An ask the page withdraws while the hand is on its way is not done: a page that finished its
 // chart asks for a row and withdraws it at once, and a plug-in process may read the scene between.
 TEST_F(SimulatorTest, TheHandDropsAnAskWithdrawnBeforeItIsDue)

@@ -77,6 +77,30 @@ TEST_F(ConditionWidgetsTest, TheIlluminationWidgetShowsOneConditionAsTextAndSeve
     EXPECT_FALSE(ui._dualConditionCbx->isVisible());
 }
 
+// Before a reading the widget names the conditions about to be measured, one by its long name and
+// several by their short names, offering no choice and no warning of the data shown before.
+TEST_F(ConditionWidgetsTest, TheIlluminationWidgetNamesTheConditionsToMeasureAsText)
+{
+    IlluminationConditionWidget widget;
+    widget.show();
+    auto& ui = widget.form();
+    const std::vector<std::pair<ZVCT::IlluminationModeList, QString>> cases
+        = { { {}, "?" }, { { eIlluminationM0 }, "M0 (UV Included)" }, { { eIlluminationM2 }, "M2 (UV Excluded)" },
+              { { eIlluminationCustom }, "Custom" }, { { eIlluminationM0, eIlluminationM2 }, "M0, M2" },
+              { { eIlluminationM0, eIlluminationM1, eIlluminationM2 }, "M0, M1, M2" } };
+    for (const auto& [modes, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        widget.setWarning("Mismatch", "A:", "M0", "B:", "M2");
+        widget.setMeasurementConditions({ eIlluminationM0, eIlluminationM2 });
+        widget.showConditionsToMeasure(modes);
+        EXPECT_EQ(ui._singleConditionLbl->text(), text);
+        EXPECT_TRUE(ui._singleConditionLbl->isVisible());
+        EXPECT_FALSE(ui._dualConditionCbx->isVisible());
+        EXPECT_FALSE(ui.illumWarningWidget->isVisible());
+        EXPECT_TRUE(widget.measurementConditions().isEmpty()) << "nothing offered to choose";
+    }
+}
+
 TEST_F(ConditionWidgetsTest, TheCalibrationWidgetNamesAMismatchOnlyWithDataAndTheCheck)
 {
     MeasurementConditionWidget widget;

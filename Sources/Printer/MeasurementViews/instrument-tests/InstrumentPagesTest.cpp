@@ -50,6 +50,7 @@
 #include "QtTestApplication.h"
 #include "RailvoMeasurementView.h"
 #include "RgbColorValue.h"
+#include "SceneAsks.h"
 #include "SheetraMeasurementView.h"
 #include "SpectrelMeasurementViews.h"
 #include "SyntheticPrint.h"
@@ -2690,3 +2691,238 @@ TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Simulation on and the simulated waits short, with nothing printed or only another chart under its
+// own title; all undone at the end.
+struct PrintedElsewhere {
+    explicit PrintedElsewhere(const QString& otherTitle)
+    {
+        qputenv("VELQUOR_SIMULATION", "1");
+        qputenv("VELQUOR_PACING", "0.01");
+        ready = Host::HostScene::setPrinterProfile(
+                    QStringLiteral("CMYK"), QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"))
+            && (otherTitle.isEmpty()
+                || Host::HostScene::placeChart(otherTitle, QStringLiteral("CMYK"),
+                    { { 1, 0, 0, { 0, 0, 0, 0 } }, { 1, 0, 1, { 100, 0, 0, 0 } } }));
+    }
+    ~PrintedElsewhere()
+    {
+        QFile::remove(Host::HostScene::sceneFilePath());
+        qunsetenv("VELQUOR_PACING");
+        qunsetenv("VELQUOR_SIMULATION");
+    }
+    bool ready = false;
+};
+
+// The UV-cut filter on the simulated hand-helds made while it lives.
+struct UvCutFilter {
+    explicit UvCutFilter(bool fitted)
+    {
+        if (fitted)
+            qputenv("VELQUOR_SIMULATED_UV_CUT_FILTER", "1");
+    }
+    ~UvCutFilter() { qunsetenv("VELQUOR_SIMULATED_UV_CUT_FILTER"); }
+};
+
+QString conditionShown(QWidget& page)
+{
+    auto* label = page.findChild<QLabel*>(QStringLiteral("_singleConditionLbl"));
+    return label && label->isVisibleTo(&page) ? label->text() : QStringLiteral("<none>");
+}
+
+// How many readings the patches hold in other conditions than this one.
+int readingsInOtherConditions(const TestChartInfo& chart, eIlluminationMode condition)
+{
+    int others = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        for (eIlluminationMode other : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* value = nullptr;
+            others += other != condition && patch.measuredColor(other, value) && value ? 1 : 0;
+        }
+    return others;
+}
+
+} // namespace
+
+// Nothing printed, or only another chart: the hand-held, the scanning table and the sheet reader
+// are asked for the page's chart by its title, measure nothing of the other chart, and the page
+// says the chart is not on the instrument. Before, the hand read the last chart in the scene.
+TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
+{
+    enum class Kind { HandHeld, Table, Reader };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* other; // the title of the one chart printed; empty: nothing printed
+    };
+    const Case cases[] = { { "hand-held, nothing printed", Kind::HandHeld, "" },
+        { "hand-held, another chart printed", Kind::HandHeld, "RGB chart" },
+        { "table, nothing printed", Kind::Table, "" }, { "table, another chart printed", Kind::Table, "RGB chart" },
+        { "reader, nothing printed", Kind::Reader, "" },
+        { "reader, another chart printed", Kind::Reader, "RGB chart" } };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/sim/absent/" + std::to_string(++made);
+        const char* device = c.kind == Kind::HandHeld ? "Spectrel" : c.kind == Kind::Table ? "Railvo" : "Sheetra";
+        std::unique_ptr<MeasurementViewBase> page;
+        SimulatedInstrument* simulated = nullptr;
+        if (c.kind == Kind::HandHeld) {
+            layOutHandHeldChart(chart, 24);
+            simulated = &instrument(device, path);
+            simulated->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+            page = std::make_unique<HandHeldPage>(model.get());
+        } else if (c.kind == Kind::Table) {
+            layOutTableChart(chart, 1);
+            simulated = readyTable(path.c_str());
+            page = std::make_unique<TablePage>(model.get());
+        } else {
+            layOutReaderChart(chart, 1, QString());
+            chart.setPatchSizeWidthValue(7);
+            chart.setPatchSizeHeightValue(7);
+            model->updatePatchLocations();
+            simulated = &instrument(device, path);
+            page = std::make_unique<ReaderPage>(model.get());
+        }
+        ASSERT_NE(simulated, nullptr);
+        chart.setTitleString(QStringLiteral("CMYK chart"));
+        simulated->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        simulated->setFollowsAsks(true);
+        InstrumentClient& client = *m_clients.back();
+        page->resize(1200, 800);
+        page->show();
+        settle();
+        PrintedElsewhere scene(QString::fromLatin1(c.other));
+        ASSERT_TRUE(scene.ready);
+        simulated->plug();
+        settle();
+        client.tick(); // the hand's first look
+        settle();
+        auto& ui = page->form();
+        if (c.kind == Kind::HandHeld)
+            ui.calibrateButton->click();
+        else
+            ui.measureButton->click();
+        const QString expected
+            = QStringLiteral("The chart \"CMYK chart\" is not on the %1: print it on the Test Chart step, then "
+                             "measure it.")
+                  .arg(QLatin1String(device));
+        // The page asks and says so; the hand takes the ask and lets it be.
+        bool taken = false;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                taken = taken || simulated->handHasAskDue();
+                return taken && !simulated->handHasAskDue() && ui._messageLabel->text() == expected;
+            },
+            60000))
+            << ui._messageLabel->text().toStdString();
+        const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->chart, "CMYK chart") << "asked by the page's title";
+        for (int i = 0; i < 10; ++i) {
+            client.tick();
+            settle();
+        }
+        EXPECT_FALSE(chart.hasAnyMeasurement()) << "another chart's patches taken as this one's";
+        EXPECT_EQ(ui._messageLabel->text(), expected);
+        if (c.kind == Kind::HandHeld && *c.other)
+            picture(*page, "measure-chart-not-on-the-instrument.png");
+        if (c.kind == Kind::Reader) {
+            EXPECT_EQ(simulated->record().attribute(V::kAttrIsChartInDevice)->text, "NO");
+        }
+        page->hide();
+        settle();
+        simulated->unplug();
+        settle();
+        chart.clearPatches();
+    }
+    EXPECT_EQ(SceneAsks::missingChartText("Sheetra", nullptr),
+        QStringLiteral("The Sheetra has no chart to measure: print the test chart on the Test Chart step, then "
+                       "measure it."));
+}
+
+// Each measuring page names the condition its instrument measures in before the first reading, as
+// its single scan's label does, and the readings are in it: the hand-held without its UV-cut
+// filter in M0, with it (as the simulation fits it) in M2, the scanning table in M0 or M2 as its
+// illumination says; each patch within 0.05 ΔE00 of the virtual printer's colour in that
+// condition. Before, every page said "?" until a reading came, and the simulated hand-held could
+// not be given its filter.
+TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstReading)
+{
+    struct Case {
+        const char* name;
+        bool table;
+        bool m2; // the hand-held's filter, the table's illumination without UV
+    };
+    int made = 0;
+    for (const Case& c :
+        { Case { "hand-held without filter", false, false }, Case { "hand-held with filter", false, true },
+            Case { "table in M0", true, false }, Case { "table in M2", true, true } }) {
+        SCOPED_TRACE(c.name);
+        const eIlluminationMode condition = c.m2 ? eIlluminationM2 : eIlluminationM0;
+        const QString name = c.m2 ? QStringLiteral("M2 (UV Excluded)") : QStringLiteral("M0 (UV Included)");
+        const std::string path = "/sim/condition/" + std::to_string(++made);
+        UvCutFilter filter(c.m2 && !c.table);
+        std::unique_ptr<MeasurementViewBase> page;
+        SimulatedInstrument* simulated = nullptr;
+        if (c.table) {
+            chart.setRowsPerPage({}); // the hand-held's pages are not the table's
+            layOutTableChart(chart, 1);
+            simulated = readyTable(path.c_str());
+            ASSERT_NE(simulated, nullptr);
+            simulated->setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(c.m2 ? 0 : 1));
+            page = std::make_unique<TablePage>(model.get());
+        } else {
+            layOutHandHeldChart(chart, 288);
+            simulated = &instrument("Spectrel", path);
+            simulated->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+            page = std::make_unique<HandHeldPage>(model.get());
+        }
+        chart.setTitleString(QStringLiteral("Condition chart"));
+        simulated->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        simulated->setFollowsAsks(true);
+        InstrumentClient& client = *m_clients.back();
+        auto& ui = page->form();
+        QSignalSpy green(page.get(), &MeasurementViewBase::sgWorkflowStepSetGreen);
+        page->resize(1200, 800);
+        page->show();
+        settle();
+        EXPECT_EQ(conditionShown(*page), QStringLiteral("?")) << "no instrument yet";
+        PrintedInTheScene printed(chart);
+        ASSERT_TRUE(printed.placed);
+        simulated->plug();
+        settle();
+        client.tick();
+        settle();
+        EXPECT_EQ(conditionShown(*page), name) << "before the first reading";
+        EXPECT_EQ(
+            ui.singleScan->text(), c.m2 ? QStringLiteral("Single scan (M2)") : QStringLiteral("Single scan (M0)"));
+        if (c.table == false && c.m2)
+            picture(*page, "measure-spectrel-uv-cut-before.png");
+        (c.table ? ui.measureButton : ui.calibrateButton)->click();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                return !green.isEmpty();
+            },
+            120000))
+            << ui._messageLabel->text().toStdString() << "\n"
+            << prompts.texts.join('\n').toStdString();
+        EXPECT_TRUE(green.last().at(1).toBool());
+        int measured = 0;
+        EXPECT_LT(worstDifference(chart, referenceLab(chart), measured, condition), 0.05);
+        EXPECT_EQ(measured, chart.patches().size());
+        EXPECT_EQ(readingsInOtherConditions(chart, condition), 0);
+        EXPECT_EQ(conditionShown(*page), name) << "after the readings";
+        page->hide();
+        settle();
+        simulated->unplug();
+        settle();
+        chart.clearPatches();
+    }
+}

@@ -119,7 +119,9 @@ struct SceneAsk {
     uint64_t number = 0;
     std::string instrument; // the device name: "Spectrel", "Railvo", "Sheetra", "lm3"; 1..32 bytes, no space
     Action action = Action::Row;
-    std::string chart; // the chart's name in the scene; empty: the chart placed last
+    // The chart's name as the page knows it; the instruments follow an ask of a chart only when the
+    // scene holds a chart of that name (never another chart for an empty or unknown one).
+    std::string chart;
     int page = 1, row = 0; // page from 1, row from 0 on the page
     double x = 0, y = 0; // Corner: where the table's head goes, in the table's millimetres
     int column = 0; // Patch: the patch's column from 0 on its row

@@ -10,7 +10,8 @@
 namespace Instruments {
 
 // The hand-held spectrophotometer, first ('D') or second ('E') generation, and the entry-level
-// instrument, which measures like it without its extras.
+// instrument, which measures like it without its extras. The hand-held comes without its UV-cut
+// filter unless simulatedUvCutFilterFitted().
 class SimulatedSpectrel : public SimulatedInstrument {
 public:
     enum class Generation { First, Second };

@@ -214,7 +214,8 @@ public:
     // for its device name) a moment later, as a user would: the hand-held goes onto the row and its
     // button is pressed, the sheet goes onto the table or into the reader, the table's head goes to
     // the corner patch and its button is pressed. An ask that stood before the instrument first
-    // looked is not followed. On unless VELQUOR_SIMULATED_HAND is "0", "off", "no" or "false": then
+    // looked is not followed, nor one for a chart the scene does not hold under the name asked
+    // (or one that names no chart). On unless VELQUOR_SIMULATED_HAND is "0", "off", "no" or "false": then
     // only the test interface places the instrument and presses its buttons.
     void setFollowsAsks(bool on);
     bool followsAsks() const { return m_followsAsks; }
@@ -311,6 +312,8 @@ private:
     int m_readingsWithOwnIllumination = -1;
     std::string m_strayIllumination;
     void lookAtAsks(std::chrono::steady_clock::time_point now);
+    // Whether the scene holds the chart the ask names (asks of the light need none); logs when not.
+    bool holdsAskedChart(const SceneAsk& ask);
     void markAsksSeen();
     bool m_followsAsks = true;
     // The number of the last ask seen; unset before the first look.
@@ -330,6 +333,10 @@ double pacingFactor();
 // Whether the simulated instruments follow the measuring pages' asks: VELQUOR_SIMULATED_HAND is not
 // "0", "off", "no" or "false" (any letter case).
 bool simulatedHandEnabled();
+// Whether the simulated hand-held wears its UV-cut filter: VELQUOR_SIMULATED_UV_CUT_FILTER is "1",
+// "on", "yes" or "true" (any letter case). Then its single modes measure M2, else M0; read when it is
+// made and on each reset of its attributes.
+bool simulatedUvCutFilterFitted();
 
 } // namespace Instruments
 
