@@ -28,10 +28,12 @@ QString missingChartText(const std::string& instrument, const TestChartInfo* cha
     const QString device = QString::fromStdString(instrument);
     if (title.isEmpty())
         return QCoreApplication::translate("SceneAsks",
-            "The %1 has no chart to measure: print the test chart on the Test Chart step, then measure it.")
+            "The %1 has no chart to measure: the simulated instruments measure a chart once it is printed or "
+            "saved on its Test Chart or Wedge Layout step.")
             .arg(device);
-    return QCoreApplication::translate(
-        "SceneAsks", "The chart \"%1\" is not on the %2: print it on the Test Chart step, then measure it.")
+    return QCoreApplication::translate("SceneAsks",
+        "The chart \"%1\" is not on the %2: the simulated instruments measure a chart once it is printed or "
+        "saved on its Test Chart or Wedge Layout step.")
         .arg(title, device);
 }
 

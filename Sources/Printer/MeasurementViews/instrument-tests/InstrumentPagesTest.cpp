@@ -2806,8 +2806,8 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         else
             ui.measureButton->click();
         const QString expected
-            = QStringLiteral("The chart \"CMYK chart\" is not on the %1: print it on the Test Chart step, then "
-                             "measure it.")
+            = QStringLiteral("The chart \"CMYK chart\" is not on the %1: the simulated instruments measure a chart "
+                             "once it is printed or saved on its Test Chart or Wedge Layout step.")
                   .arg(QLatin1String(device));
         // The page asks and says so; the hand takes the ask and lets it be.
         bool taken = false;
@@ -2841,8 +2841,8 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         chart.clearPatches();
     }
     EXPECT_EQ(SceneAsks::missingChartText("Sheetra", nullptr),
-        QStringLiteral("The Sheetra has no chart to measure: print the test chart on the Test Chart step, then "
-                       "measure it."));
+        QStringLiteral("The Sheetra has no chart to measure: the simulated instruments measure a chart once it is "
+                       "printed or saved on its Test Chart or Wedge Layout step."));
 }
 
 // Each measuring page names the condition its instrument measures in before the first reading, as
