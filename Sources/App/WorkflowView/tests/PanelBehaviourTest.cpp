@@ -678,8 +678,9 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
 }
 
 // A new workflow's Lighting and Profile Settings carry no tick until the step is reached or a
-// printer workflow file brought them; a bar without those steps gains none.
-TEST_F(ShownPanel, LightingAndProfileSettingsAreTickedOnceReachedOrLoaded)
+// printer workflow file brought them; a bar without those steps gains none. Printer QA's report
+// is ticked once shown.
+TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
 {
     PanelTest::ScriptedPrompts prompts;
     const QList<WorkflowButton*> steps = { panel->_lightingButton, panel->_profileSettingsButton };
@@ -715,6 +716,14 @@ TEST_F(ShownPanel, LightingAndProfileSettingsAreTickedOnceReachedOrLoaded)
             EXPECT_EQ(pressed.last(), 12 + i);
         }
     }
+    // Printer QA's report likewise, once shown.
+    PanelTest::applyType(*panel, 13);
+    panel->resetStepMarks();
+    EXPECT_FALSE(panel->_qaReportButton->isGreen());
+    EXPECT_FALSE(panel->_printerQAReferenceButton->isGreen());
+    panel->_qaReportButton->click();
+    EXPECT_EQ(pressed.last(), 15);
+    EXPECT_TRUE(panel->_qaReportButton->isGreen());
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
