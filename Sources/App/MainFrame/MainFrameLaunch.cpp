@@ -12,6 +12,7 @@
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
+#include "LightingParametersModel.h"
 #include "MainFrame.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
@@ -181,9 +182,11 @@ void MainFrame::startWorkflow(eWorkflowType type, int colorSpace)
 {
     WorkFlow::createInstance(type);
     ui._workflowFrame->resetStepMarks();
-    // Every start begins from the default printer profile parameters and white point.
+    // Every start begins from the default printer profile parameters, white point and lighting.
     if (m_printerModels)
         m_printerModels->profileSettingsInfo()->setDefaults(true);
+    if (m_lightingParametersModel)
+        m_lightingParametersModel->restoreDefaults();
     onWorkFlowTypeChanged(type, TestChartColorSpace(colorSpace));
     ui.splitter->setStyleSheet(m_workflowModel->getWorkflowStep() == eStepLandingsPage
             ? QStringLiteral("splitterHorWorkflow")

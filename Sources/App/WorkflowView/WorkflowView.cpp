@@ -277,8 +277,13 @@ void WorkflowView::uncheckAll(const QList<WorkflowButton*>& buttons)
 
 void WorkflowView::resetStepMarks()
 {
+    // The form marks some printer steps done for their defaults; a new workflow earns them:
+    // the reference, OBC and QA report from their pages, lighting and profile settings once
+    // they are reached or read from a file.
+    const QList<WorkflowButton*> earned
+        = { _printerQAReferenceButton, _obcButton, _lightingButton, _profileSettingsButton, _qaReportButton };
     for (const FreshMark& mark : qAsConst(m_freshMarks))
-        mark.button->setIsGreen(mark.done);
+        mark.button->setIsGreen(mark.done && !earned.contains(mark.button));
 }
 
 void WorkflowView::resetStepButtons()
@@ -1145,13 +1150,18 @@ void WorkflowView::onOBCParametersButtonPressed()
 {
     pressStep(_obcButton, 11);
 }
+// Lighting and profile settings have usable defaults: reaching the step takes them.
 void WorkflowView::onLightingParametersButtonPressed()
 {
     pressStep(_lightingButton, 12);
+    if (!m_stepsLocked)
+        _lightingButton->setIsGreen(true);
 }
 void WorkflowView::onProfileSettingsButtonPressed()
 {
     pressStep(_profileSettingsButton, 13);
+    if (!m_stepsLocked)
+        _profileSettingsButton->setIsGreen(true);
 }
 void WorkflowView::onIccProfileButtonPressed()
 {
@@ -1163,8 +1173,10 @@ void WorkflowView::onReportQAButtonPressed()
     const int type = WorkflowModel::getCurrentWorkflowType();
     pressStep(type == 10 || type == 12 ? _displayQAReportButton : _qaReportButton, 15);
     // The printer QA road's measurements end in its report: once shown, leaving loses nothing it was for.
-    if (type == 13 && !m_stepsLocked)
+    if (type == 13 && !m_stepsLocked) {
         keepWork();
+        _qaReportButton->setIsGreen(true);
+    }
 }
 
 void WorkflowView::onDisplayProfileOptionsButtonPressed()
@@ -1549,6 +1561,10 @@ void WorkflowView::onWorkflowSaved(bool saved)
 void WorkflowView::onWorkflowLoaded(bool loaded)
 {
     if (loaded) {
+        // A printer workflow file carries its lighting and profile settings.
+        for (WorkflowButton* step : { _lightingButton, _profileSettingsButton })
+            if (step->isVisibleTo(this))
+                step->setIsGreen(true);
         keepWork();
         // The loaded chart's patches are set up after this signal: what they hold is taken once they are.
         QTimer::singleShot(0, this, [this] {

@@ -87,8 +87,8 @@ public:
     // Leaving a workflow with work in it that nothing keeps yet asks first; true when the user leaves.
     bool confirmLeaveWorkflow();
     bool isIntroductionPending() const { return m_introPending; }
-    // Every step's mark as a fresh workflow has it: a new workflow starts without the ticks of the
-    // one before.
+    // Every step's mark as a new workflow has it: none of the ticks of the one before, and no tick
+    // on a printer step that the new one has still to do.
     void resetStepMarks();
 
 signals:

@@ -57,6 +57,13 @@ LightingParametersModel::LightingParametersModel(CxfWrapper* serializer, TestCha
         m_lighting->viewIlluminant = m_illuminants.value(kZVIlluminantD50);
 }
 
+void LightingParametersModel::restoreDefaults()
+{
+    m_measuredSpectrum = ZVCT::SpectralColorValue();
+    setIlluminant(m_illuminants.value(kZVIlluminantD50));
+    emit sgUpdateView();
+}
+
 CxfWrapper* LightingParametersModel::serializer() const
 {
     return m_serializer ? m_serializer : CxfWrapper::getInstance();

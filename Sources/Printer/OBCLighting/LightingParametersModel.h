@@ -27,6 +27,8 @@ public:
     LightingParametersModel(CxfWrapper* serializer, TestChartInfo* chart, LightingInfo* lighting);
 
     LightingInfo* lightingInfo() const { return m_lighting; }
+    // A new workflow's lighting: D50, and no measured light of a workflow before.
+    void restoreDefaults();
     TestChartInfo* testChartInfo() const { return m_chart; }
     // The standard illuminants offered as viewing light, by illuminant type: D50, D65, A and F1 to F12.
     const QMap<int, ViewingIlluminant>& illuminantMap() const { return m_illuminants; }

@@ -12,9 +12,12 @@
 
 #include <optional>
 
+#include "LightingParametersModel.h"
 #include "LinearizationView.h"
 #include "PrinterRoad.h"
 #include "ProgramEdition.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 
 namespace {
 
@@ -163,12 +166,40 @@ void expectTheHandHeldChosen(RoadRun& run)
     EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
 }
 
+// The user reaches the lighting step, takes a 3200 K light there, and the profile settings: both
+// steps are ticked.
+void reachTheLightingAndSettings(RoadRun& run)
+{
+    WorkflowView* bar = run.window->ui._workflowFrame;
+    click(bar->getLightingButton());
+    ASSERT_TRUE(waitFor([&run] { return shown<LightingParametersView>(run) != nullptr; }));
+    WorkflowPages::instance().lightingParametersModel->setColorTemperature(3200);
+    click(bar->getProfileSettingsButton());
+    ASSERT_TRUE(waitFor([&run] { return shown<PrinterProfileSettingsView>(run) != nullptr; }));
+    for (WorkflowButton* step : { bar->getLightingButton(), bar->getProfileSettingsButton() })
+        EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString();
+}
+
+// A new workflow has done none of the steps after its test chart, and its light is D50 again.
+void expectNoStepDoneYet(RoadRun& run)
+{
+    WorkflowView* bar = run.window->ui._workflowFrame;
+    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getOBCButton(), bar->getLightingButton(),
+             bar->getProfileSettingsButton(), bar->getIccProfileButton() })
+        EXPECT_FALSE(step->isGreen()) << step->objectName().toStdString() << " is ticked in a new workflow";
+    LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(lighting->standardIlluminant(), int(kZVIlluminantD50));
+    EXPECT_FALSE(lighting->hasMeasuredSpectrum());
+}
+
 } // namespace
 
 // Three workflows in one start: a linearization measured with the hand-held in single scan, then
-// profiling, in which the user takes single scan again, then OBC. Each new workflow starts from its
-// own defaults: no linearization applied, its own measuring mode, and the plugged hand-held, with
-// which the OBC chart is measured.
+// profiling, in which the user takes single scan again and a 3200 K light, then OBC. Each new
+// workflow starts from its own defaults: no linearization applied, its own measuring mode, no
+// tick on a step it has not done, D50 light, and the plugged hand-held, with which the OBC chart
+// is measured.
 TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
 {
     RoadSurroundings surroundings;
@@ -224,7 +255,9 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
                 click(single);
                 ASSERT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->measurementMode(), 1);
             },
+            [&] { reachTheLightingAndSettings(run); },
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectNoStepDoneYet(run); },
             [&] { expectNoLinearizationApplied(run, result); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { picture(run, QStringLiteral("obc-test-chart")); },

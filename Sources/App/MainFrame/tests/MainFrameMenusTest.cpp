@@ -1,6 +1,8 @@
 // The main window's menu bar, each action triggered offscreen, and the size of its first opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -20,8 +22,12 @@
 #include "HelpView.h"
 #include "HelpWindow.h"
 #include "LandingsView.h"
+#include "LightingParametersModel.h"
 #include "MainFrameFixture.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
+#include "ProfileSettingsInfo.h"
+#include "SpectralColorValue.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -187,6 +193,86 @@ TEST_F(MainFrameMenusTest, ANewWorkflowStartsWithoutTheTicksOfTheOneBefore)
         window->startWorkflow(eWorkflowType(type), 1);
         EXPECT_EQ(marks().join(' ').toStdString(), fresh[type].join(' ').toStdString());
         EXPECT_FALSE(bar->getMeasurementButton()->isGreen()) << "nothing is measured in a new workflow";
+    }
+}
+
+// After a printer workflow whose steps were all done, with measured light and changed settings,
+// a new printer workflow of any type starts from its own defaults: none of the earned ticks, the
+// lighting D50 and the measurement condition not chosen.
+TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
+{
+    window->show();
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    WorkflowView* bar = window->ui._workflowFrame;
+    LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
+    ASSERT_NE(lighting, nullptr);
+    // Steps no new workflow has done yet.
+    const QList<WorkflowButton*> earned = { bar->getMeasurementButton(), bar->getPrinterQAReferenceButton(),
+        bar->getLinearizationButton(), bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton(),
+        bar->getIccProfileButton(), bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
+    const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
+    const auto ticked = [&buttons] {
+        QStringList names;
+        for (WorkflowButton* button : buttons)
+            if (button->isGreen())
+                names << button->objectName();
+        return names.join(' ').toStdString();
+    };
+    struct Road {
+        const char* name;
+        int type;
+        int space;
+    };
+    // Each new workflow comes after the one before it in the list (the first after the last).
+    const Road roads[] = { { "profiling RGB", 6, 0 }, { "OBC", 8, 1 }, { "profiling CMYK", 6, 1 },
+        { "Basic", 5, 0 }, { "linearization", 9, 1 }, { "printer QA", 13, 1 }, { "OBC after QA", 8, 1 } };
+    QMap<QString, std::string> fresh;
+    for (const Road& road : roads) {
+        window->startWorkflow(eWorkflowType(road.type), road.space);
+        fresh[road.name] = ticked();
+    }
+    QVector<double> light(36);
+    for (int i = 0; i < light.size(); ++i)
+        light[i] = 0.2 + 0.02 * i;
+    for (int i = 0; i < int(std::size(roads)); ++i) {
+        const Road& before = roads[(i + int(std::size(roads)) - 1) % int(std::size(roads))];
+        const Road& road = roads[i];
+        SCOPED_TRACE(std::string(before.name) + " then " + road.name);
+        window->startWorkflow(eWorkflowType(before.type), before.space);
+        // The workflow before reaches its lighting and settings, measures its light and is done.
+        for (WorkflowButton* step : { bar->getLightingButton(), bar->getProfileSettingsButton() }) {
+            if (!step->isVisible())
+                continue;
+            step->click();
+            EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString() << " is not ticked once reached";
+        }
+        ZVCT::MeasuredColorValue measured;
+        measured.addColorValue(new ZVCT::SpectralColorValue(light, eCalibrationStandardZVGA));
+        lighting->setMeasuredIlluminant(measured);
+        ASSERT_TRUE(lighting->isMeasuredIlluminant());
+        factory.profileSettingsInfo()->setSaturation(80);
+        factory.testChartInfo()->setSelectedMeasurementCondition(eIlluminationM2);
+        for (eWorkflowStep step : { eStepMeasurement, eStepPrinterQAReference, eStepLinearization, eStepOBC,
+                 eStepIccProfile })
+            bar->onWorkflowStepSetGreen(step, true);
+
+        window->startWorkflow(eWorkflowType(road.type), road.space);
+        EXPECT_EQ(ticked(), fresh[road.name]);
+        for (WorkflowButton* button : earned)
+            EXPECT_FALSE(button->isGreen()) << button->objectName().toStdString();
+        EXPECT_EQ(lighting->standardIlluminant(), int(kZVIlluminantD50));
+        EXPECT_FALSE(lighting->hasMeasuredSpectrum());
+        EXPECT_EQ(factory.profileSettingsInfo()->saturation(), 50.0);
+        EXPECT_EQ(factory.testChartInfo()->selectedMeasurementCondition(), -1);
+        if (i == 1) {
+            // The marks grow in: the picture waits until every one has its full size.
+            EXPECT_TRUE(QTest::qWaitFor([&buttons] {
+                return std::all_of(buttons.begin(), buttons.end(),
+                    [](WorkflowButton* button) { return button->iconCheckSize() >= 28.0; });
+            }));
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            EXPECT_TRUE(bar->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/new-obc-workflow-step-bar.png")));
+        }
     }
 }
 

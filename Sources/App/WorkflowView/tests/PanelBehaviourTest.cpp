@@ -727,6 +727,56 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
     }
 }
 
+// A new workflow's Lighting and Profile Settings carry no tick until the step is reached or a
+// printer workflow file brought them; a bar without those steps gains none. Printer QA's report
+// is ticked once shown.
+TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
+{
+    PanelTest::ScriptedPrompts prompts;
+    const QList<WorkflowButton*> steps = { panel->_lightingButton, panel->_profileSettingsButton };
+    const auto ticks = [&steps] {
+        QList<bool> marks;
+        for (const WorkflowButton* step : steps)
+            marks << step->isGreen();
+        return marks;
+    };
+    const struct {
+        int type;
+        QList<bool> loaded;
+    } cases[] = {
+        { 6, { true, true } },
+        { 8, { true, true } },
+        { 7, { false, false } }, // the CMYK optimization has neither step
+        { 13, { false, false } }, // nor has printer QA
+        { 1, { false, false } }, // nor has a display workflow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        PanelTest::applyType(*panel, c.type);
+        panel->resetStepMarks();
+        EXPECT_EQ(ticks(), (QList<bool> { false, false })) << "a new workflow has done neither";
+        panel->onWorkflowLoaded(true);
+        EXPECT_EQ(ticks(), c.loaded);
+        if (!c.loaded.first())
+            continue;
+        panel->resetStepMarks();
+        for (int i = 0; i < steps.size(); ++i) {
+            steps.at(i)->click();
+            EXPECT_TRUE(steps.at(i)->isGreen()) << steps.at(i)->objectName().toStdString();
+            EXPECT_EQ(pressed.last(), 12 + i);
+        }
+    }
+    // Printer QA's report likewise, once shown.
+    PanelTest::applyType(*panel, 13);
+    panel->resetStepMarks();
+    EXPECT_FALSE(panel->_qaReportButton->isGreen());
+    EXPECT_FALSE(panel->_printerQAReferenceButton->isGreen());
+    panel->_qaReportButton->click();
+    EXPECT_EQ(pressed.last(), 15);
+    EXPECT_TRUE(panel->_qaReportButton->isGreen());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
 TEST_F(ShownPanel, SaveAndLoadFailuresAreReported)
 {
     PanelTest::ScriptedPrompts prompts;
