@@ -69,6 +69,20 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     EXPECT_EQ(Logger::float7arg(-12.25), "-12.2500");
 }
 
+// A controller attaches its observers again at each run: attached twice, an observer still hears
+// each status once, and once detached it hears none.
+TEST(LibraryLog, AnObserverAttachedAgainHearsEachStatusOnce)
+{
+    RecordingMessageObserver heard;
+    Logger* log = Logger::getInstance();
+    log->attach(&heard);
+    log->attach(&heard);
+    log->statusMessage(IMessageObserver::CAL_LUT_DATA_BLOCK);
+    log->detach(&heard);
+    log->statusMessage(IMessageObserver::CAL_LUT_DATA_BLOCK);
+    EXPECT_EQ(heard.codes, QList<int>({ IMessageObserver::CAL_LUT_DATA_BLOCK }));
+}
+
 TEST(LibraryLog, ANewRunKeepsTheFilesOfTheRunBeforeAndMovesAFullOneAside)
 {
     QTemporaryDir folder;
