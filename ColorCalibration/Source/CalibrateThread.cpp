@@ -410,6 +410,7 @@ void CalibrateThread::runCalibration(IMeasureObserver* observer)
         QMutexLocker lock(&_handshake);
         _decided = true;
     }
+    status(IMessageObserver::CAL_FINISHING);
     // The tables are in the monitor once the colour state was applied (it is closed then).
     const bool applied = applying && !_controller->isColorStateOpen();
     before.tablesChanged = before.tablesChanged || applied;

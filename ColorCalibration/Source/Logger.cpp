@@ -40,7 +40,7 @@ Logger::Logger()
             "CAL_MEASURE_PATCHES_1", "CAL_MEASURE_PATCHES_2", "CAL_BUILD_COLOR_TRANSFORM", "CAL_LOAD_PRELUT_DATA",
             "CAL_LOAD_COLOR_MATRIX", "CAL_LOAD_POSTLUT_DATA", "CAL_LUT_DATA_BLOCK", "CAL_WARN_LUMINANCE_ACCURACY",
             "CAL_SET_PRESET", "CAL_DISABLE_OSD", "CAL_INIT_PIPELINE", "CAL_SET_UNIFORMITY", "CAL_UPDATE_PIPELINE",
-            "CAL_FACTORY_PIPELINE" };
+            "CAL_FACTORY_PIPELINE", "CAL_FINISHING" };
         for (int code = 0; code < int(sizeof(names) / sizeof(names[0])); ++code)
             s_statusNames.insert(code, QStringLiteral("IMessageObserver::") + QLatin1String(names[code]));
     }
@@ -50,8 +50,11 @@ Logger::~Logger() = default;
 
 bool Logger::attach(IMessageObserver* observer)
 {
+    // Each run attaches its controller's observers again: one attached twice would hear every
+    // status twice.
     QMutexLocker lock(&_mutex);
-    _messageObservers.append(observer);
+    if (!_messageObservers.contains(observer))
+        _messageObservers.append(observer);
     return true;
 }
 
@@ -65,7 +68,8 @@ bool Logger::detach(IMessageObserver* observer)
 bool Logger::attach(FileObserver* observer)
 {
     QMutexLocker lock(&_mutex);
-    _fileObservers.append(observer);
+    if (!_fileObservers.contains(observer))
+        _fileObservers.append(observer);
     return true;
 }
 

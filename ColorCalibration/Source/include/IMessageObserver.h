@@ -27,7 +27,10 @@ public:
         CAL_SET_UNIFORMITY = 14,
         CAL_UPDATE_PIPELINE = 15,
         // The factory tables go to the monitor so that the panel is measured as it is.
-        CAL_FACTORY_PIPELINE = 16
+        CAL_FACTORY_PIPELINE = 16,
+        // The calibration's end is decided: a cancel no longer changes it, what is left only puts
+        // the monitor back or closes its colour state.
+        CAL_FINISHING = 17
     };
 
     virtual ~IMessageObserver();

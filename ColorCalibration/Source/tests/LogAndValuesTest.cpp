@@ -51,6 +51,7 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     log->statusMessage(2);
     log->statusMessage(16);
     log->statusMessage(17);
+    log->statusMessage(18);
     log->message(QStringLiteral("header"), ByteVector_t {});
     log->message(FileObserver::LOG_ENGINE_DATA, QStringLiteral("head"), DoubleVector_t { 1, 2, 3 },
         DoubleVector_t { 1, 2, 3 }, DoubleVector_t { 1, 2 });
@@ -58,7 +59,7 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     log->detach(&files);
     EXPECT_EQ(readAll(folder.filePath("Default.log")),
         "Status code IMessageObserver::CAL_SET_LUMINANCE.\nStatus code IMessageObserver::CAL_FACTORY_PIPELINE.\n"
-        "Status code 17 UNKNOWN.\n\nheader\n");
+        "Status code IMessageObserver::CAL_FINISHING.\nStatus code 18 UNKNOWN.\n\nheader\n");
     EXPECT_EQ(readAll(folder.filePath("KaleonData.log")),
         "Size mismatch in DoubleVector: r=3, g=3, b=2\n\n3x3 color matrix ---------------------------------\n"
         "\t1.0000 \t 0.0000 \t 0.0000 \n\t0.0000 \t 1.0000 \t 0.0000 \n\t0.0000 \t 0.0000 \t 0.5000 \n");
@@ -66,6 +67,20 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     EXPECT_EQ(Logger::hex2arg(300), "0x12c");
     EXPECT_EQ(Logger::float7arg(0.5), "0.5000 ");
     EXPECT_EQ(Logger::float7arg(-12.25), "-12.2500");
+}
+
+// A controller attaches its observers again at each run: attached twice, an observer still hears
+// each status once, and once detached it hears none.
+TEST(LibraryLog, AnObserverAttachedAgainHearsEachStatusOnce)
+{
+    RecordingMessageObserver heard;
+    Logger* log = Logger::getInstance();
+    log->attach(&heard);
+    log->attach(&heard);
+    log->statusMessage(IMessageObserver::CAL_LUT_DATA_BLOCK);
+    log->detach(&heard);
+    log->statusMessage(IMessageObserver::CAL_LUT_DATA_BLOCK);
+    EXPECT_EQ(heard.codes, QList<int>({ IMessageObserver::CAL_LUT_DATA_BLOCK }));
 }
 
 TEST(LibraryLog, ANewRunKeepsTheFilesOfTheRunBeforeAndMovesAFullOneAside)

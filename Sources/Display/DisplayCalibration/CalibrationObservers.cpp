@@ -17,6 +17,9 @@ Logger* displayLog()
 
 // Status-9 reports since the last setStatusView.
 int progressTicks = 0;
+// The engine's observers are attached for good, one set for each controller: only the one that
+// was last given a view reports, so that a run's codes reach its page once.
+const PrecalMessageObserver* reporting = nullptr;
 
 bool onGuiThread()
 {
@@ -52,7 +55,12 @@ void ColorCalibratorMeasureObserver::complete(int statusCode)
 }
 
 PrecalMessageObserver::PrecalMessageObserver() = default;
-PrecalMessageObserver::~PrecalMessageObserver() = default;
+
+PrecalMessageObserver::~PrecalMessageObserver()
+{
+    if (reporting == this)
+        reporting = nullptr;
+}
 
 void PrecalMessageObserver::update(const std::string&) { }
 
@@ -63,7 +71,7 @@ void PrecalMessageObserver::statusUpdate(int code)
         QMetaObject::invokeMethod(this, [this, code] { statusUpdate(code); }, Qt::QueuedConnection);
         return;
     }
-    if (!m_statusView)
+    if (!m_statusView || reporting != this)
         return;
     m_statusView->showCalibrationStatus(code);
     if (code == CAL_LUT_DATA_BLOCK)
@@ -73,6 +81,10 @@ void PrecalMessageObserver::statusUpdate(int code)
 void PrecalMessageObserver::setStatusView(CalibrationStatusView* view)
 {
     m_statusView = view;
+    if (view)
+        reporting = this;
+    else if (reporting == this)
+        reporting = nullptr;
     progressTicks = 0;
 }
 

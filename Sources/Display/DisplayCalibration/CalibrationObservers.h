@@ -45,9 +45,10 @@ public:
 
     void update(const std::string& text) override;
     // Shows the code on the view and moves its progress on each table block. A code without a
-    // view is dropped; one from another thread is handed to the GUI thread first.
+    // view, or heard by another controller's observer than the one last given a view, is dropped;
+    // one from another thread is handed to the GUI thread first.
     void statusUpdate(int code) override;
-    // Not owned; restarts the progress count.
+    // Not owned; restarts the progress count and makes this observer the one that reports.
     void setStatusView(CalibrationStatusView* view);
     CalibrationStatusView* statusView() const { return m_statusView; }
 

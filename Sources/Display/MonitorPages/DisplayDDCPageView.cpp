@@ -202,6 +202,15 @@ void DisplayDDCPageView::showStep(int code)
         return;
     m_stepCodes.append(code);
     m_stepCount = m_stepCodes.contains(1) ? 6 : 5;
+    if (code == ColorCalibration::IMessageObserver::CAL_FINISHING) {
+        // From here on a cancel would change nothing: the page offers none. A cancel already
+        // under way keeps its button, which says so.
+        if (!m_cancelling) {
+            m_cancelButton->setEnabled(false);
+            m_cancelButton->hide();
+        }
+        return;
+    }
     if (m_stepLabel->isHidden()) {
         m_stepLabel->clear();
         m_stepLabel->show();
@@ -284,7 +293,7 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
 
 void DisplayDDCPageView::onCancel()
 {
-    if (m_cancelling || !isVisible() || !m_cancelButton->isEnabled())
+    if (m_cancelling || !isVisible() || m_cancelButton->isHidden() || !m_cancelButton->isEnabled())
         return;
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (!controller || !controller->cancelCalibration()) {

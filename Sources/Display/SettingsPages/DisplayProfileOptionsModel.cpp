@@ -97,6 +97,21 @@ QStringList measurementNamesIn(const QString& folder)
     return names;
 }
 
+// The next workflow of the kind starts from the gamma chosen last, as from the white point: kept
+// under the keys its defaults read, the display's for both display workflows and the projector's
+// for both projector ones.
+void keepGamma(int workflow, const char* what, const QVariant& value)
+{
+    QString prefix;
+    if (workflow == 1 || workflow == 3)
+        prefix = QStringLiteral("Display");
+    else if (workflow == 2 || workflow == 4)
+        prefix = QStringLiteral("Projector");
+    else
+        return;
+    VelquorSettings::instance()->setValue(prefix + QLatin1String(what), value);
+}
+
 } // namespace
 
 DisplayProfileOptionsModel::DisplayProfileOptionsModel(
@@ -570,23 +585,13 @@ void DisplayProfileOptionsModel::setGammaType(const QString& text)
 {
     const int type = std::max(0, int(gammaTexts().indexOf(text)));
     m_options->gammaType = type;
-    const int workflow = currentWorkflowType();
-    QSettings* native = VelquorSettings::instance();
-    if (workflow == 1)
-        native->setValue(QStringLiteral("DisplayGammaType"), type);
-    else if (workflow == 2)
-        native->setValue(QStringLiteral("ProjectorGammaType"), type);
+    keepGamma(currentWorkflowType(), "GammaType", type);
 }
 
 void DisplayProfileOptionsModel::setGammaValue(double gamma)
 {
     m_options->gamma = gamma;
-    const int workflow = currentWorkflowType();
-    QSettings* native = VelquorSettings::instance();
-    if (workflow == 1)
-        native->setValue(QStringLiteral("DisplayGammaValue"), gamma);
-    else if (workflow == 2)
-        native->setValue(QStringLiteral("ProjectorGammaValue"), gamma);
+    keepGamma(currentWorkflowType(), "GammaValue", gamma);
 }
 
 void DisplayProfileOptionsModel::applyColorSpace(int index)

@@ -207,6 +207,7 @@ TEST_F(DisplaySettingsModelTest, LuminanceSettersAndTheirWarning)
     EXPECT_TRUE(model->isNativeLuminance());
 }
 
+// Each kind's workflows, easy or not, keep the gamma under the keys their defaults read.
 TEST_F(DisplaySettingsModelTest, GammaIsMirroredOnlyForDisplayAndProjectorWorkflows)
 {
     const struct {
@@ -216,8 +217,9 @@ TEST_F(DisplaySettingsModelTest, GammaIsMirroredOnlyForDisplayAndProjectorWorkfl
     } cases[] = {
         { 1, "DisplayGammaType", "DisplayGammaValue" },
         { 2, "ProjectorGammaType", "ProjectorGammaValue" },
-        { 3, nullptr, nullptr },
-        { 4, nullptr, nullptr },
+        { 3, "DisplayGammaType", "DisplayGammaValue" },
+        { 4, "ProjectorGammaType", "ProjectorGammaValue" },
+        { 10, nullptr, nullptr },
     };
     const QStringList keys = { QStringLiteral("DisplayGammaType"), QStringLiteral("DisplayGammaValue"),
         QStringLiteral("ProjectorGammaType"), QStringLiteral("ProjectorGammaValue") };

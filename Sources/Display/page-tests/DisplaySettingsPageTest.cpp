@@ -913,3 +913,71 @@ TEST(RGBPrimariesEditor, ShowsRemembersAndConvertsPrimaries)
     EXPECT_FALSE(editor.getGreenPrimary(x, y));
     Customization::resetForTests();
 }
+
+// Three display workflows of each display kind in one start of the program: the first opens on
+// the defaults, the second changes the white point and the gamma, and the third opens on the
+// second's targets for both, in the options and on the page alike.
+TEST_F(DisplaySettingsPageTest, ANewWorkflowKeepsTheLastWhitePointAndGammaAlike)
+{
+    struct Targets {
+        int illuminant;
+        const char* whiteText;
+        int gammaType;
+        double gamma;
+        const char* gammaText;
+    };
+    const Targets defaults { 2, "CIE Illuminant D65", DisplayProfileOptionsInfo::StandardGamma, 2.2,
+        "Standard (default)" };
+    const Targets chosen { 0, "CIE Illuminant D50", DisplayProfileOptionsInfo::CustomGamma, 1.8, "Custom" };
+    for (int workflow : { 1, 3 }) {
+        SCOPED_TRACE(workflow);
+        QSettings* native = VelquorSettings::instance();
+        for (const char* key : { "White Point Index", "DisplayGammaType", "DisplayGammaValue" })
+            native->remove(QLatin1String(key));
+        WorkflowModel::setCurrentWorkflowType(workflow, 0);
+        // Each round starts as a fresh start of the program, with nothing chosen before.
+        options->setDefaults(workflow);
+        std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+        page->show();
+        Ui::DisplayProfileOptionsForm* ui = page->ui();
+        auto expectTargets = [&](const Targets& t) {
+            EXPECT_EQ(options->whitePointType(), int(DisplayProfileOptionsInfo::StandardIlluminant));
+            EXPECT_EQ(options->illuminantIndex(), t.illuminant);
+            EXPECT_EQ(ui->whitePointComboBox->currentText(), QLatin1String(t.whiteText));
+            EXPECT_EQ(options->gammaType, t.gammaType);
+            EXPECT_NEAR(options->gamma, t.gamma, 1e-6);
+            EXPECT_EQ(ui->gammaComboBox->currentText(), QLatin1String(t.gammaText));
+            EXPECT_NEAR(ui->gammaBss->data(), t.gamma, 1e-6);
+        };
+        // As the main window starts each workflow: it hides the step's page and shows it again.
+        auto startWorkflow = [&] {
+            page->hide();
+            model->initiateWorkflow(true);
+            page->show();
+        };
+        startWorkflow();
+        {
+            SCOPED_TRACE("the first workflow");
+            expectTargets(defaults);
+        }
+
+        startWorkflow();
+        const int d50 = ui->whitePointComboBox->findText(QStringLiteral("CIE Illuminant D50"));
+        ASSERT_GE(d50, 0);
+        ui->whitePointComboBox->setCurrentIndex(d50);
+        QMetaObject::invokeMethod(
+            page.get(), "on_whitePointComboBox_activated", Q_ARG(QString, QStringLiteral("CIE Illuminant D50")));
+        ui->gammaBss->setData(1.8f);
+        QMetaObject::invokeMethod(page.get(), "on_gammaBss_dataChanged", Q_ARG(float, 1.8f));
+        {
+            SCOPED_TRACE("the second workflow, changed");
+            expectTargets(chosen);
+        }
+
+        startWorkflow();
+        {
+            SCOPED_TRACE("the third workflow");
+            expectTargets(chosen);
+        }
+    }
+}

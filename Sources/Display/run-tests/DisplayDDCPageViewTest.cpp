@@ -8,8 +8,10 @@
 #include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayRunEnd.h"
+#include "IMessageObserver.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "LogFileWatch.h"
 #include "PromptService.h"
@@ -412,6 +415,45 @@ TEST_F(DisplayDDCPageTest, ThePrimariesThePanelCannotShowAreNamedWhenTheTablesLo
         EXPECT_EQ(page->resultLabel()->isVisible(), c.mask != 0);
         emit controller->sgFinished(false, 0);
         EXPECT_TRUE(page->resultLabel()->isHidden());
+    }
+}
+
+// Once the monitor's calibration says its end is decided the page offers no Cancel, by the button
+// or Escape; a cancel already under way keeps saying so until the end.
+TEST_F(DisplayDDCPageTest, TheCancelGoesOnceTheEndIsDecided)
+{
+    const int finishing = ColorCalibration::IMessageObserver::CAL_FINISHING;
+    struct Case {
+        const char* name;
+        bool cancelFirst;
+        bool shown;
+        bool enabled;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "nothing cancelled", false, false, false, "Cancel" },
+        { "a cancel under way", true, true, false, "Cancelling..." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->calls.clear();
+        page->startDDC();
+        page->showStep(3);
+        if (c.cancelFirst)
+            QTest::keyClick(page.get(), Qt::Key_Escape);
+        page->showStep(finishing);
+        EXPECT_EQ(page->cancelButton()->isVisible(), c.shown);
+        EXPECT_EQ(page->cancelButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(page->cancelButton()->text(), QLatin1String(c.text));
+        QTest::keyClick(page.get(), Qt::Key_Escape);
+        EXPECT_EQ(std::count(controller->calls.begin(), controller->calls.end(), "cancelCalibration"),
+            c.cancelFirst ? 1 : 0);
+        EXPECT_EQ(page->isCancelling(), c.cancelFirst);
+        emit controller->sgFinished(c.cancelFirst, c.cancelFirst ? 4 : 1);
+        // The next run offers its Cancel again.
+        page->startDDC();
+        EXPECT_TRUE(page->cancelButton()->isVisible() && page->cancelButton()->isEnabled());
+        emit controller->sgFinished(false, 1);
     }
 }
 

@@ -11,14 +11,17 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <Instruments/VirtualScene.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -461,6 +464,49 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
             EXPECT_EQ(shown.pipeline->matrix, calibrated.pipeline->matrix);
         else
             EXPECT_EQ(shown.pipeline->matrix, (std::array<double, 9> { 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    }
+}
+
+// Three runs to their end on one page and controller, as one start of the program goes through
+// three workflows. Each run's bar counts the tables that go out in its own step, from below full as
+// in the first run; the Cancel goes away once the monitor's calibration can no longer be stopped,
+// before the run ends.
+TEST_F(EditionDDCPageCancelTest, EveryRunsBarAndCancelFollowTheWorkStillRunning)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    QProgressBar* bar = page->progressBar();
+    // The values the bar showed in each step of the run, by the step's text.
+    std::map<std::string, std::vector<int>> shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        const QString step = page->stepLabel()->isHidden() ? QStringLiteral("before the steps") : page->stepLabel()->text();
+        shown[step.toStdString()].push_back(value);
+    });
+    // Heard before the page: what the page offered when the monitor's calibration ended.
+    bool cancelOfferedAtTheEnd = false;
+    QObject::connect(controller.get(), qOverload<bool, int>(&BaseDisplayController::sgFinished), [&](bool, int) {
+        cancelOfferedAtTheEnd = page->cancelButton()->isVisible() && page->cancelButton()->isEnabled();
+    });
+    std::map<std::string, std::vector<int>> firstRun;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        shown.clear();
+        cancelOfferedAtTheEnd = true;
+        userControls();
+        finishedRun();
+        if (HasFatalFailure())
+            return;
+        controller->keepMonitorAfterRun();
+        afterTheRun();
+        EXPECT_FALSE(cancelOfferedAtTheEnd);
+        const auto output = std::find_if(shown.cbegin(), shown.cend(),
+            [](const auto& step) { return step.first.find("Loading output data tables") != std::string::npos; });
+        ASSERT_NE(output, shown.cend());
+        ASSERT_FALSE(output->second.empty());
+        EXPECT_LT(output->second.front(), bar->maximum());
+        if (run == 1)
+            firstRun = shown;
+        else
+            EXPECT_EQ(shown, firstRun);
     }
 }
 

@@ -456,6 +456,30 @@ TEST(PrecalMessageObserverTest, TableBlocksCountFromZeroForEachView)
     EXPECT_EQ(second.progress, QList<int>({ 0 }));
 }
 
+// Every controller's observer stays attached to the engine: only the one given the run's view
+// reports, and a code reaches that view once.
+TEST(PrecalMessageObserverTest, OnlyTheObserverOfTheRunsViewReports)
+{
+    RecordingStatus earlier, current;
+    PrecalMessageObserver first;
+    first.setStatusView(&earlier);
+    {
+        PrecalMessageObserver second;
+        second.setStatusView(&current);
+        for (int code : { 9, 9, 3 }) {
+            first.statusUpdate(code);
+            second.statusUpdate(code);
+        }
+        EXPECT_TRUE(earlier.codes.isEmpty());
+        EXPECT_EQ(current.codes, QList<int>({ 9, 9, 3 }));
+        EXPECT_EQ(current.progress, QList<int>({ 0, 1 }));
+    }
+    // Given a view again, the first reports once more.
+    first.setStatusView(&earlier);
+    first.statusUpdate(9);
+    EXPECT_EQ(earlier.progress, QList<int>({ 0 }));
+}
+
 TEST(PrecalMessageObserverTest, ACodeFromAnotherThreadIsShownOnTheGuiThread)
 {
     PrecalMessageObserver observer;
