@@ -5,7 +5,10 @@
 
 #include <sys/utsname.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 #include "Pacing.h"
 #include "CalException.h"
@@ -27,11 +30,13 @@ ObserverThread::ObserverThread(QObject* parent)
 double pacingFactor()
 {
     const char* text = std::getenv("VELQUOR_PACING");
-    if (!text || !*text)
+    if (!text)
         return 1.0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return end && *end == '\0' && value >= 0 && value <= 100 ? value : 1.0;
+    // Read in the C locale: strtod would stop at the '.' of "0.01" in a locale of decimal commas.
+    double value = 1.0;
+    const char* end = text + std::strlen(text);
+    const auto read = std::from_chars(text, end, value);
+    return read.ec == std::errc() && read.ptr == end && value >= 0 && value <= 100 ? value : 1.0;
 }
 
 bool MacOSVersion::fields(unsigned& major, unsigned& minor, unsigned& patch)

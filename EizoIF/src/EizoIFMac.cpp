@@ -6,9 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 Kplx_EizoIF_mac* Kplx_EizoIF_mac::m_instance = nullptr;
@@ -19,11 +22,13 @@ namespace {
 double pacing()
 {
     const char* text = std::getenv("VELQUOR_PACING");
-    if (!text || !*text)
+    if (!text)
         return 1.0;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    return end && *end == 0 && v >= 0 ? v : 1.0;
+    // In the C locale, as a decimal comma's locale would stop strtod at the '.'.
+    double value = 1.0;
+    const char* end = text + std::strlen(text);
+    const auto read = std::from_chars(text, end, value);
+    return read.ec == std::errc() && read.ptr == end && value >= 0 ? value : 1.0;
 }
 
 bool privateFolder(const std::string& path)

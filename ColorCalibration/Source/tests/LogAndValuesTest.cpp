@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <clocale>
+#include <string>
+
 #include "FileObserver.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLColorSpace.h"
@@ -14,6 +17,7 @@
 #include "Logger.h"
 #include "MacOSVersion.h"
 #include "ObserverThread.h"
+#include "Pacing.h"
 #include "QtTestApplication.h"
 #include "ScopedEnv.h"
 #include "SimulatedMonitor.h"
@@ -155,6 +159,27 @@ TEST(LibraryLog, ALineOfTheWorkerArrivesOnceOnTheLoggersThread)
     log->detach(&second);
     log->detach(&files);
     EXPECT_TRUE(log->detach(&worker));
+}
+
+// The waits' factor reads the same in a locale of decimal commas, where the program runs for a
+// German user (and the tests' second pass): "0.01" stays 0.01, not the full waits.
+TEST(Pacing, TheFactorIsReadInTheCLocaleWhateverTheUsersLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const struct {
+        const char* text;
+        double factor;
+    } cases[] = { { "0.01", 0.01 }, { "0", 0.0 }, { "2.5", 2.5 }, { "0,01", 1.0 }, { "fast", 1.0 }, { "-1", 1.0 },
+        { "101", 1.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScopedEnv pacing("VELQUOR_PACING", c.text);
+        EXPECT_DOUBLE_EQ(pacingFactor(), c.factor);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here: read in the C locale only";
 }
 
 TEST(ColorValues, ConversionsAndEngineHandles)

@@ -3,7 +3,10 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 #include "BaseDisplayController.h"
 #include "Customization.h"
@@ -75,9 +78,10 @@ int commandGapMilliseconds()
 {
     double factor = 1.0;
     if (const char* text = std::getenv("VELQUOR_PACING")) {
-        char* end = nullptr;
-        const double value = std::strtod(text, &end);
-        if (end != text && value >= 0)
+        // In the C locale, as a decimal comma's locale would stop strtod at the '.'.
+        double value = 1.0;
+        const auto read = std::from_chars(text, text + std::strlen(text), value);
+        if (read.ec == std::errc() && value >= 0)
             factor = value;
     }
     return int(500.0 * factor);

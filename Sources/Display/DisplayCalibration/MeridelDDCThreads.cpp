@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -35,9 +38,11 @@ int pacedMilliseconds(int milliseconds)
 {
     double factor = 1.0;
     if (const char* text = std::getenv("VELQUOR_PACING")) {
-        char* end = nullptr;
-        const double value = std::strtod(text, &end);
-        if (end != text && *end == 0 && value >= 0 && value <= 100)
+        // In the C locale, as a decimal comma's locale would stop strtod at the '.'.
+        double value = 1.0;
+        const char* end = text + std::strlen(text);
+        const auto read = std::from_chars(text, end, value);
+        if (read.ec == std::errc() && read.ptr == end && value >= 0 && value <= 100)
             factor = value;
     }
     return int(milliseconds * factor + 0.5);

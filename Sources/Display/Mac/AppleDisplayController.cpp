@@ -7,9 +7,12 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "ColorValue.h"
@@ -38,9 +41,10 @@ unsigned pacedMilliseconds(unsigned milliseconds)
 {
     double factor = 1.0;
     if (const char* text = std::getenv("VELQUOR_PACING")) {
-        char* end = nullptr;
-        const double value = std::strtod(text, &end);
-        if (end != text && value >= 0)
+        // In the C locale, as a decimal comma's locale would stop strtod at the '.'.
+        double value = 1.0;
+        const auto read = std::from_chars(text, text + std::strlen(text), value);
+        if (read.ec == std::errc() && value >= 0)
             factor = value;
     }
     return unsigned(std::lround(milliseconds * factor));
