@@ -58,6 +58,21 @@ struct Placed {
     std::string document;
 };
 
+// The '>' of the root's start tag: the first '<' after the prolog's declarations, comments and
+// instructions; npos for a text without one (a scrambled body after its header).
+inline size_t rootStartTagEnd(const std::string& document)
+{
+    size_t at = 0;
+    while ((at = document.find('<', at)) != std::string::npos
+        && (document.compare(at, 2, "<?") == 0 || document.compare(at, 2, "<!") == 0)) {
+        at = document.find('>', at);
+        if (at == std::string::npos)
+            return at;
+        ++at;
+    }
+    return at == std::string::npos ? at : document.find('>', at);
+}
+
 inline std::string placed(std::string document, const std::string& doctype, Placement where)
 {
     if (where == Placement::First)
@@ -66,13 +81,10 @@ inline std::string placed(std::string document, const std::string& doctype, Plac
     const std::string root = doctype.substr(name, doctype.find(' ', name) - name);
     if (where == Placement::Second)
         return withSubset(std::move(document), { "", "<!DOCTYPE " + root + ">\n" + doctype });
-    // The root's start tag: the first '<' after the prolog's declarations, comments and instructions.
-    size_t at = 0;
-    while ((at = document.find('<', at)) != std::string::npos
-        && (document.compare(at, 2, "<?") == 0 || document.compare(at, 2, "<!") == 0))
-        at = document.find('>', at) + 1;
-    const size_t close = document.find('>', at);
-    const bool empty = document[close - 1] == '/';
+    const size_t close = rootStartTagEnd(document);
+    if (close == std::string::npos)
+        return document + doctype;
+    const bool empty = close > 0 && document[close - 1] == '/';
     if (empty)
         return document.substr(0, close - 1) + ">" + doctype + "</" + root + ">" + document.substr(close + 1);
     document.insert(close + 1, doctype);
@@ -85,9 +97,12 @@ inline std::vector<Placed> costlyDocuments(const std::string& document, const st
     std::vector<Placed> out;
     const std::pair<Placement, const char*> places[] = { { Placement::First, "" },
         { Placement::Second, ", as a second document type" }, { Placement::InsideRoot, ", inside the root" } };
+    // A text without a start tag (a scrambled body) has no inside of the root to place it in.
+    const bool hasRoot = rootStartTagEnd(document) != std::string::npos;
     for (const auto& subset : costlySubsets(root, uses))
         for (const auto& [where, said] : places)
-            out.push_back({ std::string(subset.what) + said, placed(document, subset.doctype, where) });
+            if (where != Placement::InsideRoot || hasRoot)
+                out.push_back({ std::string(subset.what) + said, placed(document, subset.doctype, where) });
     return out;
 }
 
