@@ -413,6 +413,7 @@ struct JpegLayout {
     bool frame = false; // a frame header was found
     bool ended = false; // the end of picture marker was reached
     bool cut = false; // the file ended before it
+    bool tooManyScans = false; // more than kMostJpegScans; the pass stopped there
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
     // scan holds fewer components than the frame, keeps the coefficients of every block of every
     // component (2 bytes a sample, at full size whatever the scale) until the last scan.
@@ -429,7 +430,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         return layout;
     bool progressive = false;
     int components = 0;
-    bool scanned = false;
+    int scans = 0;
     std::vector<int> sampling; // (h << 4 | v) of each component
     int width = 0, height = 0;
     int marker = -1;
@@ -478,10 +479,14 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             continue;
         }
         if (marker == 0xda) {
+            if (++scans > kMostJpegScans) {
+                layout.tooManyScans = true;
+                return layout;
+            }
             const int inScan = in.next();
             if (inScan < 0 || !in.skip(length - 3))
                 return layout;
-            if (!scanned && layout.frame && (progressive || inScan < components)) {
+            if (scans == 1 && layout.frame && (progressive || inScan < components)) {
                 int hMax = 1, vMax = 1;
                 for (const int f : sampling) {
                     hMax = std::max(hMax, f >> 4);
@@ -495,7 +500,6 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                     layout.coefficientBytes += w * t * 2;
                 }
             }
-            scanned = true;
             // The coded data runs to the next marker.
             if (!in.toNextFF())
                 return layout;
@@ -515,12 +519,18 @@ JpegLayout jpegLayout(const QString& path)
         return JpegLayout();
     ForwardBytes in(file);
     JpegLayout layout = jpegLayoutOf(in);
-    layout.cut = !layout.ended && in.exhausted();
+    layout.cut = !layout.ended && !layout.tooManyScans && in.exhausted();
     return layout;
 }
 
 bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
 {
+    if (layout.tooManyScans) {
+        setWhy(why,
+            unreadable(path,
+                tr("it holds more than %1 scans, where a picture needs a few dozen at most").arg(kMostJpegScans)));
+        return false;
+    }
     if (layout.cut) {
         setWhy(why, unreadable(path, tr("it is cut short: the file ends before the end of the picture")));
         return false;

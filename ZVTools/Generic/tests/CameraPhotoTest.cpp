@@ -19,6 +19,7 @@
 
 #include "DeclaredPng.h"
 #include "FlatPhoto.h"
+#include "JpegScans.h"
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
@@ -284,13 +285,18 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QString jpeg = folderPath("small.jpg");
     const QString tiff = folderPath("small.tif");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, jpeg.toStdString()));
+    const QString progressive = folderPath("small-progressive.jpg");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Tiff, tiff.toStdString()));
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::ProgressiveJpeg, progressive.toStdString()));
     const auto bytesOf = [](const QString& path) {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     };
     const QByteArray jpegBytes = bytesOf(jpeg), tiffBytes = bytesOf(tiff);
+    const std::string progressiveBytes = bytesOf(progressive).toStdString();
     ASSERT_GT(jpegBytes.size(), 4000);
+    ASSERT_EQ(VelquorTest::jpegScans(progressiveBytes).size(), 10u);
+    const auto asBytes = [](const std::string& bytes) { return QByteArray(bytes.data(), int(bytes.size())); };
     const QString costly = QStringLiteral("is 16384 × 16384 pixels and would take");
     const QString cutJpeg
         = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
@@ -306,6 +312,9 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a JPEG cut to 2,000 bytes", "cut.jpg", jpegBytes.left(2000), cutJpeg },
         { "a JPEG cut in half", "half.jpg", jpegBytes.left(jpegBytes.size() / 2), cutJpeg },
         { "a JPEG without its end marker", "noend.jpg", jpegBytes.left(jpegBytes.size() - 2), cutJpeg },
+        { "a progressive JPEG with a scan given 300 times", "repeated.jpg",
+            asBytes(VelquorTest::withSmallestAcScanRepeated(progressiveBytes, 300)),
+            QStringLiteral("cannot be read: it holds more than 256 scans") },
         { "a TIFF cut in half", "half.tif", tiffBytes.left(tiffBytes.size() / 2),
             QStringLiteral("cannot be read: it is cut short: the file ends before its directory") },
     };
