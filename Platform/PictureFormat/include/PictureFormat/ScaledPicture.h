@@ -45,9 +45,11 @@ struct Picture {
 bool declaredSize(const QString& path, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
-// Whether the JPEG at path is whole: its markers read up to its end of picture marker, in no more
-// than kMostJpegScans scans. False and the reason in why for one cut short (which libjpeg would fill
-// with grey), without a frame header or with too many scans.
+// Whether the JPEG at path is whole: its markers read up to its end of picture marker, its scans
+// code every component (and, progressive, every coefficient to its last bit) and are no more than
+// kMostJpegScans. False and the reason in why for one cut short (which libjpeg would fill with
+// grey), without a frame header or with too many scans. Data missing inside a scan shows only
+// while it is decoded: readScaled refuses it then.
 bool jpegWhole(const QString& path, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
