@@ -801,6 +801,32 @@ bool readWithQt(
     return true;
 }
 
+// Read by libtiff, whatever the file's name, where its messages are kept for the reason.
+bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && isBigTiff(file.read(16))) {
+        setWhy(why, unreadable(path, tr("it is a BigTIFF file; only classic TIFF files are read")));
+        return false;
+    }
+    file.close();
+    TiffQuiet quiet;
+    std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
+    if (!tif) {
+        setWhy(why, tiffRefusal(path, quiet));
+        return false;
+    }
+    uint32_t w = 0, h = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
+        setWhy(why, unreadable(path, tr("it declares no size")));
+        return false;
+    }
+    *declared = QSize(int(std::min<uint32_t>(w, INT_MAX)), int(std::min<uint32_t>(h, INT_MAX)));
+    return true;
+}
+
+bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why);
+
 } // namespace
 
 bool declaredSize(const QString& path, QSize* size, QString* why)
@@ -811,19 +837,8 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         return false;
     QSize declared;
     if (reader.format() == "tiff") {
-        // Read by libtiff here, where its messages are kept for the reason.
-        TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
-        if (!tif) {
-            setWhy(why, tiffRefusal(path, quiet));
+        if (!tiffSizeOf(path, &declared, why))
             return false;
-        }
-        uint32_t w = 0, h = 0;
-        if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
-            setWhy(why, unreadable(path, tr("it declares no size")));
-            return false;
-        }
-        declared = QSize(int(std::min<uint32_t>(w, INT_MAX)), int(std::min<uint32_t>(h, INT_MAX)));
     } else {
         declared = reader.size();
     }
@@ -831,6 +846,45 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         setWhy(why, unreadable(path, reader.errorString()));
         return false;
     }
+    return withinLimits(path, declared, size, why);
+}
+
+bool declaredTiffSize(const QString& path, QSize* size, QString* why)
+{
+    QSize declared;
+    return tiffSizeOf(path, &declared, why) && withinLimits(path, declared, size, why);
+}
+
+bool readTiffWhole(const QString& path, Picture& out, QString* why)
+{
+    out = Picture();
+    QSize size;
+    if (!declaredTiffSize(path, &size, why))
+        return false;
+    const Outcome outcome = decodeTiff(path, size, out, why);
+    if (outcome == Outcome::Refused) {
+        out = Picture();
+        return false;
+    }
+    if (outcome == Outcome::NotThisLayout) {
+        out = Picture();
+        TiffQuiet quiet;
+        if (!readWithQt(path, "tiff", size, size, out, why)) {
+            if (why && !quiet.firstError().empty())
+                *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
+            out = Picture();
+            return false;
+        }
+    }
+    if (why)
+        why->clear();
+    return true;
+}
+
+namespace {
+
+bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why)
+{
     if (declared.width() > kMaximumSide || declared.height() > kMaximumSide
         || qint64(declared.width()) * declared.height() > kMaximumPixels) {
         setWhy(why,
@@ -847,6 +901,8 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         *size = declared;
     return true;
 }
+
+} // namespace
 
 bool jpegWhole(const QString& path, QString* why)
 {

@@ -399,6 +399,22 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     }
 }
 
+// A BigTIFF under a TIFF's name is named for what it is.
+TEST_F(CameraPhotoTest, ABigTiffIsRefusedAsSuch)
+{
+    const QString path = folderPath("big.tif");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        // The BigTIFF header: byte order, 43, offset size 8, its directory at 16.
+        out.write(QByteArray("II\x2b\x00\x08\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00", 16));
+    }
+    QString why;
+    EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
+    EXPECT_EQ(why,
+        QStringLiteral("The picture big.tif is not read: it is a BigTIFF file; only classic TIFF files are read."));
+}
+
 QStringList* s_pictureLines = nullptr;
 QtMessageHandler s_beforeRecording = nullptr;
 
