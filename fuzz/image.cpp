@@ -1,5 +1,6 @@
-// Image files through the engine's image loading: TIFF by libtiff, PNG and JPEG by Qt's readers;
-// read shrunk, PNG and TIFF row by row (libpng, libtiff) and JPEG scaled by Qt; and the same file
+// Image files through the engine's image loading: TIFF by libtiff, PNG by Qt's reader, JPEG by
+// libjpeg; read shrunk, PNG and TIFF row by row (libpng, libtiff) and JPEG scaled while decoded
+// (libjpeg); and the same file
 // given a profile, as the checker-chart proof embeds one into its saved TIFF.
 #include <lcms2.h>
 

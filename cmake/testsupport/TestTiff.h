@@ -28,6 +28,7 @@ struct Layout {
     float xResolution = 300;
     float yResolution = 300;
     int resolutionUnit = RESUNIT_INCH;
+    bool bigTiff = false; // 64-bit offsets, which only some readers take
 };
 
 // The value of sample s of pixel (x, y): channel values in the file's own scale.
@@ -36,7 +37,7 @@ using SampleFunction = std::function<unsigned(std::uint32_t x, std::uint32_t y, 
 // Writes the file; false when libtiff refused.
 inline bool write(const std::string& path, const Layout& layout, const SampleFunction& value)
 {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFF* t = TIFFOpen(path.c_str(), layout.bigTiff ? "w8" : "w");
     if (!t)
         return false;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, layout.width);

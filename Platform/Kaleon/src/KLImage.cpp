@@ -239,6 +239,50 @@ KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleo
     return KL_SUCCESS;
 }
 
+// At its full size through the picture library's JPEG reader, which refuses a picture whose data
+// end early (libjpeg would fill the rest with grey) or that holds too many scans; CMYK is shown
+// through plain inks, as Qt's reader shows it.
+KLStatus readJpeg(const std::string& path, _ZVKaleonImage& out)
+{
+    const QString file = QString::fromStdString(path);
+    QString why;
+    QSize size;
+    if (!pictureformat::declaredSize(file, &size, &why)) {
+        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        return KL_ERROR_READING_IMAGE;
+    }
+    if (!sizeAllowed(std::uint64_t(size.width()), std::uint64_t(size.height())))
+        return KL_ERROR_READING_IMAGE;
+    pictureformat::Picture picture;
+    if (!pictureformat::readScaled(file, size, picture, &why)) {
+        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        return KL_ERROR_READING_IMAGE;
+    }
+    const int keep = picture.samples == 1 ? 1 : 3;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.samples = keep;
+    out.space = keep == 1 ? 6 : kZVColorSpaceRGB;
+    if (picture.samples == keep) {
+        out.pixels.swap(picture.pixels);
+        out.icc.assign(picture.icc.constBegin(), picture.icc.constEnd());
+        return KL_SUCCESS;
+    }
+    const std::size_t pixels = std::size_t(picture.width) * std::size_t(picture.height);
+    out.pixels.resize(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* in = picture.pixels.data() + i * std::size_t(picture.samples);
+        std::uint8_t* to = out.pixels.data() + i * 3;
+        const int white = 255 - in[3];
+        for (int s = 0; s < 3; ++s)
+            to[s] = picture.cmyk ? std::uint8_t((255 - in[s]) * white / 255) : in[s];
+    }
+    // A CMYK profile does not describe the RGB shown.
+    if (!picture.cmyk)
+        out.icc.assign(picture.icc.constBegin(), picture.icc.constEnd());
+    return KL_SUCCESS;
+}
+
 // libtiff on the pending file: it closes what it is given, the pending file keeps its own.
 // maxAllocation: libtiff's cap on one allocation, 0 for its default.
 TIFF* openTiffOn(
@@ -308,10 +352,8 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
         std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
         return KL_ERROR_READING_IMAGE;
     }
-    if (format == "jpeg" && !pictureformat::jpegWhole(QString::fromStdString(path), &why)) {
-        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
-        return KL_ERROR_READING_IMAGE;
-    }
+    if (format == "jpeg")
+        return readJpeg(path, out);
     return format == "tiff" ? readTiff(path, out) : readQtImage(path, format, out);
 }
 

@@ -45,6 +45,11 @@ QByteArray formatOfContent(const QByteArray& head)
     return QByteArray();
 }
 
+bool isBigTiff(const QByteArray& head)
+{
+    return head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4));
+}
+
 QByteArray formatOf(const QString& path, QString* why)
 {
     const QString name = QFileInfo(path).fileName();
@@ -60,7 +65,13 @@ QByteArray formatOf(const QString& path, QString* why)
             *why = tr("The picture %1 cannot be read: %2").arg(name, file.errorString());
         return QByteArray();
     }
-    const QByteArray content = formatOfContent(file.read(16));
+    const QByteArray head = file.read(16);
+    const QByteArray content = formatOfContent(head);
+    if (named == "tiff" && isBigTiff(head)) {
+        if (why)
+            *why = tr("The picture %1 is not read: it is a BigTIFF file; only classic TIFF files are read.").arg(name);
+        return QByteArray();
+    }
     if (content != named) {
         if (why)
             *why = content.isEmpty() ? tr("The picture %1 is not read: it is named as %2 but holds no %2 picture.")

@@ -1,5 +1,9 @@
 #include "PictureFormat/ScaledPicture.h"
 
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -11,11 +15,13 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -334,7 +340,7 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
     return Outcome::Read;
 }
 
-// ---- Qt's readers: JPEG scaled while decoded, and what the row readers do not take ----
+// ---- Qt's readers: what the row readers do not take ----
 
 bool sixteenBit(QImage::Format format)
 {
@@ -413,24 +419,75 @@ struct JpegLayout {
     bool frame = false; // a frame header was found
     bool ended = false; // the end of picture marker was reached
     bool cut = false; // the file ended before it
+    bool tooManyScans = false; // more than kMostJpegScans; the pass stopped there
+    bool uncoded = false; // ended, but a component or coefficient is in no scan
+    bool progressive = false;
+    int components = 0;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
     // scan holds fewer components than the frame, keeps the coefficients of every block of every
     // component (2 bytes a sample, at full size whatever the scale) until the last scan.
     qint64 coefficientBytes = 0;
 };
 
+// What the scans seen so far have coded: of each frame component, whether any scan held it and,
+// progressive, the last bit each coefficient is coded to (-1 for none yet).
+struct JpegCoverage {
+    std::vector<int> ids;
+    std::vector<bool> scanned;
+    std::vector<std::array<int, 64>> bits;
+
+    void addComponent(int id)
+    {
+        ids.push_back(id);
+        scanned.push_back(false);
+        std::array<int, 64> none;
+        none.fill(-1);
+        bits.push_back(none);
+    }
+    // A scan's header after its length: the components, the spectral band and the bit.
+    void addScan(const std::vector<int>& header)
+    {
+        const int n = header.empty() ? 0 : header[0];
+        if (n < 1 || header.size() < std::size_t(4 + 2 * n))
+            return;
+        const int ss = header[std::size_t(1 + 2 * n)], se = header[std::size_t(2 + 2 * n)];
+        const int al = header[std::size_t(3 + 2 * n)] & 15;
+        for (int i = 0; i < n; ++i) {
+            const auto at = std::find(ids.begin(), ids.end(), header[std::size_t(1 + 2 * i)]);
+            if (at == ids.end())
+                continue;
+            const std::size_t c = std::size_t(at - ids.begin());
+            scanned[c] = true;
+            for (int k = std::max(0, ss); k <= std::min(63, se); ++k)
+                bits[c][std::size_t(k)] = bits[c][std::size_t(k)] < 0 ? al : std::min(bits[c][std::size_t(k)], al);
+        }
+    }
+    bool complete(bool progressive) const
+    {
+        for (std::size_t c = 0; c < ids.size(); ++c) {
+            if (!scanned[c])
+                return false;
+            if (progressive)
+                for (const int b : bits[c])
+                    if (b != 0)
+                        return false;
+        }
+        return true;
+    }
+};
+
 // One pass over the whole file: the segments by their lengths, the coded data of each scan up to
 // the next marker. A file that ends before its end of picture marker is cut short: libjpeg would
-// take it for a warning and fill the rest with grey.
+// take it for a warning and fill the rest with grey; so it does for a component or coefficient no
+// scan codes.
 JpegLayout jpegLayoutOf(ForwardBytes& in)
 {
     JpegLayout layout;
     if (in.next() != 0xff || in.next() != 0xd8 || !in.toNextFF())
         return layout;
-    bool progressive = false;
-    int components = 0;
-    bool scanned = false;
+    int scans = 0;
     std::vector<int> sampling; // (h << 4 | v) of each component
+    JpegCoverage coverage;
     int width = 0, height = 0;
     int marker = -1;
     // Each turn stands after the 0xff of a marker.
@@ -457,46 +514,48 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         if (length < 2)
             return layout;
         const bool isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (isFrame && !layout.frame) {
+        if ((isFrame && !layout.frame) || marker == 0xda) {
             std::vector<int> header(std::size_t(length - 2));
             for (int& b : header)
                 if ((b = in.next()) < 0)
                     return layout;
-            if (header.size() < 6)
-                return layout;
-            progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
-            height = (header[1] << 8) | header[2];
-            width = (header[3] << 8) | header[4];
-            components = header[5];
-            if (components < 1 || header.size() < std::size_t(6 + 3 * components))
-                return layout;
-            for (int c = 0; c < components; ++c)
-                sampling.push_back(header[std::size_t(7 + 3 * c)]);
-            layout.frame = true;
-            if (!in.toNextFF())
-                return layout;
-            continue;
-        }
-        if (marker == 0xda) {
-            const int inScan = in.next();
-            if (inScan < 0 || !in.skip(length - 3))
-                return layout;
-            if (!scanned && layout.frame && (progressive || inScan < components)) {
-                int hMax = 1, vMax = 1;
-                for (const int f : sampling) {
-                    hMax = std::max(hMax, f >> 4);
-                    vMax = std::max(vMax, f & 15);
+            if (marker == 0xda) {
+                if (++scans > kMostJpegScans) {
+                    layout.tooManyScans = true;
+                    return layout;
                 }
-                for (const int f : sampling) {
-                    const int h = std::max(1, f >> 4), v = std::max(1, f & 15);
-                    // Whole blocks of 8 x 8, each of the component's MCU.
-                    const qint64 w = (qint64(width) * h / hMax + 8 * h - 1) / (8 * h) * 8 * h;
-                    const qint64 t = (qint64(height) * v / vMax + 8 * v - 1) / (8 * v) * 8 * v;
-                    layout.coefficientBytes += w * t * 2;
+                const int inScan = header.empty() ? 0 : header[0];
+                if (scans == 1 && layout.frame && (layout.progressive || inScan < layout.components)) {
+                    int hMax = 1, vMax = 1;
+                    for (const int f : sampling) {
+                        hMax = std::max(hMax, f >> 4);
+                        vMax = std::max(vMax, f & 15);
+                    }
+                    for (const int f : sampling) {
+                        const int h = std::max(1, f >> 4), v = std::max(1, f & 15);
+                        // Whole blocks of 8 x 8, each of the component's MCU.
+                        const qint64 w = (qint64(width) * h / hMax + 8 * h - 1) / (8 * h) * 8 * h;
+                        const qint64 t = (qint64(height) * v / vMax + 8 * v - 1) / (8 * v) * 8 * v;
+                        layout.coefficientBytes += w * t * 2;
+                    }
                 }
+                coverage.addScan(header);
+            } else {
+                if (header.size() < 6)
+                    return layout;
+                layout.progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+                height = (header[1] << 8) | header[2];
+                width = (header[3] << 8) | header[4];
+                layout.components = header[5];
+                if (layout.components < 1 || header.size() < std::size_t(6 + 3 * layout.components))
+                    return layout;
+                for (int c = 0; c < layout.components; ++c) {
+                    coverage.addComponent(header[std::size_t(6 + 3 * c)]);
+                    sampling.push_back(header[std::size_t(7 + 3 * c)]);
+                }
+                layout.frame = true;
             }
-            scanned = true;
-            // The coded data runs to the next marker.
+            // After a scan's header its coded data run to the next marker.
             if (!in.toNextFF())
                 return layout;
             continue;
@@ -505,6 +564,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         if (!in.skip(length - 2) || !in.toNextFF())
             return layout;
     }
+    layout.uncoded = layout.frame && !coverage.complete(layout.progressive);
     return layout;
 }
 
@@ -515,12 +575,18 @@ JpegLayout jpegLayout(const QString& path)
         return JpegLayout();
     ForwardBytes in(file);
     JpegLayout layout = jpegLayoutOf(in);
-    layout.cut = !layout.ended && in.exhausted();
+    layout.cut = !layout.ended && !layout.tooManyScans && in.exhausted();
     return layout;
 }
 
 bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
 {
+    if (layout.tooManyScans) {
+        setWhy(why,
+            unreadable(path,
+                tr("it holds more than %1 scans, where a picture needs a few dozen at most").arg(kMostJpegScans)));
+        return false;
+    }
     if (layout.cut) {
         setWhy(why, unreadable(path, tr("it is cut short: the file ends before the end of the picture")));
         return false;
@@ -529,7 +595,163 @@ bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
         setWhy(why, unreadable(path, layout.frame ? tr("its markers are damaged") : tr("it holds no frame header")));
         return false;
     }
+    if (layout.uncoded) {
+        setWhy(why, unreadable(path, tr("it is cut short: its scans end before the whole picture is coded")));
+        return false;
+    }
     return true;
+}
+
+// ---- JPEG through libjpeg, scaled while decoded, row by row ----
+
+// libjpeg's warnings that mean coded data are missing or lost: it would go on and fill the rest of
+// the picture with grey.
+bool dataMissing(int code)
+{
+    return code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF || code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE;
+}
+
+struct JpegContext;
+
+struct JpegErrors : jpeg_error_mgr {
+    JpegContext* context = nullptr;
+};
+
+struct JpegContext {
+    jpeg_decompress_struct info {};
+    JpegErrors errors {};
+    std::jmp_buf escape {};
+    bool created = false;
+    FILE* file = nullptr;
+    char message[JMSG_LENGTH_MAX] = {};
+    int code = 0; // of message
+    bool missing = false; // message says data are missing
+    std::vector<std::string> warnings;
+    std::vector<std::uint8_t> row;
+    std::optional<RowShrinker> shrinker;
+    ~JpegContext()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+JpegContext& contextOf(j_common_ptr info)
+{
+    return *static_cast<JpegErrors*>(info->err)->context;
+}
+
+void jpegFailed(j_common_ptr info)
+{
+    JpegContext& c = contextOf(info);
+    (*info->err->format_message)(info, c.message);
+    c.code = info->err->msg_code;
+    std::longjmp(c.escape, 1);
+}
+
+// Every warning, not only the first as libjpeg's own does: one of missing data ends the read.
+void jpegSaid(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return; // traces
+    JpegContext& c = contextOf(info);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    if (dataMissing(info->err->msg_code)) {
+        std::snprintf(c.message, sizeof c.message, "%s", text);
+        c.missing = true;
+        std::longjmp(c.escape, 1);
+    }
+    if (c.warnings.size() < 16)
+        c.warnings.emplace_back(text);
+}
+
+// No object with a destructor is made below setjmp: all of them live in the context.
+Outcome decodeJpeg(
+    JpegContext& c, const QString& path, const QSize& size, const QSize& target, Picture& out, QString* why)
+{
+    const JpegLayout layout = jpegLayout(path);
+    if (!layoutWhole(path, layout, why))
+        return Outcome::Refused;
+    const int d = jpegScaleDenominator(size, target);
+    const qint64 scaledWidth = (size.width() + d - 1) / d;
+    // The coefficients held, libjpeg's rows of a few MCUs at the DCT's scale and the result.
+    const qint64 cost = layout.coefficientBytes + scaledWidth * 4 * 64 + resultBytes(target, 4);
+    if (cost > kReadBudgetBytes) {
+        setWhy(why, tooCostlyReason(path, size, cost));
+        return Outcome::Refused;
+    }
+    c.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!c.file) {
+        setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Outcome::Refused;
+    }
+    c.info.err = jpeg_std_error(&c.errors);
+    c.errors.context = &c;
+    c.errors.error_exit = jpegFailed;
+    c.errors.emit_message = jpegSaid;
+    if (setjmp(c.escape)) {
+        if (c.code == JERR_NO_BACKING_STORE || c.code == JERR_OUT_OF_MEMORY) {
+            setWhy(why, tooCostlyReason(path, size, kReadBudgetBytes + 1));
+            return Outcome::Refused;
+        }
+        setWhy(why,
+            unreadable(path,
+                c.missing ? tr("it is cut short: its coded data end before the picture does")
+                          : QString::fromUtf8(c.message)));
+        return Outcome::Refused;
+    }
+    jpeg_create_decompress(&c.info);
+    c.created = true;
+    // What libjpeg may hold beyond the estimate is refused by libjpeg itself.
+    c.info.mem->max_memory_to_use = long(kReadBudgetBytes - resultBytes(target, 4));
+    jpeg_stdio_src(&c.info, c.file);
+    jpeg_save_markers(&c.info, JPEG_APP0 + 2, 0xffff);
+    jpeg_read_header(&c.info, TRUE);
+    if (int(c.info.image_width) != size.width() || int(c.info.image_height) != size.height())
+        return Outcome::NotThisLayout;
+    const bool cmyk = c.info.jpeg_color_space == JCS_CMYK || c.info.jpeg_color_space == JCS_YCCK;
+    const bool grey = c.info.jpeg_color_space == JCS_GRAYSCALE;
+    c.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.info.scale_num = 1;
+    c.info.scale_denom = unsigned(d);
+    c.info.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&c.info);
+    const int samples = c.info.output_components;
+    if (samples
+            != (cmyk       ? 4
+                    : grey ? 1
+                           : 3)
+        || int(c.info.output_width) < target.width() || int(c.info.output_height) < target.height())
+        return Outcome::NotThisLayout;
+    JOCTET* icc = nullptr;
+    unsigned iccLength = 0;
+    if (jpeg_read_icc_profile(&c.info, &icc, &iccLength) && icc) {
+        out.icc = QByteArray(reinterpret_cast<const char*>(icc), int(iccLength));
+        std::free(icc);
+    }
+    out.width = target.width();
+    out.height = target.height();
+    out.samples = samples;
+    out.cmyk = cmyk;
+    c.shrinker.emplace(
+        int(c.info.output_width), int(c.info.output_height), target.width(), target.height(), samples, out.pixels);
+    c.row.resize(std::size_t(c.info.output_width) * std::size_t(samples));
+    // Adobe's CMYK is stored inverted; the picture holds ink amounts.
+    const bool inverted = cmyk && c.info.saw_Adobe_marker;
+    while (c.info.output_scanline < c.info.output_height) {
+        JSAMPROW rows[1] = { c.row.data() };
+        if (jpeg_read_scanlines(&c.info, rows, 1) != 1)
+            break;
+        if (inverted)
+            for (std::uint8_t& v : c.row)
+                v = std::uint8_t(255 - v);
+        c.shrinker->addRow(c.row.data());
+    }
+    jpeg_finish_decompress(&c.info);
+    return Outcome::Read;
 }
 
 bool readWithQt(
@@ -539,23 +761,9 @@ bool readWithQt(
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const bool jpeg = format == "jpeg";
-    qint64 cost = 0;
-    if (jpeg) {
-        const int d = jpegScaleDenominator(size, target);
-        // The decode at the DCT's scale, the smoothly scaled copy and the result.
-        const JpegLayout layout = jpegLayout(path);
-        if (!layoutWhole(path, layout, why))
-            return false;
-        const qint64 coefficients = layout.coefficientBytes;
-        cost = qint64((size.width() + d - 1) / d) * ((size.height() + d - 1) / d) * 4 + resultBytes(target, 4) * 2
-            + coefficients;
-        reader.setScaledSize(target);
-    } else {
-        // Decoded whole by Qt, then converted to 8 bits for the shrinking.
-        cost = qint64(size.width()) * size.height() * (sixteenBit(reader.imageFormat()) ? 8 + 4 : 4 + 4)
-            + resultBytes(target, 4);
-    }
+    // Decoded whole by Qt, then converted to 8 bits for the shrinking.
+    const qint64 cost = qint64(size.width()) * size.height() * (sixteenBit(reader.imageFormat()) ? 8 + 4 : 4 + 4)
+        + resultBytes(target, 4);
     if (cost > kReadBudgetBytes) {
         setWhy(why, tooCostlyReason(path, size, cost));
         return false;
@@ -593,6 +801,32 @@ bool readWithQt(
     return true;
 }
 
+// Read by libtiff, whatever the file's name, where its messages are kept for the reason.
+bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && isBigTiff(file.read(16))) {
+        setWhy(why, unreadable(path, tr("it is a BigTIFF file; only classic TIFF files are read")));
+        return false;
+    }
+    file.close();
+    TiffQuiet quiet;
+    std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
+    if (!tif) {
+        setWhy(why, tiffRefusal(path, quiet));
+        return false;
+    }
+    uint32_t w = 0, h = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
+        setWhy(why, unreadable(path, tr("it declares no size")));
+        return false;
+    }
+    *declared = QSize(int(std::min<uint32_t>(w, INT_MAX)), int(std::min<uint32_t>(h, INT_MAX)));
+    return true;
+}
+
+bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why);
+
 } // namespace
 
 bool declaredSize(const QString& path, QSize* size, QString* why)
@@ -603,19 +837,8 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         return false;
     QSize declared;
     if (reader.format() == "tiff") {
-        // Read by libtiff here, where its messages are kept for the reason.
-        TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
-        if (!tif) {
-            setWhy(why, tiffRefusal(path, quiet));
+        if (!tiffSizeOf(path, &declared, why))
             return false;
-        }
-        uint32_t w = 0, h = 0;
-        if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
-            setWhy(why, unreadable(path, tr("it declares no size")));
-            return false;
-        }
-        declared = QSize(int(std::min<uint32_t>(w, INT_MAX)), int(std::min<uint32_t>(h, INT_MAX)));
     } else {
         declared = reader.size();
     }
@@ -623,6 +846,45 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         setWhy(why, unreadable(path, reader.errorString()));
         return false;
     }
+    return withinLimits(path, declared, size, why);
+}
+
+bool declaredTiffSize(const QString& path, QSize* size, QString* why)
+{
+    QSize declared;
+    return tiffSizeOf(path, &declared, why) && withinLimits(path, declared, size, why);
+}
+
+bool readTiffWhole(const QString& path, Picture& out, QString* why)
+{
+    out = Picture();
+    QSize size;
+    if (!declaredTiffSize(path, &size, why))
+        return false;
+    const Outcome outcome = decodeTiff(path, size, out, why);
+    if (outcome == Outcome::Refused) {
+        out = Picture();
+        return false;
+    }
+    if (outcome == Outcome::NotThisLayout) {
+        out = Picture();
+        TiffQuiet quiet;
+        if (!readWithQt(path, "tiff", size, size, out, why)) {
+            if (why && !quiet.firstError().empty())
+                *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
+            out = Picture();
+            return false;
+        }
+    }
+    if (why)
+        why->clear();
+    return true;
+}
+
+namespace {
+
+bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why)
+{
     if (declared.width() > kMaximumSide || declared.height() > kMaximumSide
         || qint64(declared.width()) * declared.height() > kMaximumPixels) {
         setWhy(why,
@@ -639,6 +901,8 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         *size = declared;
     return true;
 }
+
+} // namespace
 
 bool jpegWhole(const QString& path, QString* why)
 {
@@ -698,6 +962,18 @@ bool readScaled(const QString& path, const QSize& target, Picture& out, QString*
         outcome = decodePng(context, path, shrunk, out, why);
     } else if (format == "tiff") {
         outcome = decodeTiff(path, shrunk, out, why);
+    } else if (format == "jpeg") {
+        ReaderMessages said;
+        JpegContext context;
+        outcome = decodeJpeg(context, path, size, shrunk, out, why);
+        // What libjpeg said of a picture it read whole goes to the log.
+        for (const std::string& line : context.warnings)
+            qWarning("%s", line.c_str());
+        if (outcome == Outcome::NotThisLayout) {
+            // libjpeg takes every layout Qt's reader would: what it would not is damaged.
+            setWhy(why, unreadable(path, tr("its layout is not one a JPEG holds")));
+            outcome = Outcome::Refused;
+        }
     }
     if (outcome == Outcome::Read) {
         if (why)

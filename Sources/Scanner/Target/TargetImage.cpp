@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QImageReader>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -19,9 +18,11 @@
 #include "Kaleon/KLString.h"
 #include "KaleonDigitalCamera/KLCameraTarget.h"
 #include "MainLog.h"
+#include "OutsidePicture.h"
 #include "OverrideCursor.h"
 #include "PatchVec.h"
 #include "PictureFormat/PictureFormat.h"
+#include "PictureFormat/ScaledPicture.h"
 #include "ScannerLog.h"
 #include "ScannerProfileWorkflow.h"
 #include "TargetKinds.h"
@@ -113,7 +114,9 @@ TargetImage::TargetImage(const QString& path)
     // The kinds' prototypes have no image: an empty path is not a scan that failed to load.
     if (!path.isEmpty())
         pixmap = new QPixmap(readScan(path));
-    processor = path.isEmpty() ? new ImageProcessor : new ImageProcessor(workingPath);
+    // A refused scan is not read again as the raster; one that is not there says so there too.
+    const bool refused = !refusal.isEmpty() && QFileInfo::exists(path);
+    processor = path.isEmpty() || refused ? new ImageProcessor : new ImageProcessor(workingPath);
 }
 
 QPixmap TargetImage::readScan(const QString& path)
@@ -125,22 +128,18 @@ QPixmap TargetImage::readScan(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         refusal = tr("%1 cannot be read: %2").arg(name, file.errorString());
     } else {
-        const QByteArray format = pictureformat::formatOfContent(file.read(16));
+        const QByteArray head = file.read(16);
         file.close();
-        if (format != "tiff")
+        if (pictureformat::isBigTiff(head))
+            refusal = tr("%1 is a BigTIFF image; only classic TIFF images are read.").arg(name);
+        else if (pictureformat::formatOfContent(head) != "tiff")
             refusal = tr("%1 is not a TIFF image.").arg(name);
     }
-    QImageReader reader;
+    // Read as every picture from outside is read: quietly (libtiff's words go into the reason), a
+    // scan cut short refused as such.
     QSize size;
-    if (refusal.isEmpty()) {
-        reader.setFileName(path);
-        reader.setFormat("tiff");
-        reader.setAutoDetectImageFormat(false);
-        reader.setDecideFormatFromContent(false);
-        size = reader.size();
-        if (!size.isValid() || size.isEmpty())
-            refusal = tr("%1 cannot be read as a TIFF image: %2").arg(name, reader.errorString());
-    }
+    if (refusal.isEmpty())
+        pictureformat::declaredTiffSize(path, &size, &refusal);
     // The scan is read whole, and again as the raster: only at a size the raster takes, checked
     // from the header before a pixel is decoded.
     if (refusal.isEmpty()
@@ -155,11 +154,10 @@ QPixmap TargetImage::readScan(const QString& path)
                       .arg(Host::Raster::kMaxSamples / 3 / 1000000);
     }
     QImage image;
-    if (refusal.isEmpty()) {
-        image = reader.read();
-        if (image.isNull())
-            refusal = tr("%1 cannot be read as a TIFF image: %2").arg(name, reader.errorString());
-    }
+    if (refusal.isEmpty())
+        image = OutsidePicture::readTiffWhole(path, &refusal);
+    if (image.isNull() && refusal.isEmpty())
+        refusal = tr("%1 cannot be read as a TIFF image.").arg(name);
     if (!refusal.isEmpty()) {
         scannerLog()->error(VELQUOR_LOCATION, refusal);
         return QPixmap();

@@ -204,6 +204,19 @@ TEST_F(ScannerPagesTest, LoadPageRefusals)
         layout.height = 1;
         return TestTiff::write(path.toStdString(), layout, [](std::uint32_t, std::uint32_t, int) { return 90u; });
     };
+    const auto cutInHalf = [](const QString& path) {
+        if (!writePlainTiff(path, 200, 200))
+            return false;
+        QFile file(path);
+        return file.resize(file.size() / 2);
+    };
+    const auto bigTiff = [](const QString& path) {
+        TestTiff::Layout layout;
+        layout.width = 120;
+        layout.height = 90;
+        layout.bigTiff = true;
+        return TestTiff::write(path.toStdString(), layout, [](std::uint32_t, std::uint32_t, int) { return 90u; });
+    };
     struct Case {
         const char* name;
         std::function<bool(const QString&)> write;
@@ -218,6 +231,11 @@ TEST_F(ScannerPagesTest, LoadPageRefusals)
         { "lzw", compressed(COMPRESSION_LZW), QStringLiteral("%1 is a compressed TIFF image.\n\n") },
         { "text.tif", textFile, QStringLiteral("text.tif is not a TIFF image.\n\n") + advice },
         { "picture.tif", png, QStringLiteral("picture.tif is not a TIFF image.\n\n") + advice },
+        { "cut.tif", cutInHalf,
+            QStringLiteral("The picture cut.tif cannot be read: it is cut short: the file ends before its directory\n\n")
+                + advice },
+        { "big.tif", bigTiff,
+            QStringLiteral("big.tif is a BigTIFF image; only classic TIFF images are read.\n\n") + advice },
         { "wide.tif", wide,
             QStringLiteral("The scan wide.tif is 32768 x 1 pixels; scans of at most 32767 pixels a side and 178 "
                            "million pixels are read.\n\n")

@@ -1,6 +1,7 @@
 // The target image's own rules: the factory and the prototypes, the kinds' constants, the sorting
 // and the rectangle test of crop points, the Kodak and HCT cell rules, the grey-ramp verdicts,
 // the turned copies and the agreement of the pixmap with the raster.
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include "LogFileWatch.h"
 #include "PatchVec.h"
 #include "ScannerTestSupport.h"
+#include "StandardErrorCapture.h"
 #include "SyntheticScan.h"
 #include "TargetKinds.h"
 #include "TestTiff.h"
@@ -358,4 +360,62 @@ TEST_F(TargetImageTest, AScanIsReadByItsContentWhateverItsName)
             EXPECT_EQ(image->refusal, QStringLiteral("%1 is not a TIFF image.").arg(QString::fromLatin1(row.name)));
         }
     }
+}
+
+// A scan is read as every picture from outside is read: one cut short says so, a BigTIFF is named
+// for what it is, neither is read again as the raster, and libtiff says nothing on the terminal.
+TEST_F(TargetImageTest, AScanCutShortOrABigTiffIsRefusedWithItsReasonBeforeTheRaster)
+{
+    TestTiff::Layout layout;
+    layout.width = 200;
+    layout.height = 150;
+    const auto gradient = [](std::uint32_t x, std::uint32_t y, int s) { return (x + y + unsigned(s)) & 255; };
+    const QString whole = dir.filePath(QStringLiteral("whole.tif"));
+    ASSERT_TRUE(TestTiff::write(whole.toStdString(), layout, gradient));
+    QByteArray bytes;
+    {
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        bytes = in.readAll();
+    }
+    TestTiff::Layout big = layout;
+    big.bigTiff = true;
+    const QString bigFile = dir.filePath(QStringLiteral("big.tif"));
+    ASSERT_TRUE(TestTiff::write(bigFile.toStdString(), big, gradient));
+    const struct {
+        const char* name;
+        QByteArray bytes; // empty: the file as written
+        QString reason;
+    } cases[] = {
+        { "half.tif", bytes.left(bytes.size() / 2),
+            QStringLiteral(
+                "The picture half.tif cannot be read: it is cut short: the file ends before its directory") },
+        { "header.tif", bytes.left(6), QStringLiteral("The picture header.tif cannot be read: it is cut short") },
+        { "big.tif", QByteArray(), QStringLiteral("big.tif is a BigTIFF image; only classic TIFF images are read.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(c.bytes), c.bytes.size());
+        }
+        LogFileWatch scannerLog(QStringLiteral("ScannerLogger.txt"));
+        StandardErrorCapture err;
+        std::unique_ptr<TargetImage> image(TargetImage::create(file, 2));
+        const QString said = err.text();
+        ASSERT_NE(image->pixmap, nullptr);
+        EXPECT_TRUE(image->pixmap->isNull());
+        EXPECT_TRUE(image->refusal.startsWith(c.reason)) << image->refusal.toStdString();
+        EXPECT_TRUE(scannerLog.contains(c.reason));
+        EXPECT_FALSE(image->processor->hasImage()) << "read again as the raster";
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    }
+    // The whole scan still reads, at 8 bits, with its pixels.
+    std::unique_ptr<TargetImage> image(TargetImage::create(whole, 2));
+    EXPECT_EQ(image->refusal, QString());
+    ASSERT_FALSE(image->pixmap->isNull());
+    EXPECT_EQ(image->pixmap->size(), QSize(200, 150));
+    EXPECT_EQ(qRed(image->pixmap->toImage().pixel(10, 20)), 30);
 }

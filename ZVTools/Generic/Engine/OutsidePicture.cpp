@@ -114,6 +114,13 @@ QImage readFitting(const QString& path, const QSize& bound, QString* why)
     return imageOf(picture, read, path, QSize(), why);
 }
 
+QImage readTiffWhole(const QString& path, QString* why)
+{
+    pictureformat::Picture picture;
+    const bool read = pictureformat::readTiffWhole(path, picture, why);
+    return imageOf(picture, read, path, QSize(), why);
+}
+
 QSize sizeAtHeight(const QSize& size, int height)
 {
     if (size.isEmpty() || height < 1)

@@ -20,6 +20,10 @@ QImage read(const QString& path, QString* why);
 // The picture shrunk into bound with its aspect kept (as it is when it fits), decoded row by row
 // or scaled while decoded; a null image and the reason in why.
 QImage readFitting(const QString& path, const QSize& bound, QString* why);
+// The TIFF at path whole at 8 bits whatever its name (a scan goes by its content), read as the
+// other reads are: quietly, within their bound, refused as cut short when its data end early. A
+// null image and the reason in why.
+QImage readTiffWhole(const QString& path, QString* why);
 // The side a picture shown fitted into a page is read at: a large screen's, not a camera's.
 constexpr int kViewSide = 2560;
 // The size a picture of size takes at height, keeping its aspect ratio; at least one pixel wide and

@@ -19,6 +19,7 @@
 
 #include "DeclaredPng.h"
 #include "FlatPhoto.h"
+#include "JpegScans.h"
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
@@ -252,23 +253,42 @@ TEST_F(CameraPhotoTest, APictureThatCannotBeReadWithinTheBoundIsRefusedWithTheRe
     EXPECT_EQ(status, KL_ERROR_READING_IMAGE);
 }
 
-// A JPEG's markers alone: a 16384 x 16384 frame of three full-resolution components and a first
-// scan of `inScan` of them, its coded data a few bytes. Only the headers are ever looked at.
+// A JPEG's markers alone: a 16384 x 16384 frame of three full-resolution components, a first scan
+// of `inScan` of them and scans after it that code the rest, their coded data a few bytes each.
+// Only the headers are ever looked at.
+QByteArray jpegScan(const QList<int>& components, int ss, int se)
+{
+    QByteArray b("\xff\xda", 2);
+    b += char(0);
+    b += char(6 + 2 * components.size());
+    b += char(components.size());
+    for (const int c : components) {
+        b += char(c);
+        b += char(0);
+    }
+    b += char(ss);
+    b += char(se);
+    b += QByteArray("\x00\x12\x34\x56", 4);
+    return b;
+}
+
 QByteArray jpegHeaders(int frameMarker, int inScan)
 {
     QByteArray b("\xff\xd8", 2);
     b += char(0xff);
     b += char(frameMarker);
     b += QByteArray("\x00\x11\x08\x40\x00\x40\x00\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 17);
-    b += QByteArray("\xff\xda", 2);
-    b += char(0);
-    b += char(6 + 2 * inScan);
-    b += char(inScan);
-    for (int c = 1; c <= inScan; ++c) {
-        b += char(c);
-        b += char(0);
-    }
-    b += QByteArray("\x00\x3f\x00\x12\x34\x56\xff\xd9", 8);
+    const bool progressive = frameMarker == 0xc2;
+    QList<int> first;
+    for (int c = 1; c <= inScan; ++c)
+        first << c;
+    b += jpegScan(first, 0, progressive ? 0 : 63);
+    for (int c = inScan + 1; c <= 3; ++c)
+        b += jpegScan({ c }, 0, progressive ? 0 : 63);
+    if (progressive)
+        for (int c = 1; c <= 3; ++c)
+            b += jpegScan({ c }, 1, 63);
+    b += QByteArray("\xff\xd9", 2);
     return b;
 }
 
@@ -284,13 +304,30 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QString jpeg = folderPath("small.jpg");
     const QString tiff = folderPath("small.tif");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, jpeg.toStdString()));
+    const QString progressive = folderPath("small-progressive.jpg");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Tiff, tiff.toStdString()));
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::ProgressiveJpeg, progressive.toStdString()));
     const auto bytesOf = [](const QString& path) {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     };
     const QByteArray jpegBytes = bytesOf(jpeg), tiffBytes = bytesOf(tiff);
+    const std::string progressiveBytes = bytesOf(progressive).toStdString();
     ASSERT_GT(jpegBytes.size(), 4000);
+    const std::vector<VelquorTest::JpegScanBytes> scans = VelquorTest::jpegScans(progressiveBytes);
+    ASSERT_EQ(scans.size(), 10u);
+    const auto asBytes = [](const std::string& bytes) { return QByteArray(bytes.data(), int(bytes.size())); };
+    // With FF D9 put back after the cut, the marker pass alone sees the picture end.
+    const auto endedAt = [&asBytes](const QByteArray& bytes, int keep) {
+        return asBytes(VelquorTest::cutWithEndMarker(bytes.toStdString(), std::size_t(keep)));
+    };
+    const QString cutShort = QStringLiteral("cannot be read: it is cut short");
+    const QString dataEnd
+        = QStringLiteral("cannot be read: it is cut short: its coded data end before the picture does");
+    // Where the last scan's coded data begin, after its header.
+    const std::size_t lastData = scans.back().begin + 2
+        + std::size_t(std::uint8_t(progressiveBytes[scans.back().begin + 2]) << 8
+            | std::uint8_t(progressiveBytes[scans.back().begin + 3]));
     const QString costly = QStringLiteral("is 16384 × 16384 pixels and would take");
     const QString cutJpeg
         = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
@@ -306,6 +343,19 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a JPEG cut to 2,000 bytes", "cut.jpg", jpegBytes.left(2000), cutJpeg },
         { "a JPEG cut in half", "half.jpg", jpegBytes.left(jpegBytes.size() / 2), cutJpeg },
         { "a JPEG without its end marker", "noend.jpg", jpegBytes.left(jpegBytes.size() - 2), cutJpeg },
+        { "a JPEG cut to 2,000 bytes, its end marker put back", "cut-ended.jpg", endedAt(jpegBytes, 2000), cutShort },
+        { "a JPEG cut in half, its end marker put back", "half-ended.jpg", endedAt(jpegBytes, jpegBytes.size() / 2),
+            dataEnd },
+        { "a progressive JPEG cut in half, its end marker put back", "progressive-half-ended.jpg",
+            endedAt(asBytes(progressiveBytes), int(progressiveBytes.size() / 2)), cutShort },
+        { "a progressive JPEG cut inside its last scan's data, its end marker put back", "progressive-last-ended.jpg",
+            endedAt(asBytes(progressiveBytes), int(lastData + (scans.back().end - lastData) / 2)), dataEnd },
+        { "a progressive JPEG without its last scan", "progressive-no-last.jpg",
+            endedAt(asBytes(progressiveBytes), int(scans.back().begin)),
+            QStringLiteral("cannot be read: it is cut short: its scans end before the whole picture is coded") },
+        { "a progressive JPEG with a scan given 300 times", "repeated.jpg",
+            asBytes(VelquorTest::withSmallestAcScanRepeated(progressiveBytes, 300)),
+            QStringLiteral("cannot be read: it holds more than 256 scans") },
         { "a TIFF cut in half", "half.tif", tiffBytes.left(tiffBytes.size() / 2),
             QStringLiteral("cannot be read: it is cut short: the file ends before its directory") },
     };
@@ -349,6 +399,22 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     }
 }
 
+// A BigTIFF under a TIFF's name is named for what it is.
+TEST_F(CameraPhotoTest, ABigTiffIsRefusedAsSuch)
+{
+    const QString path = folderPath("big.tif");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        // The BigTIFF header: byte order, 43, offset size 8, its directory at 16.
+        out.write(QByteArray("II\x2b\x00\x08\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00", 16));
+    }
+    QString why;
+    EXPECT_TRUE(OutsidePicture::readAtHeight(path, 80, &why).isNull());
+    EXPECT_EQ(why,
+        QStringLiteral("The picture big.tif is not read: it is a BigTIFF file; only classic TIFF files are read."));
+}
+
 QStringList* s_pictureLines = nullptr;
 QtMessageHandler s_beforeRecording = nullptr;
 
@@ -363,45 +429,59 @@ void recordPictureLines(QtMsgType type, const QMessageLogContext& context, const
         s_beforeRecording(type, context, text);
 }
 
-// A JPEG whose data libjpeg warns of but decodes whole is read; its warning reaches the picture
-// readers' category, for the program's log, and nothing reaches the terminal.
+// A JPEG whose data libjpeg warns of but decodes whole is read: stray bytes before a marker, or a
+// scan given again (within the bound on scans). Its warnings reach the picture readers' category,
+// for the program's log, and nothing reaches the terminal.
 TEST_F(CameraPhotoTest, WhatTheJpegLibrarySaysOfADamagedPictureGoesToTheLogNotTheTerminal)
 {
     VelquorTest::FlatPhoto small;
     small.width = 600;
     small.height = 400;
     const QString whole = folderPath("whole.jpg");
+    const QString wholeProgressive = folderPath("whole-progressive.jpg");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, whole.toStdString()));
-    QByteArray bytes;
-    {
-        QFile in(whole);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        bytes = in.readAll();
-    }
-    ASSERT_TRUE(bytes.endsWith(QByteArray("\xff\xd9", 2)));
+    ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::ProgressiveJpeg, wholeProgressive.toStdString()));
+    const auto bytesOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    QByteArray extraneous = bytesOf(whole);
+    ASSERT_TRUE(extraneous.endsWith(QByteArray("\xff\xd9", 2)));
     // Stray bytes before the end marker, more than the decoder reads ahead: "Corrupt JPEG data: …
     // extraneous bytes before marker 0xd9".
-    bytes.insert(bytes.size() - 2, QByteArray(64, '\x12'));
-    const QString damaged = folderPath("extraneous.jpg");
-    {
-        QFile out(damaged);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(bytes), bytes.size());
-    }
+    extraneous.insert(extraneous.size() - 2, QByteArray(64, '\x12'));
+    const std::string repeated
+        = VelquorTest::withSmallestAcScanRepeated(bytesOf(wholeProgressive).toStdString(), 40, 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString said;
+    } damagedFiles[] = {
+        { "extraneous.jpg", extraneous, QStringLiteral("extraneous bytes") },
+        { "repeated-scan.jpg", QByteArray(repeated.data(), int(repeated.size())),
+            QStringLiteral("Inconsistent progression sequence") },
+    };
     QStringList lines;
     s_pictureLines = &lines;
     s_beforeRecording = qInstallMessageHandler(recordPictureLines);
     QString said;
-    {
+    for (const auto& d : damagedFiles) {
+        SCOPED_TRACE(d.name);
+        const QString damaged = folderPath(d.name);
+        {
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(d.bytes), d.bytes.size());
+        }
         StandardErrorCapture err;
         // Each use hands on what libjpeg said of its own read.
-        const auto handsOnItsWarning = [&lines](const char* use, const std::function<bool()>& read) {
+        const auto handsOnItsWarning = [&lines, &d](const char* use, const std::function<bool()>& read) {
             SCOPED_TRACE(use);
             lines.clear();
             EXPECT_TRUE(read());
             ASSERT_FALSE(lines.isEmpty());
             for (const QString& line : lines)
-                EXPECT_TRUE(line.contains(QStringLiteral("extraneous bytes"))) << line.toStdString();
+                EXPECT_TRUE(line.contains(d.said)) << line.toStdString();
         };
         QString why;
         handsOnItsWarning("thumbnail", [&] { return !OutsidePicture::readAtHeight(damaged, 80, &why).isNull(); });
@@ -413,7 +493,7 @@ TEST_F(CameraPhotoTest, WhatTheJpegLibrarySaysOfADamagedPictureGoesToTheLogNotTh
             image.handle = ZVKaleonImageCreateFromFile(UniString(damaged).handle, 0, &status);
             return image.handle != nullptr;
         });
-        said = err.text();
+        said += err.text();
     }
     qInstallMessageHandler(s_beforeRecording);
     s_pictureLines = nullptr;

@@ -17,6 +17,9 @@ namespace pictureformat {
 QByteArray formatOfName(const QString& path);
 // The format that a file's first bytes (8 are enough) mark, empty for any other.
 QByteArray formatOfContent(const QByteArray& head);
+// Whether a file's first bytes mark a BigTIFF, which no reader here takes: it is named so in a
+// refusal rather than called no TIFF.
+bool isBigTiff(const QByteArray& head);
 // The format of the file at path when its name and content agree on one; empty and the reason in
 // why otherwise.
 QByteArray formatOf(const QString& path, QString* why);

@@ -21,6 +21,10 @@ constexpr qint64 kMaximumPixels = qint64(1) << 28;
 // What one read may hold at once for the picture, the result included: with the program's own
 // memory a read stays under 512 MB.
 constexpr qint64 kReadBudgetBytes = qint64(256) * 1024 * 1024;
+// The most scans a JPEG may hold: libjpeg decodes a scan given again over every block of its
+// components, so their number bounds the time a read takes. A progressive camera file holds about
+// ten, a file with a scan for each coefficient of each of three components about two hundred.
+constexpr int kMostJpegScans = 256;
 
 struct Picture {
     int width = 0;
@@ -41,9 +45,18 @@ struct Picture {
 bool declaredSize(const QString& path, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
-// Whether the JPEG at path is whole: its markers read up to its end of picture marker. False and the
-// reason in why for one cut short (which libjpeg would fill with grey) or without a frame header.
+// Whether the JPEG at path is whole: its markers read up to its end of picture marker, its scans
+// code every component (and, progressive, every coefficient to its last bit) and are no more than
+// kMostJpegScans. False and the reason in why for one cut short (which libjpeg would fill with
+// grey), without a frame header or with too many scans. Data missing inside a scan shows only
+// while it is decoded: readScaled refuses it then.
 bool jpegWhole(const QString& path, QString* why);
+// The size the TIFF at path declares, whatever its name (a scan goes by its content); false and the
+// reason in why, as declaredSize gives it (cut short, or libtiff's words), nothing on the terminal.
+bool declaredTiffSize(const QString& path, QSize* size, QString* why);
+// The TIFF at path whole at 8 bits, whatever its name, read as readScaled reads it: quietly, within
+// kReadBudgetBytes, a picture cut short refused as such. False and the reason in why.
+bool readTiffWhole(const QString& path, Picture& out, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
 int declaredBits(const QString& path);
