@@ -580,9 +580,10 @@ void DeviceServer::relay(const Protocol& packet)
             bytes = wireForm(packet, wireVersion(version), mMemory);
         return bytes;
     };
-    // A copy: a write that finds its peer gone must not disturb the walk.
+    // A copy: a write that finds its peer gone must not disturb the walk. A peer whose Ack has not
+    // been checked yet hears nothing: it may be anyone's until then.
     for (DeviceClient* client : clients) {
-        if (client->connected())
+        if (client->connected() && client->acknowledged())
             client->send(wireFor(client->protocolVersion()));
         client->release();
     }

@@ -1,6 +1,6 @@
 // The daemon's listening socket and the hub of its clients: accepts loopback connections of the users
-// it serves (as the kernel names each peer), relays every Data packet to every client, and reports
-// clients that come and go to the service manager.
+// it serves (as the kernel names each peer), relays every Data packet to every client whose Ack was
+// taken, and reports clients that come and go to the service manager.
 #ifndef ZEVRINDEVICEDAEMON_DEVICESERVER_H
 #define ZEVRINDEVICEDAEMON_DEVICESERVER_H
 

@@ -78,6 +78,60 @@ TEST_F(DeviceServerTest, RelaysEveryDataPacketToEveryClientInItsOwnVersion)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "second");
 }
 
+// A peer is anyone's until its Ack is checked: before, it hears none of the others' Messages and
+// Statuses, whatever it sent instead; once its Ack is taken it hears the bus from then on.
+TEST_F(DeviceServerTest, APeerHearsNothingOfTheBusBeforeItsAckIsTaken)
+{
+    auto joined = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> bytes;
+        for (const auto& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> sent;
+    };
+    const Case cases[] = {
+        { "a peer that has sent nothing", {} },
+        { "a peer that has only registered",
+            joined({ packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage),
+                packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationStatus) }) },
+        { "a peer whose Ack is malformed",
+            packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(12, '\2')) },
+        { "a peer whose Data comes before its Ack",
+            packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "early") },
+    };
+    std::vector<std::unique_ptr<Peer>> unchecked;
+    for (const Case& c : cases) {
+        unchecked.push_back(std::make_unique<Peer>(m_daemon.port()));
+        ASSERT_TRUE(unchecked.back()->connected()) << c.what;
+        unchecked.back()->send(c.sent);
+    }
+    // Taken after the ones above: they are in the daemon's list when the traffic goes.
+    Peer sender(m_daemon.port());
+    Peer listener(m_daemon.port());
+    registerPeer(sender, 3);
+    registerPeer(listener, 3);
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "owner's message"));
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "owner's status"));
+    for (const char* expected : { "owner's message", "owner's status" }) {
+        auto p = listener.receive();
+        ASSERT_TRUE(p) << expected;
+        EXPECT_EQ(payloadOf(*p), expected);
+    }
+    // Each takes its Ack now: the first packet it hears is the one sent after it (a stream keeps its order).
+    for (auto& peer : unchecked)
+        registerPeer(*peer, 3);
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after"));
+    for (size_t i = 0; i < unchecked.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto p = unchecked[i]->receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(payloadOf(*p), "after");
+    }
+}
+
 TEST_F(DeviceServerTest, ThePacketsOfOneWriteReachEveryClientInOrderAlsoPastAClientThatLeft)
 {
     Peer sender(m_daemon.port());

@@ -90,7 +90,7 @@ int connectTo(uint16_t port, bool inherited = false)
 }
 
 // Served, a connection's own message comes back (the hub relays to the sender too); refused, it is
-// closed (what it heard of the others' before its Ack was read does not count). -1: no answer in time.
+// closed. -1: no answer in time.
 int servedCount(const std::vector<int>& fds, int first)
 {
     int served = 0;
