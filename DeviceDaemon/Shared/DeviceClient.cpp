@@ -294,6 +294,8 @@ void DeviceClient::handleAck(const Protocol& packet)
             "[DeviceClient::handleProtocol] <%p> - an Ack as plug-in process for %s from a process the daemon did "
             "not launch; not taken",
             static_cast<void*>(this), mName.c_str());
+        // An ordinary client: the plug-in's commands must not reach it, nor its end end the plug-in's.
+        mClientType = 0;
         return;
     }
     mServer->didReceiveClientRegisteredAsServer(this);

@@ -201,8 +201,9 @@ void DeviceServer::socketAccepted()
     if (!makeRoomFor(entry.uid)) {
         logRefusal("client count",
             "[DeviceServer::socketAccepted] - refusing a connection of user %u: %zu clients are connected, %zu of "
-            "its user, and none can give way",
-            unsigned(entry.uid), connectedCount(nullptr), connectedCount(&entry.uid));
+            "its user, and none can give way (each has its Ack, and no program holds more than %zu)",
+            unsigned(entry.uid), connectedCount(nullptr), connectedCount(&entry.uid),
+            kMostClientsOfAProgramThatBehaves);
         close(fd);
         return;
     }
@@ -321,7 +322,8 @@ bool DeviceServer::makeRoomFor(uid_t uid)
                 most = program;
             }
         }
-        if (held < 2)
+        // Fewer than that and it could be a program that behaves: the newcomer waits for room.
+        if (held <= kMostClientsOfAProgramThatBehaves)
             return false;
         for (DeviceClient* client : mClients) {
             if (client->connected() && client->peerUser() == from && client->acknowledged()
@@ -578,9 +580,10 @@ void DeviceServer::relay(const Protocol& packet)
             bytes = wireForm(packet, wireVersion(version), mMemory);
         return bytes;
     };
-    // A copy: a write that finds its peer gone must not disturb the walk.
+    // A copy: a write that finds its peer gone must not disturb the walk. A peer whose Ack has not
+    // been checked yet hears nothing: it may be anyone's until then.
     for (DeviceClient* client : clients) {
-        if (client->connected())
+        if (client->connected() && client->acknowledged())
             client->send(wireFor(client->protocolVersion()));
         client->release();
     }

@@ -1,6 +1,6 @@
 // The daemon's listening socket and the hub of its clients: accepts loopback connections of the users
-// it serves (as the kernel names each peer), relays every Data packet to every client, and reports
-// clients that come and go to the service manager.
+// it serves (as the kernel names each peer), relays every Data packet to every client whose Ack was
+// taken, and reports clients that come and go to the service manager.
 #ifndef ZEVRINDEVICEDAEMON_DEVICESERVER_H
 #define ZEVRINDEVICEDAEMON_DEVICESERVER_H
 
@@ -30,6 +30,10 @@ public:
     // less than the whole, so that however a user's processes hide which program they belong to
     // (an exec, a parent gone, a parent closed to the daemon), root and the other served user find room.
     static constexpr size_t kMaxClientsPerUser = kMaxClients - kMaxClientsPerProcess;
+    // At its user's share, a program gives up an acknowledged connection to a newcomer only when it
+    // holds more than this: the programs as shipped hold one each, and one that holds a few behaves.
+    // A share filled by such programs refuses the newcomer instead.
+    static constexpr size_t kMostClientsOfAProgramThatBehaves = kMaxClientsPerProcess / 2;
     // What all clients together may hold for their peers: the unfinished packets of three peers at
     // their cap, and the output of two peers at theirs. Past a cap the clients holding the most are
     // closed, so that the reading ones keep their connections.
@@ -115,8 +119,8 @@ private:
     // Room for one more connection of user uid while that user, or the daemon, holds all it may: the
     // user's own connections give way (with the daemon full and the user below its share, those of
     // the user holding the most), first the oldest without an Ack, else the newest of the program
-    // holding the most of them when it holds more than one, so that a program that holds a few
-    // always gets in past one that holds many. False when there is none to close.
+    // holding the most of them when it holds more than kMostClientsOfAProgramThatBehaves. However
+    // many programs hoard, none that holds a few loses one. False when there is none to close.
     bool makeRoomFor(uid_t uid);
     void relay(const Protocol& packet);
     std::string servedUsers() const;

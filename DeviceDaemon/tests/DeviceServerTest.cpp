@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "DaemonProcess.h"
 #include "RawPeer.h"
@@ -75,6 +76,60 @@ TEST_F(DeviceServerTest, RelaysEveryDataPacketToEveryClientInItsOwnVersion)
     auto p = v2.receive();
     ASSERT_TRUE(p);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "second");
+}
+
+// A peer is anyone's until its Ack is checked: before, it hears none of the others' Messages and
+// Statuses, whatever it sent instead; once its Ack is taken it hears the bus from then on.
+TEST_F(DeviceServerTest, APeerHearsNothingOfTheBusBeforeItsAckIsTaken)
+{
+    auto joined = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> bytes;
+        for (const auto& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> sent;
+    };
+    const Case cases[] = {
+        { "a peer that has sent nothing", {} },
+        { "a peer that has only registered",
+            joined({ packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage),
+                packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationStatus) }) },
+        { "a peer whose Ack is malformed",
+            packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(12, '\2')) },
+        { "a peer whose Data comes before its Ack",
+            packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "early") },
+    };
+    std::vector<std::unique_ptr<Peer>> unchecked;
+    for (const Case& c : cases) {
+        unchecked.push_back(std::make_unique<Peer>(m_daemon.port()));
+        ASSERT_TRUE(unchecked.back()->connected()) << c.what;
+        unchecked.back()->send(c.sent);
+    }
+    // Taken after the ones above: they are in the daemon's list when the traffic goes.
+    Peer sender(m_daemon.port());
+    Peer listener(m_daemon.port());
+    registerPeer(sender, 3);
+    registerPeer(listener, 3);
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "owner's message"));
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "owner's status"));
+    for (const char* expected : { "owner's message", "owner's status" }) {
+        auto p = listener.receive();
+        ASSERT_TRUE(p) << expected;
+        EXPECT_EQ(payloadOf(*p), expected);
+    }
+    // Each takes its Ack now: the first packet it hears is the one sent after it (a stream keeps its order).
+    for (auto& peer : unchecked)
+        registerPeer(*peer, 3);
+    sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after"));
+    for (size_t i = 0; i < unchecked.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto p = unchecked[i]->receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(payloadOf(*p), "after");
+    }
 }
 
 TEST_F(DeviceServerTest, ThePacketsOfOneWriteReachEveryClientInOrderAlsoPastAClientThatLeft)
@@ -661,12 +716,17 @@ namespace {
 class HoardingProgram {
 public:
     HoardingProgram(DaemonProcess& daemon, const std::string& shape, int connections, int children)
+        : HoardingProgram(daemon, shape, connections, std::to_string(children))
+    {
+    }
+    // children: as the program takes it, a count or (for "programs") the list of counts.
+    HoardingProgram(DaemonProcess& daemon, const std::string& shape, int connections, const std::string& children)
     {
         int control[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0)
             return;
         std::vector<std::string> args = { daemon.reachable(ZVDD_TEST_HOARDING_CLIENT), std::to_string(daemon.port()),
-            std::to_string(connections), shape, std::to_string(children), std::to_string(control[1]) };
+            std::to_string(connections), shape, children, std::to_string(control[1]) };
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
@@ -813,5 +873,141 @@ TEST(DaemonPeers, HoldersThatDoNotLookLikeTheirProgramLeaveRoomForOtherPrograms)
         EXPECT_TRUE(daemon.waitForLog("closing a connection of user " + std::to_string(daemon.user())));
         EXPECT_EQ(daemon.countInLog("none can give way"), 0u);
         EXPECT_EQ(hoarder.finish(), 0);
+    }
+}
+
+namespace {
+
+constexpr int kWellBehavedConnections = 4;
+
+// A program that behaves, of the hoarders' user: kWellBehavedConnections acknowledged connections,
+// each served. Ready once they are; at the go it tells how many it still holds: each sends a
+// message of its own and hears it back, where a closed one hears the end.
+int holdAFewAndCount(uint16_t port, int control)
+{
+    std::vector<int> fds;
+    for (int i = 0; i < kWellBehavedConnections; ++i) {
+        const int fd = daemontest::connectTo(port);
+        if (fd < 0)
+            return 100;
+        std::vector<uint8_t> hello
+            = ackOf(uint32_t(getpid()), "kept-" + std::to_string(getpid()) + "-" + std::to_string(i));
+        for (const auto& more : { packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationMessage),
+                 packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage,
+                     "kept " + std::to_string(i) + ";") })
+            hello.insert(hello.end(), more.begin(), more.end());
+        (void)!send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    // Whether fd hears text before the wait ends or the connection closes.
+    auto hears = [](int fd, const std::string& text) {
+        std::string heard;
+        for (;;) {
+            pollfd p { fd, POLLIN, 0 };
+            char buffer[4096];
+            if (poll(&p, 1, 20000) != 1)
+                return false;
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            heard.append(buffer, size_t(n));
+            if (heard.find(text) != std::string::npos)
+                return true;
+        }
+    };
+    for (int i = 0; i < kWellBehavedConnections; ++i) {
+        if (!hears(fds[size_t(i)], "kept " + std::to_string(i) + ";"))
+            return 101;
+    }
+    char c = 'r';
+    if (send(control, &c, 1, MSG_NOSIGNAL) != 1 || recv(control, &c, 1, 0) != 1)
+        return 102;
+    int kept = 0;
+    for (int i = 0; i < kWellBehavedConnections; ++i) {
+        const std::string still = "still " + std::to_string(i) + ";";
+        const auto bytes = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, still);
+        (void)!send(fds[size_t(i)], bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        kept += hears(fds[size_t(i)], still) ? 1 : 0;
+        close(fds[size_t(i)]);
+    }
+    return kept;
+}
+
+// The refusals of a reason the log tells, a line of their own or counted in another's.
+size_t refusalsTold(const std::string& log, const std::string& line, const std::string& reason)
+{
+    size_t told = 0;
+    const std::string inLine = " (and ";
+    const std::string held = "[DeviceServer] - and ";
+    const std::string ofReason = " more of this kind (" + reason + ") since the last line";
+    std::istringstream lines(log);
+    for (std::string text; std::getline(lines, text);) {
+        if (text.find(line) != std::string::npos) {
+            ++told;
+            const size_t at = text.rfind(inLine);
+            if (at != std::string::npos && text.find("more of this kind since the last line)", at) != std::string::npos)
+                told += std::stoul(text.substr(at + inLine.size()));
+        }
+        const size_t at = text.find(held);
+        if (at != std::string::npos && text.find(ofReason, at) != std::string::npos)
+            told += std::stoul(text.substr(at + held.size()));
+    }
+    return told;
+}
+
+} // namespace
+
+// Programs of one user hoarding connections one after the other fill that user's share: the daemon
+// then closes acknowledged connections only of a program holding far more than the programs as
+// shipped (one each), else refuses the newcomer, so that a program of the same user holding a few
+// keeps every one of them, whatever the shape. Every refusal reaches the log, in a line a second.
+TEST(DaemonPeers, NoHoardingShapeCostsAProgramThatHoldsAFewAConnection)
+{
+    struct Case {
+        const char* what;
+        const char* programs; // the hoarding programs' counts, in the order they connect
+        bool roomForANewcomer; // whether, once they are done, a program past the bound still gives way
+        // Whether each connection the hoarders lack was refused as it came: one connection a program,
+        // none is closed for lack of an Ack while the next comes.
+        bool everyMissIsARefusal;
+    };
+    const Case cases[] = {
+        { "programs holding the most of the share", "64x4", true, false },
+        { "many programs of one connection each", "1x256", false, true },
+        { "programs of three, fewer than the one that behaves", "3x86", false, false },
+        { "one large program among many of one connection and a few of eight", "48,1x100,8x10,1x100", false, false },
+    };
+    const int attempts = int(DeviceServer::kMaxClients);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaemonProcess daemon;
+        ASSERT_TRUE(daemon.startServer());
+        const uint16_t port = daemon.port();
+        ChildClient wellBehaved(daemon.user(), [port](int control) { return holdAFewAndCount(port, control); });
+        ASSERT_TRUE(wellBehaved.waitReady());
+        int served = -1;
+        {
+            HoardingProgram hoarder(daemon, "programs", attempts, c.programs);
+            served = hoarder.served();
+            ASSERT_GE(served, 0);
+            // A newcomer of their user gets in only past a program holding far more than a few.
+            ChildClient newcomer(
+                daemon.user(), [port](int control) { return probe(port, control, getpid(), "a newcomer's"); });
+            ASSERT_TRUE(newcomer.waitReady());
+            EXPECT_EQ(newcomer.goAndWait(), c.roomForANewcomer ? kEchoed : kClosedUnheard);
+            // Root, another user here, is served whatever the hoarders of this one hold.
+            if (geteuid() == 0)
+                expectTheTestsClientServed(daemon);
+            EXPECT_EQ(wellBehaved.goAndWait(), kWellBehavedConnections);
+            EXPECT_EQ(hoarder.finish(), 0);
+        }
+        if (c.roomForANewcomer)
+            continue;
+        daemon.stop();
+        const size_t refused = refusalsTold(daemon.log(), "none can give way", "client count");
+        if (c.everyMissIsARefusal) {
+            EXPECT_EQ(refused, size_t(attempts - served) + 1u);
+        }
+        EXPECT_LT(daemon.countInLog("none can give way"), refused);
     }
 }

@@ -8,6 +8,7 @@
 #include "DaemonProcess.h"
 #include "FakeDesktopServices.h"
 #include "FrameworkTestSupport.h"
+#include "RawPeer.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVMeasurement.h"
@@ -161,6 +162,40 @@ TEST_F(PluginProcessTest, ADescriptorGivesAProxyAndTheFirstMeasureLaunchesThePlu
     EXPECT_TRUE(m_daemon.waitForLog("forcing shutdown of process " + std::to_string(plugin)));
     EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); })) << m_daemon.log();
     EXPECT_TRUE(m_daemon.running());
+}
+
+// A peer of the daemon's user whose Ack claims a plug-in's path, before the daemon has launched that
+// plug-in, is an ordinary client: the commands for the plug-in reach the process the daemon launched,
+// and the pretender's leaving ends nothing of it.
+TEST_F(PluginProcessTest, APluginAckTheDaemonDidNotTakeGetsNoneOfThePluginsCommands)
+{
+    std::string ack(1032, '\0');
+    const uint32_t kind = 2;
+    const uint32_t pid = uint32_t(getpid());
+    std::memcpy(&ack[0], &kind, 4);
+    std::memcpy(&ack[4], &pid, 4);
+    std::memcpy(&ack[8], "pretender", 9);
+    ack += std::string("/sim/lm3/1\0", 11);
+    auto pretender = std::make_unique<daemontest::Peer>(m_daemon.port());
+    pretender->send(daemontest::packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, ack));
+    ASSERT_TRUE(m_daemon.waitForLog("did not launch; not taken"));
+
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(m_seen.responses[0].get()), 0);
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+
+    // Gone, it takes nothing of the plug-in with it: the next command is answered by the same process.
+    pretender.reset();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() >= 2; })) << m_daemon.log();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(m_seen.responses[1].get()), 0);
+    EXPECT_EQ(launchedPid(m_daemon), plugin);
+    EXPECT_EQ(m_daemon.countInLog("- Need to launch instance {/sim/lm3/1}"), 1u);
 }
 
 TEST_F(PluginProcessTest, RemovingTheDescriptorPostsTheClose)

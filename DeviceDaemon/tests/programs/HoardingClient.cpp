@@ -3,11 +3,13 @@
 // the children it forked (and then, once they have ended, more naming itself); each forked child
 // connecting and naming itself. And shapes whose holders do not look like the program's: the Acks
 // naming children that exec a shell, grandchildren whose parents have ended, children of a parent
-// the daemon cannot look at.
+// the daemon cannot look at. And programs of their own one after the other ("programs"), each
+// holding its count of connections, as a user's many small programs would: there <children> lists
+// the counts, "N" for one program of N and "NxM" for M programs of N, separated by commas.
 //
 //   HoardingClient <port> <connections>
 //                  <self|named-children|named-children-gone|own-children|exec-children|
-//                   reparented-grandchildren|undumpable-parent>
+//                   reparented-grandchildren|undumpable-parent|programs>
 //                  <children> <control fd>
 //
 // Once every connection is taken or refused it writes "served <count>\n" to the control descriptor and
@@ -88,7 +90,7 @@ int connectTo(uint16_t port, bool inherited = false)
 }
 
 // Served, a connection's own message comes back (the hub relays to the sender too); refused, it is
-// closed (what it heard of the others' before its Ack was read does not count). -1: no answer in time.
+// closed. -1: no answer in time.
 int servedCount(const std::vector<int>& fds, int first)
 {
     int served = 0;
@@ -137,6 +139,25 @@ pid_t forkChild(const int hold[2], int report, const std::function<int()>& body)
     _exit(result);
 }
 
+// The counts of "programs": "N" or "NxM" items separated by commas; empty when malformed.
+std::vector<int> programSizes(const std::string& list)
+{
+    std::vector<int> sizes;
+    size_t at = 0;
+    while (at <= list.size()) {
+        const size_t end = std::min(list.find(',', at), list.size());
+        const std::string item = list.substr(at, end - at);
+        const size_t x = item.find('x');
+        const int size = std::atoi(item.c_str());
+        const int times = x == std::string::npos ? 1 : std::atoi(item.c_str() + x + 1);
+        if (size <= 0 || size > 64 || times <= 0 || sizes.size() + size_t(times) > 1024)
+            return {};
+        sizes.insert(sizes.end(), size_t(times), size);
+        at = end + 1;
+    }
+    return sizes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,9 +167,12 @@ int main(int argc, char** argv)
     const uint16_t port = uint16_t(std::atoi(argv[1]));
     const int connections = std::atoi(argv[2]);
     const std::string shape = argv[3];
-    const int childCount = std::atoi(argv[4]);
+    const bool programs = std::string(argv[3]) == "programs";
+    const std::vector<int> sizes = programs ? programSizes(argv[4]) : std::vector<int>();
+    const int childCount = programs ? int(sizes.size()) : std::atoi(argv[4]);
     const int control = std::atoi(argv[5]);
-    if (port == 0 || connections <= 0 || connections > 1024 || childCount < 0 || childCount > 64 || control < 0)
+    if (port == 0 || connections <= 0 || connections > 1024 || childCount < 0 || control < 0
+        || (programs ? sizes.empty() : childCount > 64))
         return kBadArguments;
     int hold[2];
     int report[2];
@@ -226,6 +250,40 @@ int main(int argc, char** argv)
             if (read(report[0], &count, 1) != 1 || count >= kBadArguments)
                 return kNoChild;
             served += count;
+        }
+    } else if (programs) {
+        // Closed to the daemon, so that each child is a program of its own; a child opens itself again,
+        // connects its count and tells how many were served before the next one starts.
+        close(report[1]);
+        prctl(PR_SET_DUMPABLE, 0);
+        int first = 0;
+        for (size_t k = 0; k < sizes.size() && first < connections; ++k) {
+            const int count = std::min(sizes[k], connections - first);
+            int told[2];
+            if (pipe2(told, O_CLOEXEC) != 0)
+                return kNoChild;
+            children.push_back(forkChild(hold, told[1], [&]() {
+                if (prctl(PR_SET_DUMPABLE, 1) != 0)
+                    return int(kNoChild);
+                std::vector<int> fds;
+                for (int i = 0; i < count; ++i) {
+                    const int fd = connectTo(port);
+                    if (fd < 0)
+                        return int(kNoConnection);
+                    sendAll(fd, hello(getpid(), first + i));
+                    fds.push_back(fd);
+                }
+                const int own = servedCount(fds, first);
+                return own < 0 ? int(kNoAnswer) : std::min(own, 99);
+            }));
+            close(told[1]);
+            unsigned char got = 0;
+            const bool read1 = read(told[0], &got, 1) == 1;
+            close(told[0]);
+            if (children.back() <= 0 || !read1 || got >= kBadArguments)
+                return kNoChild;
+            served += got;
+            first += count;
         }
     } else if ((shape == "exec-children" || shape == "reparented-grandchildren" || shape == "undumpable-parent")
         && childCount > 0) {

@@ -22,6 +22,7 @@
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
+#include "LogInternal.h"
 #include "PatchSetInternal.h"
 #include "PrinterBuilder.h"
 #include "ProfileInternal.h"
@@ -51,10 +52,7 @@ namespace printer = kaleon::printer;
 // Source profiles are read whole; nothing the engine writes comes near this.
 constexpr std::streamoff kLargestSourceBytes = 256 * 1024 * 1024;
 
-void logLine(const std::string& text)
-{
-    std::fprintf(stderr, "Kaleon: %s\n", text.c_str());
-}
+using kaleon::logLine;
 
 template <typename Handle, void (*Release)(Handle)> struct Owned {
     Handle h = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "LogInternal.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -70,16 +71,16 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
         bool tooMuch = false;
         if (!kaleon::readMetaEntries(profile->handle, entries, &tooMuch)) {
             if (tooMuch) {
-                std::fprintf(stderr,
-                    "Kaleon: a profile's metadata names more than %llu characters in its entries; it is not read\n",
+                kaleon::logFormatted(
+                    "a profile's metadata names more than %llu characters in its entries; it is not read",
                     static_cast<unsigned long long>(kaleon::kMaxMetaCharacters));
                 setStatus(status, KL_OUT_OF_RANGE);
                 return nullptr;
             }
             cmsUInt32Number size = 0;
             if (kaleon::metaTagTooLarge(profile->handle, size)) {
-                std::fprintf(stderr, "Kaleon: a profile's metadata tag of %u bytes is not read (at most %u)\n",
-                    unsigned(size), unsigned(kaleon::kMaxMetaTagBytes));
+                kaleon::logFormatted("a profile's metadata tag of %u bytes is not read (at most %u)", unsigned(size),
+                    unsigned(kaleon::kMaxMetaTagBytes));
                 setStatus(status, KL_OUT_OF_RANGE);
                 return nullptr;
             }

@@ -8,6 +8,7 @@
 
 #include "EngineTestSupport.h"
 #include "MetadataProfiles.h"
+#include "StandardErrorCapture.h"
 #include "TestFolder.h"
 
 namespace {
@@ -133,20 +134,35 @@ TEST_F(ProfileMetadataTest, ATagOverTheCapIsRefusedInEitherForm)
         int entries;
         int valueLength; // of a 'ZVmd' line; for overlapping records -1 (65,536) or minus their length
         KLStatus status;
+        const char* told; // the start of the engine's line, or null for none
     } cases[] = {
         // 60,000 distinct names and values as LittleCMS writes them: 1.8 MB.
-        { "meta of 60,000 distinct entries", true, 60000, 0, KL_OUT_OF_RANGE },
-        { "ZVmd of 1.2 MB", false, 120000, 3, KL_OUT_OF_RANGE },
+        { "meta of 60,000 distinct entries", true, 60000, 0, KL_OUT_OF_RANGE, "a profile's metadata tag of 1" },
+        { "ZVmd of 1.2 MB", false, 120000, 3, KL_OUT_OF_RANGE, "a profile's metadata tag of 1" },
         // Under the cap both are read: 900 KB and 1,000 KB.
-        { "meta under the cap", true, 30000, 0, KL_SUCCESS },
-        { "ZVmd under the cap", false, 100000, 3, KL_SUCCESS },
+        { "meta under the cap", true, 30000, 0, KL_SUCCESS, nullptr },
+        { "ZVmd under the cap", false, 100000, 3, KL_SUCCESS, nullptr },
         // Within the tag's cap, but the records name the same bytes again and again: 262 million
         // characters at 4,000 records, and the 8,000 that once ran out of memory.
-        { "meta of 4,000 overlapping records", true, 4000, -1, KL_OUT_OF_RANGE },
-        { "meta of 8,000 overlapping records", true, 8000, -1, KL_OUT_OF_RANGE },
+        { "meta of 4,000 overlapping records", true, 4000, -1, KL_OUT_OF_RANGE,
+            "a profile's metadata names more than 8388608 characters in its entries; it is not read" },
+        { "meta of 8,000 overlapping records", true, 8000, -1, KL_OUT_OF_RANGE,
+            "a profile's metadata names more than 8388608 characters in its entries; it is not read" },
         // Overlapping records that name little are read: 2,000 of 1,024 characters.
-        { "meta of 2,000 short overlapping records", true, 2000, -1024, KL_SUCCESS },
+        { "meta of 2,000 short overlapping records", true, 2000, -1024, KL_SUCCESS, nullptr },
     };
+    // A program's listing meets such files in the user's folders at every pass: the reason goes to
+    // the program's sink, never to its terminal.
+    struct Told {
+        Told()
+        {
+            KLLogSetSink([](void* self, const char* line) { static_cast<Told*>(self)->lines.push_back(line); }, this);
+        }
+        ~Told() { KLLogSetSink(nullptr, nullptr); }
+        std::vector<std::string> lines;
+    } sink;
+    std::vector<std::string>& told = sink.lines;
+    StandardErrorCapture standardError;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = path(std::string(c.name).substr(0, 4) + std::to_string(c.entries) + ".icc");
@@ -159,10 +175,31 @@ TEST_F(ProfileMetadataTest, ATagOverTheCapIsRefusedInEitherForm)
             ASSERT_EQ(written.size(), size_t(c.entries));
         }
         KLStatus st = -1;
+        told.clear();
         Map map = read(file, st);
         EXPECT_EQ(st, c.status);
         EXPECT_EQ(map == nullptr, c.status != KL_SUCCESS);
+        if (c.told) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].rfind(c.told, 0), 0u) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << told.front();
+        }
     }
+    EXPECT_EQ(standardError.text(), QString());
+}
+
+// Without a sink the engine's lines are its own on standard error, as a tool without a log wants them.
+TEST_F(ProfileMetadataTest, WithoutASinkARefusalIsToldOnStandardError)
+{
+    const std::string file = path("large-text.icc");
+    ASSERT_EQ(metadataprofiles::writeLargeText(file, 120000, 3).size(), 120000u);
+    StandardErrorCapture standardError;
+    KLStatus st = -1;
+    Map map = read(file, st);
+    EXPECT_EQ(st, KL_OUT_OF_RANGE);
+    EXPECT_TRUE(standardError.text().startsWith(QStringLiteral("Kaleon: a profile's metadata tag of ")))
+        << standardError.text().toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Customization.h"
+#include "Kaleon/KLLog.h"
 #include "Logger.h"
 #include "PictureFormat/ReaderMessages.h"
 
@@ -43,6 +44,14 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         s_beforeRouting(type, context, text);
 }
 
+// The engine's reasons (a refused profile in the user's folders is met at every listing) belong in
+// the log with the program's own, not on the terminal.
+void routeEngineLine(void*, const char* line)
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"))
+        ->info(QStringLiteral("Kaleon: %1").arg(QString::fromUtf8(line ? line : "")));
+}
+
 } // namespace
 
 QString deviceLogName()
@@ -67,12 +76,14 @@ ProgramMessageRouting::ProgramMessageRouting()
     // Progress chatter of the program's libraries; rules from the environment come after these.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false"));
     ZVLogSetSink(&routeFrameworkLine, nullptr);
+    KLLogSetSink(&routeEngineLine, nullptr);
     s_beforeRouting = qInstallMessageHandler(&routeQtMessage);
 }
 
 ProgramMessageRouting::~ProgramMessageRouting()
 {
     ZVLogSetSink(nullptr, nullptr);
+    KLLogSetSink(nullptr, nullptr);
     qInstallMessageHandler(s_beforeRouting);
     s_beforeRouting = nullptr;
     QLoggingCategory::setFilterRules(QString());

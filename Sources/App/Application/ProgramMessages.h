@@ -2,7 +2,7 @@
 // and information messages are off (QT_LOGGING_RULES turns them on again, "default.debug=true");
 // the device framework's lines go to the device log "<application name>DeviceLogger.txt", its
 // warnings and errors also to standard error. What the picture readers were told by Qt's picture
-// plug-ins goes to the main log "<application name>Logger.txt".
+// plug-ins, and the colour engine's lines, go to the main log "<application name>Logger.txt".
 #ifndef VELQUOR_PROGRAMMESSAGES_H
 #define VELQUOR_PROGRAMMESSAGES_H
 

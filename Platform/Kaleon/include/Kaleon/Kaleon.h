@@ -17,6 +17,7 @@
 #include "KLGamut.h"
 #include "KLImage.h"
 #include "KLLinkReader.h"
+#include "KLLog.h"
 #include "KLOpticalBrightener.h"
 #include "KLPatchSet.h"
 #include "KLPrinter.h"
