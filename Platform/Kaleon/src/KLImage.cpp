@@ -22,6 +22,7 @@
 
 #include "FileSave/FileSave.h"
 #include "ImageInternal.h"
+#include "LogInternal.h"
 #include "PictureFormat/PictureFormat.h"
 #include "PictureFormat/ReaderMessages.h"
 #include "PictureFormat/ScaledPicture.h"
@@ -248,14 +249,14 @@ KLStatus readJpeg(const std::string& path, _ZVKaleonImage& out)
     QString why;
     QSize size;
     if (!pictureformat::declaredSize(file, &size, &why)) {
-        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        kaleon::logLine(why.toUtf8().toStdString());
         return KL_ERROR_READING_IMAGE;
     }
     if (!sizeAllowed(std::uint64_t(size.width()), std::uint64_t(size.height())))
         return KL_ERROR_READING_IMAGE;
     pictureformat::Picture picture;
     if (!pictureformat::readScaled(file, size, picture, &why)) {
-        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        kaleon::logLine(why.toUtf8().toStdString());
         return KL_ERROR_READING_IMAGE;
     }
     const int keep = picture.samples == 1 ? 1 : 3;
@@ -349,7 +350,7 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
     QString why;
     const QByteArray format = pictureformat::formatOf(QString::fromStdString(path), &why);
     if (format.isEmpty()) {
-        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        kaleon::logLine(why.toUtf8().toStdString());
         return KL_ERROR_READING_IMAGE;
     }
     if (format == "jpeg")
@@ -365,7 +366,7 @@ KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, 
     QString why;
     pictureformat::Picture picture;
     if (!pictureformat::readFitting(file, QSize(maxWidth, maxHeight), picture, &why)) {
-        std::fprintf(stderr, "Kaleon: %s\n", why.toUtf8().constData());
+        kaleon::logLine(why.toUtf8().toStdString());
         return KL_ERROR_READING_IMAGE;
     }
     // An alpha channel is dropped, as the whole read drops it.
