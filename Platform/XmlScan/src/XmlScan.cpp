@@ -232,7 +232,8 @@ void MarkupScan::onEquals()
     m_inName = false;
     m_elementName = false;
     ++m_attributes;
-    if (m_name == Name::Xmlns || m_name == Name::Declaration)
+    // Uncounted, no scope is kept either.
+    if (m_limits.namespacesInScope != 0 && (m_name == Name::Xmlns || m_name == Name::Declaration))
         ++m_declarations;
     m_name = Name::Outside;
     if (m_limits.attributes != 0 && m_attributes > m_limits.attributes)
