@@ -4,16 +4,34 @@
 // the calibration file and the update feed end to end. Each case's peak is taken in a child of
 // its own (childPeakGrowthMiB); the bound is 0.1 s and 64 MB. The second argument places the
 // document type: first in the prolog (0), second after a bare one (1), inside the root (2).
-#include <QCoreApplication>
+//
+// Then start tags that cost a parser the square of what they carry, in a chart layout of 1.3 MB:
+// 130,000 attributes on its root (argument 0), 36,000 namespace declarations with as many
+// prefixed elements (1). BM_Unscanned* is what Qt's reader and libxml2 pay for them without the
+// scan (each reader before it ran), once; the readers with the scan refuse them, each within 1 s
+// and 100 MB.
+// The Qt-free bindings first: their members may be named as Qt's keywords are.
+#include "CxF/CxfModel.h"
+#include "Fandeck/FandeckDocument.h"
+#include "lmx/lmx.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <libxml/parser.h>
 
 #include "BenchSupport.h"
 #include "CalibrationFile.h"
 #include "ChildPeakMemory.h"
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "DisplayQATrendingFile.h"
 #include "Feed.h"
+#include "MainLog.h"
+#include "MatrixXMLParser.h"
+#include "TestChartInfo.h"
+#include "XMLPortavelFile.h"
 #include "XmlSafety/XmlSafety.h"
 
 #include <chrono>
@@ -104,11 +122,188 @@ void BM_UpdateFeed(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateFeed)->ArgsProduct({ { 0 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
+// The chart layout of the reference-chart workflow with each costly start tag.
+QByteArray costlyLayout(benchmark::State& state)
+{
+    QFile in(QStringLiteral(VELQUOR_LAYOUT_FIXTURE));
+    if (!in.open(QIODevice::ReadOnly))
+        state.SkipWithError("no layout fixture");
+    const std::string layout = in.readAll().toStdString();
+    if (state.range(0) == 0)
+        return QByteArray::fromStdString(VelquorTest::withRoot(layout, VelquorTest::manyAttributes(130000), ""));
+    std::string prefixed;
+    for (int i = 0; i < 36000; ++i)
+        prefixed += "<p" + std::to_string(i) + ":e/>";
+    return QByteArray::fromStdString(VelquorTest::withRoot(layout, VelquorTest::manyDeclarations(36000), prefixed));
+}
+
+QString writeTemporary(benchmark::State& state, const QTemporaryDir& folder, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("costly.xml"));
+    if (!writeFile(path, bytes))
+        state.SkipWithError("cannot write the document");
+    return path;
+}
+
+void BM_StartTagScan(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    measure(state, bytes, [&bytes] { return !xmlsafety::refusalOf(bytes).isEmpty(); });
+}
+BENCHMARK(BM_StartTagScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_ChartLayoutStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const QTemporaryDir folder;
+    const QString path = writeTemporary(state, folder, bytes);
+    measure(state, bytes, [&path] {
+        TestChartInfo settings;
+        XMLPortavelFile file(settings, mainLog());
+        return !file.loadFile(path);
+    });
+}
+BENCHMARK(BM_ChartLayoutStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayTechnologyStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const QTemporaryDir folder;
+    const QString path = writeTemporary(state, folder, bytes);
+    measure(state, bytes, [&path] {
+        QString error;
+        const bool read = MatrixXMLParser::instance()->parse(path, error);
+        MatrixXMLParser::resetForTests();
+        return !read;
+    });
+}
+BENCHMARK(BM_DisplayTechnologyStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_QATrendStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const QString id = QStringLiteral("bench-start-tags");
+    if (!writeFile(DisplayQATrendingFile::trendFilePath(id), bytes))
+        state.SkipWithError("no trend file");
+    measure(state, bytes, [&id] { return DisplayQATrendingFile::readTrendData(id).isEmpty(); });
+}
+BENCHMARK(BM_QATrendStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_CalibrationStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const QTemporaryDir folder;
+    const QString path = writeTemporary(state, folder, bytes);
+    measure(state, bytes, [&path] {
+        QString schema, variant, identifier;
+        return !ColorCalibration::CalibrationReader::readHeader(path, schema, variant, identifier);
+    });
+}
+BENCHMARK(BM_CalibrationStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_FandeckStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const std::string text = bytes.toStdString();
+    measure(state, bytes, [&text] {
+        lmx::elmx_error code = lmx::ELMX_OK;
+        const fandeck::Fandeck root(text, &code);
+        return code == lmx::ELMX_NOT_WELL_FORMED;
+    });
+}
+BENCHMARK(BM_FandeckStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_CxfModelStartTags(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    const std::string text = bytes.toStdString();
+    measure(state, bytes, [&text] {
+        lmx::elmx_error code = lmx::ELMX_OK;
+        const cc::CxF document(text, &code);
+        return code == lmx::ELMX_NOT_WELL_FORMED;
+    });
+}
+BENCHMARK(BM_CxfModelStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// What the parsers pay without the scan: the time of one read, and its peak in a child.
+void measureUnscanned(benchmark::State& state, const QByteArray& bytes, const std::function<void()>& parse)
+{
+    double longest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        parse();
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const ChildPeakMemory child = runInChild(
+        [&parse] {
+            parse();
+            return 1;
+        },
+        600);
+    state.counters["KB"] = double(bytes.size()) / 1000.0;
+    state.counters["longestSeconds"] = longest;
+    state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
+}
+
+void BM_UnscannedQtReader(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    measureUnscanned(state, bytes, [&bytes] {
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        benchmark::DoNotOptimize(reader.hasError());
+    });
+}
+BENCHMARK(BM_UnscannedQtReader)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_UnscannedLibxml2(benchmark::State& state)
+{
+    const QByteArray bytes = costlyLayout(state);
+    measureUnscanned(state, bytes, [&bytes] {
+        xmlDocPtr document = xmlReadMemory(bytes.constData(), bytes.size(), nullptr, nullptr,
+            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (document)
+            xmlFreeDoc(document);
+    });
+}
+BENCHMARK(BM_UnscannedLibxml2)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What a megabyte that stays within the bounds costs: elements of 256 attributes each (0), and
+// prefixed elements under 64 declarations (1), passed by the scan and read by Qt's reader.
+void BM_WithinTheBounds(benchmark::State& state)
+{
+    std::string body;
+    std::string root = "<r";
+    if (state.range(0) == 0) {
+        const std::string element = "<e" + VelquorTest::manyAttributes(256) + "/>\n";
+        while (body.size() < 1000000)
+            body += element;
+    } else {
+        root += VelquorTest::manyDeclarations(64);
+        for (int i = 0; body.size() < 1000000; ++i)
+            body += "<p" + std::to_string(i % 64) + ":e/>";
+    }
+    const QByteArray bytes = QByteArray::fromStdString(root + ">" + body + "</r>");
+    measureUnscanned(state, bytes, [&bytes] {
+        if (!xmlsafety::refusalOf(bytes).isEmpty())
+            return;
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        benchmark::DoNotOptimize(reader.hasError());
+    });
+    if (!xmlsafety::refusalOf(bytes).isEmpty())
+        state.SkipWithError("refused within the bounds");
+}
+BENCHMARK(BM_WithinTheBounds)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     PrivateBenchHome home;
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     return runRegisteredBenchmarks(argc, argv);
 }

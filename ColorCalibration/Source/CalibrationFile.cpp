@@ -104,10 +104,11 @@ CalibrationReader::CalibrationReader(const QString& fileName)
 
 CalibrationReader::~CalibrationReader() = default;
 
-void CalibrationReader::refuseSubset(const QString& text)
+void CalibrationReader::refuseCostlyMarkup(const QString& text)
 {
-    if (xmlsafety::declaresInternalSubset(QStringView(text)))
-        throw CalException(xmlsafety::declarationsRefusedText());
+    const QString refused = xmlsafety::refusalOf(QStringView(text));
+    if (!refused.isEmpty())
+        throw CalException(refused);
 }
 
 void CalibrationReader::refuseDtd(QXmlStreamReader& reader)
@@ -133,7 +134,7 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
         const QString text = decodeUpToZero(file.readAll());
-        refuseSubset(text);
+        refuseCostlyMarkup(text);
         QXmlStreamReader reader(text);
         bool haveVariant = false;
         bool haveIdentifier = false;
@@ -204,8 +205,9 @@ bool CalibrationReader::read(CalibrationState* state)
         file.close();
         xmlFormat(text);
         _state = state;
-        // No document type declaration anywhere: a calibration file has no use for entities.
-        refuseSubset(text);
+        // No document type declaration anywhere: a calibration file has no use for entities, nor
+        // for hundreds of attributes.
+        refuseCostlyMarkup(text);
         for (QXmlStreamReader scan(text); !scan.atEnd();) {
             scan.readNext();
             refuseDtd(scan);

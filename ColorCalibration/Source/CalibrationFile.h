@@ -44,8 +44,9 @@ protected:
     virtual void readDocument(QXmlStreamReader& reader) = 0;
     // A reader that refuses a document type declaration (its entities stay within Qt's limits).
     static void refuseDtd(QXmlStreamReader& reader);
-    // The same, from the text before any reader parses it.
-    static void refuseSubset(const QString& text);
+    // The same from the text before any reader parses it, and a start tag of more attributes (or
+    // an element of more namespaces in scope) than a calibration file ever holds.
+    static void refuseCostlyMarkup(const QString& text);
 
     QString _fileName;
     CalibrationState* _state = nullptr;

@@ -54,8 +54,9 @@ QMap<QString, QString> readInfoEntries(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return info;
     const QByteArray content = file.read(kLongestInfo);
-    if (xmlsafety::declaresInternalSubset(content)) {
-        qWarning().noquote() << path << xmlsafety::declarationsRefusedText();
+    const QString refused = xmlsafety::refusalOf(content);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << path << refused;
         return {};
     }
     QXmlStreamReader reader(content);

@@ -7,7 +7,7 @@
 
 #include "CalException.h"
 #include "CalibrationFile.h"
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "Logger.h"
 #include "QtTestApplication.h"
 #include "SimulatedMonitor.h"
@@ -193,34 +193,45 @@ TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)
     }
 }
 
-// The header and the body are each refused from the text, before a reader parses the subset.
-TEST_F(CalibrationFileTest, CostlySubsetsAreRefusedBeforeAnyParse)
+// The header and the body are each refused from the text, before a reader parses the subset or
+// the start tag; the same header and body without them read.
+TEST_F(CalibrationFileTest, CostlySubsetsAndStartTagsAreRefusedBeforeAnyParse)
 {
     const std::string header
         = "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n";
+    const std::string plainHeader = header + "<Calibration/>\n";
+    const std::string plainBody = "<Calibration><Profile/></Calibration>\n";
     const QString path = folder.filePath("costly.xml");
-    for (const auto& costly : VelquorTest::costlyDocuments(header + "<Calibration/>\n", "Calibration")) {
+    std::vector<VelquorTest::CostlyTag> headers { { "the plain file", plainHeader, "" } };
+    for (auto& costly : VelquorTest::costlyMarkup(plainHeader, "Calibration"))
+        headers.push_back(std::move(costly));
+    for (const auto& costly : headers) {
         SCOPED_TRACE(costly.what);
         messages.lines.clear();
         writeFile(path, QByteArray::fromStdString(costly.document));
         QString schema, variant, identifier;
-        EXPECT_FALSE(CalibrationReader::readHeader(path, schema, variant, identifier));
-        EXPECT_TRUE(messages.contains(
-            "The XML document type declares entities, attributes or elements: such a file is not read."))
-            << messages.lines.join('\n').toStdString();
+        EXPECT_EQ(CalibrationReader::readHeader(path, schema, variant, identifier), costly.reason.empty());
+        if (!costly.reason.empty()) {
+            EXPECT_TRUE(messages.contains(QString::fromStdString(costly.reason)))
+                << messages.lines.join('\n').toStdString();
+        }
     }
     // Behind a plain header, in the body the reader decodes.
-    for (const auto& costly : VelquorTest::costlyDocuments("<Calibration><Profile/></Calibration>\n", "Calibration")) {
+    std::vector<VelquorTest::CostlyTag> bodies { { "the plain body", plainBody, "" } };
+    for (auto& costly : VelquorTest::costlyMarkup(plainBody, "Calibration"))
+        bodies.push_back(std::move(costly));
+    for (const auto& costly : bodies) {
         SCOPED_TRACE(costly.what);
         messages.lines.clear();
         QString body = QString::fromStdString(costly.document);
         encrypt(body);
         writeFile(path, QByteArray::fromStdString(header) + body.toUtf8());
         CalibrationState state;
-        EXPECT_FALSE(TestReader(path).read(&state));
-        EXPECT_TRUE(messages.contains(
-            "The XML document type declares entities, attributes or elements: such a file is not read."))
-            << messages.lines.join('\n').toStdString();
+        EXPECT_EQ(TestReader(path).read(&state), costly.reason.empty());
+        if (!costly.reason.empty()) {
+            EXPECT_TRUE(messages.contains(QString::fromStdString(costly.reason)))
+                << messages.lines.join('\n').toStdString();
+        }
     }
 }
 

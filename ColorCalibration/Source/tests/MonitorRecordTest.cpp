@@ -10,10 +10,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "CalibrationFile.h"
 #include "CalibrationState.h"
 #include "ColorCalibrator.h"
 #include "ColorValue.h"
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "DisplayColorSpace.h"
 #include "MonitorRecord.h"
 #include "QtTestApplication.h"
@@ -237,9 +238,10 @@ TEST_F(MonitorRecordTest, AForeignOrCorruptRecordIsIgnoredWithALine)
     EXPECT_TRUE(logged(QStringLiteral("SIM2512001-preset5.xml' is ignored")));
 }
 
-// The monitor's own tables behind a costly subset: refused from the text, before any parse (the
-// 60,000 declarations are past the record's size as well).
-TEST_F(MonitorRecordTest, TablesBehindACostlySubsetAreIgnored)
+// The monitor's own tables behind a costly subset or with a costly start tag in their body:
+// refused from the text, before any parse (the 60,000 declarations are past the record's size as
+// well); the same tables written back as they were read again.
+TEST_F(MonitorRecordTest, TablesBehindACostlySubsetOrStartTagAreIgnored)
 {
     const MonitorRecord record(QStringLiteral("SIM2512001"));
     CalibrationState kept;
@@ -250,7 +252,20 @@ TEST_F(MonitorRecordTest, TablesBehindACostlySubsetAreIgnored)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const std::string tables = in.readAll().toStdString();
     in.close();
-    for (const auto& costly : VelquorTest::costlyDocuments(tables, "Calibration")) {
+    std::vector<VelquorTest::CostlyTag> files;
+    for (auto& costly : VelquorTest::costlyMarkup(tables, "Calibration"))
+        files.push_back(std::move(costly));
+    // The start tags go into the body the reader unscrambles.
+    const QString text = QString::fromStdString(tables);
+    const int split = text.lastIndexOf(QStringLiteral("?>")) + 3;
+    QString body = text.mid(split);
+    decrypt(body);
+    for (auto& costly : VelquorTest::costlyStartTags(body.toStdString())) {
+        QString scrambled = QString::fromStdString(costly.document);
+        encrypt(scrambled);
+        files.push_back({ costly.what + " in the body", (text.left(split) + scrambled).toStdString(), costly.reason });
+    }
+    for (const auto& costly : files) {
         SCOPED_TRACE(costly.what);
         messages.lines.clear();
         QFile out(path);
@@ -261,8 +276,15 @@ TEST_F(MonitorRecordTest, TablesBehindACostlySubsetAreIgnored)
         EXPECT_FALSE(record.tables(ColorCalibrator::PRESET_CAL1, read));
         if (QFileInfo(path).size() <= MonitorRecord::kMaxTablesSize) {
             EXPECT_TRUE(logged(QStringLiteral("SIM2512001-preset5.xml' is ignored")));
+            EXPECT_TRUE(logged(QString::fromStdString(costly.reason)));
         }
     }
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QByteArray::fromStdString(tables));
+    out.close();
+    CalibrationState read;
+    EXPECT_TRUE(record.tables(ColorCalibrator::PRESET_CAL1, read));
 }
 
 // A serial that could reach out of the folder names no file: nothing is read or kept.

@@ -46,8 +46,9 @@ bool readFeed(const QByteArray& document, Release* newest, QString* failure)
         return fail(failure, QStringLiteral("The feed is empty."));
     if (document.size() > kLongestFeed)
         return fail(failure, QStringLiteral("The feed is longer than %1 bytes.").arg(kLongestFeed));
-    if (xmlsafety::declaresInternalSubset(document))
-        return fail(failure, xmlsafety::declarationsRefusedText());
+    const QString refused = xmlsafety::refusalOf(document);
+    if (!refused.isEmpty())
+        return fail(failure, refused);
     // Checked as text: QVersionNumber::fromString is declared pure, so the suffix index it writes
     // cannot be relied on.
     static const QRegularExpression versionNumber(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9})*$"));

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "Feed.h"
 #include "QtPrinters.h"
 
@@ -75,21 +75,24 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
     }
 }
 
-// Within the feed's length, refused from the bytes; past it, for its length.
-TEST(DuskwellFeedTest, CostlySubsetsAreRefusedBeforeAnyParse)
+// Within the feed's length, refused from the bytes with the reason; past it, for its length. The
+// plain feed reads.
+TEST(DuskwellFeedTest, CostlySubsetsAndStartTagsAreRefusedBeforeAnyParse)
 {
-    for (const auto& costly : VelquorTest::costlyDocuments(
-             "<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n", "feed", 80000)) {
+    const std::string plain = "<?xml version=\"1.0\"?>\n<feed><release version=\"2.0\"/></feed>\n";
+    std::vector<VelquorTest::CostlyTag> feeds { { "the plain feed", plain, "" } };
+    for (auto& costly : VelquorTest::costlyMarkup(plain, "feed", 80000))
+        feeds.push_back(std::move(costly));
+    for (const auto& costly : feeds) {
         SCOPED_TRACE(costly.what);
         const QByteArray document = QByteArray::fromStdString(costly.document);
         Duskwell::Release newest;
         QString failure;
-        EXPECT_FALSE(Duskwell::readNewestRelease(document, &newest, &failure));
+        EXPECT_EQ(Duskwell::readNewestRelease(document, &newest, &failure), costly.reason.empty());
         EXPECT_EQ(failure,
             document.size() > Duskwell::kLongestFeed
                 ? QStringLiteral("The feed is longer than %1 bytes.").arg(Duskwell::kLongestFeed)
-                : QStringLiteral(
-                    "The XML document type declares entities, attributes or elements: such a file is not read."));
+                : QString::fromStdString(costly.reason));
     }
 }
 

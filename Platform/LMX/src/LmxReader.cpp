@@ -6,7 +6,13 @@
 // (code 23) where the subset begins, before any declaration in it is read, so that neither an
 // entity nor an attribute default (libxml2 applies namespace defaults whatever the options) can be
 // multiplied by its uses. A bare document type is read on; its external subset is never loaded.
+// Every piece of the text goes through the markup scan before the parser sees it: an internal
+// subset, a start tag with more attributes or an element with more namespace declarations in scope
+// than any file of ours holds is refused (code 23, the reason as the item) in one linear pass, as
+// the Qt readers refuse it, where the parser would pay the square of their number.
 #include "lmx/lmx.h"
+
+#include "XmlScan/XmlScan.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -140,8 +146,83 @@ bool supportedEncoding(const std::string& name)
 
 } // namespace
 
+// The text as the parser decodes it, for the markup scan: libxml2 reads UTF-16 after a byte order
+// mark or "<?" in two-byte units, and every other encoding the reader takes as ASCII for the signs
+// of markup. The four-byte forms and EBCDIC it would read through iconv are not taken.
+class MarkupFilter {
+public:
+    enum class Width { Bytes, Utf16Le, Utf16Be, Refused };
+
+    static Width widthOf(const unsigned char* b, size_t size)
+    {
+        if (size >= 4) {
+            const unsigned int first = (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | b[3];
+            switch (first) {
+            case 0x0000003Cu:
+            case 0x3C000000u:
+            case 0x00003C00u:
+            case 0x003C0000u:
+            case 0x4C6FA794u:
+                return Width::Refused;
+            case 0x3C003F00u:
+                return Width::Utf16Le;
+            case 0x003C003Fu:
+                return Width::Utf16Be;
+            default:
+                break;
+            }
+        }
+        if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+            return Width::Utf16Be;
+        if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+            return Width::Utf16Le;
+        return Width::Bytes;
+    }
+
+    // The first piece decides the width.
+    void start(const char* data, size_t size) { m_width = widthOf(reinterpret_cast<const unsigned char*>(data), size); }
+    bool refusedEncoding() const { return m_width == Width::Refused; }
+
+    xmlscan::Finding feed(const char* data, size_t size)
+    {
+        if (m_width == Width::Bytes || m_width == Width::Refused)
+            return m_scan.feed(data, size);
+        m_units.clear();
+        m_units.reserve(size / 2 + 1);
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
+        size_t i = 0;
+        if (m_odd && size > 0) {
+            m_units.push_back(unit(m_pending, b[0]));
+            m_odd = false;
+            i = 1;
+        }
+        for (; i + 1 < size; i += 2)
+            m_units.push_back(unit(b[i], b[i + 1]));
+        if (i < size) {
+            m_pending = b[i];
+            m_odd = true;
+        }
+        return m_scan.feed(m_units.data(), m_units.size());
+    }
+
+    size_t line() const { return m_scan.line(); }
+
+private:
+    char16_t unit(unsigned char first, unsigned char second) const
+    {
+        return m_width == Width::Utf16Le ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+    }
+
+    xmlscan::MarkupScan m_scan;
+    Width m_width = Width::Bytes;
+    std::vector<char16_t> m_units;
+    unsigned char m_pending = 0;
+    bool m_odd = false;
+};
+
 struct c_xml_reader::parser {
     c_xml_reader* owner = nullptr;
+    MarkupFilter markup;
     xmlParserCtxtPtr ctxt = nullptr;
     int depth = 0;
     bool finished = false; // no more events will come
@@ -175,6 +256,19 @@ struct c_xml_reader::parser {
     }
 
     int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
+
+    // Whether the piece may go to the parser: the markup scan has found nothing in it.
+    bool scanned(const char* data, size_t size)
+    {
+        const xmlscan::Finding finding = markup.feed(data, size);
+        if (finding == xmlscan::Finding::None)
+            return true;
+        queueError(ELMX_NOT_WELL_FORMED,
+            finding == xmlscan::Finding::InternalSubset ? std::string(kDeclarationsRefused)
+                                                        : xmlscan::findingText(finding),
+            static_cast<int>(markup.line()));
+        return false;
+    }
 
     // Out of the parser's frames again: the error of a callback that could not allocate.
     void reportExhaustion()
@@ -633,6 +727,14 @@ void c_xml_reader::open(const char* data, size_t size)
         m_parser->queueError(ELMX_ENCODING_NOT_SUPPORTED, encoding, 1);
         return;
     }
+    m_parser->markup.start(data, size);
+    if (m_parser->markup.refusedEncoding()) {
+        // Four-byte units or EBCDIC, which only iconv would read.
+        m_parser->queueError(ELMX_ENCODING_NOT_SUPPORTED, std::string(), 1);
+        return;
+    }
+    if (!m_parser->scanned(data, size))
+        return;
     xmlSAXHandler sax;
     memset(&sax, 0, sizeof sax);
     xmlSAXVersion(&sax, 2);
@@ -744,6 +846,8 @@ bool c_xml_reader::fill()
     size_t got = read_more(buffer, sizeof buffer);
     if (got == 0)
         m_parser->fedAll = true;
+    else if (!m_parser->scanned(buffer, got))
+        return true;
     xmlParseChunk(m_parser->ctxt, buffer, static_cast<int>(got), got == 0 ? 1 : 0);
     m_parser->reportExhaustion();
     return true;

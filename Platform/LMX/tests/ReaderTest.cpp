@@ -1,6 +1,7 @@
 #include "lmx/lmx.h"
 
 #include "ChildPeakMemory.h"
+#include "CostlyStartTags.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -424,6 +425,80 @@ TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRef
         EXPECT_EQ(plain.code, 0) << plain.message;
         EXPECT_EQ(plain.starts, (std::vector<std::string> { "a", "b" })) << doc;
     }
+}
+
+namespace {
+
+// Every event of a file read in pieces, up to the end of its root or the first error.
+Walk walkFile(const std::string& path)
+{
+    Walk w;
+    lmx::c_xml_reader_file reader(path);
+    int depth = 0;
+    for (;;) {
+        std::string name;
+        int code = reader.get_element_event(&name);
+        if (code != 0) {
+            reader.handle_reader_error(lmx::elmx_error(code), name);
+            w.code = code;
+            w.message = reader.get_error_message();
+            return w;
+        }
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_START) {
+            w.starts.push_back(reader.get_local_name());
+            ++depth;
+        } else if (reader.get_current_event() == lmx::c_xml_reader::EXE_END && --depth == 0) {
+            return w;
+        }
+    }
+}
+
+std::string utf16le(const std::string& text)
+{
+    std::string out = "\xff\xfe";
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+} // namespace
+
+// A start tag of more attributes, or an element of more namespaces in scope, than a file of ours
+// holds is refused from the text, with its reason and line, before the parser pays the square of
+// their number: from memory, from a file read in pieces and in UTF-16. The plain document reads.
+TEST(LmxReaderSafety, CostlyStartTagsAreRefusedBeforeTheParserSeesThem)
+{
+    const std::string plain = "<?xml version=\"1.0\"?>\n<a xmlns:cc=\"urn:cc\">\n<cc:b v=\"1\"/>\n</a>\n";
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", plain, "" } };
+    for (auto& costly : VelquorTest::costlyStartTags(plain))
+        documents.push_back(std::move(costly));
+    const VelquorTest::TestFolder made("lmx-costly");
+    ASSERT_TRUE(made.isValid());
+    const std::string path = made.path() + "/costly.xml";
+    for (const auto& costly : documents) {
+        for (const bool wide : { false, true }) {
+            SCOPED_TRACE(costly.what + (wide ? " in UTF-16" : ""));
+            const std::string text = wide ? utf16le(costly.document) : costly.document;
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << text;
+            }
+            for (const Walk& w : { walk(text), walkFile(path) }) {
+                if (costly.reason.empty()) {
+                    EXPECT_EQ(w.code, 0) << w.message;
+                    EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
+                } else {
+                    EXPECT_EQ(w.code, 23);
+                    EXPECT_EQ(w.message, "line:2-'" + costly.reason + "'-Not well formed");
+                }
+            }
+        }
+    }
+    // Four-byte units and EBCDIC, which only iconv would decode, are not taken.
+    const std::string ucs4("\x3c\0\0\0a\0\0\0/\0\0\0>\0\0\0", 16);
+    EXPECT_EQ(walk(ucs4).code, lmx::ELMX_ENCODING_NOT_SUPPORTED);
 }
 
 TEST(LmxReaderSafety, DocumentThatNeedsMoreMemoryThanThereIsFailsWithoutEndingTheProcess)

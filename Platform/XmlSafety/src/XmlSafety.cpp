@@ -1,5 +1,7 @@
 #include "XmlSafety/XmlSafety.h"
 
+#include "XmlScan/XmlScan.h"
+
 #include <QtGlobal>
 
 #include <QTextCodec>
@@ -44,57 +46,14 @@ template <typename Unit> qsizetype find(const Unit* d, qsizetype n, qsizetype fr
     return -1;
 }
 
-// Whether a document type with an internal subset stands anywhere from `at`: Qt's reader parses a
-// second one in the prolog, or one inside or after the root, before it reports it as misplaced.
-// Comments, CDATA sections and instructions are skipped whole, a tag up to its '>' outside quoted
-// values. One pass, so linear in the text.
-template <typename Unit> bool documentHasSubset(const Unit* d, qsizetype n, qsizetype at)
+// What the markup scan finds in the text from `at`: a byte order mark is text to it.
+xmlscan::Finding scanFrom(const char* d, qsizetype n, qsizetype at, xmlscan::Limits limits)
 {
-    if (at < n && unit(d[at]) == 0xfeff)
-        ++at;
-    while (at < n) {
-        if (unit(d[at]) != '<') {
-            ++at;
-        } else if (startsWith(d, n, at, "<!--")) {
-            at = find(d, n, at + 4, "-->");
-            if (at < 0)
-                return false;
-            at += 3;
-        } else if (startsWith(d, n, at, "<![CDATA[")) {
-            at = find(d, n, at + 9, "]]>");
-            if (at < 0)
-                return false;
-            at += 3;
-        } else if (startsWith(d, n, at, "<?")) {
-            at = find(d, n, at + 2, "?>");
-            if (at < 0)
-                return false;
-            at += 2;
-        } else {
-            // A document type, or a tag: either ends at its first '>' outside quotes.
-            const bool doctype = startsWith(d, n, at, "<!DOCTYPE");
-            uint quote = 0;
-            for (++at; at < n; ++at) {
-                const uint c = unit(d[at]);
-                if (quote != 0) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '[' && doctype) {
-                    return true;
-                } else if (c == '>') {
-                    break;
-                } else if (c == '<') {
-                    // A tag that never closed: the next markup begins here.
-                    --at;
-                    break;
-                }
-            }
-            ++at;
-        }
-    }
-    return false;
+    return xmlscan::scanText(d + at, size_t(n - at), limits);
+}
+xmlscan::Finding scanFrom(const QChar* d, qsizetype n, qsizetype at, xmlscan::Limits limits)
+{
+    return xmlscan::scanText(reinterpret_cast<const char16_t*>(d) + at, size_t(n - at), limits);
 }
 
 // The encoding the XML declaration at `at` names, and where the declaration ends; empty without one.
@@ -149,18 +108,55 @@ int startingMib(const QByteArray& b)
 
 // The reader switches to a declared encoding by decoding all it holds again and reading on at the
 // same character position: so does the scan.
-bool redecodedHasSubset(const QByteArray& document, QTextCodec* codec, qsizetype position)
+xmlscan::Finding redecodedFinding(
+    const QByteArray& document, QTextCodec* codec, qsizetype position, xmlscan::Limits limits)
 {
     const QString text = codec->toUnicode(document);
     const qsizetype bom = !text.isEmpty() && text.at(0).unicode() == 0xfeff ? 1 : 0;
-    return documentHasSubset(text.constData(), text.size(), qMin<qsizetype>(text.size(), position + bom));
+    return scanFrom(text.constData(), text.size(), qMin<qsizetype>(text.size(), position + bom), limits);
+}
+
+xmlscan::Finding findingOf(QStringView document, xmlscan::Limits limits)
+{
+    return scanFrom(document.data(), document.size(), 0, limits);
+}
+
+xmlscan::Finding findingOf(const QByteArray& document, xmlscan::Limits limits)
+{
+    // Fewer bytes than that the reader takes for an early end.
+    if (document.size() < 4)
+        return xmlscan::Finding::None;
+    const int mib = startingMib(document);
+    if (mib == kUtf8) {
+        const char* d = document.constData();
+        const qsizetype n = document.size();
+        const qsizetype at = startsWith(d, n, 0, "\xef\xbb\xbf") ? 3 : 0;
+        qsizetype end = at;
+        const QString name = declaredEncoding(d, n, at, end);
+        QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+        // Outside a declaration UTF-8 and the bytes agree on every sign the scan looks for.
+        if (!codec || codec->mibEnum() == kUtf8)
+            return scanFrom(d, n, at, limits);
+        return redecodedFinding(document, codec, QString::fromUtf8(d + at, int(end - at)).size(), limits);
+    }
+    QTextCodec* initial = QTextCodec::codecForMib(mib);
+    if (!initial)
+        return xmlscan::Finding::None;
+    const QString text = initial->toUnicode(document);
+    const qsizetype at = !text.isEmpty() && text.at(0).unicode() == 0xfeff ? 1 : 0;
+    qsizetype end = at;
+    const QString name = declaredEncoding(text.constData(), text.size(), at, end);
+    QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+    if (!codec || codec == initial)
+        return scanFrom(text.constData(), text.size(), at, limits);
+    return redecodedFinding(document, codec, end - at, limits);
 }
 
 } // namespace
 
 QString declarationsRefusedText()
 {
-    return QStringLiteral("The XML document type declares entities, attributes or elements: such a file is not read.");
+    return QString::fromStdString(xmlscan::findingText(xmlscan::Finding::InternalSubset));
 }
 
 bool hasInternalSubset(QStringView doctype)
@@ -193,38 +189,22 @@ bool refuseDeclarations(QXmlStreamReader& reader)
 
 bool declaresInternalSubset(QStringView document)
 {
-    return documentHasSubset(document.data(), document.size(), 0);
+    return findingOf(document, xmlscan::kSubsetsOnly) == xmlscan::Finding::InternalSubset;
 }
 
 bool declaresInternalSubset(const QByteArray& document)
 {
-    // Fewer bytes than that the reader takes for an early end.
-    if (document.size() < 4)
-        return false;
-    const int mib = startingMib(document);
-    if (mib == kUtf8) {
-        const char* d = document.constData();
-        const qsizetype n = document.size();
-        const qsizetype at = startsWith(d, n, 0, "\xef\xbb\xbf") ? 3 : 0;
-        qsizetype end = at;
-        const QString name = declaredEncoding(d, n, at, end);
-        QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
-        // Outside a declaration UTF-8 and the bytes agree on every sign the scan looks for.
-        if (!codec || codec->mibEnum() == kUtf8)
-            return documentHasSubset(d, n, at);
-        return redecodedHasSubset(document, codec, QString::fromUtf8(d + at, int(end - at)).size());
-    }
-    QTextCodec* initial = QTextCodec::codecForMib(mib);
-    if (!initial)
-        return false;
-    const QString text = initial->toUnicode(document);
-    const qsizetype at = !text.isEmpty() && text.at(0).unicode() == 0xfeff ? 1 : 0;
-    qsizetype end = at;
-    const QString name = declaredEncoding(text.constData(), text.size(), at, end);
-    QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
-    if (!codec || codec == initial)
-        return documentHasSubset(text.constData(), text.size(), at);
-    return redecodedHasSubset(document, codec, end - at);
+    return findingOf(document, xmlscan::kSubsetsOnly) == xmlscan::Finding::InternalSubset;
+}
+
+QString refusalOf(const QByteArray& document)
+{
+    return QString::fromStdString(xmlscan::findingText(findingOf(document, xmlscan::Limits())));
+}
+
+QString refusalOf(QStringView document)
+{
+    return QString::fromStdString(xmlscan::findingText(findingOf(document, xmlscan::Limits())));
 }
 
 bool documentDeclares(const QString& text)

@@ -3,7 +3,7 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "XmlSafety/XmlSafety.h"
 
 namespace {
@@ -242,4 +242,32 @@ TEST(XmlSafety, ShortAndBrokenPrologsAreNoSubset)
         EXPECT_FALSE(xmlsafety::declaresInternalSubset(QByteArray(text)));
         EXPECT_FALSE(xmlsafety::declaresInternalSubset(QStringView(QString::fromLatin1(text))));
     }
+}
+
+// A start tag of too many attributes, or an element of too many namespaces in scope, is refused
+// from the bytes with its reason in each encoding the reader takes; only a subset is a subset.
+TEST(XmlSafety, CostlyStartTagsAreRefusedFromTheBytesInEachEncoding)
+{
+    const std::string plain = "<?xml version=\"1.0\"?>\n<r><e/></r>";
+    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r><e/></r>";
+    EXPECT_TRUE(xmlsafety::refusalOf(QByteArray::fromStdString(plain)).isEmpty());
+    for (const std::string& document : { plain, latin }) {
+        for (const auto& costly : VelquorTest::costlyStartTags(document)) {
+            SCOPED_TRACE(costly.what);
+            const QString text = QString::fromStdString(costly.document);
+            const QString reason = QString::fromStdString(costly.reason);
+            EXPECT_EQ(xmlsafety::refusalOf(QByteArray::fromStdString(costly.document)), reason);
+            EXPECT_EQ(xmlsafety::refusalOf(QStringView(text)), reason);
+            // A declared Latin-1 the reader takes at its word, as the scan does: only as bytes.
+            if (document == plain) {
+                EXPECT_EQ(xmlsafety::refusalOf(encoded(text, "UTF-16", true)), reason);
+                EXPECT_EQ(xmlsafety::refusalOf(encoded(text, "UTF-16LE", false)), reason);
+                EXPECT_EQ(xmlsafety::refusalOf(encoded(text, "UTF-32", true)), reason);
+            }
+            EXPECT_FALSE(xmlsafety::declaresInternalSubset(QByteArray::fromStdString(costly.document)));
+        }
+    }
+    for (const auto& costly : VelquorTest::costlyDocuments(plain, "r"))
+        EXPECT_EQ(
+            xmlsafety::refusalOf(QByteArray::fromStdString(costly.document)), xmlsafety::declarationsRefusedText());
 }

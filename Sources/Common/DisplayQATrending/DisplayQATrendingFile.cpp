@@ -24,12 +24,16 @@ const QString kTime = QStringLiteral("MeasurementTime");
 const QString kValue = QStringLiteral("AverageDeltaE");
 
 // A trend file that is not read says why in the display log: on the page it is only "no trend".
-void logRefusedTrend(const QString& hardwareId, const QString& reason)
+void logRefusedTrendText(const QString& text)
 {
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
-        ->error(VELQUOR_LOCATION,
-            QStringLiteral("The QA trend file %1 is not read: %2")
-                .arg(QFileInfo(DisplayQATrendingFile::trendFilePath(hardwareId)).fileName(), reason));
+        ->error(VELQUOR_LOCATION, text);
+}
+
+void logRefusedTrend(const QString& hardwareId, const QString& reason)
+{
+    logRefusedTrendText(QStringLiteral("The QA trend file %1 is not read: %2")
+                            .arg(QFileInfo(DisplayQATrendingFile::trendFilePath(hardwareId)).fileName(), reason));
 }
 
 QList<QDomElement> measurementElements(const QDomElement& root)
@@ -95,11 +99,13 @@ bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDo
 
 bool DisplayQATrendingFile::parseTrendContent(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
-    // A document type could declare entities; trend files never carry one. It can only stand
-    // before the root element, so the prolog is all there is to look at: first in the bytes, where
-    // a subset costs nothing to find.
-    if (xmlsafety::declaresInternalSubset(content))
+    // A document type could declare entities, a start tag carry more attributes than the parser
+    // reads in its time; trend files never do. Found first in the bytes, where it costs nothing.
+    const QString refused = xmlsafety::refusalOf(content);
+    if (!refused.isEmpty()) {
+        logRefusedTrendText(QStringLiteral("A QA trend file is not read: %1").arg(refused));
         return false;
+    }
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -213,8 +219,9 @@ QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& har
     // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
     // reads as no trend.
     QMap<QString, double> data;
-    if (xmlsafety::declaresInternalSubset(content)) {
-        logRefusedTrend(hardwareId, xmlsafety::declarationsRefusedText());
+    const QString refused = xmlsafety::refusalOf(content);
+    if (!refused.isEmpty()) {
+        logRefusedTrend(hardwareId, refused);
         return {};
     }
     QXmlStreamReader reader(content);

@@ -45,11 +45,11 @@ struct PortavelXmlDocument {
         QVector<int> open { 0 };
         QHash<QString, QString> names; // one copy of each element name
         int patches = 0;
-        // Refused from the bytes: the reader would parse the whole subset before it said a word.
-        if (xmlsafety::declaresInternalSubset(data)) {
-            error = xmlsafety::declarationsRefusedText();
+        // Refused from the bytes: the reader would parse the whole subset, or compare each
+        // attribute of a start tag with every other, before it said a word.
+        error = xmlsafety::refusalOf(data);
+        if (!error.isEmpty())
             return false;
-        }
         QXmlStreamReader reader(data);
         reader.setNamespaceProcessing(true);
         while (!reader.atEnd()) {

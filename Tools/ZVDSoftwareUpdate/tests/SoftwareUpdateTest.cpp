@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "ChildPeakMemory.h"
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "Duskwell/Duskwell.h"
 #include "LoopbackHttpServer.h"
 #include "ScopedEnv.h"
@@ -299,22 +299,25 @@ TEST(HostDescriptionTest, TheVersionsAreTheDeviceServicesOwn)
     EXPECT_TRUE(missing.displayVersion().isEmpty());
 }
 
-// The updater's property list is refused from its bytes, within and past the length it reads.
-TEST(HostDescriptionTest, CostlySubsetsAreRefusedBeforeAnyParse)
+// The updater's property list is refused from its bytes, within and past the length it reads;
+// the plain one reads.
+TEST(HostDescriptionTest, CostlySubsetsAndStartTagsAreRefusedBeforeAnyParse)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const auto& costly :
-        VelquorTest::costlyDocuments("<?xml version=\"1.0\"?>\n<plist><dict><key>"
-                                     "CFBundleVersion</key><string>9025</string></dict></plist>\n",
-            "plist")) {
+    const std::string plain = "<?xml version=\"1.0\"?>\n<plist><dict><key>"
+                              "CFBundleVersion</key><string>9025</string></dict></plist>\n";
+    std::vector<VelquorTest::CostlyTag> lists { { "the plain list", plain, "" } };
+    for (auto& costly : VelquorTest::costlyMarkup(plain, "plist"))
+        lists.push_back(std::move(costly));
+    for (const auto& costly : lists) {
         SCOPED_TRACE(costly.what);
         const QString path = folder.filePath(QStringLiteral("Info.plist"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(costly.document));
         file.close();
-        EXPECT_TRUE(HostDescription(path).version().isEmpty());
+        EXPECT_EQ(HostDescription(path).version().isEmpty(), !costly.reason.empty());
     }
 }
 

@@ -68,12 +68,13 @@ bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
         return false;
     }
     // The stream reader resolves no external entities; declared ones are refused before any use,
-    // an internal subset from the bytes, before the reader parses all of it.
+    // an internal subset (and a start tag of too many attributes) from the bytes, before the
+    // reader pays for it.
     const QByteArray content = file.readAll();
-    if (xmlsafety::declaresInternalSubset(content)) {
-        displayLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(xmlsafety::declarationsRefusedText()));
-        errorText = tr("Error parsing xml: %1").arg(xmlsafety::declarationsRefusedText());
+    const QString refused = xmlsafety::refusalOf(content);
+    if (!refused.isEmpty()) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(refused));
+        errorText = tr("Error parsing xml: %1").arg(refused);
         return false;
     }
     QXmlStreamReader reader(content);

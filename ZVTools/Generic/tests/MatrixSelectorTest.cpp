@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "DeviceMatrixSelector.h"
 #include "DeviceProfileRecordManager.h"
 #include "EngineWrapperTestSupport.h"
@@ -143,18 +143,19 @@ TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
     };
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::vector<std::pair<std::string, QByteArray>> documents;
+    std::vector<std::tuple<std::string, QByteArray, std::string>> documents;
     for (const auto& c : cases)
         documents.emplace_back(c.what,
             QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE DisplayList [%1]>\n<DisplayList>%2"
                            "<Display Key=\"First\" Type=\"1\"/></DisplayList>\n")
                 .arg(c.subset, c.text)
-                .toUtf8());
+                .toUtf8(),
+            VelquorTest::subsetReason());
     for (const auto& costly :
-        VelquorTest::costlyDocuments(
+        VelquorTest::costlyMarkup(
             "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n", "DisplayList"))
-        documents.emplace_back(costly.what, QByteArray::fromStdString(costly.document));
-    for (const auto& [what, document] : documents) {
+        documents.emplace_back(costly.what, QByteArray::fromStdString(costly.document), costly.reason);
+    for (const auto& [what, document, reason] : documents) {
         SCOPED_TRACE(what);
         const QString path = folder.filePath(QStringLiteral("list.xml"));
         QFile file(path);
@@ -165,9 +166,9 @@ TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         QString error;
         EXPECT_FALSE(emptyList()->parse(path, error));
-        EXPECT_EQ(error,
-            QStringLiteral("Error parsing xml: The XML document type declares entities, attributes or elements: such "
-                           "a file is not read."));
+        EXPECT_EQ(error, QStringLiteral("Error parsing xml: ") + QString::fromStdString(reason));
+        EXPECT_TRUE(log.errors().contains(QStringLiteral("Error parsing xml: ") + QString::fromStdString(reason)))
+            << log.added().toStdString();
         EXPECT_EQ(emptyList()->technologyType(QStringLiteral("First")), QStringLiteral("Generic Type 9"));
     }
 }

@@ -1,6 +1,7 @@
 // Whole documents through the root: reading, writing back, the custom resources' foreign content,
 // the accessors, the collections, objects and physical attributes, and files.
 #include "ChildPeakMemory.h"
+#include "CostlyStartTags.h"
 #include "EntityBombs.h"
 #include "ModelTestSupport.h"
 
@@ -754,6 +755,41 @@ TEST(CxfDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
         const cxftest::Read<cc::CxF> read = cxftest::read<cc::CxF>(text);
         EXPECT_EQ(read.code, 23);
         EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+    }
+}
+
+// A start tag of more attributes, or an element of more namespaces in scope, than a CxF3 file of
+// ours holds is refused from the text with its reason, as the whole document and as each class
+// read on its own, before the parser pays the square of their number; the plain document reads.
+TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
+{
+    const std::string doc = fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>"
+                                     "<cc:Resources><cc:ObjectCollection><cc:Object ObjectType=\"Standard\" Name=\"n\" "
+                                     "Id=\"A1\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>"
+                                     "</cc:ObjectCollection></cc:Resources></cc:CxF>");
+    const std::string info = fragment("<cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>");
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" } };
+    for (auto& costly : VelquorTest::costlyStartTags(doc))
+        documents.push_back(std::move(costly));
+    for (const auto& costly : documents) {
+        SCOPED_TRACE(costly.what);
+        const cxftest::Read<cc::CxF> read = cxftest::read<cc::CxF>(costly.document);
+        lmx::elmx_error code = lmx::ELMX_OK;
+        const cc::CxF document(costly.document, &code);
+        if (costly.reason.empty()) {
+            EXPECT_EQ(read.code, 0) << read.message;
+            EXPECT_EQ(code, lmx::ELMX_OK);
+        } else {
+            EXPECT_EQ(read.code, 23);
+            EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
+            EXPECT_EQ(code, lmx::ELMX_NOT_WELL_FORMED);
+        }
+    }
+    for (const auto& costly : VelquorTest::costlyStartTags(info)) {
+        SCOPED_TRACE(costly.what + " as the file information");
+        const cxftest::Read<cc::FileInformation> read = cxftest::read<cc::FileInformation>(costly.document);
+        EXPECT_EQ(read.code, 23);
+        EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
     }
 }
 

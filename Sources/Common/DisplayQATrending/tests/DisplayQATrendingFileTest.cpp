@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "DisplayQATrendingFile.h"
 #include "LogFileWatch.h"
 #include "WorkspaceUtilities.h"
@@ -27,11 +27,11 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
     return text + "</Trending>\n";
 }
 
-// Each costly subset as the first document type, a second one and one inside the root.
-std::vector<VelquorTest::Placed> costlyTrendFiles()
+// Each costly subset as the first document type, a second one and one inside the root, and each
+// costly start tag.
+std::vector<VelquorTest::CostlyTag> costlyTrendFiles()
 {
-    return VelquorTest::costlyDocuments(
-        trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(), "Trending");
+    return VelquorTest::costlyMarkup(trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }).toStdString(), "Trending");
 }
 
 class TrendFileTest : public ::testing::Test {
@@ -85,7 +85,8 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
     struct Case {
         const char* name;
         QByteArray bytes;
-        bool declarations; // refused for its document type's declarations, which the display log says
+        bool declarations; // refused from its bytes, for the reason the display log says
+        std::string reason = VelquorTest::subsetReason();
     };
     const Case cases[] = {
         { "empty", QByteArray(), false },
@@ -104,9 +105,9 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
             true },
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    const std::vector<VelquorTest::Placed> costly = costlyTrendFiles();
+    const std::vector<VelquorTest::CostlyTag> costly = costlyTrendFiles();
     for (const auto& c : costly)
-        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true });
+        all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true, c.reason });
     for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);
@@ -114,12 +115,15 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
         EXPECT_TRUE(TF::readTrendData(id).isEmpty());
         if (c.declarations) {
             EXPECT_EQ(log.errors(),
-                QStringList { QStringLiteral("The QA trend file SN-4711.xml is not read: ")
-                    + xmlsafety::declarationsRefusedText() });
+                QStringList {
+                    QStringLiteral("The QA trend file SN-4711.xml is not read: ") + QString::fromStdString(c.reason) });
         }
         EXPECT_FALSE(TF::removeMeasurements(id, QString()));
         EXPECT_EQ(read(id), c.bytes);
     }
+    // The plain file beside them reads.
+    write(id, trendDocument({ { "2015 03 07 - 09:00:00", "0.42" } }));
+    EXPECT_EQ(TF::readTrendData(id).size(), 1);
 }
 
 TEST_F(TrendFileTest, RemovingADayTakesAllItsEntriesAndKeepsTheOthersInOrder)

@@ -7,7 +7,7 @@
 #include "CGATSTestDialect.h"
 #include "ChildPeakMemory.h"
 #include "ColorValue.h"
-#include "CostlySubsets.h"
+#include "CostlyStartTags.h"
 #include "LogFileWatch.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
@@ -286,6 +286,32 @@ TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
     XMLPortavelFile file(settings, mainLog());
     ASSERT_TRUE(file.loadFile(variant({ { "<root ", "<!DOCTYPE root SYSTEM \"file:///dev/zero\">\n<root " } })));
     EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("Small layout"));
+}
+
+// A start tag of tens of thousands of attributes, or as many namespaces in scope, is refused from
+// the bytes with its reason, before the reader compares any two; the layout itself reads.
+TEST_F(XMLPortavelFileTest, CostlyStartTagsAreRefusedBeforeAnyParse)
+{
+    const std::string plain = fixtureText(QStringLiteral("portavel_layout.xml")).toStdString();
+    std::vector<VelquorTest::CostlyTag> layouts { { "the layout", plain, "" } };
+    for (auto& costly : VelquorTest::costlyStartTags(plain))
+        layouts.push_back(std::move(costly));
+    for (const auto& costly : layouts) {
+        SCOPED_TRACE(costly.what);
+        const QString path
+            = writeFile(folder, QStringLiteral("costly.xml"), QByteArray::fromStdString(costly.document));
+        WorkflowModel::setCurrentWorkflowType(13, 0);
+        XMLPortavelFile file(settings, mainLog());
+        LogFileWatch log;
+        EXPECT_EQ(file.loadFile(path), costly.reason.empty());
+        if (costly.reason.empty()) {
+            EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("Small layout"));
+        } else {
+            EXPECT_EQ(log.errors(),
+                (QStringList { QString::fromStdString(costly.reason), QStringLiteral("XML file content error") }));
+            EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
+        }
+    }
 }
 
 TEST_F(XMLPortavelFileTest, FileThatNeedsMoreMemoryThanThereIsIsNotRead)

@@ -1,6 +1,7 @@
 #include "Fandeck/FandeckDocument.h"
 
 #include "ChildPeakMemory.h"
+#include "CostlyStartTags.h"
 #include "EntityBombs.h"
 #include "FandeckFixtures.h"
 
@@ -351,6 +352,26 @@ TEST(FandeckDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
         Read read(text);
         EXPECT_EQ(read.code, lmx::ELMX_NOT_WELL_FORMED);
         EXPECT_EQ(read.root->error_message(), "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+    }
+}
+
+// A start tag of more attributes, or an element of more namespaces in scope, than a fandeck of ours
+// holds is refused from the text with its reason; the plain document reads.
+TEST(FandeckDocument, CostlyStartTagsAreRefusedWithTheirReason)
+{
+    const std::string doc = document("<Identification><Name>MARK</Name></Identification><Colors/><Pages/>");
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" } };
+    for (auto& costly : VelquorTest::costlyStartTags(doc))
+        documents.push_back(std::move(costly));
+    for (const auto& costly : documents) {
+        SCOPED_TRACE(costly.what);
+        Read read(costly.document);
+        if (costly.reason.empty()) {
+            EXPECT_EQ(read.code, lmx::ELMX_OK) << read.root->error_message();
+        } else {
+            EXPECT_EQ(read.code, lmx::ELMX_NOT_WELL_FORMED);
+            EXPECT_EQ(read.root->error_message(), "line:2-'" + costly.reason + "'-Not well formed");
+        }
     }
 }
 
