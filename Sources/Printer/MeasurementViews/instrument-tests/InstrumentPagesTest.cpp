@@ -2926,3 +2926,70 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         chart.clearPatches();
     }
 }
+
+// A hand-held behind its UV-cut filter measures M2 only: its page offers the spot and the single
+// scan in M2 and neither dual mode, and a chart left in dual scan is measured in single scan; a
+// spot is asked of the instrument in its single spot mode. Without the filter both dual modes stay.
+// Before, "Spot (M0,M1,M2 and OBC)" and "Dual scan (M0,M1,M2 and OBC)" were offered behind it.
+TEST_F(InstrumentPagesTest, AHandHeldBehindItsUvCutFilterIsOfferedNoModeOfM0OrM1)
+{
+    struct Case {
+        const char* name;
+        bool filter;
+        const char* spot;
+        const char* single;
+        bool dualOffered;
+        int modeShown; // the chart's mode once the page shows, from dual scan
+        const char* spotMode; // the instrument's mode after a click on the spot
+    };
+    const Case cases[] = {
+        { "without filter", false, "Spot (M0,M1,M2 and OBC)", "Single scan (M0)", true, 2,
+            ZevrinDevice::kZVDeviceModeSpotReflectanceDual.c_str() },
+        { "with filter", true, "Spot (M2)", "Single scan (M2)", false, 1,
+            ZevrinDevice::kZVDeviceModeSpotReflectance.c_str() },
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UvCutFilter filter(c.filter);
+        layOutHandHeldChart(chart, 24);
+        chart.setMeasurementMode(2);
+        chart.setTitleString(QStringLiteral("Filter chart"));
+        SimulatedInstrument& simulated = instrument("Spectrel", "/sim/uv-cut/" + std::to_string(++made));
+        simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+        simulated.plug();
+        settle();
+        InstrumentClient& client = *m_clients.back();
+        client.tick();
+        settle();
+        HandHeldPage page(model.get());
+        auto& ui = page.widgets();
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        client.tick();
+        settle();
+        EXPECT_EQ(ui.spotMode->text(), QString::fromLatin1(c.spot));
+        EXPECT_EQ(ui.singleScan->text(), QString::fromLatin1(c.single));
+        EXPECT_EQ(ui.dualScan->isVisibleTo(&page), c.dualOffered);
+        EXPECT_FALSE(ui.dualSpotMode->isVisibleTo(&page));
+        EXPECT_EQ(chart.measurementMode(), c.modeShown);
+        EXPECT_EQ(ui.dualScan->isChecked(), c.modeShown == 2);
+        EXPECT_EQ(ui.singleScan->isChecked(), c.modeShown == 1);
+        if (c.filter)
+            picture(page, "measure-spectrel-uv-cut-modes.png");
+        prompts.texts.clear();
+        ui.spotMode->click();
+        settle();
+        client.tick();
+        settle();
+        EXPECT_EQ(chart.measurementMode(), 3);
+        EXPECT_EQ(simulated.record().mode, c.spotMode);
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+        page.hide();
+        settle();
+        simulated.unplug();
+        settle();
+        chart.clearPatches();
+    }
+}
