@@ -147,16 +147,7 @@ void EasyModePrinterSelectView::fillPrinterComboBox()
 
 bool EasyModePrinterSelectView::confirmNewChart()
 {
-    const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
-    if (!chart || !chart->hasAnyMeasurement())
-        return true;
-    // Cancel is the default: the chart and its measurements stay.
-    return PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
-               Customization::getInstance()->applicationName(),
-               tr("A new chart is made for this change: the measurements of the chart printed before are "
-                  "discarded.\nDo you want to go on?"),
-               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
-        == QMessageBox::Yes;
+    return TestChartView::confirmNewChart(WorkflowPages::instance().measurementChart);
 }
 
 void EasyModePrinterSelectView::newChartMade()

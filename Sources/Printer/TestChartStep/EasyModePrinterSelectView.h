@@ -66,7 +66,7 @@ private:
     void applyChartSize();
     // The colour space as the workflow's, and the patch set made again for it.
     void applyColorSpace();
-    // Whether a new chart may be made: with measurements on the chart the user is asked first.
+    // Whether a new chart may be made for the workflow's measured chart.
     bool confirmNewChart();
     // After a new chart: the profile name is proposed for it again.
     void newChartMade();

@@ -2050,6 +2050,60 @@ TEST_F(InstrumentPagesTest, MeasureCalibratesAnUncalibratedTableAndGoesOnToTheCo
 // Cancel while the table gets ready (its calibration or the layout unanswered) or waits for the
 // first corner: the page is back at once (Measure, no Cancel, Home and the step bar free), the
 // foil goes off, and the next Measure with the table answering again reaches the first corner.
+// A chart that holds another instrument's readings in another condition (the hand-held's M0
+// before the chart went to the table): the table reading M2 counts only its own readings, in a
+// cancelled sheet's line, in the sheets it goes on to and in its tick. Before, a cancelled sheet
+// said "240 of its 240 patches measured" and the run ended ticked on the other condition's readings.
+TEST_F(InstrumentPagesTest, ATablesSheetCountsOnlyTheReadingsInItsOwnCondition)
+{
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    layOutTableChart(chart, 2, false);
+    chart.setMeasurementPerPatch(0);
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM0, QVector<double>(36, 0.5));
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/owncondition/railvo"));
+    ASSERT_NE(table, nullptr);
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    table->setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0)); // M2
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    table->useScene(printedScene(chart, "owncondition"));
+    table->plug();
+    settle();
+    InstrumentClient& client = *m_clients.back();
+    AnswersDueAtOnce together;
+    const auto message = [&page] { return page.widgets()._messageLabel->text(); };
+
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    page.widgets().cancelButton->click();
+    settle();
+    client.tick();
+    settle();
+    EXPECT_EQ(message(),
+        QStringLiteral("Measurement canceled: page 1 is not measured completely (20 of its 240 patches measured, "
+                       "they are kept). Press \"Measure\" to measure page 1 again."));
+    EXPECT_EQ(measuredOnPage(chart, 1), 240) << "the other condition's readings are kept";
+    picture(page, "measure-railvo-cancelled-other-condition.png");
+
+    // Page 2 read whole in M2 with page 1 short of it: the run names page 1 and does not tick.
+    page.widgets()._pageForwardButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 2);
+    startTableSheet(page, *table, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    client.tick();
+    settle();
+    EXPECT_EQ(message(),
+        QStringLiteral("Measurement incomplete: page 1 is not measured completely. Show it and press \"Measure\" to "
+                       "measure it."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_FALSE(green.last().at(1).toBool());
+}
+
 TEST_F(InstrumentPagesTest, CancelWhileTheTableGetsReadyGivesThePageBack)
 {
     struct Case {
