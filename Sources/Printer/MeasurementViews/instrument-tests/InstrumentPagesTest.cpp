@@ -2859,10 +2859,11 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
             ui.calibrateButton->click();
         else
             ui.measureButton->click();
+        // Named as every other line names it: the hand-held by its generation.
         const QString expected
             = QStringLiteral("The chart \"CMYK chart\" is not on the %1: the simulated instruments measure a chart "
                              "once it is printed or saved on its Test Chart or Wedge Layout step.")
-                  .arg(QLatin1String(device));
+                  .arg(QLatin1String(c.kind == Kind::HandHeld ? "Spectrel 2" : device));
         // The page asks and says so; the hand takes the ask and lets it be.
         bool taken = false;
         ASSERT_TRUE(pumpUntil(
