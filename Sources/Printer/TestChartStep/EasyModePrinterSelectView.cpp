@@ -234,9 +234,29 @@ void EasyModePrinterSelectView::applyChartSize()
 
 // --- instruments ---
 
+bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
+{
+    TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (kind == MeasurementDeviceUnknown || !chart || !chart->hasAnyMeasurement()
+        || kind == m_model->measurementDevice())
+        return true;
+    if (m_keptFrom.contains(kind))
+        return false;
+    if (!TestChartView::confirmNewChart(chart)) {
+        m_keptFrom.append(kind);
+        return false;
+    }
+    dropReadings(*chart);
+    return true;
+}
+
 void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
+    // Another instrument lays the chart out for its own sheets: a measured chart stays as it is
+    // unless the user lets its readings go.
+    if (!mayLayOutFor(kind))
+        return;
     if (m_model) {
         m_model->setMeasurementDevice(kind);
         m_model->setPaperFormat(m_model->paperFormat());
@@ -252,8 +272,10 @@ void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* c
 void EasyModePrinterSelectView::deviceDetached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
-    if (kind != MeasurementDeviceUnknown)
+    if (kind != MeasurementDeviceUnknown) {
         m_connectedDevices.removeOne(kind);
+        m_keptFrom.removeAll(kind);
+    }
     updateConnectedDevice();
 }
 
@@ -269,7 +291,7 @@ void EasyModePrinterSelectView::updateConnectedDevice()
         return;
     }
     ui->_deviceLabel->setText(measurementDeviceNamesForWorkflow(kEasyPrinter).value(kind));
-    if (kind != m_currentDevice && m_model) {
+    if (kind != m_currentDevice && m_model && mayLayOutFor(kind)) {
         m_model->setMeasurementDevice(kind);
         if (kind >= MeasurementDeviceSheetra && kind <= MeasurementDeviceSheetra2XL)
             m_model->setBarCodeEnabled(false);
@@ -294,6 +316,7 @@ void EasyModePrinterSelectView::onUpdateView()
 void EasyModePrinterSelectView::onWorkflowStarted()
 {
     m_sizeIndex = kDefaultSizeIndex;
+    m_keptFrom.clear();
     TestChartView::onWorkflowStarted();
 }
 

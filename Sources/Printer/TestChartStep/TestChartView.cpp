@@ -565,20 +565,23 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
     }
     if (kind == old)
         return;
-    const bool measured = chart && chart->hasAnyMeasurement();
-    if (measured)
-        chart->clearMeasurements();
+    if (chart && chart->hasAnyMeasurement())
+        dropReadings(*chart);
     m_model->setMeasurementDevice(kind);
     m_currentDevice = kind;
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
     updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
     updatePreview();
-    if (!measured)
-        return;
+}
+
+void TestChartView::dropReadings(TestChartInfo& chart)
+{
+    chart.clearMeasurements();
     // What was made of the readings goes with them.
     for (eWorkflowStep step : { eStepMeasurement, eStepLinearization, eStepOBC, eStepIccProfile, eStepQAReport })
         emit sgWorkflowStepSetGreen(step, false);
-    m_model->onTestChartInfoUpdated();
+    if (m_model)
+        m_model->onTestChartInfoUpdated();
 }
 
 // --- refreshing from the model ---

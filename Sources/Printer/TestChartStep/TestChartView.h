@@ -164,6 +164,8 @@ protected:
     // Whether a new chart may be made: with measurements on the chart the user is asked first,
     // Cancel the default.
     static bool confirmNewChart(const TestChartInfo* chart);
+    // The readings of the chart printed before go, and the ticks of what was made of them.
+    void dropReadings(TestChartInfo& chart);
     // The instrument choice shows the chart's instrument again.
     void showChartInstrument();
 
