@@ -239,6 +239,9 @@ QString helpTopicForStep(int type, int step, const QString& stepName, const QStr
         return QStringLiteral("controlwedgeWorkflowPage");
     if (type == 13 && step == 15)
         return QStringLiteral("qaresultforprinter");
+    // Basic's measurement page has no averaging, and no Profile Settings step follows it.
+    if (type == 5 && step == 8)
+        return QStringLiteral("EasyMeasurement");
     if (step == 57)
         return chartTopic;
     if (step == 18)

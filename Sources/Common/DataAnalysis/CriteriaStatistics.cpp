@@ -52,6 +52,29 @@ double columnSpread(QAbstractItemModel* model, int column)
     return std::sqrt(sum / n);
 }
 
+double rowsMean(QAbstractItemModel* model, int column, int first, int end)
+{
+    if (!model || first < 0 || end > model->rowCount() || end <= first)
+        return 0.0;
+    double sum = 0.0;
+    for (int row = first; row < end; ++row)
+        sum += model->data(model->index(row, column)).toDouble();
+    return sum / (end - first);
+}
+
+double rowsSpread(QAbstractItemModel* model, int column, int first, int end)
+{
+    if (!model || first < 0 || end > model->rowCount() || end <= first)
+        return 0.0;
+    const double mean = rowsMean(model, column, first, end);
+    double sum = 0.0;
+    for (int row = first; row < end; ++row) {
+        const double d = model->data(model->index(row, column)).toDouble() - mean;
+        sum += d * d;
+    }
+    return std::sqrt(sum / (end - first));
+}
+
 int percentileRow(int n, double fraction)
 {
     if (n <= 0)

@@ -39,6 +39,9 @@ double columnMaximum(QAbstractItemModel* model, int column);
 // The mean and the population standard deviation of the column; 0.0 without rows.
 double columnMean(QAbstractItemModel* model, int column);
 double columnSpread(QAbstractItemModel* model, int column);
+// The same over the rows first..end-1 only (a part of a sorted model, by rank); 0.0 without rows.
+double rowsMean(QAbstractItemModel* model, int column, int first, int end);
+double rowsSpread(QAbstractItemModel* model, int column, int first, int end);
 
 // The row of a sorted list of n at fraction f: ceil(f * n) - 1, within 0..n-1; -1 for no rows.
 int percentileRow(int n, double fraction);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "AnnotationData.h"
@@ -120,14 +121,20 @@ QString DataAnalysisView::computeCriterion(int kind, QAbstractItemModel* model)
             count = row + 1;
             break;
         }
+        // The lowest 90 % and the highest 10 % by rank: patches of equal difference at the cut fall
+        // on either side as the order has them, so that equal differences (a set against itself)
+        // leave neither part empty.
         const int k = int(n * 0.9 + 0.5);
+        const bool highest = kind == 7 || kind == 22;
+        const int first = highest ? k : 0;
+        const int end = highest ? n : k;
+        count = std::max(0, end - first);
+        value = (kind == 21 || kind == 22) ? rowsSpread(threshold, kDeltaEColumn, first, end)
+                                           : rowsMean(threshold, kDeltaEColumn, first, end);
         const double t = k < n ? threshold->data(threshold->index(k, kDeltaEColumn)).toDouble() : 0.0;
         threshold->setThreshold(t);
-        threshold->setAcceptAbove(kind == 7 || kind == 22);
+        threshold->setAcceptAbove(highest);
         threshold->invalidate();
-        count = threshold->rowCount();
-        value = (kind == 21 || kind == 22) ? columnSpread(threshold, kDeltaEColumn)
-                                           : columnMean(threshold, kDeltaEColumn);
         break;
     }
     default:

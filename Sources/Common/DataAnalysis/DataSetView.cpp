@@ -101,11 +101,11 @@ QString DataSetView::selectMeasurementFile()
 {
     const QString folder
         = WorkspaceUtilities::getMeasurementsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    // The page takes a measurement file or a profile: the dialog opens on every kind it reads.
     const QString filter
-        = tr("Measurement files (*%1);;CGATS files (*%2);;CxF files (*%3);;ICC Profiles (*%4);;ICC "
-             "Profiles (*%5);;Measurement files (*%6);;Measurement files (*%7)")
-              .arg(QStringLiteral(".mxf"), QStringLiteral(".txt"), QStringLiteral(".cxf"), QStringLiteral(".icc"),
-                  QStringLiteral(".icm"), QStringLiteral(".cmxf"), QStringLiteral(".rmxf"));
+        = tr("Measurement files and profiles (%1);;Measurement files (%2);;CGATS files (%3);;ICC Profiles (%4)")
+              .arg(QStringLiteral("*.mxf *.cmxf *.rmxf *.txt *.icc *.icm"), QStringLiteral("*.mxf *.cmxf *.rmxf"),
+                  QStringLiteral("*.txt"), QStringLiteral("*.icc *.icm"));
     return FileChoiceService::getOpenFileName(this, tr("Select measurement data"), folder, filter);
 }
 

@@ -26,6 +26,12 @@ QString SpectrelDeviceStatusControl::instrumentName() const
     return tr("Spectrel");
 }
 
+QString SpectrelDeviceStatusControl::displayNameOf(const DeviceController* controller)
+{
+    auto* spectrel = dynamic_cast<const SpectrelDeviceController*>(controller);
+    return spectrel && spectrel->hasRevisionEOrLater() ? tr("Spectrel 2") : tr("Spectrel");
+}
+
 void SpectrelDeviceStatusControl::showDeviceImage(DeviceController* controller)
 {
     QPixmap image;
@@ -99,7 +105,9 @@ void SpectrelDeviceStatusControl::deviceAttached(DeviceController* controller)
 {
     showDeviceImage(controller);
     setStandardImage(m_standard);
-    showFoundInstrument(instrumentName(), controller);
+    // The instrument found, by its own generation: the lighting page's panel is the first generation's.
+    showFoundInstrument(
+        dynamic_cast<SpectrelDeviceController*>(controller) ? displayNameOf(controller) : instrumentName(), controller);
     clearDeviceError();
     deviceBecameReady(controller);
     showModeImage(controller);

@@ -22,6 +22,8 @@ public:
     void deviceBecameReady(ZevrinDevice::DeviceController* controller);
     virtual QString notFoundTitle() const;
     virtual QString instrumentName() const;
+    // The hand-held's name as every page shows it: "Spectrel 2" from revision E on, else "Spectrel".
+    static QString displayNameOf(const ZevrinDevice::DeviceController* controller);
     // The instrument's generation decides the picture; another controller, or none, clears it.
     virtual void showDeviceImage(ZevrinDevice::DeviceController* controller);
 

@@ -4,8 +4,9 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPropertyAnimation>
+#include <QScreen>
+#include <QSet>
 #include <QWindow>
 
 #include <algorithm>
@@ -557,6 +558,20 @@ namespace {
 constexpr int kComparePatchSize = 25;
 } // namespace
 
+bool PatchGridScene::placesApartOnOnePage(const QList<ZVCT::Patch>& patches, int count)
+{
+    if (count < 1 || patches.size() < count)
+        return false;
+    QSet<QPair<int, int>> taken;
+    for (int i = 0; i < count; ++i) {
+        const ZVCT::PatchLocation& at = patches[i].location();
+        if (at.row < 0 || at.column < 0 || taken.contains({ at.row, at.column }))
+            return false;
+        taken.insert({ at.row, at.column });
+    }
+    return true;
+}
+
 bool PatchGridScene::computePageRects(const QList<ZVCT::Patch>& patches, QVector<QRect>& rects, bool singlePage)
 {
     for (const ZVCT::Patch& patch : patches) {
@@ -621,11 +636,18 @@ void PatchGridScene::drawPatches(const QList<ZVCT::Patch>& patches, QAbstractIte
         break;
     case 1:
         if (WorkflowModel::getCurrentWorkflowType() == 13) {
+            // The wedge as it was printed; a reference's own places only stand in for a wedge without any.
             TestChartInfo* reference = WorkflowPages::referenceQAChart();
-            if (!reference)
+            if (placesApartOnOnePage(patches, rows))
+                positions = &patches;
+            else if (reference && placesApartOnOnePage(reference->patches(), rows))
+                positions = &reference->patches();
+            else if (reference && reference->patches().size() < rows)
+                positions = &reference->patches(); // said below, with the sizes
+            else
                 mainLog()->error(VELQUOR_LOCATION,
-                    QStringLiteral("PatchGridScene::drawPatches(): no printer QA reference chart; placing by column."));
-            positions = reference ? &reference->patches() : nullptr;
+                    QStringLiteral("PatchGridScene::drawPatches(): neither the wedge nor the printer QA reference "
+                                   "chart places its patches apart; placing by column."));
             singlePage = true;
             placement = positions ? Placement::ChartLocations : Placement::ColumnFill;
         } else {
@@ -643,7 +665,8 @@ void PatchGridScene::drawPatches(const QList<ZVCT::Patch>& patches, QAbstractIte
         break;
     }
     if (placement == Placement::ChartLocations) {
-        if (!computePageRects(patches, pageRects, singlePage) || pageRects.isEmpty()) {
+        // The pages of the places the items take.
+        if (!computePageRects(positions->mid(0, rows), pageRects, singlePage) || pageRects.isEmpty()) {
             placement = Placement::ColumnFill;
         } else if (positions->size() < rows) {
             // A printer QA reference chart may be shorter than the comparison.

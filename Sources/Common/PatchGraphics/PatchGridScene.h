@@ -84,14 +84,18 @@ public:
     int columns() const { return m_columns; }
 
     // The comparison picture of the data analysis, one 25-unit item per model row: kind 0 at the
-    // patches' chart locations with the pages side by side, 1 in printer QA at the QA reference
-    // chart's locations (elsewhere rows of int(sqrt(n)) + 1), 2 rows of value, 3 columns of value;
-    // unusable locations fall back to columns of int(sqrt(n)). Writes the picture's width and height.
+    // patches' chart locations with the pages side by side, 1 in printer QA on one page at the
+    // wedge's own locations, else at the QA reference chart's where the wedge's fold onto each other
+    // (elsewhere rows of int(sqrt(n)) + 1), 2 rows of value, 3 columns of value; unusable locations
+    // fall back to columns of int(sqrt(n)). Writes the picture's width and height.
     void drawPatches(const QList<ZVCT::Patch>& patches, QAbstractItemModel* model, DataAnalysisModel* dataModel,
         int columnCount, int kind, int value, QRectF& size);
     // One rectangle per page in scene units, laid left to right 50 units apart; false (partly
     // filled) at the first unusable location, with an error line.
     bool computePageRects(const QList<ZVCT::Patch>& patches, QVector<QRect>& rects, bool singlePage);
+    // Whether the first count patches have places of their own on one page: none unusable, no two
+    // alike (a reference data set without a layout puts every patch in one place).
+    static bool placesApartOnOnePage(const QList<ZVCT::Patch>& patches, int count);
 
     // The data-analysis page's picture.
     QGraphicsScene* scene() override { return this; }

@@ -306,6 +306,26 @@ bool MeasurementViewBase::completeMeasurement()
     return done;
 }
 
+ZVCT::IlluminationModeList MeasurementViewBase::ownConditions() const
+{
+    const ZVCT::IlluminationModeList conditions = conditionsOfMode();
+    if (conditions.size() > 1)
+        return { eIlluminationM0, eIlluminationM2 };
+    return conditions;
+}
+
+QMap<int, int> MeasurementViewBase::unmeasuredInOwnConditions() const
+{
+    const TestChartInfo* tci = chart();
+    return tci ? tci->unmeasuredPatchesByPage(ownConditions()) : QMap<int, int>();
+}
+
+bool MeasurementViewBase::isMeasuredWhole() const
+{
+    const TestChartInfo* tci = chart();
+    return tci && tci->hasMeasurements() && unmeasuredInOwnConditions().isEmpty();
+}
+
 bool MeasurementViewBase::showCompleteChart()
 {
     const TestChartInfo* tci = chart();

@@ -132,6 +132,14 @@ protected:
     // The conditions the attached instrument measures in in the chart's measurement mode, as the
     // mode's label names them; empty without an instrument.
     virtual ZVCT::IlluminationModeList conditionsOfMode() const { return {}; }
+    // The conditions a reading of this page is stored in: the one of a single mode, M0 and M2 of a
+    // dual one (its M1 comes with them where the instrument has it); none while no instrument tells.
+    ZVCT::IlluminationModeList ownConditions() const;
+    // The chart's patches without a reading in the page's own conditions, by page (any reading
+    // while the page knows none).
+    QMap<int, int> unmeasuredInOwnConditions() const;
+    // Every patch read in the page's own conditions: another instrument's readings do not count.
+    bool isMeasuredWhole() const;
     // The measurement conditions shown again: the chart's, or before the first reading the mode's.
     void showConditionsOfMode();
     virtual void registerDeviceListener() { }

@@ -463,7 +463,8 @@ void RailvoMeasurementView::on_measureButton_clicked()
         ui->_messageLabel->setText(tr("Error initializing device. Please restart."));
         return;
     }
-    if (!agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
+    // Readings of another condition on the chart are not this table's: nothing of them is replaced.
+    if (isMeasuredWhole() && !agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
         return;
     if (table->currentStep() == 6 || table->currentStep() == 107)
         table->beginSequence();
@@ -511,7 +512,7 @@ QString RailvoMeasurementView::cancelledSheetText(int sheet) const
     if (chart)
         for (const ZVCT::Patch& patch : chart->patches())
             onPage += patch.location().page == sheet ? 1 : 0;
-    const int missing = chart ? chart->unmeasuredPatchesByPage().value(sheet) : onPage;
+    const int missing = chart ? unmeasuredInOwnConditions().value(sheet) : onPage;
     return tr("Measurement canceled: page %1 is not measured completely (%2 of its %3 patches measured, they are "
               "kept). Press \"Measure\" to measure page %1 again.")
         .arg(sheet)
@@ -775,7 +776,7 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
         break;
     case 107:
         // A Cancel that reached the table after the sheet's last row lost nothing.
-        if (cancelledPage && chart && chart->unmeasuredPatchesByPage().value(cancelledPage) > 0) {
+        if (cancelledPage && chart && unmeasuredInOwnConditions().value(cancelledPage) > 0) {
             giveCancelledSheetBack(table);
         } else {
             cancelledPage = 0;
@@ -1084,7 +1085,7 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
         return;
     // The next sheet while the chart still has patches to read; a sheet measured again in a chart
     // otherwise whole ends the run.
-    if (_currentPage < chart->numberPatchPages() && !chart->unmeasuredPatchesByPage().isEmpty()) {
+    if (_currentPage < chart->numberPatchPages() && !unmeasuredInOwnConditions().isEmpty()) {
         ui->_messageLabel->setText(
             tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(_currentPage + 1));
         on__pageForwardButton_clicked();
@@ -1097,7 +1098,7 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
         _model->setSelectedIlluminationMode(mode);
         _updateForStoredRow = false;
         const bool ok = mode == -1 || verifyMeasurementData(eIlluminationMode(mode == 3 ? 0 : mode));
-        const QList<int> unmeasured = chart->unmeasuredPatchesByPage().keys();
+        const QList<int> unmeasured = unmeasuredInOwnConditions().keys();
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
         if (_scene)

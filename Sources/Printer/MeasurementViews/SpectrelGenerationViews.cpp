@@ -5,6 +5,7 @@
 #include "DeviceConstants.h"
 #include "Logger.h"
 #include "MeasureReferenceChartWorkflow.h"
+#include "MeasurementDeviceNames.h"
 #include "MeasurementModel.h"
 #include "PatchGridScene.h"
 #include "PromptService.h"
@@ -36,6 +37,13 @@ bool isXmlReferenceChart()
 bool isDualScan(const DeviceController* controller)
 {
     return controller && controller->mode() == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
+}
+
+// A UV-cut filter leaves the hand-held M2 only: no mode of M0 or M1 is offered for it.
+bool removesUv(const DeviceController* controller)
+{
+    auto* spectrel = dynamic_cast<const SpectrelDeviceController*>(controller);
+    return spectrel && spectrel->hasUVCutFilter();
 }
 
 } // namespace
@@ -76,15 +84,22 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
     }
     updateForAttachedDevice(spectrel);
     ui->dualSpotMode->hide();
-    ui->spotMode->setText(tr("Spot (M0,M1,M2 and OBC)"));
+    const bool m2Only = removesUv(spectrel);
+    ui->spotMode->setText(m2Only ? tr("Spot (%1)").arg(singleModeCondition(spectrel)) : tr("Spot (M0,M1,M2 and OBC)"));
     int mode = chart->measurementMode();
+    if (m2Only && mode == 2)
+        mode = 1;
     switch (WorkflowModel::getCurrentWorkflowType()) {
     case eWorkflowPrinterProfileOBC:
         ui->spotMode->show();
         ui->singleScan->hide();
         ui->dualScan->setVisible(isDualScanSupported());
         ui->dualScan->setChecked(true);
-        mode = 2;
+        mode = m2Only ? 3 : 2;
+        if (m2Only)
+            ui->_messageLabel->setText(tr("The UV-cut filter of the %1 removes the UV: it measures M2 only, and the "
+                                          "brightener correction needs M0 and M2.")
+                                           .arg(allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2)));
         break;
     case eWorkflowPrinterProfileLinearization:
         ui->spotMode->hide();
@@ -131,11 +146,20 @@ void SpectrelGen2MeasurementView::resetDualScanDirection()
         spectrel->setScanningDirection(1);
 }
 
+bool SpectrelGen2MeasurementView::isDualScanSupported()
+{
+    return !removesUv(controller());
+}
+
 void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
 {
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    const bool m2Only = removesUv(controller());
+    if (m2Only && requested == 2)
+        requested = 1;
     const int current = chart ? chart->measurementMode() : requested;
-    if (chart && requested != current && (current == 1 || (requested == 1 && (current == 2 || current == 3)))
+    // Behind the filter the spot and the scan measure the same condition: nothing to clear.
+    if (chart && !m2Only && requested != current && (current == 1 || (requested == 1 && (current == 2 || current == 3)))
         && chart->hasAnyMeasurement()) {
         const QMessageBox::StandardButton answer
             = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
@@ -158,6 +182,8 @@ void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
 std::string SpectrelGen2MeasurementView::desiredMode() const
 {
     const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 2;
+    if (removesUv(controller()))
+        return mode == 3 ? ZevrinDevice::kZVDeviceModeSpotReflectance : ZevrinDevice::kZVDeviceModeScanningReflectance;
     switch (mode) {
     case 3:
         return ZevrinDevice::kZVDeviceModeSpotReflectanceDual;

@@ -711,7 +711,8 @@ void SpectrelBaseMeasurementView::askForSelectedRow()
     }
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!SceneAsks::ask(handHeldName(), onRow, chart))
-        ui->_messageLabel->setText(SceneAsks::missingChartText(handHeldName(), chart));
+        ui->_messageLabel->setText(
+            SceneAsks::missingChartText(SpectrelDeviceStatusControl::displayNameOf(controller()).toStdString(), chart));
 }
 
 bool SpectrelBaseMeasurementView::showCompleteChart()

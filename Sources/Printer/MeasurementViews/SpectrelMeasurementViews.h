@@ -161,7 +161,8 @@ public:
     explicit SpectrelGen2MeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
     // An attached instrument of revision E or later with a UV LED.
     static bool isFullSecondGeneration(const ZevrinDevice::DeviceController* controller);
-    bool isDualScanSupported() override { return true; }
+    // Not behind a UV-cut filter, which leaves M2 only.
+    bool isDualScanSupported() override;
     bool forwardScanDone() const { return _forwardScanDone; }
 
 public slots:

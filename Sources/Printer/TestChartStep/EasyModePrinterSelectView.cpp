@@ -147,16 +147,7 @@ void EasyModePrinterSelectView::fillPrinterComboBox()
 
 bool EasyModePrinterSelectView::confirmNewChart()
 {
-    const TestChartInfo* chart = WorkflowPages::instance().measurementChart;
-    if (!chart || !chart->hasAnyMeasurement())
-        return true;
-    // Cancel is the default: the chart and its measurements stay.
-    return PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
-               Customization::getInstance()->applicationName(),
-               tr("A new chart is made for this change: the measurements of the chart printed before are "
-                  "discarded.\nDo you want to go on?"),
-               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
-        == QMessageBox::Yes;
+    return TestChartView::confirmNewChart(WorkflowPages::instance().measurementChart);
 }
 
 void EasyModePrinterSelectView::newChartMade()
@@ -243,9 +234,29 @@ void EasyModePrinterSelectView::applyChartSize()
 
 // --- instruments ---
 
+bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
+{
+    TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (kind == MeasurementDeviceUnknown || !chart || !chart->hasAnyMeasurement()
+        || kind == m_model->measurementDevice())
+        return true;
+    if (m_keptFrom.contains(kind))
+        return false;
+    if (!TestChartView::confirmNewChart(chart)) {
+        m_keptFrom.append(kind);
+        return false;
+    }
+    dropReadings(*chart);
+    return true;
+}
+
 void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
+    // Another instrument lays the chart out for its own sheets: a measured chart stays as it is
+    // unless the user lets its readings go.
+    if (!mayLayOutFor(kind))
+        return;
     if (m_model) {
         m_model->setMeasurementDevice(kind);
         m_model->setPaperFormat(m_model->paperFormat());
@@ -261,8 +272,10 @@ void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* c
 void EasyModePrinterSelectView::deviceDetached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
-    if (kind != MeasurementDeviceUnknown)
+    if (kind != MeasurementDeviceUnknown) {
         m_connectedDevices.removeOne(kind);
+        m_keptFrom.removeAll(kind);
+    }
     updateConnectedDevice();
 }
 
@@ -278,7 +291,7 @@ void EasyModePrinterSelectView::updateConnectedDevice()
         return;
     }
     ui->_deviceLabel->setText(measurementDeviceNamesForWorkflow(kEasyPrinter).value(kind));
-    if (kind != m_currentDevice && m_model) {
+    if (kind != m_currentDevice && m_model && mayLayOutFor(kind)) {
         m_model->setMeasurementDevice(kind);
         if (kind >= MeasurementDeviceSheetra && kind <= MeasurementDeviceSheetra2XL)
             m_model->setBarCodeEnabled(false);
@@ -303,6 +316,7 @@ void EasyModePrinterSelectView::onUpdateView()
 void EasyModePrinterSelectView::onWorkflowStarted()
 {
     m_sizeIndex = kDefaultSizeIndex;
+    m_keptFrom.clear();
     TestChartView::onWorkflowStarted();
 }
 

@@ -66,11 +66,16 @@ private:
     void applyChartSize();
     // The colour space as the workflow's, and the patch set made again for it.
     void applyColorSpace();
-    // Whether a new chart may be made: with measurements on the chart the user is asked first.
+    // Whether a new chart may be made for the workflow's measured chart.
     bool confirmNewChart();
+    // Whether the chart may be laid out for the instrument of that kind: a measured chart asks first,
+    // once for each instrument while it stays attached; Yes drops the readings.
+    bool mayLayOutFor(MeasurementDevice kind);
     // After a new chart: the profile name is proposed for it again.
     void newChartMade();
 
+    // The instruments the user kept a measured chart from, while they stay attached.
+    QList<MeasurementDevice> m_keptFrom;
     WorkflowModel* m_workflowModel = nullptr;
     PatchSetModel* m_patchSetModel = nullptr;
     int m_colorSpace = -1;

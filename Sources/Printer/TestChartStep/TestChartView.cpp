@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -188,12 +190,16 @@ void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
             record = false;
         }
     }
-    if (record) {
+    // A measured chart stays laid out for its instrument: the choice above asks before its readings go.
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    const bool keepsChart = record && chart && chart->hasAnyMeasurement() && kind != m_model->measurementDevice();
+    if (record && !keepsChart) {
         if (m_model)
             m_model->setMeasurementDevice(kind);
         m_currentDevice = kind;
-        record = kind != MeasurementDeviceUnknown;
     }
+    if (record)
+        record = kind != MeasurementDeviceUnknown;
     if (record && !m_connectedDevices.contains(kind))
         m_connectedDevices.append(kind);
     if (isVisible())
@@ -509,6 +515,30 @@ void TestChartView::on_paperDimensionUnitsComboBox_activated(const QString& text
         label->setText(text);
 }
 
+bool TestChartView::confirmNewChart(const TestChartInfo* chart)
+{
+    if (!chart || !chart->hasAnyMeasurement())
+        return true;
+    // Cancel is the default: the chart and its measurements stay.
+    return PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+               Customization::getInstance()->applicationName(),
+               tr("A new chart is made for this change: the measurements of the chart printed before are "
+                  "discarded.\nDo you want to go on?"),
+               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Yes;
+}
+
+void TestChartView::showChartInstrument()
+{
+    const QString name = measurementDeviceNamesForWorkflow(WorkflowModel::getCurrentWorkflowType())
+                             .value(m_model ? m_model->measurementDevice() : MeasurementDeviceUnknown);
+    const int index = name.isEmpty() ? -1 : ui->deviceTypeComboBox->findText(name, Qt::MatchExactly);
+    if (index < 0)
+        return;
+    const QSignalBlocker quiet(ui->deviceTypeComboBox);
+    ui->deviceTypeComboBox->setCurrentIndex(index);
+}
+
 void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
 {
     if (text.isEmpty() || !m_model)
@@ -522,19 +552,36 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
             break;
         }
     }
+    TestChartInfo* chart = m_model->testChartInfo();
+    // Another instrument lays the chart out again: the sheets printed before cannot be read by it.
+    if (kind != old && !confirmNewChart(chart)) {
+        showChartInstrument();
+        return;
+    }
     if (WorkflowModel::getCurrentWorkflowType() == kPrinterQA) {
-        TestChartInfo* chart = m_model->testChartInfo();
         const bool strip = kind == 2 || kind == 4 || kind == 6 || kind == 8;
         const bool wedge72 = chart && chart->isControlWedge() && chart->patchCount() == 72;
         m_model->setPaperOrientation(strip && wedge72 ? 0 : 1);
     }
     if (kind == old)
         return;
+    if (chart && chart->hasAnyMeasurement())
+        dropReadings(*chart);
     m_model->setMeasurementDevice(kind);
     m_currentDevice = kind;
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
     updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
     updatePreview();
+}
+
+void TestChartView::dropReadings(TestChartInfo& chart)
+{
+    chart.clearMeasurements();
+    // What was made of the readings goes with them.
+    for (eWorkflowStep step : { eStepMeasurement, eStepLinearization, eStepOBC, eStepIccProfile, eStepQAReport })
+        emit sgWorkflowStepSetGreen(step, false);
+    if (m_model)
+        m_model->onTestChartInfoUpdated();
 }
 
 // --- refreshing from the model ---

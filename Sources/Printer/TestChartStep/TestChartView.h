@@ -161,6 +161,13 @@ protected:
     void refreshPatchSizeWarnings();
     // The line under the instrument choice while the chart's instrument is not plugged.
     void updateInstrumentNote();
+    // Whether a new chart may be made: with measurements on the chart the user is asked first,
+    // Cancel the default.
+    static bool confirmNewChart(const TestChartInfo* chart);
+    // The readings of the chart printed before go, and the ticks of what was made of them.
+    void dropReadings(TestChartInfo& chart);
+    // The instrument choice shows the chart's instrument again.
+    void showChartInstrument();
 
     Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;

@@ -1384,9 +1384,10 @@ inline void loadTheWorkflow(RoadRun& run, ChartFiles& files)
 }
 
 // A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
-// out for the second-generation hand-held, printed (or saved) again and measured row by row in
-// single scan; every patch comes within ΔE00 0.05 of the printer's colour in M0, as the table's
-// readings of it in M2.
+// out for the second-generation hand-held once the user agrees that the table's readings go (the
+// Measurement step's tick with them), printed (or saved) again and measured row by row in single
+// scan; every patch comes within ΔE00 0.05 of the printer's colour in M0, as the table's readings of
+// it in M2.
 inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
 {
     ASSERT_FALSE(table.lab.empty());
@@ -1397,8 +1398,20 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
     TestChartView* page = shown<TestChartView>(run);
     TestChartModel* model = page->model();
+    const QString discarded = QStringLiteral("the measurements of the chart printed before are discarded");
+    run.prompts->yesTo << discarded;
     choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+    run.prompts->yesTo.clear();
+    ASSERT_EQ(run.prompts->agreedTo.size(), 1) << run.prompts->boxes.join('\n').toStdString();
+    EXPECT_TRUE(run.prompts->agreedTo.first().contains(discarded));
+    run.prompts->agreedTo.clear();
     ASSERT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
+    EXPECT_FALSE(model->testChartInfo()->hasAnyMeasurement()) << "the table's readings kept for the new layout";
+    for (const char* name : { "_measurementButton", "_iccProfileButton" }) {
+        auto* step = run.window->findChild<ZVGlossyButton*>(QLatin1String(name));
+        ASSERT_NE(step, nullptr) << name;
+        EXPECT_TRUE(waitFor([step] { return !step->isGreen(); })) << name << " stays ticked without its readings";
+    }
     EXPECT_EQ(model->paperFormat(), 2) << "the paper stays A4";
     std::cout << "boxes on the hand-held's layout: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
     run.prompts->boxes.clear();
@@ -1407,11 +1420,9 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     printOrSaveTheChart(run, files, title);
     if (::testing::Test::HasFatalFailure())
         return;
-    // The chart the table measured is measured whole again: the user agrees when Calibrate asks.
-    run.prompts->yesTo << QStringLiteral("Measure the whole chart again?");
+    // A chart without readings: Calibrate asks nothing before the first row.
     measureWithTheHandHeld(run, title);
-    run.prompts->yesTo.clear();
-    EXPECT_EQ(run.prompts->agreedTo.size(), 1) << run.prompts->agreedTo.join('\n').toStdString();
+    EXPECT_TRUE(run.prompts->agreedTo.isEmpty()) << run.prompts->agreedTo.join('\n').toStdString();
     if (::testing::Test::HasFatalFailure())
         return;
 

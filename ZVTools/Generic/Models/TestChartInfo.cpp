@@ -677,6 +677,22 @@ QMap<int, int> TestChartInfo::unmeasuredPatchesByPage() const
     return unmeasured;
 }
 
+QMap<int, int> TestChartInfo::unmeasuredPatchesByPage(const ZVCT::IlluminationModeList& conditions) const
+{
+    if (conditions.isEmpty())
+        return unmeasuredPatchesByPage();
+    QMap<int, int> unmeasured;
+    for (const ZVCT::Patch& patch : m_patches) {
+        const bool whole = std::all_of(conditions.cbegin(), conditions.cend(), [&patch](eIlluminationMode mode) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            return patch.measuredColor(mode, measured) && measured;
+        });
+        if (!whole)
+            ++unmeasured[patch.location().page < 0 ? -1 : patch.location().page];
+    }
+    return unmeasured;
+}
+
 QString TestChartInfo::pagesText(QList<int> pages)
 {
     pages.removeAll(-1);

@@ -236,6 +236,8 @@ public:
     void clearMeasurements();
     // The patches without any measurement, counted by the page their location names (-1: none).
     QMap<int, int> unmeasuredPatchesByPage() const;
+    // The same for the patches lacking a reading in one of these conditions; none given: any reading.
+    QMap<int, int> unmeasuredPatchesByPage(const ZVCT::IlluminationModeList& conditions) const;
     // "page 2", "pages 1 and 3", "pages 1, 2 and 3": the pages given, -1 left out.
     static QString pagesText(QList<int> pages);
     // Appends the conditions of the first patch's measurements in measurement order.

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include "Customization.h"
@@ -271,6 +274,72 @@ TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
             for (const char* widget :
                 { "profileReminderWidget", "ambientLightButtonWidget", "ambientMonitoringWidget" })
                 EXPECT_FALSE(icc->findChild<QWidget*>(QLatin1String(widget))->isVisible()) << widget;
+        }
+    }
+    delete factory.getMeasurementModel();
+}
+
+// Basic's printer road as a new user reads its help beside each page: the Printer page's help fits
+// its panel (nothing cut at the right edge), the chart sizes are told with the sheets they take, and
+// the Measurement page's help names only what Basic shows (no Averaging, no Profile Settings step).
+TEST_F(HelpPagesTest, BasicPrinterHelpFitsItsPanelAndNamesOnlyWhatBasicHas)
+{
+    // As the program looks: its style sheet sets the help panel's fonts and frame.
+    QFile sheet(QStringLiteral(VELQUOR_STYLE_SHEET));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    struct PlainLook {
+        ~PlainLook() { qApp->setStyleSheet(QString()); }
+    } plainAfter;
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.ui.leftAssetStackWidget->setSpeed(1);
+        window.resize(1152, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        WorkFlow::createInstance(eWorkflowType(5));
+        window.onWorkFlowTypeChanged(eWorkflowType(5), TestChartColorSpace(1));
+        settle(window.ui.leftAssetStackWidget);
+        window.onHelpButtonClicked();
+        settle(window.ui.leftAssetStackWidget);
+        ASSERT_EQ(window.ui.leftAssetStackWidget->currentWidget()->objectName(), QStringLiteral("helpPage"));
+        const struct {
+            int step;
+            const char* heading;
+            const char* picture;
+        } steps[] = { { 5, "Printer", "help-basic-printer.png" }, { 8, "Measurement", "help-basic-measurement.png" } };
+        for (const auto& c : steps) {
+            SCOPED_TRACE(c.heading);
+            window.onWorkflowButtonPressed(eWorkflowStep(c.step));
+            window.updateHelpForStep();
+            settle(window.ui.leftAssetStackWidget);
+            QTextBrowser* text = window.helpView()->_textEdit;
+            const QString shown = shownHelp(window);
+            EXPECT_TRUE(shown.startsWith(QLatin1String(c.heading))) << shown.toStdString();
+            EXPECT_TRUE(text->isVisible());
+            // Inside the frame's 2-pixel border: the title and the text paint nothing over it.
+            QWidget* frame = window.helpView()->findChild<QWidget*>(QStringLiteral("frame"));
+            ASSERT_NE(frame, nullptr);
+            for (QWidget* inside :
+                { static_cast<QWidget*>(window.helpView()->findChild<QLabel*>(QStringLiteral("title"))),
+                    static_cast<QWidget*>(text) }) {
+                ASSERT_NE(inside, nullptr);
+                const QRect at(inside->mapTo(frame, QPoint(0, 0)), inside->size());
+                EXPECT_TRUE(frame->rect().adjusted(2, 2, -2, -2).contains(at))
+                    << inside->objectName().toStdString() << " reaches the border";
+            }
+            EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "the text is wider than its panel";
+            EXPECT_LE(text->document()->idealWidth(), text->viewport()->width() + 1) << shown.toStdString();
+            for (const char* absent : { "Averaging", "Profile Settings" })
+                EXPECT_FALSE(shown.contains(QLatin1String(absent))) << absent << " is not in Basic";
+            if (c.step == 5) {
+                EXPECT_FALSE(shown.contains(QLatin1String("one page"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QLatin1String("Large"))) << shown.toStdString();
+            }
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            EXPECT_TRUE(window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(c.picture)));
         }
     }
     delete factory.getMeasurementModel();

@@ -133,13 +133,15 @@ TEST_F(ConditionWidgetsTest, TheCalibrationWidgetNamesAMismatchOnlyWithDataAndTh
 
 class ChosenFile : public FileChoiceService {
 public:
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString& filter) override
     {
         captions << caption;
+        filters << filter;
         return answer;
     }
     QString answer;
     QStringList captions;
+    QStringList filters;
 };
 
 // The grid of d + 1 columns, d the root of the patch count.
@@ -165,6 +167,10 @@ TEST_F(ConditionWidgetsTest, TheDataSetPageChoosesAFileAndLaysItsPatchesOut)
     ASSERT_EQ(loadA.size(), 1);
     EXPECT_EQ(loadA.first().at(0).toString(), files.answer);
     EXPECT_EQ(files.captions.last(), QString("Select measurement data"));
+    // The dialog opens on the measurement files and the profiles alike, as the page asks for either.
+    // Before, it opened on the .mxf files alone.
+    EXPECT_EQ(files.filters.last().section(QStringLiteral(";;"), 0, 0),
+        QStringLiteral("Measurement files and profiles (*.mxf *.cmxf *.rmxf *.txt *.icc *.icm)"));
     FileChoiceService::setInstance(nullptr);
 
     struct Case {

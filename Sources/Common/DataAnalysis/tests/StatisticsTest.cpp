@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "AnalysisTestData.h"
 #include "AnnotationData.h"
 #include "CriteriaStatistics.h"
@@ -171,6 +173,50 @@ TEST_F(StatisticsTest, PercentilesAndEmptySubsetsOnAPrinterStandard)
     EXPECT_EQ(page.form()->_deltaETotalTestLbl->text(), QString()) << "a judged line shows its icon";
     EXPECT_EQ(page.form()->_deltaEPaperTotalTestLbl->text(), QStringLiteral("-"));
     EXPECT_EQ(page.criterionCount(2), 0);
+}
+
+// The lowest 90 % and the highest 10 % are parts of the patches by rank: 18 and 2 of 20, whatever
+// differences are equal at the cut. Before, the parts were cut by the difference at the cut, so a
+// set against itself (every difference 0) showed "N/A" for the lowest 90 % and all 20 patches for
+// the highest 10 %, and ties at the cut moved patches from one part to the other.
+TEST_F(StatisticsTest, TheLowestNinetyAndTheHighestTenPercentArePartsByRank)
+{
+    WorkflowPages::setPatchIndexMaskSource([](const ReferenceQASettingsModel*, int, int) { return QSet<int>(); });
+    DataAnalysisView page(&model);
+    page.showToleranceColumn(true);
+    page._workflowType = eWorkflowType(13);
+    printerQA.controlWedgeType = 1;
+    const struct {
+        const char* name;
+        std::function<double(int)> difference;
+        double lowest;
+        double highest;
+        double lowestSpread;
+    } cases[] = {
+        { "a set against itself", [](int) { return 0.0; }, 0.0, 0.0, 0.0 },
+        { "every difference apart", [](int i) { return 0.1 * i; }, 0.85, 1.85, 0.5188127472 },
+        { "ties at the cut", [](int i) { return i < 10 ? 1.0 : 3.0; }, 34.0 / 18, 3.0, 0.9938079900 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ZVCT::Patch> reference;
+        QList<ZVCT::Patch> measured;
+        for (int i = 0; i < 20; ++i) {
+            reference << cmykPatch({ 10.0 + i, 20, 0, 0 }, { 50, 0, 0 }, eIlluminationM0, i);
+            measured << cmykPatch({ 10.0 + i, 20, 0, 0 }, { 50 + c.difference(i), 0, 0 }, eIlluminationM0, i);
+        }
+        printerQA.controlWedgePatches = measured;
+        TestChartInfo wedgeChart;
+        wedgeChart.setPatches(reference, QStringLiteral("Core"));
+        page.onQAReferenceFileSelected(wedgeChart);
+        ASSERT_TRUE(page.analysisDone());
+        Ui::DataAnalysisForm* ui = page.form();
+        EXPECT_EQ(ui->_avgDeltaEBest90ValLbl->text(), formatCriterionResult(c.lowest, 18));
+        EXPECT_EQ(ui->_avgDeltaEWorst10ValLbl->text(), formatCriterionResult(c.highest, 2));
+        EXPECT_EQ(ui->_sigmaBest90ValLabel->text(), formatCriterionResult(c.lowestSpread, 18));
+        EXPECT_EQ(page.criterionCount(AverageDeltaELowest90), 18);
+        EXPECT_EQ(page.criterionCount(AverageDeltaEHighest10), 2);
+    }
 }
 
 TEST_F(StatisticsTest, PatchDetailsFollowThePointer)

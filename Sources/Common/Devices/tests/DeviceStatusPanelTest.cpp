@@ -177,13 +177,16 @@ TEST_F(DeviceStatusPanelTest, SpectrelPanelStates)
     SimulatedInstrument& sim = pluggedIn("Spectrel", "/sim/panel-spectrel");
     SpectrelDeviceStatusControl panel;
     Spectrel2DeviceStatusControl panel2;
+    // Either panel names the instrument found as every other line does, by its generation: the
+    // lighting page's first-generation panel said "Found: Spectrel" for a Spectrel 2.
     const struct {
         const char* revision;
         const char* first;
         const char* second;
-    } revisions[] = { { "E", "DSD-Spectrel2-332x92.png", "DSD-Spectrel2-332x92.png" },
-        { "Z1", "DSD-Spectrel2-332x92.png", "DSD-Spectrel2-332x92.png" },
-        { "D", "DSD-Spectrel-332x92.png", "DSD-Spectrel2-332x92.png" } };
+        const char* found;
+    } revisions[] = { { "E", "DSD-Spectrel2-332x92.png", "DSD-Spectrel2-332x92.png", "Spectrel 2" },
+        { "Z1", "DSD-Spectrel2-332x92.png", "DSD-Spectrel2-332x92.png", "Spectrel 2" },
+        { "D", "DSD-Spectrel-332x92.png", "DSD-Spectrel2-332x92.png", "Spectrel" } };
     for (const auto& c : revisions) {
         sim.setAttribute("HardwareRevision", SimValue::ofText(c.revision));
         pump();
@@ -191,6 +194,9 @@ TEST_F(DeviceStatusPanelTest, SpectrelPanelStates)
         panel2.deviceAttached(&spectrel());
         EXPECT_EQ(shown(panel, "lblDevice"), c.first) << c.revision;
         EXPECT_EQ(shown(panel2, "lblDevice"), c.second) << c.revision;
+        const std::string found = std::string("Found: ") + c.found + ", serial number SIM-panel-spectrel";
+        EXPECT_EQ(text(panel, "lblStatusMessage"), found) << c.revision;
+        EXPECT_EQ(text(panel2, "lblStatusMessage"), found) << c.revision;
         EXPECT_EQ(shown(panel, "lblZVGA"), "DSD-ZVGA-332x92.png");
     }
     panel.deviceAttached(&lm3());

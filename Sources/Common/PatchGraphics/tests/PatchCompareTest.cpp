@@ -276,7 +276,8 @@ TEST_F(PatchCompareTest, PrinterQAPlacesAtTheReferenceChartUnlessItIsShorter)
     std::reverse(reference.patches().begin(), reference.patches().end());
     WorkflowPages::instance().referenceQASettingsModel = &qa;
 
-    // The compared patches' pages do not matter: one page, the reference's places.
+    // Compared patches whose places fold onto each other on one page: the reference's places,
+    // and a picture as large as they are.
     QList<Patch> compared = pages({ { 2, 1 }, { 2, 1 }, { 2, 1 } });
     auto model = comparison(compared);
     PatchGridScene scene;
@@ -287,7 +288,7 @@ TEST_F(PatchCompareTest, PrinterQAPlacesAtTheReferenceChartUnlessItIsShorter)
     for (const Patch& p : reference.patches())
         expected.emplace_back(25.0 * p.location().column, 25.0 * p.location().row);
     EXPECT_EQ(positions(scene), expected);
-    EXPECT_EQ(size.size(), QSizeF(49, 25));
+    EXPECT_EQ(size.size(), QSizeF(74, 50));
     EXPECT_TRUE(log.errors().isEmpty());
 
     // Seven rows against six reference places: one line, then columns of int(sqrt(7)) = 2.
@@ -306,6 +307,60 @@ TEST_F(PatchCompareTest, PrinterQAPlacesAtTheReferenceChartUnlessItIsShorter)
     scene.drawPatches(compared, shorterList.get(), &data, 2, 0, 0, size);
     EXPECT_EQ(positions(scene), fill(7, 2, false));
     EXPECT_EQ(kindZero.errors().size(), 1);
+}
+
+// A wedge judged against a reference data set that has no layout of its own (every patch of it in
+// one place, as a standard's characterisation data comes): the picture shows the wedge at its own
+// places, every patch apart, whatever reference it is judged against. Before, every item lay at the
+// reference's one place: one black patch, or a sliver at the picture's left edge.
+TEST_F(PatchCompareTest, PrinterQAShowsTheWedgeAtItsOwnPlacesAgainstAReferenceWithoutALayout)
+{
+    installReferenceQAChartSource();
+    WorkflowModel::setCurrentWorkflowType(eWorkflowType(13), 1);
+    TestChartInfo shared;
+    ReferenceQASettingsModel qa(nullptr, &shared, nullptr);
+    WorkflowPages::instance().referenceQASettingsModel = &qa;
+    // A strip of 2 rows of 27, as the hand-held's wedge is printed, coloured along its length.
+    QList<Patch> wedge;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 27; ++column)
+            wedge << located(1, row, column, { 95.0 - 3.0 * column, 60.0 * (row ? 1 : -1), 2.0 * column - 27.0 });
+    struct Case {
+        const char* name;
+        QList<Patch> reference;
+    };
+    const Case cases[] = {
+        { "a data set without places", QVector<Patch>(1617, located(1, 0, 0)).toList() },
+        { "the measurement's own reference", wedge },
+        { "a chart of another layout", pages({ { 40, 41 } }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qa.referenceChart()->patches() = c.reference;
+        auto model = comparison(wedge);
+        PatchGridScene scene;
+        QRectF size;
+        LogFileWatch log;
+        scene.drawPatches(wedge, model.get(), &data, 2, 1, 0, size);
+        std::vector<QPointF> expected;
+        for (const Patch& p : wedge)
+            expected.emplace_back(25.0 * p.location().column, 25.0 * p.location().row);
+        EXPECT_EQ(positions(scene), expected);
+        EXPECT_EQ(size.size(), QSizeF(27 * 25 - 1, 50));
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join('\n').toStdString();
+        if (c.reference.size() == 1617) {
+            QImage picture(int(size.width()) + 1, int(size.height()) + 1, QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            scene.render(&painter, QRectF(), QRectF(0, 0, size.width() + 1, size.height() + 1));
+            painter.end();
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            EXPECT_TRUE(
+                picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-qa-wedge-against-a-data-set.png")));
+            // Drawn across its whole length: the first and the last patch each show their colour.
+            EXPECT_NE(picture.pixelColor(12, 12), picture.pixelColor(int(size.width()) - 12, 12));
+        }
+    }
 }
 
 namespace {

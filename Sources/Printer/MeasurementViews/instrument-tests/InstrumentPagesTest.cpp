@@ -2050,6 +2050,60 @@ TEST_F(InstrumentPagesTest, MeasureCalibratesAnUncalibratedTableAndGoesOnToTheCo
 // Cancel while the table gets ready (its calibration or the layout unanswered) or waits for the
 // first corner: the page is back at once (Measure, no Cancel, Home and the step bar free), the
 // foil goes off, and the next Measure with the table answering again reaches the first corner.
+// A chart that holds another instrument's readings in another condition (the hand-held's M0
+// before the chart went to the table): the table reading M2 counts only its own readings, in a
+// cancelled sheet's line, in the sheets it goes on to and in its tick. Before, a cancelled sheet
+// said "240 of its 240 patches measured" and the run ended ticked on the other condition's readings.
+TEST_F(InstrumentPagesTest, ATablesSheetCountsOnlyTheReadingsInItsOwnCondition)
+{
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    layOutTableChart(chart, 2, false);
+    chart.setMeasurementPerPatch(0);
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM0, QVector<double>(36, 0.5));
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/owncondition/railvo"));
+    ASSERT_NE(table, nullptr);
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    table->setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0)); // M2
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    table->useScene(printedScene(chart, "owncondition"));
+    table->plug();
+    settle();
+    InstrumentClient& client = *m_clients.back();
+    AnswersDueAtOnce together;
+    const auto message = [&page] { return page.widgets()._messageLabel->text(); };
+
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    page.widgets().cancelButton->click();
+    settle();
+    client.tick();
+    settle();
+    EXPECT_EQ(message(),
+        QStringLiteral("Measurement canceled: page 1 is not measured completely (20 of its 240 patches measured, "
+                       "they are kept). Press \"Measure\" to measure page 1 again."));
+    EXPECT_EQ(measuredOnPage(chart, 1), 240) << "the other condition's readings are kept";
+    picture(page, "measure-railvo-cancelled-other-condition.png");
+
+    // Page 2 read whole in M2 with page 1 short of it: the run names page 1 and does not tick.
+    page.widgets()._pageForwardButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 2);
+    startTableSheet(page, *table, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    client.tick();
+    settle();
+    EXPECT_EQ(message(),
+        QStringLiteral("Measurement incomplete: page 1 is not measured completely. Show it and press \"Measure\" to "
+                       "measure it."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_FALSE(green.last().at(1).toBool());
+}
+
 TEST_F(InstrumentPagesTest, CancelWhileTheTableGetsReadyGivesThePageBack)
 {
     struct Case {
@@ -2805,10 +2859,11 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
             ui.calibrateButton->click();
         else
             ui.measureButton->click();
+        // Named as every other line names it: the hand-held by its generation.
         const QString expected
             = QStringLiteral("The chart \"CMYK chart\" is not on the %1: the simulated instruments measure a chart "
                              "once it is printed or saved on its Test Chart or Wedge Layout step.")
-                  .arg(QLatin1String(device));
+                  .arg(QLatin1String(c.kind == Kind::HandHeld ? "Spectrel 2" : device));
         // The page asks and says so; the hand takes the ask and lets it be.
         bool taken = false;
         ASSERT_TRUE(pumpUntil(
@@ -2922,6 +2977,73 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         page->hide();
         settle();
         simulated->unplug();
+        settle();
+        chart.clearPatches();
+    }
+}
+
+// A hand-held behind its UV-cut filter measures M2 only: its page offers the spot and the single
+// scan in M2 and neither dual mode, and a chart left in dual scan is measured in single scan; a
+// spot is asked of the instrument in its single spot mode. Without the filter both dual modes stay.
+// Before, "Spot (M0,M1,M2 and OBC)" and "Dual scan (M0,M1,M2 and OBC)" were offered behind it.
+TEST_F(InstrumentPagesTest, AHandHeldBehindItsUvCutFilterIsOfferedNoModeOfM0OrM1)
+{
+    struct Case {
+        const char* name;
+        bool filter;
+        const char* spot;
+        const char* single;
+        bool dualOffered;
+        int modeShown; // the chart's mode once the page shows, from dual scan
+        const char* spotMode; // the instrument's mode after a click on the spot
+    };
+    const Case cases[] = {
+        { "without filter", false, "Spot (M0,M1,M2 and OBC)", "Single scan (M0)", true, 2,
+            ZevrinDevice::kZVDeviceModeSpotReflectanceDual.c_str() },
+        { "with filter", true, "Spot (M2)", "Single scan (M2)", false, 1,
+            ZevrinDevice::kZVDeviceModeSpotReflectance.c_str() },
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UvCutFilter filter(c.filter);
+        layOutHandHeldChart(chart, 24);
+        chart.setMeasurementMode(2);
+        chart.setTitleString(QStringLiteral("Filter chart"));
+        SimulatedInstrument& simulated = instrument("Spectrel", "/sim/uv-cut/" + std::to_string(++made));
+        simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+        simulated.plug();
+        settle();
+        InstrumentClient& client = *m_clients.back();
+        client.tick();
+        settle();
+        HandHeldPage page(model.get());
+        auto& ui = page.widgets();
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        client.tick();
+        settle();
+        EXPECT_EQ(ui.spotMode->text(), QString::fromLatin1(c.spot));
+        EXPECT_EQ(ui.singleScan->text(), QString::fromLatin1(c.single));
+        EXPECT_EQ(ui.dualScan->isVisibleTo(&page), c.dualOffered);
+        EXPECT_FALSE(ui.dualSpotMode->isVisibleTo(&page));
+        EXPECT_EQ(chart.measurementMode(), c.modeShown);
+        EXPECT_EQ(ui.dualScan->isChecked(), c.modeShown == 2);
+        EXPECT_EQ(ui.singleScan->isChecked(), c.modeShown == 1);
+        if (c.filter)
+            picture(page, "measure-spectrel-uv-cut-modes.png");
+        prompts.texts.clear();
+        ui.spotMode->click();
+        settle();
+        client.tick();
+        settle();
+        EXPECT_EQ(chart.measurementMode(), 3);
+        EXPECT_EQ(simulated.record().mode, c.spotMode);
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+        page.hide();
+        settle();
+        simulated.unplug();
         settle();
         chart.clearPatches();
     }

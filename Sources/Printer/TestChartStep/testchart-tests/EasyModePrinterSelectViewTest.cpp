@@ -302,6 +302,56 @@ TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstru
     EXPECT_TRUE(goNext.isEmpty());
 }
 
+// A chart measured with the hand-held and then another instrument plugged: Basic lays the chart
+// out for the instrument attached last, so it asks first, as for a new chart size. Cancel keeps
+// the chart, its layout and its readings (and the question is not asked again while that
+// instrument stays); Yes, once it is plugged anew, lays the chart out for it without the readings.
+// Before, the chart went to the new instrument at once with the hand-held's readings.
+TEST_F(EasyModePrinterSelectViewTest, AnotherInstrumentPluggedAsksBeforeTheMeasurementsGo)
+{
+    show();
+    auto& handHeld = instruments.spectrel("/sim/easy-asked-spectrel");
+    handHeld.plug();
+    pump();
+    ASSERT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+    measureAll(chart);
+    const QString question = QStringLiteral("the measurements of the chart printed before are discarded");
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        int boxes;
+        int device;
+        bool readingsKept;
+    };
+    const Case cases[] = {
+        { "Cancel", QMessageBox::Cancel, 1, MeasurementDeviceSpectrel2, true },
+        { "plugged again, Yes", QMessageBox::Yes, 1, MeasurementDeviceRailvo, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.boxes.clear();
+        prompts.answers = { c.answer };
+        auto& table = instruments.railvo("/sim/easy-asked-railvo", "B", true);
+        table.plug();
+        pump();
+        ASSERT_EQ(prompts.boxes.size(), c.boxes) << prompts.boxes.join('\n').toStdString();
+        EXPECT_TRUE(prompts.boxes.first().contains(question));
+        EXPECT_EQ(chart.measurementDevice(), c.device);
+        EXPECT_EQ(chart.hasAnyMeasurement(), c.readingsKept);
+        // Shown again, the instrument reports again: no second question.
+        page.hide();
+        pump();
+        show();
+        EXPECT_EQ(prompts.boxes.size(), c.boxes);
+        if (c.readingsKept) {
+            EXPECT_EQ(chart.measurementDevice(), c.device);
+            EXPECT_TRUE(chart.hasAnyMeasurement());
+            instruments.remove("/sim/easy-asked-railvo");
+            EXPECT_EQ(chart.measurementDevice(), c.device) << "the hand-held's chart, the table gone";
+        }
+    }
+}
+
 TEST_F(EasyModePrinterSelectViewTest, OutsideTheEasyWorkflowTheLabelStays)
 {
     show();

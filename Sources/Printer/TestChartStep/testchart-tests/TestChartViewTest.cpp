@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "BrenloStyleSliderWidget.h"
 #include "CxfWrapper.h"
 #include "DeviceSettings.h"
+#include "LabColorValue.h"
 #include "MeasurementDeviceNames.h"
 #include "PaperFormats.h"
 #include "TestChartInfo.h"
@@ -443,6 +446,123 @@ TEST_F(TestChartInstrumentTest, TheInstrumentTheUserChoseStaysWhenThePageComesBa
     again.plug();
     pump();
     EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+}
+
+// Every patch of the chart read in this condition, as a hand-held's single scan leaves it.
+void measureWhole(TestChartInfo& chart, eIlluminationMode condition)
+{
+    for (ZVCT::Patch& patch : chart.patches())
+        patch.addMeasuredColor(condition, new ZVCT::LabColorValue(50, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+}
+
+// The box as the user sees it, from the title and text the page gave the prompt service.
+void saveBoxPicture(const QString& shown, const QString& name)
+{
+    const int colon = shown.indexOf(QStringLiteral(": "));
+    QMessageBox box(
+        QMessageBox::Question, shown.left(colon), shown.mid(colon + 2), QMessageBox::Yes | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.show();
+    pump();
+    EXPECT_TRUE(box.grab().save(artifactPath(name)));
+}
+
+// With the hand-held and the scanning table plugged, a chart measured by the hand-held's single
+// scan and another instrument chosen under Device setup: the chart would be laid out again for the
+// table's sheets, so the user is asked first, as for a new chart size. Cancel (the default, and a
+// box closed) keeps the instrument choice, the chart's layout and its readings; Yes lays the chart
+// out for the table without the readings and takes the ticks of what was made of them. A chart not
+// measured yet is laid out again without a question. Before, the chart was laid out again at once,
+// kept the hand-held's readings and the Measurement and ICC Profile ticks.
+TEST_F(TestChartInstrumentTest, AnotherInstrumentAsksBeforeTheMeasurementsGo)
+{
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+    start(6, 1);
+    auto& table = instruments.railvo("/sim/asked-railvo", "E", true);
+    auto& handHeld = instruments.spectrel("/sim/asked-spectrel");
+    table.plug();
+    handHeld.plug();
+    pump();
+    ASSERT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+    wrapper.createGenerator(chart);
+    const int handHeldPages = wrapper.getNumberOfPages();
+    const QString question = QStringLiteral("the measurements of the chart printed before are discarded");
+
+    struct Case {
+        const char* name;
+        bool measured;
+        QList<QMessageBox::StandardButton> answers;
+        int boxes;
+        bool laidOutAgain;
+    };
+    const Case cases[] = {
+        { "measured, Cancel", true, { QMessageBox::Cancel }, 1, false },
+        { "measured, box closed", true, { QMessageBox::Escape }, 1, false },
+        { "measured, Yes", true, { QMessageBox::Yes }, 1, true },
+        { "not measured", false, {}, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (chart.measurementDevice() != int(MeasurementDeviceSpectrel2)) {
+            ui().deviceTypeComboBox->setCurrentText(QStringLiteral("Spectrel 2"));
+            activate(ui().deviceTypeComboBox, QStringLiteral("Spectrel 2"));
+        }
+        ASSERT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+        chart.clearMeasurements();
+        if (c.measured)
+            measureWhole(chart, eIlluminationM0);
+        prompts.boxes.clear();
+        prompts.answers = c.answers;
+        QSignalSpy ticks(&page, &TestChartView::sgWorkflowStepSetGreen);
+        QSignalSpy updated(&model, &TestChartModel::sgTestChartInfoUpdated);
+
+        ui().deviceTypeComboBox->setCurrentText(QStringLiteral("Railvo 2"));
+        activate(ui().deviceTypeComboBox, QStringLiteral("Railvo 2"));
+        pump();
+
+        ASSERT_EQ(prompts.boxes.size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_TRUE(prompts.boxes.first().contains(question)) << prompts.boxes.first().toStdString();
+            if (c.answers.first() == QMessageBox::Cancel)
+                saveBoxPicture(prompts.boxes.first(), QStringLiteral("test-chart-another-instrument-asks.png"));
+        }
+        wrapper.createGenerator(chart);
+        const auto untickedStep = [&ticks](eWorkflowStep step) {
+            return std::any_of(ticks.cbegin(), ticks.cend(), [step](const QList<QVariant>& tick) {
+                return tick.at(0).toInt() == int(step) && !tick.at(1).toBool();
+            });
+        };
+        if (c.laidOutAgain) {
+            EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+            EXPECT_EQ(ui().deviceTypeComboBox->currentText(), QStringLiteral("Railvo 2"));
+            EXPECT_NE(wrapper.getNumberOfPages(), handHeldPages) << "laid out for the table's sheets";
+            EXPECT_FALSE(chart.hasAnyMeasurement()) << "the hand-held's readings kept for the table's layout";
+        } else {
+            EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+            EXPECT_EQ(ui().deviceTypeComboBox->currentText(), QStringLiteral("Spectrel 2"));
+            EXPECT_EQ(wrapper.getNumberOfPages(), handHeldPages);
+            EXPECT_TRUE(chart.hasMeasurements());
+        }
+        // Only readings that went take the ticks and the profile page's view with them.
+        const bool cleared = c.measured && c.laidOutAgain;
+        EXPECT_EQ(untickedStep(eStepMeasurement), cleared);
+        EXPECT_EQ(untickedStep(eStepIccProfile), cleared);
+        EXPECT_EQ(!updated.isEmpty(), cleared);
+    }
+    page.grab().save(artifactPath(QStringLiteral("test-chart-another-instrument-chosen.png")));
+
+    // An instrument plugged while a measured chart is laid out for another keeps the chart as it is;
+    // the choice under Device setup is the way to it, and it asks.
+    chart.clearMeasurements();
+    measureWhole(chart, eIlluminationM2);
+    prompts.boxes.clear();
+    auto& reader = instruments.sheetra("/sim/asked-sheetra", true, false);
+    reader.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+    EXPECT_TRUE(chart.hasMeasurements());
+    EXPECT_TRUE(page.connectedDevices().contains(MeasurementDeviceSheetra2));
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
 }
 
 TEST_F(TestChartInstrumentTest, OpticalBrightenerWorkflowTakesTheReaderInstead)
