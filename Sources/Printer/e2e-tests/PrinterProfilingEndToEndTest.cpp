@@ -180,13 +180,15 @@ void reachTheLightingAndSettings(RoadRun& run)
         EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString();
 }
 
-// A new workflow has done none of the steps after its test chart, and its light is D50 again.
+// A new workflow has measured and built nothing, its steps whose defaults are usable carry the
+// form's tick, and its light is D50 again.
 void expectNoStepDoneYet(RoadRun& run)
 {
     WorkflowView* bar = run.window->ui._workflowFrame;
-    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getOBCButton(), bar->getLightingButton(),
-             bar->getProfileSettingsButton(), bar->getIccProfileButton() })
+    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getIccProfileButton() })
         EXPECT_FALSE(step->isGreen()) << step->objectName().toStdString() << " is ticked in a new workflow";
+    for (WorkflowButton* step : { bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton() })
+        EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString() << " has not the form's tick";
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);
     EXPECT_EQ(lighting->standardIlluminant(), int(kZVIlluminantD50));
@@ -197,9 +199,9 @@ void expectNoStepDoneYet(RoadRun& run)
 
 // Three workflows in one start: a linearization measured with the hand-held in single scan, then
 // profiling, in which the user takes single scan again and a 3200 K light, then OBC. Each new
-// workflow starts from its own defaults: no linearization applied, its own measuring mode, no
-// tick on a step it has not done, D50 light, and the plugged hand-held, with which the OBC chart
-// is measured.
+// workflow starts from its own defaults: no linearization applied, its own measuring mode, the
+// form's ticks and none of the work before, D50 light, and the plugged hand-held, with which the
+// OBC chart is measured.
 TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
 {
     RoadSurroundings surroundings;

@@ -282,11 +282,16 @@ inline void startPrinterProfiling(RoadRun& run)
     click(profiling);
     ASSERT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
-    // Nothing is done in a new workflow: the steps with defaults carry no tick either.
-    for (const char* name : { "_measurementButton", "_lightingButton", "_profileSettingsButton", "_iccProfileButton" }) {
+    // Nothing measured or built in a new workflow; the steps whose defaults are usable are ticked.
+    for (const char* name : { "_measurementButton", "_iccProfileButton" }) {
         auto* step = window.findChild<ZVGlossyButton*>(QLatin1String(name));
         ASSERT_NE(step, nullptr) << name;
         EXPECT_FALSE(step->isGreen()) << name << " is ticked in a new workflow";
+    }
+    for (const char* name : { "_lightingButton", "_profileSettingsButton" }) {
+        auto* step = window.findChild<ZVGlossyButton*>(QLatin1String(name));
+        ASSERT_NE(step, nullptr) << name;
+        EXPECT_TRUE(step->isGreen()) << name << " has not the form's tick in a new workflow";
     }
 }
 
@@ -1364,7 +1369,7 @@ inline void loadTheWorkflow(RoadRun& run, ChartFiles& files)
         return;
     ASSERT_TRUE(waitFor([&loaded] { return !loaded.isEmpty(); }, 60000)) << files.asked.join('\n').toStdString();
     EXPECT_TRUE(loaded.at(0).at(0).toBool());
-    // The file holds the lighting and profile settings too: a new start had neither ticked.
+    // The file holds the lighting and profile settings too.
     for (const char* name :
         { "_patchSetButton", "_testChartButton", "_measurementButton", "_lightingButton", "_profileSettingsButton" }) {
         auto* step = run.window->findChild<ZVGlossyButton*>(QLatin1String(name));
