@@ -1423,6 +1423,12 @@ void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)
         keepWork();
 }
 
+void WorkflowView::onMeasurementDataReplaced()
+{
+    if (WorkflowModel::getCurrentWorkflowType() == 13)
+        _qaReportButton->setIsGreen(false);
+}
+
 void WorkflowView::onAnimateUpdate(eWorkflowStep step)
 {
     struct Wheel {

@@ -132,6 +132,8 @@ public slots:
     void onIterativeProcessButtonClicked();
     void onDropMask(QDropEvent* event);
     void onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    // New readings or cleared measurements: printer QA's report is not of them until shown again.
+    void onMeasurementDataReplaced();
     void onHoleyCheckerButtonPressed();
     void onEasyModePrinterSelectButtonPressed();
     void onQAReferenceButtonPressed();

@@ -146,6 +146,7 @@ void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
             return;
         }
         chart->clearMeasurements();
+        _model->noteMeasurementDataReplaced();
         _completeChartShown = false;
         if (_scene)
             _scene->highlightFirst();

@@ -349,3 +349,49 @@ TEST(PrinterProfilingEndToEnd, TheSuitesProgramProfilesACmykPrinterFromItsLandin
             };
         });
 }
+
+// Advanced CMYK profiling with the hand-held in single scan: a profile built, then the chart
+// measured again in the same workflow. From the new measurement on, the ICC Profile page shows
+// nothing of the profile built before (no gamut, no name in its legend, no Compare) and the step
+// carries no tick, also while the chart is still being measured, until a profile is built from
+// the new measurements.
+TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNextBuild)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString first;
+    QString second;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("remeasure-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] {
+                // A new workflow's page offers no Compare before anything is built.
+                ASSERT_NE(openTheProfilePage(run), nullptr);
+                const ProfilePageState state = profilePageState(run);
+                EXPECT_FALSE(state.compare) << describe(state);
+                EXPECT_EQ(state.gamuts, 0) << describe(state);
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton")));
+            },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title); },
+            [&] { lightingAndSettings(run); },
+            [&] { createTheProfile(run, first, QStringLiteral("E2E first measurement")); },
+            [&] { expectTheBuiltProfileShown(run, first); },
+            [&] {
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+                TickWatch tick(run);
+                run.prompts->yesTo << QStringLiteral("Measure the whole chart again?");
+                measureWithTheHandHeld(run, title);
+                run.prompts->yesTo.clear();
+                EXPECT_TRUE(tick.gone()) << "the new measurement left the step ticked";
+                EXPECT_FALSE(tick.cameBack()) << "the step was ticked again while the chart was measured";
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-a-new-measurement")); },
+            [&] { createTheProfile(run, second, QStringLiteral("E2E second measurement")); },
+            [&] { expectTheBuiltProfileShown(run, second); },
+        };
+    });
+}
