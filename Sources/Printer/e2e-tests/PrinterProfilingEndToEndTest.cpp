@@ -14,6 +14,9 @@
 
 #include "LightingParametersModel.h"
 #include "LinearizationView.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
+#include "OBCParametersView.h"
 #include "PrinterRoad.h"
 #include "ProgramEdition.h"
 #include "WorkflowButton.h"
@@ -392,6 +395,80 @@ TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNext
             [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-a-new-measurement")); },
             [&] { createTheProfile(run, second, QStringLiteral("E2E second measurement")); },
             [&] { expectTheBuiltProfileShown(run, second); },
+        };
+    });
+}
+
+namespace {
+
+// The OBC step: the grey chart computed from the measured chart for the paper's finish (matte or
+// high gloss), and the user's pick of the matching grey for each column.
+void makeTheGreyChart(RoadRun& run, bool matte)
+{
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_obcButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<OBCParametersView>(run) != nullptr; })) << int(run.window->currentStep());
+    OBCParametersView* page = shown<OBCParametersView>(run);
+    OBCParametersModel* model = WorkflowPages::instance().obcParametersModel;
+    ASSERT_NE(model, nullptr);
+    auto* finish = page->findChild<QAbstractButton*>(
+        matte ? QStringLiteral("_matteRadioButton") : QStringLiteral("_highGlossRadioButton"));
+    auto* generate = page->findChild<QAbstractButton*>(QStringLiteral("_generateGreyChartButton"));
+    ASSERT_TRUE(finish && generate);
+    if (!finish->isChecked())
+        click(finish);
+    ASSERT_TRUE(waitFor([generate] { return generate->isEnabled(); }));
+    click(generate);
+    ASSERT_TRUE(waitFor([model] { return model->grayChartState() == OBCParametersModel::HasGrayChart; }, 120000));
+    for (const char* name : { "_N8ComboBox", "_N65ComboBox", "_N5ComboBox", "_N35ComboBox" }) {
+        auto* column = page->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(column, nullptr) << name;
+        ASSERT_TRUE(waitFor([column] { return column->isEnabled() && column->count() > 2; })) << name;
+        choose(column, column->itemText(2));
+    }
+    ASSERT_TRUE(waitFor([&run] {
+        return run.window->findChild<ZVGlossyButton*>(QStringLiteral("_obcButton"))->isGreen();
+    })) << "the OBC step is not ticked once the greys are picked";
+    picture(run, matte ? QStringLiteral("matte-grey-chart") : QStringLiteral("high-gloss-grey-chart"));
+}
+
+} // namespace
+
+// OBC profiling in one workflow: the chart measured with and without UV, a grey chart for high
+// gloss and the OBC profile built from them; then the paper taken as matte and its grey chart
+// made. From the new grey chart on, the ICC Profile page shows nothing of the profile built before
+// (no gamut, no name in its legend, no Compare) and its step carries no tick, until a profile is
+// built from the new grey chart.
+TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuild)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString gloss;
+    QString matte;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("obc-new-grey-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title, HandHeldScan::Dual); },
+            [&] { makeTheGreyChart(run, false); },
+            [&] { lightingAndSettings(run); },
+            [&] { createTheProfile(run, gloss, QStringLiteral("E2E OBC high gloss")); },
+            [&] { expectTheBuiltProfileShown(run, gloss); },
+            [&] {
+                TickWatch tick(run);
+                makeTheGreyChart(run, true);
+                EXPECT_TRUE(tick.gone()) << "the new grey chart left the step ticked";
+                EXPECT_FALSE(tick.cameBack()) << "the step was ticked again before a build";
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-the-matte-grey-chart")); },
+            [&] {
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_lightingButton")));
+                lightingAndSettings(run);
+            },
+            [&] { createTheProfile(run, matte, QStringLiteral("E2E OBC matte")); },
+            [&] { expectTheBuiltProfileShown(run, matte); },
         };
     });
 }
