@@ -211,9 +211,9 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
     const QList<WorkflowButton*> earned
         = { bar->getMeasurementButton(), bar->getLinearizationButton(), bar->getIccProfileButton() };
     // Steps whose defaults are usable: the form marks them done in every new workflow.
-    const QList<WorkflowButton*> defaults = { bar->getPatchSetButton(), bar->getPrinterQAReferenceButton(),
-        bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton(),
-        bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
+    const QList<WorkflowButton*> defaults
+        = { bar->getPatchSetButton(), bar->getPrinterQAReferenceButton(), bar->getOBCButton(), bar->getLightingButton(),
+              bar->getProfileSettingsButton(), bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
     const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
     const auto ticked = [&buttons] {
         QStringList names;

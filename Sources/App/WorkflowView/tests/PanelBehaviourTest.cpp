@@ -745,8 +745,8 @@ TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
         int type;
         bool shown; // the bar shows both steps
     } cases[] = {
-        { 6, true },
-        { 8, true },
+        { 6, true }, // printer profiling
+        { 8, true }, // OBC
         { 7, false }, // the CMYK optimization has neither step
         { 13, false }, // nor has printer QA
         { 1, false }, // nor has a display workflow
