@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-#include "MainLog.h"
 #include "ColorValue.h"
+#include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OBCInfo.h"
 #include "Patch.h"
