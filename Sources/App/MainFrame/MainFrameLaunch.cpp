@@ -188,6 +188,7 @@ void MainFrame::startWorkflow(eWorkflowType type, int colorSpace)
     if (m_lightingParametersModel)
         m_lightingParametersModel->restoreDefaults();
     onWorkFlowTypeChanged(type, TestChartColorSpace(colorSpace));
+    ui._workflowFrame->markDefaultsDone();
     ui.splitter->setStyleSheet(m_workflowModel->getWorkflowStep() == eStepLandingsPage
             ? QStringLiteral("splitterHorWorkflow")
             : QStringLiteral("splitterHorAssets"));

@@ -277,13 +277,17 @@ void WorkflowView::uncheckAll(const QList<WorkflowButton*>& buttons)
 
 void WorkflowView::resetStepMarks()
 {
-    // The form marks some printer steps done for their defaults; a new workflow earns them:
-    // the reference, OBC and QA report from their pages, lighting and profile settings once
-    // they are reached or read from a file.
-    const QList<WorkflowButton*> earned
-        = { _printerQAReferenceButton, _obcButton, _lightingButton, _profileSettingsButton, _qaReportButton };
+    // The marks the form gives: the steps whose defaults are usable are done, every step that
+    // holds a workflow's own work (its measurement, its profile) is not.
     for (const FreshMark& mark : qAsConst(m_freshMarks))
-        mark.button->setIsGreen(mark.done && !earned.contains(mark.button));
+        mark.button->setIsGreen(mark.done);
+}
+
+void WorkflowView::markDefaultsDone()
+{
+    for (const FreshMark& mark : qAsConst(m_freshMarks))
+        if (mark.done)
+            mark.button->setIsGreen(true);
 }
 
 void WorkflowView::resetStepButtons()
@@ -1417,6 +1421,12 @@ void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)
     // The linearization step turns green when its result is written or loaded: the measurements are kept.
     if (step == eStepLinearization && setGreen && WorkflowModel::getCurrentWorkflowType() == 9)
         keepWork();
+}
+
+void WorkflowView::onMeasurementDataReplaced()
+{
+    if (WorkflowModel::getCurrentWorkflowType() == 13)
+        _qaReportButton->setIsGreen(false);
 }
 
 void WorkflowView::onAnimateUpdate(eWorkflowStep step)

@@ -87,9 +87,12 @@ public:
     // Leaving a workflow with work in it that nothing keeps yet asks first; true when the user leaves.
     bool confirmLeaveWorkflow();
     bool isIntroductionPending() const { return m_introPending; }
-    // Every step's mark as a new workflow has it: none of the ticks of the one before, and no tick
-    // on a printer step that the new one has still to do.
+    // Every step's mark as a new workflow has it: the form's marks (the steps whose defaults are
+    // usable done) and none of the ticks the one before earned.
     void resetStepMarks();
+    // The form's done marks again, once the new workflow's pages have said what they hold: a page
+    // with nothing of its own yet takes none of them away.
+    void markDefaultsDone();
 
 signals:
     void sgWorkflowButtonPressed(eWorkflowStep step);
@@ -129,6 +132,8 @@ public slots:
     void onIterativeProcessButtonClicked();
     void onDropMask(QDropEvent* event);
     void onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    // New readings or cleared measurements: printer QA's report is not of them until shown again.
+    void onMeasurementDataReplaced();
     void onHoleyCheckerButtonPressed();
     void onEasyModePrinterSelectButtonPressed();
     void onQAReferenceButtonPressed();

@@ -134,6 +134,9 @@ public:
     void setSelectedIlluminationMode(int mode);
     void useDefaultCalibrationStandard();
     void clearCalibrationStandard(bool doIt);
+    // Readings stored into the chart or its measurements cleared: what was built from the chart's
+    // measurements before no longer belongs to them (sgMeasurementDataReplaced).
+    void noteMeasurementDataReplaced() { emit sgMeasurementDataReplaced(); }
     void measurementConditions(QList<eIlluminationMode>& modes) const;
 
     // Printer and paper names of the workflow settings; the chart's own name and kinds.
@@ -231,6 +234,7 @@ signals:
     // Instrument kind, 3 for a file with M2 measurements and 2 without, the chart title.
     void sgUpdateDeviceControl(int instrumentKind, int measurementKind, const QString& title);
     void sgMeasurementFileLoaded();
+    void sgMeasurementDataReplaced();
     void sgUpdateView();
     void sgTestChartInfoUpdated();
     void sgWorkflowLoaded();

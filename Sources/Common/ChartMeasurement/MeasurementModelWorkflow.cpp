@@ -188,6 +188,7 @@ void MeasurementModel::useDefaultCalibrationStandard()
     if (!m_chart || m_chart->calibrationStandard() == 1)
         return;
     m_chart->clearMeasurements();
+    noteMeasurementDataReplaced();
     m_chart->setCalibrationStandard(eDeviceCalibrationStandard(1), WorkflowModel::getCurrentWorkflowType());
     emit sgSetMeasurementCalibration(eDeviceCalibrationStandard(1));
     emit sgUpdateView();

@@ -93,6 +93,7 @@ bool IccProfileModel::startProfileCreation()
     connect(m_profilingThread, &ProfileBuildThread::sgProfilingThreadFinished, this,
         &IccProfileModel::onProfilingThreadFinished);
     m_profilingRunning = true;
+    keepShownData();
     return true;
 }
 
@@ -383,6 +384,7 @@ void IccProfileModel::loadProfile(const QString& path)
         emit sgAnimateUpdate(eWorkflowStep(step));
     setProfileName(KaleonSDKWrapper::instance()->profileDescription(path));
     m_currentProfilePath = path;
+    keepShownData();
     emit sgUpdateIndependentTitleString(QFileInfo(path).completeBaseName());
     emit sgProfileLoaded();
 }
@@ -409,6 +411,15 @@ void IccProfileModel::onTestChartInfoUpdated()
         return;
     m_currentProfilePath.clear();
     emit sgResetView();
+}
+
+void IccProfileModel::onNewData()
+{
+    // Readings come one by one: the first after a profile was shown resets the page, the rest
+    // find nothing to forget.
+    if (m_profilingRunning || m_currentProfilePath.isEmpty())
+        return;
+    onTestChartInfoUpdated();
 }
 
 void IccProfileModel::playAlert(int times)

@@ -117,11 +117,16 @@ signals:
 
 public slots:
     void onProfilingThreadFinished(bool result, int status);
+    // New data (readings stored, measurements cleared, a new chart made): a profile shown for the
+    // data before is not theirs, and the page forgets it.
+    void onNewData();
 
 protected slots:
     void onTestChartInfoUpdated();
 
 protected:
+    // A profile is now the page's: one loaded, or one whose build starts from the data as they are.
+    virtual void keepShownData() { }
     // Sounds go through here so a test can count them.
     virtual void playAlert(int times);
     // Null: the kind saves no calibration (answers as "not supported").

@@ -637,6 +637,7 @@ void RailvoMeasurementView::stopRun(RailvoDeviceController* table)
 {
     table->requestCancel();
     _model->testChartInfo()->clearMeasurements();
+    _model->noteMeasurementDataReplaced();
     _model->setSelectedIlluminationMode(table->illuminationMode());
     onUpdateView();
     stopRequested = false;
@@ -984,6 +985,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
                     "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
             return 1;
         }
+        _model->noteMeasurementDataReplaced();
         storedPlaces.append(QPoint(c, r));
         if (rate)
             rated.append(patch);

@@ -515,6 +515,7 @@ bool SheetraMeasurementView::storeRowMeasurements(const std::vector<Measurement>
         auto* value = new ZVCT::MeasuredColorValue(mode, patch);
         value->addColorValues(reading);
         patch->addMeasuredColor(value);
+        _model->noteMeasurementDataReplaced();
     }
     return result;
 }
@@ -669,8 +670,10 @@ void SheetraMeasurementView::onMeasurementCancelled(SheetraDeviceController* rea
     stoppedByFailure = false;
     if (!failed) {
         ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));
-        if (_model && _model->testChartInfo())
+        if (_model && _model->testChartInfo()) {
             _model->testChartInfo()->clearMeasurements();
+            _model->noteMeasurementDataReplaced();
+        }
     }
     setMeasuringState(false);
     reader->beginSequence();

@@ -170,6 +170,7 @@ void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
             return;
         }
         chart->clearMeasurements();
+        _model->noteMeasurementDataReplaced();
         _completeChartShown = false;
         if (_scene)
             _scene->highlightFirst();

@@ -989,6 +989,7 @@ bool SpectrelBaseMeasurementView::updatePatchWithMeasurement(
                     "SpectrelBaseMeasurementView::updatePatchWithMeasurement(): Failed to set MeasuredColor."));
             return false;
         }
+        _model->noteMeasurementDataReplaced();
         return true;
     }
     return true;

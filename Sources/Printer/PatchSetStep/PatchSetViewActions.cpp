@@ -477,8 +477,10 @@ void PatchSetView::on__numberPatchesZid_dataChanged(float value)
         _model->setNumberOfPatches(int(value));
         onShowPatchAmountWarning(value > 3000);
     }
-    if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel)
+    if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel) {
         profiles->resetProfileName();
+        profiles->onNewData();
+    }
     ui._totalNumberOfStepsLabel->setText(QString::number(_model->numberOfPatches()));
     drawPatchGroup(_corePatchesView, QStringLiteral("Core"));
     drawPatchGroup(_allPatchesView, QStringLiteral("All"));

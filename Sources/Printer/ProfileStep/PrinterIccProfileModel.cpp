@@ -1,9 +1,13 @@
 #include "PrinterIccProfileModel.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
+#include "ColorValue.h"
 #include "MainLog.h"
+#include "MeasuredColorValue.h"
 #include "OBCInfo.h"
+#include "Patch.h"
 #include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "StringsFactory.h"
@@ -255,4 +259,76 @@ void PrinterIccProfileModel::onTestChartInfoUpdated()
     if (m_settings)
         m_settings->setProfileFilename(chartTitle());
     IccProfileModel::onTestChartInfoUpdated();
+}
+
+namespace {
+
+void addNumbers(QCryptographicHash& hash, const QVector<double>& numbers)
+{
+    const int count = numbers.size();
+    hash.addData(reinterpret_cast<const char*>(&count), sizeof count);
+    if (count > 0)
+        hash.addData(reinterpret_cast<const char*>(numbers.constData()), int(sizeof(double)) * count);
+}
+
+void addNumber(QCryptographicHash& hash, int number)
+{
+    hash.addData(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void addValue(QCryptographicHash& hash, const ZVCT::ColorValue* value)
+{
+    addNumber(hash, value ? int(value->colorSpace()) : -1);
+    if (value)
+        addNumbers(hash, value->coordinates());
+}
+
+// Each patch's first target (its device values) and the first value of each condition's reading
+// (what the instrument or file gave): the values added beside them later, such as Lab computed
+// from a spectrum, are not new data.
+void addPatches(QCryptographicHash& hash, const QList<ZVCT::Patch>& patches)
+{
+    addNumber(hash, patches.size());
+    for (const ZVCT::Patch& patch : patches) {
+        addValue(hash, patch.targetColors().isEmpty() ? nullptr : patch.targetColors().first());
+        addNumber(hash, patch.measuredColors().size());
+        for (const ZVCT::MeasuredColorValue* measured : patch.measuredColors()) {
+            addNumber(hash, measured ? int(measured->measurementCondition()) : -1);
+            if (measured)
+                addValue(hash, measured->colorValues().isEmpty() ? nullptr : measured->colorValues().first());
+        }
+    }
+}
+
+} // namespace
+
+QByteArray PrinterIccProfileModel::dataFingerprint() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (m_chart) {
+        addNumber(hash, m_chart->selectedMeasurementCondition());
+        addPatches(hash, m_chart->patches());
+    }
+    if (m_obcInfo && WorkflowModel::getCurrentWorkflowType() == 8) {
+        addNumber(hash, m_obcInfo->glossLevel());
+        addNumber(hash, int(m_obcInfo->grayChartType()));
+        const QVector<int> greys = m_obcInfo->grayPatchIndexes();
+        addNumber(hash, greys.size());
+        for (int index : greys)
+            addNumber(hash, index);
+        addPatches(hash, m_obcInfo->patches());
+    }
+    return hash.result();
+}
+
+void PrinterIccProfileModel::keepShownData()
+{
+    m_shownData = dataFingerprint();
+}
+
+void PrinterIccProfileModel::onDataMaybeChanged()
+{
+    if (m_profilingRunning || m_currentProfilePath.isEmpty() || dataFingerprint() == m_shownData)
+        return;
+    onTestChartInfoUpdated();
 }

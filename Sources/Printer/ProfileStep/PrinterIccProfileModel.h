@@ -62,6 +62,10 @@ public:
     void addHotFolder(const QString& path);
     void removeHotFolder(const QString& name);
 
+    // What the data a profile is built from hold, in one digest: the chart's patches with their
+    // device values and measurements, and in the OBC workflow its grey chart and paper finish.
+    QByteArray dataFingerprint() const;
+
 signals:
     void sgWorkflowButtonPressed(eWorkflowStep step);
     void sgUpdateView();
@@ -69,6 +73,12 @@ signals:
 public slots:
     void onInitializeData(bool initialize) { m_initializeData = initialize; }
     void onTestChartInfoUpdated();
+    // The chart, its measurements or the grey chart may have changed: the page forgets a profile
+    // that is not of the data it now has.
+    void onDataMaybeChanged();
+
+protected:
+    void keepShownData() override;
 
 private:
     // The Basic road's settings for a chart of that colour space.
@@ -78,6 +88,8 @@ private:
     ProfileSettingsInfo* m_settings = nullptr;
     LightingInfo* m_lighting = nullptr;
     OBCInfo* m_obcInfo = nullptr;
+    // dataFingerprint() of the data the shown profile came from.
+    QByteArray m_shownData;
     PlusNColorInfo* m_plusNColors = nullptr;
     eWorkflowType m_type = eWorkflowType(0);
     TestChartColorSpace m_colorSpace = TestChartColorSpaceNone;

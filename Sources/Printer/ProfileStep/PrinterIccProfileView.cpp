@@ -193,9 +193,23 @@ void PrinterIccProfileView::onProfileCreationFinish(bool result, const QString& 
 void PrinterIccProfileView::onProfileLoaded()
 {
     IccProfileView::onProfileLoaded();
+    updateCompareButton();
     if (!m_printerModel)
         return;
     profileNameLineEdit->setText(QFileInfo(m_printerModel->getCurrentProfilePath()).fileName());
+}
+
+void PrinterIccProfileView::showEvent(QShowEvent* event)
+{
+    if (m_printerModel)
+        m_printerModel->onDataMaybeChanged();
+    IccProfileView::showEvent(event);
+    updateCompareButton();
+}
+
+void PrinterIccProfileView::updateCompareButton()
+{
+    compareProfileButton->setEnabled(isProfileCreated() && !m_gamutDescriptions.isEmpty());
 }
 
 void PrinterIccProfileView::on_cbHotFolder_activated(const QString& text)
@@ -251,6 +265,7 @@ void PrinterIccProfileView::onUpdateView()
     cbHotFolder->setCurrentIndex(
         cbHotFolder->findText(m_printerModel->lastHotFolderSelected(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     IccProfileView::onUpdateView();
+    updateCompareButton();
     profileNameLineEdit->setFocus(Qt::OtherFocusReason);
     profileNameLineEdit->selectAll();
 }
@@ -259,10 +274,12 @@ void PrinterIccProfileView::onResetView()
 {
     if (m_printerModel && m_printerModel->getCurrentProfilePath().isEmpty() && !isProfileCreationStarted()) {
         clearGamutView();
-        compareProfileButton->setEnabled(false);
         emit sgWorkflowStepSetGreen(kIccProfileStep, false);
+        // The second iteration and the proof start from the profile shown: there is none.
+        emit sgEnableIterativeWorkflow(false);
     }
     IccProfileView::onResetView();
+    updateCompareButton();
 }
 
 void PrinterIccProfileView::updateKindControls()

@@ -66,9 +66,13 @@ protected slots:
 
 protected:
     void updateKindControls() override;
+    // The data are looked at again before the page shows what it has of them.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void updateHotFolderButtons();
+    // Compare is offered only while the page shows a profile of this workflow, built or loaded.
+    void updateCompareButton();
     void startLinkedWorkflow(eWorkflowType type);
 
     PrinterIccProfileModel* m_printerModel = nullptr;

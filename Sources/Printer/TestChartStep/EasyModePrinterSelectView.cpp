@@ -152,9 +152,11 @@ bool EasyModePrinterSelectView::confirmNewChart()
 
 void EasyModePrinterSelectView::newChartMade()
 {
-    // A name proposed or typed for the chart before is not this chart's.
-    if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel)
+    // A name proposed or typed for the chart before is not this chart's, nor is its profile.
+    if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel) {
         profiles->resetProfileName();
+        profiles->onNewData();
+    }
 }
 
 void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& text)

@@ -165,3 +165,113 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
     FileChoiceService::setInstance(nullptr);
     PromptService::setInstance(nullptr);
 }
+
+// Basic in one workflow: a Medium chart printed, measured and its profile built; then Small takes
+// Medium's place on the printer page (asked first). From the new chart on, the ICC Profile page
+// shows nothing of the Medium chart's profile (no gamut, no name in its legend, no Compare) and
+// the step carries no tick, also while the Small chart is measured, until its own profile is built.
+TEST(EasyPrinterEndToEnd, ASmallerChartAfterABuildClearsTheProfilePageUntilItsOwnBuild)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
+        if (savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporary);
+    });
+    PrivateCups cups;
+    QString why;
+    if (!(cups.start(&why) && cups.addChartQueues(&why)
+            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)))
+        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+
+    ProgramRun::FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    Customization::setInstanceForTests(new PrinterGroupEdition);
+    RoadPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ChartFiles files;
+    ASSERT_TRUE(files.folder.isValid());
+    FileChoiceService::setInstance(&files);
+
+    RoadRun run;
+    run.prompts = &prompts;
+    run.cups = &cups;
+    run.pictureSteps = QStringLiteral("easy-smaller-");
+    bool started = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        started = true;
+        run.window = &window;
+        EasyModePrinterSelectView* page = nullptr;
+        QComboBox* sizes = nullptr;
+        QString title;
+        QString medium;
+        QString small;
+        const auto printerPage = [&] {
+            click(window.findChild<QAbstractButton*>(QStringLiteral("_easyModePrinterSelectButton")));
+            ASSERT_TRUE(waitFor([&] { return (page = shown<EasyModePrinterSelectView>(run)) != nullptr; }))
+                << "no easy printer page";
+            sizes = page->findChild<QComboBox*>(QStringLiteral("_testChartSizeComboBox"));
+            ASSERT_NE(sizes, nullptr);
+        };
+        const std::function<void()> steps[] = {
+            [&] { startEasyPrinterProfiling(run); },
+            [&] {
+                ASSERT_TRUE(waitFor([&] { return (page = shown<EasyModePrinterSelectView>(run)) != nullptr; }))
+                    << "no easy printer page";
+                auto* printers = page->findChild<QComboBox*>(QStringLiteral("_printerComboBox"));
+                sizes = page->findChild<QComboBox*>(QStringLiteral("_testChartSizeComboBox"));
+                ASSERT_TRUE(printers && sizes);
+                choose(printers, QLatin1String(PrivateCups::kCmykQueue));
+                choose(sizes, sizes->itemText(1));
+                ASSERT_EQ(WorkflowPages::instance().patchSetModel->numberOfPatches(), 800);
+                // Nothing is built yet: the page offers no Compare.
+                const ProfilePageState fresh = profilePageState(run);
+                EXPECT_FALSE(fresh.compare) << describe(fresh);
+            },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title); },
+            [&] { easyLighting(run); },
+            [&] { createTheProfile(run, medium, QStringLiteral("E2E easy Medium")); },
+            [&] { expectTheBuiltProfileShown(run, medium); },
+            [&] {
+                printerPage();
+                prompts.yesTo << QStringLiteral("A new chart is made for this change");
+                choose(sizes, sizes->itemText(0));
+                prompts.yesTo.clear();
+                EXPECT_EQ(prompts.agreedTo.size(), 1) << prompts.agreedTo.join('\n').toStdString();
+                ASSERT_EQ(WorkflowPages::instance().patchSetModel->numberOfPatches(), 400);
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-the-smaller-chart")); },
+            [&] { printerPage(); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] {
+                TickWatch tick(run);
+                measureWithTheHandHeld(run, title);
+                EXPECT_FALSE(tick.cameBack()) << "the step was ticked while the Small chart was measured";
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-the-smaller-chart-measured")); },
+            [&] {
+                click(window.findChild<QAbstractButton*>(QStringLiteral("_lightingButton")));
+                easyLighting(run);
+            },
+            [&] { createTheProfile(run, small, QStringLiteral("E2E easy Small")); },
+            [&] { expectTheBuiltProfileShown(run, small); },
+        };
+        for (const auto& step : steps) {
+            step();
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        QApplication::quit();
+    };
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
+    EXPECT_TRUE(started);
+    FileChoiceService::setInstance(nullptr);
+    PromptService::setInstance(nullptr);
+}

@@ -14,6 +14,9 @@
 
 #include "LightingParametersModel.h"
 #include "LinearizationView.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
+#include "OBCParametersView.h"
 #include "PrinterRoad.h"
 #include "ProgramEdition.h"
 #include "WorkflowButton.h"
@@ -180,13 +183,15 @@ void reachTheLightingAndSettings(RoadRun& run)
         EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString();
 }
 
-// A new workflow has done none of the steps after its test chart, and its light is D50 again.
+// A new workflow has measured and built nothing, its steps whose defaults are usable carry the
+// form's tick, and its light is D50 again.
 void expectNoStepDoneYet(RoadRun& run)
 {
     WorkflowView* bar = run.window->ui._workflowFrame;
-    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getOBCButton(), bar->getLightingButton(),
-             bar->getProfileSettingsButton(), bar->getIccProfileButton() })
+    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getIccProfileButton() })
         EXPECT_FALSE(step->isGreen()) << step->objectName().toStdString() << " is ticked in a new workflow";
+    for (WorkflowButton* step : { bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton() })
+        EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString() << " has not the form's tick";
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);
     EXPECT_EQ(lighting->standardIlluminant(), int(kZVIlluminantD50));
@@ -197,9 +202,9 @@ void expectNoStepDoneYet(RoadRun& run)
 
 // Three workflows in one start: a linearization measured with the hand-held in single scan, then
 // profiling, in which the user takes single scan again and a 3200 K light, then OBC. Each new
-// workflow starts from its own defaults: no linearization applied, its own measuring mode, no
-// tick on a step it has not done, D50 light, and the plugged hand-held, with which the OBC chart
-// is measured.
+// workflow starts from its own defaults: no linearization applied, its own measuring mode, the
+// form's ticks and none of the work before, D50 light, and the plugged hand-held, with which the
+// OBC chart is measured.
 TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
 {
     RoadSurroundings surroundings;
@@ -346,4 +351,124 @@ TEST(PrinterProfilingEndToEnd, TheSuitesProgramProfilesACmykPrinterFromItsLandin
                 [&] { expectTheEnginesProfile(written); },
             };
         });
+}
+
+// Advanced CMYK profiling with the hand-held in single scan: a profile built, then the chart
+// measured again in the same workflow. From the new measurement on, the ICC Profile page shows
+// nothing of the profile built before (no gamut, no name in its legend, no Compare) and the step
+// carries no tick, also while the chart is still being measured, until a profile is built from
+// the new measurements.
+TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNextBuild)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString first;
+    QString second;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("remeasure-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] {
+                // A new workflow's page offers no Compare before anything is built.
+                ASSERT_NE(openTheProfilePage(run), nullptr);
+                const ProfilePageState state = profilePageState(run);
+                EXPECT_FALSE(state.compare) << describe(state);
+                EXPECT_EQ(state.gamuts, 0) << describe(state);
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton")));
+            },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title); },
+            [&] { lightingAndSettings(run); },
+            [&] { createTheProfile(run, first, QStringLiteral("E2E first measurement")); },
+            [&] { expectTheBuiltProfileShown(run, first); },
+            [&] {
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+                TickWatch tick(run);
+                run.prompts->yesTo << QStringLiteral("Measure the whole chart again?");
+                measureWithTheHandHeld(run, title);
+                run.prompts->yesTo.clear();
+                EXPECT_TRUE(tick.gone()) << "the new measurement left the step ticked";
+                EXPECT_FALSE(tick.cameBack()) << "the step was ticked again while the chart was measured";
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-a-new-measurement")); },
+            [&] { createTheProfile(run, second, QStringLiteral("E2E second measurement")); },
+            [&] { expectTheBuiltProfileShown(run, second); },
+        };
+    });
+}
+
+namespace {
+
+// The OBC step: the grey chart computed from the measured chart for the paper's finish (matte or
+// high gloss), and the user's pick of the matching grey for each column.
+void makeTheGreyChart(RoadRun& run, bool matte)
+{
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_obcButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<OBCParametersView>(run) != nullptr; })) << int(run.window->currentStep());
+    OBCParametersView* page = shown<OBCParametersView>(run);
+    OBCParametersModel* model = WorkflowPages::instance().obcParametersModel;
+    ASSERT_NE(model, nullptr);
+    auto* finish = page->findChild<QAbstractButton*>(
+        matte ? QStringLiteral("_matteRadioButton") : QStringLiteral("_highGlossRadioButton"));
+    auto* generate = page->findChild<QAbstractButton*>(QStringLiteral("_generateGreyChartButton"));
+    ASSERT_TRUE(finish && generate);
+    if (!finish->isChecked())
+        click(finish);
+    ASSERT_TRUE(waitFor([generate] { return generate->isEnabled(); }));
+    click(generate);
+    ASSERT_TRUE(waitFor([model] { return model->grayChartState() == OBCParametersModel::HasGrayChart; }, 120000));
+    for (const char* name : { "_N8ComboBox", "_N65ComboBox", "_N5ComboBox", "_N35ComboBox" }) {
+        auto* column = page->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(column, nullptr) << name;
+        ASSERT_TRUE(waitFor([column] { return column->isEnabled() && column->count() > 2; })) << name;
+        choose(column, column->itemText(2));
+    }
+    ASSERT_TRUE(waitFor([&run] {
+        return run.window->findChild<ZVGlossyButton*>(QStringLiteral("_obcButton"))->isGreen();
+    })) << "the OBC step is not ticked once the greys are picked";
+    picture(run, matte ? QStringLiteral("matte-grey-chart") : QStringLiteral("high-gloss-grey-chart"));
+}
+
+} // namespace
+
+// OBC profiling in one workflow: the chart measured with and without UV, a grey chart for high
+// gloss and the OBC profile built from them; then the paper taken as matte and its grey chart
+// made. From the new grey chart on, the ICC Profile page shows nothing of the profile built before
+// (no gamut, no name in its legend, no Compare) and its step carries no tick, until a profile is
+// built from the new grey chart.
+TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuild)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString gloss;
+    QString matte;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("obc-new-grey-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title, HandHeldScan::Dual); },
+            [&] { makeTheGreyChart(run, false); },
+            [&] { lightingAndSettings(run); },
+            [&] { createTheProfile(run, gloss, QStringLiteral("E2E OBC high gloss")); },
+            [&] { expectTheBuiltProfileShown(run, gloss); },
+            [&] {
+                TickWatch tick(run);
+                makeTheGreyChart(run, true);
+                EXPECT_TRUE(tick.gone()) << "the new grey chart left the step ticked";
+                EXPECT_FALSE(tick.cameBack()) << "the step was ticked again before a build";
+            },
+            [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-the-matte-grey-chart")); },
+            [&] {
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_lightingButton")));
+                lightingAndSettings(run);
+            },
+            [&] { createTheProfile(run, matte, QStringLiteral("E2E OBC matte")); },
+            [&] { expectTheBuiltProfileShown(run, matte); },
+        };
+    });
 }

@@ -76,7 +76,8 @@ const QString kWedgeName = QStringLiteral("Ugra/Fogra Media Wedge CMYK V3 AED");
 
 using ProgramRun::PrinterGroupEdition;
 
-// Boxes are written down and answered with their OK; dialogs are refused.
+// Boxes are written down and answered with their OK, or Yes where the road agrees to them;
+// dialogs are refused.
 class RoadPrompts : public ProgramRun::RecordingPrompts {
 public:
     QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
@@ -84,8 +85,16 @@ public:
     {
         const QMessageBox::StandardButton answer
             = RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
+        for (const QString& agreed : yesTo)
+            if (text.contains(agreed) && buttons.testFlag(QMessageBox::Yes)) {
+                agreedTo << title + QStringLiteral(": ") + text;
+                return QMessageBox::Yes;
+            }
         return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
     }
+    // Questions answered Yes, by a part of their text, and those so answered.
+    QStringList yesTo;
+    QStringList agreedTo;
     int exec(QDialog& dialog) override
     {
         auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -431,6 +440,35 @@ void leaveAfterTheVerdict(QARun& run)
     EXPECT_EQ(run.prompts->boxes.size(), before) << boxesOf(run).toStdString();
 }
 
+// The report shown is ticked; the other scan mode, taken on the measurement page, clears the
+// wedge's measurements (the page asks first), and the report's tick goes with them.
+void theReportTickGoesWithTheWedgesMeasurements(QARun& run)
+{
+    WorkflowView* bar = stepBar(run);
+    ASSERT_NE(bar, nullptr);
+    auto* report = bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isGreen()) << "the report shown is not ticked";
+    click(bar->getMeasurementButton());
+    ASSERT_TRUE(waitFor([&run] {
+        auto* step = qobject_cast<MeasurementWidgetForm*>(run.window->ui._scrollArea->widget());
+        return step && step->hostedPage() && step->hostedPage()->isVisible();
+    }));
+    MeasurementViewBase* page
+        = qobject_cast<MeasurementWidgetForm*>(run.window->ui._scrollArea->widget())->hostedPage();
+    auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
+    auto* dual = page->findChild<QAbstractButton*>(QStringLiteral("dualScan"));
+    ASSERT_TRUE(single && dual);
+    ASSERT_TRUE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
+    run.prompts->yesTo << QStringLiteral("All measured data will be lost");
+    click(single->isChecked() ? dual : single);
+    run.prompts->yesTo.clear();
+    EXPECT_EQ(run.prompts->agreedTo.size(), 1) << run.prompts->agreedTo.join('\n').toStdString();
+    EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
+    EXPECT_FALSE(report->isGreen()) << "the report keeps its tick without the wedge's measurements";
+    windowPicture(run, QStringLiteral("wedge-cleared"));
+}
+
 } // namespace
 
 TEST(PrinterQAEndToEnd, ANewUserMeasuresAProofWithTheHandHeldAndJudgesIt)
@@ -459,6 +497,7 @@ TEST(PrinterQAEndToEnd, ANewUserMeasuresAProofWithTheHandHeldAndJudgesIt)
             [&] { pickTheReference(run); },
             [&] { readTheVerdict(run); },
             [&] { leaveAfterTheVerdict(run); },
+            [&] { theReportTickGoesWithTheWedgesMeasurements(run); },
         };
         for (const auto& step : steps) {
             step();

@@ -282,11 +282,16 @@ inline void startPrinterProfiling(RoadRun& run)
     click(profiling);
     ASSERT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
-    // Nothing is done in a new workflow: the steps with defaults carry no tick either.
-    for (const char* name : { "_measurementButton", "_lightingButton", "_profileSettingsButton", "_iccProfileButton" }) {
+    // Nothing measured or built in a new workflow; the steps whose defaults are usable are ticked.
+    for (const char* name : { "_measurementButton", "_iccProfileButton" }) {
         auto* step = window.findChild<ZVGlossyButton*>(QLatin1String(name));
         ASSERT_NE(step, nullptr) << name;
         EXPECT_FALSE(step->isGreen()) << name << " is ticked in a new workflow";
+    }
+    for (const char* name : { "_lightingButton", "_profileSettingsButton" }) {
+        auto* step = window.findChild<ZVGlossyButton*>(QLatin1String(name));
+        ASSERT_NE(step, nullptr) << name;
+        EXPECT_TRUE(step->isGreen()) << name << " has not the form's tick in a new workflow";
     }
 }
 
@@ -1364,7 +1369,7 @@ inline void loadTheWorkflow(RoadRun& run, ChartFiles& files)
         return;
     ASSERT_TRUE(waitFor([&loaded] { return !loaded.isEmpty(); }, 60000)) << files.asked.join('\n').toStdString();
     EXPECT_TRUE(loaded.at(0).at(0).toBool());
-    // The file holds the lighting and profile settings too: a new start had neither ticked.
+    // The file holds the lighting and profile settings too.
     for (const char* name :
         { "_patchSetButton", "_testChartButton", "_measurementButton", "_lightingButton", "_profileSettingsButton" }) {
         auto* step = run.window->findChild<ZVGlossyButton*>(QLatin1String(name));
@@ -1441,6 +1446,109 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     m0.expectHeld("the hand-held (M0)");
     m2.expectHeld("the table (M2)");
 }
+
+// What the ICC Profile page shows of a profile: the gamuts drawn, the legend's names, whether
+// Compare is offered and whether the step is ticked.
+struct ProfilePageState {
+    int gamuts = 0;
+    QStringList legend;
+    bool compare = false;
+    bool ticked = false;
+};
+
+inline ProfilePageState profilePageState(RoadRun& run)
+{
+    ProfilePageState state;
+    auto* step = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_iccProfileButton"));
+    state.ticked = step && step->isGreen();
+    PrinterIccProfileView* page = nullptr;
+    for (PrinterIccProfileView* candidate : run.window->findChildren<PrinterIccProfileView*>())
+        page = candidate;
+    if (!page)
+        return state;
+    state.gamuts = page->gamutDescriptions().size();
+    for (QAbstractButton* tab : page->inkButtons())
+        if (!tab->isHidden() && !tab->toolTip().isEmpty())
+            state.legend << tab->toolTip();
+    auto* compare = page->findChild<QAbstractButton*>(QStringLiteral("compareProfileButton"));
+    state.compare = compare && compare->isEnabled();
+    return state;
+}
+
+inline std::string describe(const ProfilePageState& state)
+{
+    return QStringLiteral("%1 gamuts, legend [%2], Compare %3, %4")
+        .arg(state.gamuts)
+        .arg(state.legend.join(QStringLiteral(", ")))
+        .arg(QLatin1String(state.compare ? "enabled" : "disabled"))
+        .arg(QLatin1String(state.ticked ? "ticked" : "not ticked"))
+        .toStdString();
+}
+
+// The ICC Profile step's page as the user opens it from the step bar.
+inline PrinterIccProfileView* openTheProfilePage(RoadRun& run)
+{
+    auto* step = run.window->findChild<QAbstractButton*>(QStringLiteral("_iccProfileButton"));
+    if (!step)
+        return nullptr;
+    click(step);
+    if (!waitFor([&run] { return shown<PrinterIccProfileView>(run) != nullptr; }))
+        return nullptr;
+    return shown<PrinterIccProfileView>(run);
+}
+
+// The page after a build: the profile's gamut under its name, Compare offered and the step ticked.
+inline void expectTheBuiltProfileShown(RoadRun& run, const QString& written)
+{
+    ASSERT_NE(openTheProfilePage(run), nullptr) << "no ICC Profile page";
+    const ProfilePageState state = profilePageState(run);
+    EXPECT_EQ(state.gamuts, 1) << describe(state);
+    EXPECT_EQ(state.legend, QStringList { QFileInfo(written).fileName() }) << describe(state);
+    EXPECT_TRUE(state.compare) << describe(state);
+    EXPECT_TRUE(state.ticked) << describe(state);
+}
+
+// New data: the page shows nothing of the profile built before, offers no Compare and its step
+// has no tick, also once the page is opened again; a picture of it under that name.
+inline void expectNoProfileShown(RoadRun& run, const QString& pictureName)
+{
+    const ProfilePageState before = profilePageState(run);
+    EXPECT_FALSE(before.ticked) << describe(before);
+    ASSERT_NE(openTheProfilePage(run), nullptr) << "no ICC Profile page";
+    QApplication::processEvents();
+    const ProfilePageState state = profilePageState(run);
+    EXPECT_EQ(state.gamuts, 0) << describe(state);
+    EXPECT_TRUE(state.legend.isEmpty()) << describe(state);
+    EXPECT_FALSE(state.compare) << describe(state);
+    EXPECT_FALSE(state.ticked) << describe(state);
+    picture(run, pictureName);
+}
+
+// Watches the ICC Profile step's tick from now on: whether it came back once it had gone.
+class TickWatch {
+public:
+    explicit TickWatch(RoadRun& run)
+        : m_step(run.window->findChild<ZVGlossyButton*>(QStringLiteral("_iccProfileButton")))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_step)
+                return;
+            if (!m_step->isGreen())
+                m_gone = true;
+            else if (m_gone)
+                m_back = true;
+        });
+        m_timer.start(5);
+    }
+    bool gone() const { return m_gone; }
+    bool cameBack() const { return m_back; }
+
+private:
+    ZVGlossyButton* m_step;
+    QTimer m_timer;
+    bool m_gone = false;
+    bool m_back = false;
+};
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.
 inline double worstDifference(const QString& a, const QString& b)

@@ -197,8 +197,9 @@ TEST_F(MainFrameMenusTest, ANewWorkflowStartsWithoutTheTicksOfTheOneBefore)
 }
 
 // After a printer workflow whose steps were all done, with measured light and changed settings,
-// a new printer workflow of any type starts from its own defaults: none of the earned ticks, the
-// lighting D50 and the measurement condition not chosen.
+// a new printer workflow of any type starts from its own defaults: the form's marks (the steps
+// whose defaults are usable done), none of the ticks of the work before, the lighting D50 and the
+// measurement condition not chosen.
 TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
 {
     window->show();
@@ -206,10 +207,13 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
     WorkflowView* bar = window->ui._workflowFrame;
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);
-    // Steps no new workflow has done yet.
-    const QList<WorkflowButton*> earned = { bar->getMeasurementButton(), bar->getPrinterQAReferenceButton(),
-        bar->getLinearizationButton(), bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton(),
-        bar->getIccProfileButton(), bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
+    // Steps that hold a workflow's own work: no new workflow has done them.
+    const QList<WorkflowButton*> earned
+        = { bar->getMeasurementButton(), bar->getLinearizationButton(), bar->getIccProfileButton() };
+    // Steps whose defaults are usable: the form marks them done in every new workflow.
+    const QList<WorkflowButton*> defaults
+        = { bar->getPatchSetButton(), bar->getPrinterQAReferenceButton(), bar->getOBCButton(), bar->getLightingButton(),
+              bar->getProfileSettingsButton(), bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
     const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
     const auto ticked = [&buttons] {
         QStringList names;
@@ -255,11 +259,18 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
         for (eWorkflowStep step : { eStepMeasurement, eStepPrinterQAReference, eStepLinearization, eStepOBC,
                  eStepIccProfile })
             bar->onWorkflowStepSetGreen(step, true);
+        // Every other workflow before had new data take its reference and OBC marks away: the new
+        // one has the form's marks again all the same.
+        if (i % 2 == 1)
+            for (eWorkflowStep step : { eStepPrinterQAReference, eStepOBC })
+                bar->onWorkflowStepSetGreen(step, false);
 
         window->startWorkflow(eWorkflowType(road.type), road.space);
         EXPECT_EQ(ticked(), fresh[road.name]);
         for (WorkflowButton* button : earned)
             EXPECT_FALSE(button->isGreen()) << button->objectName().toStdString();
+        for (WorkflowButton* button : defaults)
+            EXPECT_TRUE(button->isGreen()) << button->objectName().toStdString() << " lost the form's mark";
         EXPECT_EQ(lighting->standardIlluminant(), int(kZVIlluminantD50));
         EXPECT_FALSE(lighting->hasMeasuredSpectrum());
         EXPECT_EQ(factory.profileSettingsInfo()->saturation(), 50.0);

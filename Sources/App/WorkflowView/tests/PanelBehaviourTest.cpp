@@ -727,9 +727,10 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
     }
 }
 
-// A new workflow's Lighting and Profile Settings carry no tick until the step is reached or a
-// printer workflow file brought them; a bar without those steps gains none. Printer QA's report
-// is ticked once shown.
+// A new workflow's Lighting and Profile Settings carry the form's tick (their defaults are usable),
+// also after the workflow before lost it; reached or loaded from a printer workflow file they keep
+// it, and a bar without those steps gains none. Printer QA's reference and report start ticked as
+// the form gives them, and the report, its tick taken by new data, is ticked again once shown.
 TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
 {
     PanelTest::ScriptedPrompts prompts;
@@ -742,35 +743,41 @@ TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
     };
     const struct {
         int type;
-        QList<bool> loaded;
+        bool shown; // the bar shows both steps
     } cases[] = {
-        { 6, { true, true } },
-        { 8, { true, true } },
-        { 7, { false, false } }, // the CMYK optimization has neither step
-        { 13, { false, false } }, // nor has printer QA
-        { 1, { false, false } }, // nor has a display workflow
+        { 6, true }, // printer profiling
+        { 8, true }, // OBC
+        { 7, false }, // the CMYK optimization has neither step
+        { 13, false }, // nor has printer QA
+        { 1, false }, // nor has a display workflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         PanelTest::applyType(*panel, c.type);
+        for (WorkflowButton* step : steps)
+            step->setIsGreen(false);
         panel->resetStepMarks();
-        EXPECT_EQ(ticks(), (QList<bool> { false, false })) << "a new workflow has done neither";
+        EXPECT_EQ(ticks(), (QList<bool> { true, true })) << "the form's marks";
         panel->onWorkflowLoaded(true);
-        EXPECT_EQ(ticks(), c.loaded);
-        if (!c.loaded.first())
+        EXPECT_EQ(ticks(), (QList<bool> { true, true }));
+        if (!c.shown)
             continue;
-        panel->resetStepMarks();
+        for (WorkflowButton* step : steps)
+            step->setIsGreen(false);
         for (int i = 0; i < steps.size(); ++i) {
             steps.at(i)->click();
             EXPECT_TRUE(steps.at(i)->isGreen()) << steps.at(i)->objectName().toStdString();
             EXPECT_EQ(pressed.last(), 12 + i);
         }
     }
-    // Printer QA's report likewise, once shown.
+    // Printer QA's reference and report as the form gives them; the report once shown again.
     PanelTest::applyType(*panel, 13);
     panel->resetStepMarks();
+    EXPECT_TRUE(panel->_qaReportButton->isGreen());
+    EXPECT_TRUE(panel->_printerQAReferenceButton->isGreen());
+    EXPECT_FALSE(panel->_measurementButton->isGreen());
+    panel->_qaReportButton->setIsGreen(false);
     EXPECT_FALSE(panel->_qaReportButton->isGreen());
-    EXPECT_FALSE(panel->_printerQAReferenceButton->isGreen());
     panel->_qaReportButton->click();
     EXPECT_EQ(pressed.last(), 15);
     EXPECT_TRUE(panel->_qaReportButton->isGreen());

@@ -19,11 +19,16 @@
 #include <lcms2.h>
 
 #include <chrono>
+#include <functional>
 
+#include "ColorValue.h"
 #include "EditProfileList.h"
 #include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
 #include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
+#include "Patch.h"
 #include "PrinterIccProfileModel.h"
 #include "PrinterIccProfileView.h"
 #include "PrinterProfileFixture.h"
@@ -237,25 +242,67 @@ TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
 
     // The chart's data changed (measured anew, cleared): the built profile no longer stands for it,
     // so its gamut, Compare and the step's tick go until the next build; a new workflow alike.
+    // Between the cases the profile is loaded again: shown for the chart as it then is.
     auto* compare = page.findChild<QPushButton*>(QStringLiteral("compareProfileButton"));
     ASSERT_NE(compare, nullptr);
     EXPECT_TRUE(compare->isEnabled());
     EXPECT_FALSE(page.gamutDescriptions().isEmpty());
-    for (const bool newWorkflow : { false, true }) {
-        SCOPED_TRACE(newWorkflow ? "a new workflow" : "new data");
-        compare->setEnabled(true);
+    // The same data looked at again, with Lab worked out beside the spectra, are no new data.
+    for (ZVCT::Patch& patch : chart.patches())
+        for (ZVCT::MeasuredColorValue* measured : patch.measuredColors()) {
+            ZVCT::LabColorValue lab;
+            measured->convertToDefaultLab(lab);
+        }
+    model.onDataMaybeChanged();
+    EXPECT_FALSE(model.getCurrentProfilePath().isEmpty()) << "the profile went with the same data";
+    EXPECT_TRUE(compare->isEnabled());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        { "new chart data", [&] { model.onTestChartInfoUpdated(); } },
+        { "a new workflow", [&] { model.resetForWorkflowType(); } },
+        { "a reading stored", [&] { model.onNewData(); } },
+        { "a reading changed in place",
+            [&] {
+                ZVCT::MeasuredColorValue* measured = nullptr;
+                ASSERT_TRUE(chart.patches().first().measuredColor(
+                    eIlluminationMode(chart.selectedMeasurementCondition()), measured));
+                ZVCT::ColorValue* value = measured->colorValues().first();
+                QVector<double> read = value->coordinates();
+                read[read.size() / 2] *= 0.9;
+                ASSERT_TRUE(value->setCoordinates(read));
+                model.onDataMaybeChanged();
+            } },
+        { "a patch fewer",
+            [&] {
+                QList<ZVCT::Patch> fewer = chart.patches();
+                fewer.removeLast();
+                chart.setPatches(fewer, QStringLiteral("All"));
+                model.onDataMaybeChanged();
+            } },
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        if (model.getCurrentProfilePath().isEmpty())
+            model.loadProfile(built);
+        ASSERT_FALSE(page.gamutDescriptions().isEmpty());
+        ASSERT_TRUE(compare->isEnabled());
         green.clear();
-        if (newWorkflow)
-            page.onWorkFlowTypeChanged();
-        else
-            model.onTestChartInfoUpdated();
+        c.make();
         EXPECT_FALSE(compare->isEnabled());
         EXPECT_TRUE(page.gamutDescriptions().isEmpty());
         EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, false } }));
         EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
         EXPECT_TRUE(model.getCurrentProfilePath().isEmpty());
-        // The next profile is proposed under the chart's own title, not the one just made.
-        EXPECT_TRUE(name->text().startsWith(QStringLiteral("Chart"))) << name->text().toStdString();
+        // The next profile is proposed under the chart's own title (a loaded profile names the
+        // chart its measurements came with), not the one just made.
+        EXPECT_TRUE(name->text().startsWith(chart.titleString())) << name->text().toStdString();
+        // Nothing brings it back before a build: the page shown again, its view updated.
+        page.onUpdateView();
+        model.onDataMaybeChanged();
+        EXPECT_FALSE(compare->isEnabled());
+        EXPECT_TRUE(page.gamutDescriptions().isEmpty());
     }
     page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-data-changed.png"));
 }
