@@ -15,6 +15,7 @@
 #include "ScannerLog.h"
 #include "ScannerProfileWorkflow.h"
 #include "TargetImage.h"
+#include "Utilities.h"
 #include "WorkFlow.h"
 
 namespace {
@@ -107,7 +108,8 @@ bool ScannerReferenceModel::decompressReferenceFile(const QString& path, QString
     if (!readGzipText(path, text) || text.isEmpty())
         return false;
     // A folder of our own: the unpacked text never lands on a fixed name in the shared folder.
-    m_pendingFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velquor-reference-XXXXXX"));
+    m_pendingFolder
+        = std::make_unique<QTemporaryDir>(Utilities::temporaryFolder() + QStringLiteral("/velquor-reference-XXXXXX"));
     if (!m_pendingFolder->isValid())
         return false;
     const QString target = m_pendingFolder->filePath(QFileInfo(path).baseName() + QStringLiteral(".tmp"));

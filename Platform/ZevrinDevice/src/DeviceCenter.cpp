@@ -987,6 +987,11 @@ void ZVDeviceCenterDaemonLaunched(void)
     zevrin::expectDaemonSoon();
 }
 
+long ZVTestGetQuietRefusedConnectCount(void)
+{
+    return zevrin::quietRefusedConnects();
+}
+
 void ZVTestSelectTransport(int transport)
 {
     zevrin::selectTransport(transport == kZVTestTransportHub ? zevrin::TransportKind::Hub

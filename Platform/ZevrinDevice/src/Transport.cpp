@@ -34,6 +34,7 @@ std::mutex g_trustedMutex;
 std::multiset<uid_t> g_trustedDaemonUsers;
 // Until this steady-clock time (in ms) a refused connection is retried quickly: a daemon was just started.
 std::atomic<int64_t> g_quickRetriesUntil { 0 };
+std::atomic<long> g_quietRefusedConnects { 0 };
 
 int64_t steadyMilliseconds()
 {
@@ -340,6 +341,8 @@ private:
                 const bool quick = now < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
                 // A daemon this program has just started is not there yet: said only should it not come.
                 const bool starting = now < g_quickRetriesUntil.load();
+                if (starting)
+                    ++g_quietRefusedConnects;
                 if (!logged && !starting) {
                     ZVLogError("[ZVDeviceCenter] - cannot connect to the device daemon on 127.0.0.1:%u; working "
                                "in-process, trying again %s",
@@ -450,6 +453,11 @@ uint16_t daemonPort()
 void expectDaemonSoon()
 {
     g_quickRetriesUntil = steadyMilliseconds() + kQuickRetrySeconds * 1000;
+}
+
+long quietRefusedConnects()
+{
+    return g_quietRefusedConnects.load();
 }
 
 std::unique_ptr<Transport> makeHubTransport(ZVDeviceCenterObject& client)

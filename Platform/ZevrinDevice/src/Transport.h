@@ -54,6 +54,8 @@ std::unique_ptr<Transport> makeServerTransport(ZVDeviceCenterObject& client);
 uint16_t daemonPort();
 // From now, for a while, the TCP transport retries a refused connection quickly.
 void expectDaemonSoon();
+// Connection attempts that found no daemon while one was expected soon, and so said nothing.
+long quietRefusedConnects();
 
 } // namespace zevrin
 

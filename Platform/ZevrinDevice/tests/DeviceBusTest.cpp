@@ -266,10 +266,14 @@ TEST_F(TcpClientTest, WhileTheDaemonItStartedComesUpNothingIsSaid)
         LogCapture log;
         ZVDeviceCenterDaemonLaunched();
         ZVTestSelectTransport(kZVTestTransportTCP);
+        const long quietBefore = ZVTestGetQuietRefusedConnectCount();
         ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
-        // A few refused attempts, 250 ms apart, before the daemon listens.
-        for (int i = 0; i < 60 && log.lines().empty(); ++i)
+        // Two refused attempts (the first at once, the next 250 ms later) before the daemon listens:
+        // the window this test is about has really been gone through.
+        const auto refusedTwice = [&] { return ZVTestGetQuietRefusedConnectCount() >= quietBefore + 2; };
+        for (int i = 0; i < 1000 && !refusedTwice() && log.lines().empty(); ++i)
             usleep(10000);
+        ASSERT_TRUE(refusedTwice()) << "no two refused connection attempts before the daemon listened";
         DeviceRelay daemon(number);
         ASSERT_EQ(daemon.port(), number);
         EXPECT_TRUE(daemon.waitForClients(1, 10000));

@@ -19,6 +19,7 @@
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
 #include "TestChartInfo.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 
@@ -342,8 +343,9 @@ void removeTempCopy(const QString& copy)
 {
     const QFileInfo info(copy);
     const QDir folder = info.absoluteDir();
+    const QString runFolder = QFileInfo(Utilities::temporaryFolder()).absoluteFilePath();
     if (folder.dirName().startsWith(QLatin1String("cgats-copy-"))
-        && QFileInfo(folder.absolutePath()).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath())
+        && QFileInfo(folder.absolutePath()).absolutePath() == runFolder)
         QDir(folder).removeRecursively();
 }
 

@@ -21,6 +21,7 @@
 #include "PlusNColor.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 
 const QMap<int, QString>& conditionSuffix()
@@ -281,7 +282,7 @@ QString CGATSFile::makeTempCopy(const QString& path)
 
     // A folder of our own rather than a fixed name in the shared temporary folder; the copy keeps
     // the file's name, because the chart is titled after it.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/cgats-copy-XXXXXX"));
+    QTemporaryDir folder(Utilities::temporaryFolder() + QStringLiteral("/cgats-copy-XXXXXX"));
     folder.setAutoRemove(false);
     const QString copyPath = folder.isValid() ? folder.filePath(QFileInfo(path).fileName()) : QString();
     filesave::SaveFile copy(copyPath);

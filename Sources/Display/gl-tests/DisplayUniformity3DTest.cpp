@@ -19,6 +19,7 @@
 #include "DisplayUniformityResult3DView.h"
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformityResultsView.h"
+#include "DrawnGlFrame.h"
 #include "MeasuredColorValue.h"
 #include "XYZColorValue.h"
 
@@ -122,9 +123,8 @@ TEST(DisplayUniformity3D, TheResultsPageDrawsTheMeasuredSurfaceAgainstItsThresho
 
         // Threshold 10 against a deviation of 14.4: the corners are drawn in the lowest colour,
         // the band around the centre in the middle one.
-        view->updateGL();
-        const QImage frame = view->grabFrameBuffer();
-        ASSERT_FALSE(frame.isNull());
+        QImage frame;
+        ASSERT_TRUE(drawngl::readDrawnFrame(*view, frame));
         ASSERT_TRUE(frame.save(artifact(c.picture)));
         EXPECT_EQ(frame.pixelColor(frame.width() - 2, frame.height() / 2), QColor(100, 100, 100));
         EXPECT_GT(countOf(frame, kMiddle), 500);
@@ -132,8 +132,8 @@ TEST(DisplayUniformity3D, TheResultsPageDrawsTheMeasuredSurfaceAgainstItsThresho
 
         // A threshold above the deviation covers the scale: nothing beyond it is left.
         page.onDeltaLThresholdChanged(15);
-        view->updateGL();
-        const QImage within = view->grabFrameBuffer();
+        QImage within;
+        ASSERT_TRUE(drawngl::readDrawnFrame(*view, within));
         EXPECT_EQ(countOf(within, kLowest), 0);
         EXPECT_GT(countOf(within, kMiddle), countOf(frame, kMiddle));
         page.onDeltaLThresholdChanged(10);
@@ -162,9 +162,8 @@ TEST(DisplayUniformity3D, EqualCellsDrawAFlatSurfaceInTheMiddleColour)
     QApplication::processEvents();
     if (!view->isValid())
         GTEST_SKIP() << "no OpenGL context on this display";
-    view->updateGL();
-    const QImage frame = view->grabFrameBuffer();
-    ASSERT_FALSE(frame.isNull());
+    QImage frame;
+    ASSERT_TRUE(drawngl::readDrawnFrame(*view, frame));
     frame.save(artifact("uniformity-3d-flat.png"));
     EXPECT_GT(countOf(frame, kMiddle), 500);
     EXPECT_EQ(countOf(frame, kLowest), 0);
@@ -217,9 +216,8 @@ TEST(DisplayUniformity3D, TheChromaticitySurfaceIsDrawnInUVAndNamedSo)
     }
     EXPECT_NEAR(view->maximumDeviation(8), largest, 1e-12);
     EXPECT_NEAR(view->valueFromHeight(view->currentSurface()[0][0]), corner, 1e-9);
-    view->updateGL();
-    const QImage frame = view->grabFrameBuffer();
-    ASSERT_FALSE(frame.isNull());
+    QImage frame;
+    ASSERT_TRUE(drawngl::readDrawnFrame(*view, frame));
     ASSERT_TRUE(frame.save(artifact("uniformity-3d-uv.png")));
     EXPECT_EQ(view->toolTip(), QString::fromUtf8("Δu′v′"));
     // The distances run from the centre's white to the darkest grey at the farthest corner, and the

@@ -26,6 +26,7 @@
 #include "ScannerLog.h"
 #include "ScannerProfileWorkflow.h"
 #include "TargetKinds.h"
+#include "Utilities.h"
 #include "WorkFlow.h"
 
 namespace {
@@ -271,7 +272,8 @@ bool TargetImage::rotate(double degrees)
     if (!turned.rotate(degrees))
         return false;
     if (!m_rotationFolder) {
-        m_rotationFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velquor-scan-XXXXXX"));
+        m_rotationFolder
+            = std::make_unique<QTemporaryDir>(Utilities::temporaryFolder() + QStringLiteral("/velquor-scan-XXXXXX"));
         if (!m_rotationFolder->isValid()) {
             scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not create a folder for the rotated scan."));
             m_rotationFolder.reset();

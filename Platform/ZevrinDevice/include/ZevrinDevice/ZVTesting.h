@@ -22,6 +22,9 @@ ZV_API void ZVTestResetDistributedCenter(void);
 // none (each center delivers its own posts).
 enum { kZVTestTransportNone = 0, kZVTestTransportHub = 1, kZVTestTransportTCP = 2 };
 ZV_API void ZVTestSelectTransport(int transport);
+// How many times this process's TCP connections have found no daemon listening while one it started
+// was still coming up (ZVDeviceCenterDaemonLaunched), and so said nothing.
+ZV_API long ZVTestGetQuietRefusedConnectCount(void);
 
 // Hands bytes to the center as if they had come from its bus (packets, cut and decoded as the
 // transports do); they are delivered by the next pass. For the fuzz target of the receive path.

@@ -891,6 +891,106 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
     }
 }
 
+// The display run's own folders (the proposed profile's) anywhere under the temporary folder.
+QStringList displayRunFolders(const QDir& temporary)
+{
+    QStringList found;
+    QDirIterator it(temporary.path(), { QStringLiteral("VelquorDisplayRun-*") },
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << temporary.relativeFilePath(it.next());
+    return found;
+}
+
+// A display run of the program, ended from outside once it holds its proposed profile (its X server
+// gone, or the program killed outright): no folder of the run stays in the temporary folder once the
+// program has started again, since every folder a run makes is inside its own, marked run folder.
+void endADisplayRunFromOutside(const Program& program, bool killed)
+{
+    RunPlace place;
+    ASSERT_TRUE(place.homeFolder.isValid());
+    {
+        XvfbServer server;
+        QString why;
+        ASSERT_TRUE(server.start(&why)) << why.toStdString();
+        QProcessEnvironment env = place.env;
+        env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
+        if (QByteArray(program.name) == "Velquor")
+            env.insert(QStringLiteral("VELQUOR_PROBE_EDITION"), QStringLiteral("suite"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_HOLD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), place.home.filePath(QStringLiteral("report.txt")));
+        env.insert(QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1"));
+        onTheXServer(env, server.displayName());
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
+        ASSERT_TRUE(probe.waitForStarted()) << probe.errorString().toStdString();
+        QStringList during;
+        QElapsedTimer waited;
+        waited.start();
+        while (during.isEmpty() && waited.elapsed() < 240000 && probe.state() == QProcess::Running) {
+            during = displayRunFolders(place.temporary);
+            if (during.isEmpty())
+                probe.waitForFinished(100);
+        }
+        if (killed)
+            ::kill(pid_t(probe.processId()), SIGKILL);
+        else
+            server.kill();
+        const bool ended = endedWithin(probe, 60000);
+        ASSERT_FALSE(during.isEmpty()) << "the display run made no profile folder\n"
+                                       << readFile(place.home.filePath(QStringLiteral("report.txt"))).toStdString();
+        ASSERT_TRUE(ended) << "the probe outlived its end";
+        // Inside the run's own folder, never beside it.
+        for (const QString& folder : during)
+            EXPECT_EQ(folder.count(QLatin1Char('/')), 1) << folder.toStdString();
+    }
+    // The next start of the program, on a new X server, and its quit.
+    XvfbServer server;
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QProcessEnvironment env = place.env;
+    onTheXServer(env, server.displayName());
+    QProcess next;
+    next.setProcessEnvironment(env);
+    next.start(QString::fromLatin1(program.path), QStringList());
+    ASSERT_TRUE(next.waitForStarted()) << next.errorString().toStdString();
+    EXPECT_TRUE(mainWindowComes(next, server, QByteArray(program.name))) << "no landing page within a minute";
+    EXPECT_TRUE(displayRunFolders(place.temporary).isEmpty())
+        << "after the next start: " << displayRunFolders(place.temporary).join(' ').toStdString();
+    ::kill(pid_t(next.processId()), SIGTERM);
+    ASSERT_TRUE(endedWithin(next, 30000)) << "the quit did not end";
+    EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
+}
+
+TEST(ProgramUnderXvfb, TheXServerGoneDuringADisplayRunLeavesNoFolderAfterTheNextStart)
+{
+    {
+        XvfbServer server;
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << why.toStdString();
+    }
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        endADisplayRunFromOutside(program, false);
+    }
+}
+
+TEST(ProgramUnderXvfb, ADisplayRunKilledOutrightLeavesNoFolderAfterTheNextStart)
+{
+    {
+        XvfbServer server;
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << why.toStdString();
+    }
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        endADisplayRunFromOutside(program, true);
+    }
+}
+
 // On the daemon's road the simulated instruments are descriptors in the runtime folder, which the
 // daemon watches: they go with the run as well when its X server goes away.
 TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHardwareDescriptors)

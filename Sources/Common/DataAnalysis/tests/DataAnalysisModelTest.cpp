@@ -17,6 +17,7 @@
 #include "EditionHooks.h"
 #include "LogFileWatch.h"
 #include "ScopedEnv.h"
+#include "Utilities.h"
 #include "WorkFlow.h"
 
 namespace {
@@ -178,7 +179,9 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
             return QVector<double> { 50, double(i), 0 };
         },
         true));
-    // A temporary folder of this test's own: other processes' files come and go in the shared one.
+    // The copy goes into the process's run folder, made at its first use; nothing goes beside it in a
+    // temporary folder of this test's own (other processes' files come and go in the shared one).
+    const QDir run(Utilities::temporaryFolder());
     const QString temporary = folder.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(temporary));
     ScopedEnv tmpdir("TMPDIR", temporary.toUtf8().constData());
@@ -187,6 +190,8 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
     EXPECT_FALSE(model.loadCgatsFile(path, 1));
     EXPECT_EQ(log.count(QStringLiteral("Error reading CGATS file: ")), 1);
     EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(run.entryList({ QStringLiteral("cgats-copy-*") }, QDir::AllEntries).isEmpty())
+        << run.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 
     const QString plain = folder.filePath(QStringLiteral("plain.txt"));
     ASSERT_TRUE(AnalysisTest::writeCgats(plain, AnalysisTest::chart54(), [](int i) {

@@ -22,6 +22,7 @@
 #include "MeasureReferenceChartWorkflow.h"
 #include "NoTestChartMeasurementModel.h"
 #include "PrinterOptionTables.h"
+#include "Utilities.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -138,7 +139,7 @@ QString writeCgats(const QString& path, int rows, int columns)
 
 QStringList copyFolders()
 {
-    return QDir(QDir::tempPath()).entryList({ QStringLiteral("cgats-copy-*") }, QDir::Dirs);
+    return QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("cgats-copy-*") }, QDir::Dirs);
 }
 
 TEST_F(MeasureChartTest, TheGridIsNumberedColumnByColumn)

@@ -10,6 +10,8 @@
 // and the probe kills the device daemon once the patches are being measured: it reports the
 // Measurement step's sentence and the display's record, _ICC_PROFILE and ramp before, during and
 // after the run.
+// With VELQUOR_PROBE_EDITION=suite the suite's edition runs, else the monitor maker's. With
+// VELQUOR_PROBE_HOLD the probe stays on the run's last page once it has ended, until its X server goes.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,10 +42,12 @@
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "PreCalibrationLoopView.h"
 #include "ProbeFocus.h"
 #include "ProbeInstruments.h"
 #include "ProbeReport.h"
 #include "ProbeSteps.h"
+#include "ProgramEdition.h"
 #include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
@@ -319,6 +323,13 @@ void runMeasurement(MainFrame& window)
                 answered = instruction;
                 instruction->indicatorWindow()->nextButton()->click();
             }
+            // The pre-calibration's loops (the brightness the user sets) go on once they let Next.
+            if (auto* loop = qobject_cast<PreCalibrationLoopView*>(page); loop && loop != answered && loop->isVisible()
+                && loop->indicatorWindow() && loop->indicatorWindow()->nextButton()->isVisible()
+                && loop->indicatorWindow()->nextButton()->isEnabled()) {
+                answered = loop;
+                loop->indicatorWindow()->nextButton()->click();
+            }
             // The half-image check needs a spatial scene: the user goes on where the page offers it.
             if (auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
                 angle && angle->buttonPanel()->isVisible()) {
@@ -379,8 +390,11 @@ int main(int argc, char** argv)
     hooks.afterShow = [](MainFrame& window) {
         runMeasurement(window);
         writeReport();
-        QApplication::quit();
+        if (qEnvironmentVariableIsEmpty("VELQUOR_PROBE_HOLD"))
+            QApplication::quit();
     };
+    if (qEnvironmentVariable("VELQUOR_PROBE_EDITION") == QLatin1String("suite"))
+        chooseProgramEdition(ProgramEdition::Suite);
     const int result = program_main(argc, argv, &hooks);
     PromptService::setInstance(nullptr);
     return result;

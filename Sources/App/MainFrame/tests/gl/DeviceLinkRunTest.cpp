@@ -22,6 +22,7 @@
 #include "CreateProfileThread.h"
 #include "Cxf3LinkProfileFile.h"
 #include "CxfWrapper.h"
+#include "DrawnGlFrame.h"
 #include "GamutWindow.h"
 #include "LabColorValue.h"
 #include "LightingInfo.h"
@@ -104,7 +105,11 @@ QImage windowPicture(QWidget& window)
         if (!gamut->isVisible() || !gamut->context() || !gamut->context()->isValid())
             continue;
         const QRect shown = gamut->visibleRegion().boundingRect();
-        const QImage frame = gamut->grabFrameBuffer();
+        QImage frame;
+        const ::testing::AssertionResult drawn = drawngl::readDrawnFrame(*gamut, frame);
+        EXPECT_TRUE(drawn) << gamut->objectName().toStdString();
+        if (!drawn)
+            continue;
         painter.drawImage(QRect(gamut->mapTo(&window, shown.topLeft()), shown.size()), frame, shown);
     }
     return picture;

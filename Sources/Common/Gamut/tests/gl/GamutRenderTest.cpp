@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QWindow>
 
 #include <dlfcn.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
+#include "DrawnGlFrame.h"
 #include "GamutSources.h"
 #include "GamutWindow.h"
 
@@ -99,9 +102,8 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     std::unique_ptr<GamutDescription> mesh(ball(30));
     mesh->surfaceColor = QColor(0, 255, 0);
     w.setGamuts({ mesh.get() });
-    w.updateGL();
-    const QImage frame = w.grabFrameBuffer();
-    ASSERT_FALSE(frame.isNull());
+    QImage frame;
+    ASSERT_TRUE(drawngl::readDrawnFrame(w, frame));
     ASSERT_TRUE(frame.save(artifact("gamut-window.png")));
     // The ball's middle sits 10 units (12.5 pixels) below the centre; sample beside the L* axis.
     const QColor middle = frame.pixelColor(frame.width() / 2 + 12, frame.height() / 2 + 12);
@@ -115,8 +117,8 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     point->drawFlags = DrawPoints;
     w.pointSize = 80;
     w.setGamuts({ point.get() });
-    w.updateGL();
-    const QImage points = w.grabFrameBuffer();
+    QImage points;
+    ASSERT_TRUE(drawngl::readDrawnFrame(w, points));
     points.save(artifact("gamut-window-point.png"));
     EXPECT_EQ(points.pixelColor(points.width() / 2 + 12, points.height() / 2 + 12), QColor(118, 118, 118));
     EXPECT_EQ(points.pixelColor(2, 2), QColor(100, 100, 100));
@@ -125,8 +127,8 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     mesh->drawFlags = DrawSurface | DrawTransparent | DrawWireframe;
     w.EnableImprovedShadingMode(false);
     w.setGamuts({ mesh.get(), point.get() });
-    w.updateGL();
-    const QImage mixed = w.grabFrameBuffer();
+    QImage mixed;
+    ASSERT_TRUE(drawngl::readDrawnFrame(w, mixed));
     mixed.save(artifact("gamut-window-transparent.png"));
     EXPECT_EQ(mixed.pixelColor(2, 2), QColor(100, 100, 100));
 
@@ -135,8 +137,9 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     ASSERT_TRUE(loaded.loadFromFile(QStringLiteral(VELQUOR_TEST_DATA "/tetrahedron.txt")));
     loaded.buildFaceRecords();
     w.setGamuts({ &loaded });
-    w.updateGL();
-    EXPECT_EQ(w.grabFrameBuffer().pixelColor(2, 2), QColor(100, 100, 100));
+    QImage nothing;
+    ASSERT_TRUE(drawngl::readDrawnFrame(w, nothing));
+    EXPECT_EQ(nothing.pixelColor(2, 2), QColor(100, 100, 100));
 
     // The sRGB gamut as the profile page shows the profile it built, for a person to look at.
     std::vector<GamutVertex> v;
@@ -151,10 +154,39 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     srgb.drawFlags = DrawSurface | DrawWireframe;
     w.EnableImprovedShadingMode(true);
     w.setGamuts({ &srgb });
-    w.updateGL();
-    const QImage gamut = w.grabFrameBuffer();
+    QImage gamut;
+    ASSERT_TRUE(drawngl::readDrawnFrame(w, gamut));
     ASSERT_TRUE(gamut.save(artifact("gamut-window-srgb.png")));
     EXPECT_NE(gamut.pixelColor(gamut.width() / 2 + 12, gamut.height() / 2 + 12), QColor(100, 100, 100));
+}
+
+// A view the X server never shows is not read: the wait ends with what it lacked, no black frame.
+TEST(GamutRendering, AViewTheServerNeverDrawsIsNotRead)
+{
+    Viewer w;
+    w.resize(200, 200);
+    QImage frame;
+    const ::testing::AssertionResult hidden = drawngl::readDrawnFrame(w, frame);
+    EXPECT_FALSE(hidden);
+    EXPECT_NE(std::string(hidden.message()).find("is not shown"), std::string::npos) << hidden.message();
+    EXPECT_TRUE(frame.isNull());
+
+    // Shown, but the server's expose never reaches the view (as on a loaded machine, only for
+    // longer): it is never mapped nor drawn, and the bounded wait ends and says so.
+    class ExposeEater : public QObject {
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Expose; }
+    } eater;
+    w.winId();
+    ASSERT_NE(w.windowHandle(), nullptr);
+    w.windowHandle()->installEventFilter(&eater);
+    w.show();
+    const ::testing::AssertionResult unpainted = drawngl::readDrawnFrame(w, frame, 2000);
+    EXPECT_FALSE(unpainted);
+    EXPECT_NE(std::string(unpainted.message()).find("was not drawn on the X server within 2 s"), std::string::npos)
+        << unpainted.message();
+    EXPECT_NE(std::string(unpainted.message()).find("mapped: no, paints: 0"), std::string::npos) << unpainted.message();
+    EXPECT_TRUE(frame.isNull());
 }
 
 } // namespace

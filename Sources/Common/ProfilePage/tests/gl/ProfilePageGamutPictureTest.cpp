@@ -15,6 +15,7 @@
 
 #include <lcms2.h>
 
+#include "DrawnGlFrame.h"
 #include "GamutDescription.h"
 #include "GamutWindow.h"
 #include "IccProfileView.h"
@@ -94,9 +95,8 @@ TEST(ProfilePageGamutPicture, ComparedProfilesInTheirSlots)
         EXPECT_TRUE(view.inkButtons().at(slot)->isEnabled()) << slot;
     EXPECT_FALSE(view.inkButtons().at(3)->isEnabled());
 
-    viewer->updateGL();
-    const QImage frame = viewer->grabFrameBuffer();
-    ASSERT_FALSE(frame.isNull());
+    QImage frame;
+    ASSERT_TRUE(drawngl::readDrawnFrame(*viewer, frame));
     // The viewer is a window of its own: its frame goes over the page's picture.
     QImage page = view.grab().toImage();
     {
