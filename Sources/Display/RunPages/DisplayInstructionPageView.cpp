@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,7 +119,7 @@ DisplayInstructionPageView::DisplayInstructionPageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayInstructionPageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayInstructionPageView::onPreviousPageClicked);
+        &DisplayInstructionPageView::onUserPrevious);
 }
 
 DisplayInstructionPageView::~DisplayInstructionPageView()
@@ -413,16 +412,6 @@ void DisplayInstructionPageView::paintEvent(QPaintEvent*)
     if (!own->isPainting())
         own->setStartPainting(true);
     own->refresh(m_displayIndex, patchColor(), 0, false);
-}
-
-void DisplayInstructionPageView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    onPreviousPageClicked();
 }
 
 bool DisplayInstructionPageView::isProjectorWorkflow() const

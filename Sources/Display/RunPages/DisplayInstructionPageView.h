@@ -74,8 +74,6 @@ protected slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Escape is the way out of the full-screen page: it goes back as Previous does.
-    void keyPressEvent(QKeyEvent* event) override;
     DisplayInstructionPageModel* model() const { return m_model; }
     // Between Next and the verdict of the on-screen test.
     bool isTesting() const { return m_testing; }
