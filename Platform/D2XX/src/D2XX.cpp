@@ -254,6 +254,17 @@ bool writeMonitorToScene(int sceneDisplay, const MonitorState& state)
     return writer.updateWhenChanged([&](Instruments::Scene& scene) {
         Instruments::SceneDisplay& d = scene.displayForUpdate(sceneDisplay);
         bool changed = false;
+        if (state.showsAsDelivered()) {
+            // The scene display's own luminance and profile are this monitor as delivered.
+            const auto ours = [](const std::pair<std::string, std::string>& c) {
+                return c.first == "vcp:10" || c.first == "vcp:12" || c.first == "preset";
+            };
+            const auto kept = std::remove_if(d.controls.begin(), d.controls.end(), ours);
+            changed = kept != d.controls.end() || d.pipeline.has_value();
+            d.controls.erase(kept, d.controls.end());
+            d.pipeline.reset();
+            return changed;
+        }
         auto setControl = [&](const std::string& key, const std::string& value) {
             for (auto& c : d.controls)
                 if (c.first == key) {

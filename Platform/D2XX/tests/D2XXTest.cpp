@@ -126,3 +126,52 @@ TEST_F(SimulatedBridges, SceneEditionDisplaysGetBridges)
     ::unsetenv("VELQUOR_SIMULATION");
     EXPECT_EQ(count, 0u);
 }
+
+// The monitor as delivered answers what the fresh scene shows: written to its display it leaves the
+// display as the scene made it (no controls, no tables, its own white), and a run's controls
+// written and then the delivered state put back leave it so again.
+TEST_F(SimulatedBridges, TheDeliveredMonitorIsWhatTheFreshSceneShows)
+{
+    D2XX::followEnvironment();
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    DWORD count = 0;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ASSERT_EQ(D2XX::simulatedBridges().size(), 1u);
+    const D2XX::MonitorState delivered = D2XX::simulatedBridges()[0]->monitor();
+    EXPECT_TRUE(delivered.showsAsDelivered());
+    EXPECT_EQ(delivered.brightness, 100);
+    EXPECT_EQ(delivered.contrast, 75) << "a post-table gain of one";
+
+    const auto display = [] {
+        Instruments::SceneReader reader;
+        EXPECT_TRUE(reader.refresh());
+        const Instruments::SceneDisplay* d = reader.scene().display(0);
+        return d ? *d : Instruments::SceneDisplay();
+    };
+    const Instruments::SceneDisplay fresh = display();
+    ASSERT_TRUE(fresh.controls.empty());
+    ASSERT_FALSE(fresh.pipeline);
+    ASSERT_EQ(fresh.luminance, 250);
+
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, delivered));
+    EXPECT_TRUE(display().controls.empty());
+    EXPECT_FALSE(display().pipeline);
+
+    D2XX::MonitorState run = delivered;
+    run.brightness = 50;
+    run.contrast = 50;
+    EXPECT_FALSE(run.showsAsDelivered());
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, run));
+    EXPECT_EQ(display().controls.size(), 3u);
+    EXPECT_TRUE(display().pipeline);
+
+    ASSERT_TRUE(D2XX::writeMonitorToScene(0, delivered));
+    const Instruments::SceneDisplay back = display();
+    EXPECT_TRUE(back.controls.empty());
+    EXPECT_FALSE(back.pipeline);
+    EXPECT_EQ(back.luminance, fresh.luminance);
+    EXPECT_EQ(back.blackLuminance, fresh.blackLuminance);
+    ::unsetenv("VELQUOR_SIMULATION");
+}
