@@ -454,9 +454,19 @@ void LM3DisplayInstructionPageView::updateExtras()
     if (!controller || controller->mode() != ZevrinDevice::kZVDeviceModeSpotAmbientLight) {
         if (lm3)
             lm3->setLedPatternLong();
+        // The diffuser turned away: the page asks for the placement again, and Next tests it.
+        if (m_askedForTheTurn) {
+            m_askedForTheTurn = false;
+            updateInstructionText();
+            pictureLabel()->setPixmap(instructionImage());
+            if (!isTesting())
+                indicatorWindow()->setNextButtonEnabled(true);
+        }
         return;
     }
-    // With the diffuser over the lens the colorimeter cannot see the screen.
+    // With the diffuser over the lens the colorimeter cannot see the screen: Next waits for the turn.
+    m_askedForTheTurn = true;
+    indicatorWindow()->setNextButtonEnabled(false);
     if (lm3)
         lm3->setLedPatternShort();
     ensureVelquorImages();
@@ -473,6 +483,14 @@ void LM3DisplayInstructionPageView::updateExtras()
     settingsInstructionsWidget()->hide();
     indicatorWindow()->setMinimumHeight(100);
     indicatorWindow()->resize(indicatorWindow()->width(), 250);
+}
+
+void LM3DisplayInstructionPageView::showPage(ePageAction action)
+{
+    m_askedForTheTurn = false;
+    DisplayInstructionPageView::showPage(action);
+    if (m_askedForTheTurn)
+        indicatorWindow()->setNextButtonEnabled(false);
 }
 
 void LM3DisplayInstructionPageView::onDelayedMeasureNextPatch()

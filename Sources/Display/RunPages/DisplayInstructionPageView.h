@@ -110,12 +110,18 @@ public:
     QPixmap instructionImage() const override;
     ConfirmationMessage* placementMessage() override;
     void updateExtras() override;
+    // Next stays off while the diffuser covers the lens, also after the placement question.
+    void showPage(ePageAction action) override;
 
 public slots:
     void onDelayedMeasureNextPatch() override;
 
 protected slots:
     void onPreviousPageClicked() override;
+
+private:
+    // The page shows the diffuser's turn it asked for in place of the placement.
+    bool m_askedForTheTurn = false;
 };
 
 // The colorimeter's instruction page after the profiling patches: the diffuser goes over the lens

@@ -654,6 +654,37 @@ TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
     }
 }
 
+// A colorimeter whose diffuser an earlier run left over the lens: the run's first page asks for the
+// turn with Next off, the simulated hand turns the diffuser as asked, and the page then asks for
+// the placement with Next on.
+TEST_F(DisplayRunTest, TheSimulatedHandTurnsTheDiffuserTheFirstPageAsksFor)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    pump();
+    step->show();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* page = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([this] { return lm3().mode() == ZevrinDevice::kZVDeviceModeSpotAmbientLight; }, 5000));
+    EXPECT_EQ(page->instructionLabel()->text(),
+        QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    EXPECT_FALSE(page->indicatorWindow()->nextButton()->isEnabled()) << "the colorimeter cannot see the screen";
+    ASSERT_TRUE(runUntil(
+        [&] {
+            sim.tick();
+            return page->indicatorWindow()->nextButton()->isEnabled();
+        },
+        30000));
+    EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotEmission);
+    EXPECT_TRUE(page->instructionLabel()->text().endsWith(
+        QStringLiteral("Please hang the device at the center of the display and press Next.")))
+        << page->instructionLabel()->text().toStdString();
+    QTest::keyClick(page, Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 10000));
+}
+
 // The spectrophotometer: no placement question, no diffuser page after the patches.
 TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
 {
