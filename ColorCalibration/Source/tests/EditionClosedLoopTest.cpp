@@ -250,6 +250,43 @@ TEST_F(EditionClosedLoopTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
     }
 }
 
+// A first run on a fresh monitor of a fresh scene, cancelled at its first measured step: what the
+// monitor answered before the run is what the scene showed, so its put back leaves the display's
+// white, black and grey as they were.
+TEST_F(EditionClosedLoopTest, AFirstRunCancelledOnAFreshMonitorLeavesTheDisplayAsItWas)
+{
+    const Vec3 white = panel.xyz({ 255, 255, 255 });
+    const Vec3 black = panel.xyz({ 0, 0, 0 });
+    const Vec3 grey = panel.xyz({ 128, 128, 128 });
+    EXPECT_NEAR(white[1], 250, 2.5) << "the scene's own white";
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    observer.cancelAt = 2;
+    observer.cancelCode = ColorCalibrator::COMPLETE_USER_CANCEL;
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    calibrator()->detach(static_cast<IMeasureObserver*>(&observer));
+    EXPECT_EQ(observer.completions, QList<int>({ int(ColorCalibrator::COMPLETE_USER_CANCEL) }));
+
+    const Vec3 whiteAfter = panel.xyz({ 255, 255, 255 });
+    const Vec3 blackAfter = panel.xyz({ 0, 0, 0 });
+    const Vec3 greyAfter = panel.xyz({ 128, 128, 128 });
+    std::printf("[fresh cancel] white Y %.2f -> %.2f cd/m2, black Y %.4f -> %.4f, grey Y %.2f -> %.2f\n", white[1],
+        whiteAfter[1], black[1], blackAfter[1], grey[1], greyAfter[1]);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(whiteAfter[i], white[i], white[i] * 0.005) << i;
+        EXPECT_NEAR(blackAfter[i], black[i], black[i] * 0.005 + 1e-6) << i;
+        EXPECT_NEAR(greyAfter[i], grey[i], grey[i] * 0.005) << i;
+    }
+}
+
 // The monitor let go while it calibrates itself (another display chosen, the program's end): the
 // run stops between its steps and puts the monitor back before its controller goes.
 TEST_F(EditionClosedLoopTest, AMonitorLetGoWhileItCalibratesIsLeftAsItWas)

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace D2XX {
@@ -61,6 +64,57 @@ void releaseList()
     g_list.clear();
 }
 
+// A control of the scene display as a whole number within its range; absent or malformed: none.
+std::optional<int> sceneControl(const Instruments::SceneDisplay& d, const char* key, int low, int high)
+{
+    for (const auto& c : d.controls) {
+        if (c.first != key)
+            continue;
+        int value = 0;
+        const char* begin = c.second.c_str();
+        const char* end = begin + c.second.size();
+        const auto read = std::from_chars(begin, end, value);
+        if (read.ec != std::errc() || read.ptr != end || value < low || value > high)
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+// A monitor met in a scene an earlier start left holds what that scene shows: the controls and the
+// active preset's tables written there (writeMonitorToScene read backwards), so that what it answers
+// is what is seen. A scene display without them shows the monitor as delivered.
+void takeSceneState(const Instruments::SceneDisplay& d, MonitorState& m)
+{
+    if (const auto b = sceneControl(d, "vcp:10", 0, 100))
+        m.brightness = *b;
+    if (const auto c = sceneControl(d, "vcp:12", 25, 100))
+        m.contrast = *c;
+    if (const auto p = sceneControl(d, "preset", 1, 2))
+        m.preset = *p;
+    if (!d.pipeline)
+        return;
+    const Instruments::ScenePipeline& shown = *d.pipeline;
+    for (size_t c = 0; c < 3; ++c)
+        if (shown.preLut[c].size() != kPreLutSize || shown.postLut[c].size() != kPostLutSize)
+            return;
+    MonitorPipeline& active = m.presets[m.preset == 2 ? 1 : 0];
+    const double contrastGain = m.contrast / 75.0;
+    auto encode = [](double v, double top) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * top)); };
+    for (size_t c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < kPreLutSize; ++i)
+            active.preLut[c][i] = encode(shown.preLut[c][i], 4094);
+        // A post-table entry the gain clipped reads back at the top.
+        for (size_t i = 0; i < kPostLutSize; ++i)
+            active.postLut[c][i] = encode(shown.postLut[c][i] / contrastGain, 16383);
+    }
+    for (size_t i = 0; i < 9; ++i) {
+        const long v = std::lround(std::clamp(shown.matrix[i], -4.0, 4.0) * 1024.0);
+        active.matrix[i] = uint16_t((v < 0 ? v + 0x2000 : v) & 0x1FFF);
+    }
+    m.uniformity = shown.uniformity;
+}
+
 // Bridges for the scene's edition displays: one per display, kept (with its monitor's state) while
 // the display stays in the scene.
 void addSceneBridges()
@@ -82,6 +136,7 @@ void addSceneBridges()
                 bridge = b;
         if (!bridge) {
             bridge = std::make_shared<SimulatedBridge>(d.identity->serialText, d.number);
+            bridge->changeMonitor([&d](MonitorState& m) { takeSceneState(d, m); });
             const int number = d.number;
             bridge->setOnChange([number](const MonitorState& state) { writeMonitorToScene(number, state); });
         }
@@ -254,6 +309,17 @@ bool writeMonitorToScene(int sceneDisplay, const MonitorState& state)
     return writer.updateWhenChanged([&](Instruments::Scene& scene) {
         Instruments::SceneDisplay& d = scene.displayForUpdate(sceneDisplay);
         bool changed = false;
+        if (state.showsAsDelivered()) {
+            // The scene display's own luminance and profile are this monitor as delivered.
+            const auto ours = [](const std::pair<std::string, std::string>& c) {
+                return c.first == "vcp:10" || c.first == "vcp:12" || c.first == "preset";
+            };
+            const auto kept = std::remove_if(d.controls.begin(), d.controls.end(), ours);
+            changed = kept != d.controls.end() || d.pipeline.has_value();
+            d.controls.erase(kept, d.controls.end());
+            d.pipeline.reset();
+            return changed;
+        }
         auto setControl = [&](const std::string& key, const std::string& value) {
             for (auto& c : d.controls)
                 if (c.first == key) {

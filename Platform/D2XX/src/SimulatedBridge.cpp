@@ -73,6 +73,19 @@ MonitorPipeline::MonitorPipeline()
     }
 }
 
+bool MonitorPipeline::operator==(const MonitorPipeline& other) const
+{
+    return preLut == other.preLut && matrix == other.matrix && postLut == other.postLut && hue == other.hue
+        && saturation == other.saturation;
+}
+
+bool MonitorState::showsAsDelivered() const
+{
+    const MonitorState delivered;
+    return brightness == delivered.brightness && contrast == delivered.contrast && preset == delivered.preset
+        && uniformity == delivered.uniformity && active() == delivered.active();
+}
+
 SimulatedBridge::SimulatedBridge(const std::string& serialText, int sceneDisplay)
     : m_usbSerial("ODV" + serialText.substr(0, 12))
     , m_sceneDisplay(sceneDisplay)

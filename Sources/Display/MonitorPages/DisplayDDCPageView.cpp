@@ -14,7 +14,6 @@
 #include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayDDCPageModel.h"
-#include "DisplayRunEnd.h"
 #include "IMessageObserver.h"
 #include "Logger.h"
 #include "RgbColorValue.h"
@@ -83,7 +82,7 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
     m_cancelButton->setObjectName(QStringLiteral("ddcCancelButton"));
     m_cancelButton->setCursor(Qt::ArrowCursor);
     m_cancelButton->hide();
-    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayDDCPageView::onCancel);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayDDCPageView::onUserPrevious);
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(0);
@@ -293,29 +292,27 @@ void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int sta
 
 void DisplayDDCPageView::onCancel()
 {
-    if (m_cancelling || !isVisible() || m_cancelButton->isHidden() || !m_cancelButton->isEnabled())
-        return;
+    onUserPrevious();
+}
+
+bool DisplayDDCPageView::offersUserLeave() const
+{
+    return !m_cancelling && isVisible() && !m_cancelButton->isHidden() && m_cancelButton->isEnabled();
+}
+
+bool DisplayDDCPageView::userPrevious()
+{
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (!controller || !controller->cancelCalibration()) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("The hardware calibration cannot be cancelled."));
-        return;
+        return false;
     }
     m_cancelling = true;
-    DisplayRunEnd::note(eRunEnd::Cancelled);
     m_cancelButton->setText(tr("Cancelling..."));
     m_cancelButton->setEnabled(false);
     m_statusLabel->setText(tr("Cancelling: the display's controls and tables are being put back as they were..."));
     restartProgress();
-}
-
-void DisplayDDCPageView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        onCancel();
-        event->accept();
-        return;
-    }
-    BaseDeviceView::keyPressEvent(event);
+    return true;
 }
 
 void DisplayDDCPageView::onIsAppleDisplay(bool isApple, bool isContrastSupported)

@@ -62,7 +62,9 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Escape and the Cancel button stop the calibration while the page offers its Cancel.
+    bool offersUserLeave() const override;
+    bool userPrevious() override;
 
 protected slots:
     void onPreviousPageClicked() override;

@@ -105,7 +105,15 @@ void MonitorConnectionPanel::onDisplaySelected(const DisplayEntry& di)
         editor->clearFirstSelectionPending();
     }
     if (pending && m_selector->displayCount() > 1) {
-        showConnectionPage(tr("Select a display to load."));
+        // Several displays: the one the picker draws selected is the one Connect opens, until the
+        // user selects another; nothing is opened before the user asks.
+        emit sgSelectDisplay(di);
+        showConnectionPage(tr("Connect to the display selected, or select another:"));
+        try {
+            m_edSelectedDisplay->setText(displayDescription());
+        } catch (const Exception& e) {
+            displayLog()->error(VELQUOR_LOCATION, e.text());
+        }
         return;
     }
     emit sgSelectDisplay(di);

@@ -133,8 +133,11 @@ void MultipleDisplaySelectorWidget::setupDisplayButtons()
 void MultipleDisplaySelectorWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A display chosen already (here or on another page) stays the one drawn and used; before any
+    // choice, the display of the page's screen.
+    const int chosen = DisplaySelector::getInstance()->currentIndex;
     const int screenNumber = QGuiApplication::screens().indexOf(screen());
-    if (screenNumber >= 0)
+    if (!selectDisplayNumbered(chosen) && screenNumber >= 0)
         selectDisplayOfScreen(screenNumber);
     if (m_displayCount < 1) {
         emit noDisplaysFound();
@@ -148,6 +151,24 @@ void MultipleDisplaySelectorWidget::showEvent(QShowEvent* event)
 void MultipleDisplaySelectorWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+}
+
+bool MultipleDisplaySelectorWidget::selectDisplayNumbered(int displayId)
+{
+    if (displayId < 0 || !m_buttonGroup)
+        return false;
+    for (const DisplayEntry& display : DisplaySelector::getInstance()->getDisplays()) {
+        if (display.displayId != displayId)
+            continue;
+        // Only a display the picker offers a button for.
+        for (QAbstractButton* button : m_buttonGroup->buttons())
+            if (button->objectName() == display.name) {
+                onDisplaySelected(display.name);
+                return true;
+            }
+        return false;
+    }
+    return false;
 }
 
 void MultipleDisplaySelectorWidget::selectDisplayOfScreen(int screenNumber)

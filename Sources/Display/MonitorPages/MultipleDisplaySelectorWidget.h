@@ -82,6 +82,8 @@ private:
     void attachToColorimeter(bool attach);
     void setupDisplayButtons();
     void selectDisplayOfScreen(int screenNumber);
+    // The display of that number when the picker offers it; false else.
+    bool selectDisplayNumbered(int displayId);
     void onMatrixActivated(int position, int index);
     void moveMainWindowToDisplay(QWidget* mainWindow, const DisplayEntry& display);
 

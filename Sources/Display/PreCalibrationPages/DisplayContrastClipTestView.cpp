@@ -41,7 +41,7 @@ DisplayContrastClipTestView::DisplayContrastClipTestView(
     m_indicator->addWidget(m_content);
 
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayContrastClipTestView::onPreviousPageClicked);
+        &DisplayContrastClipTestView::onUserPrevious);
     connect(m_model, &DisplayContrastClipTestModel::sgClipTestComplete, this,
         &DisplayContrastClipTestView::onClipTestComplete);
 }

@@ -20,7 +20,7 @@ PreCalibrationLoopView::PreCalibrationLoopView(const std::string& deviceName, QW
     column->addWidget(m_patchPainter);
     m_indicatorWindow = new MonitorCalibrationIndicatorWindow(this);
     connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &PreCalibrationLoopView::onPreviousPageClicked);
+        &PreCalibrationLoopView::onUserPrevious);
     connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &PreCalibrationLoopView::onNextPageClicked);
 }

@@ -76,7 +76,7 @@ DisplayMeasureQAPatchesView::DisplayMeasureQAPatchesView(
 
     m_cursorTimer = new QTimer(this);
     connect(m_cursorTimer, &QTimer::timeout, this, &DisplayMeasureQAPatchesView::hideCursor);
-    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayMeasureQAPatchesView::cancelProcess);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayMeasureQAPatchesView::onUserPrevious);
     if (m_model)
         connect(m_model, &DisplayMeasureQAPatchesModel::sgStatusMessage, this,
             &DisplayMeasureQAPatchesView::onStatusMessage);

@@ -46,6 +46,14 @@ public slots:
     void onDelayedMeasureNextPatch() override;
 
 protected:
+    // Cancel is this page's way out of the run, the user's and Escape's as well, while it runs.
+    void leaveRun() override { cancelProcess(); }
+    bool offersUserLeave() const override { return m_running; }
+    bool userPrevious() override
+    {
+        cancelProcess();
+        return true;
+    }
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -81,8 +81,10 @@ QPushButton* DisplayQAMeasurementView::recalibrateButton()
 void DisplayQAMeasurementView::drawPatchView()
 {
     m_scene->clear();
-    if (m_model->options())
-        m_ui->displayMeasurementTitleLabel->setText(m_model->options()->profileName());
+    // The profile under test is the display's current one, as the reference step found it; the
+    // profiling options' name is the one a new profile would get.
+    const QString profile = QFileInfo(m_model->info()->profilePath).fileName();
+    m_ui->displayMeasurementTitleLabel->setText(profile.isEmpty() ? tr("(No active profile)") : profile);
     const PatchList_t& reference = m_model->referencePatches();
     const PatchList_t& measured = m_model->measurementPatches();
     const int n = reference.size();

@@ -68,12 +68,13 @@ bool DisplayQAReferenceModel::setDisplay(const QString& displayName, int display
     m_info->measurementPatches.clear();
     QString message;
     const bool canQA = checkActiveProfile(message);
+    // The page names the display's profile before the box says what is wrong with it.
+    emit sgUpdateView(canQA);
     if (!canQA) {
         PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
             Customization::getInstance()->applicationName(), message, QMessageBox::Ok, QMessageBox::NoButton);
         QApplication::restoreOverrideCursor();
     }
-    emit sgUpdateView(canQA);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "BaseDeviceView.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceErrorMessage.h"
+#include "DisplayRunEnd.h"
 #include "DisplaySelector.h"
 #include "LM3DeviceController.h"
 #include "LabColorValue.h"
@@ -235,10 +237,49 @@ void BaseDeviceView::onNextPageClicked()
     hidePage();
 }
 
+namespace {
+
+// Noted before the page leaves, since the run's end is taken as soon as the page goes back; a way
+// out the page could not take leaves nothing noted.
+template <typename Leave> void leaveAsTheUserCancel(bool endsRun, Leave leave)
+{
+    const bool notedBefore = DisplayRunEnd::isNoted();
+    if (endsRun)
+        DisplayRunEnd::note(eRunEnd::Cancelled);
+    if (!leave() && endsRun && !notedBefore)
+        DisplayRunEnd::reset();
+}
+
+} // namespace
+
+void BaseDeviceView::onUserPrevious()
+{
+    if (offersUserLeave())
+        leaveAsTheUserCancel(userPreviousEndsRun(), [this] { return userPrevious(); });
+}
+
+void BaseDeviceView::onUserEscape()
+{
+    if (offersUserLeave())
+        leaveAsTheUserCancel(true, [this] { return userEscape(); });
+}
+
+void BaseDeviceView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    onUserEscape();
+}
+
 void BaseDeviceView::closeEvent(QCloseEvent* event)
 {
-    if (isVisible())
+    if (isVisible()) {
+        DisplayRunEnd::note(eRunEnd::Cancelled);
         leaveRun();
+    }
     event->accept();
 }
 

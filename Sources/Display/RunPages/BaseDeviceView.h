@@ -84,17 +84,40 @@ public:
 signals:
     void sgChangePage(ePageAction action);
 
+public slots:
+    // The user's Previous, or the Cancel of a page that has no Previous. With Escape (onUserEscape)
+    // it is the only way a user leaves a page: a leave that ends the run is noted as the user's
+    // cancel, so the run does not end as a failed step.
+    void onUserPrevious();
+
 protected slots:
     virtual void onPreviousPageClicked();
     virtual void onNextPageClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // A shown page closed from outside (the program's window went) ends the run its own way out,
-    // so the display gets its earlier profile and ramp back.
+    // Escape is the user's way out of the full-screen run on every page.
+    void keyPressEvent(QKeyEvent* event) override;
+    void onUserEscape();
+    // A shown page closed from outside (its window closed, the program quit) ends the run its own
+    // way out as the user's cancel, so the display gets its earlier profile and ramp back.
     void closeEvent(QCloseEvent* event) override;
     // The page's way out of the run: Previous, for pages whose Previous ends the run.
     virtual void leaveRun() { returnToPreviousPage(); }
+    // Whether the page offers the user a way out now (a Cancel shown and enabled); else the
+    // user's Previous and Escape do nothing.
+    virtual bool offersUserLeave() const { return true; }
+    // Whether the user's Previous ends the run; a page where it steps back inside itself says no.
+    virtual bool userPreviousEndsRun() const { return true; }
+    // What the user's Previous does on the page, the page's Cancel where it has no Previous; false
+    // when the page could not act on it and stays in the run.
+    virtual bool userPrevious()
+    {
+        onPreviousPageClicked();
+        return true;
+    }
+    // What Escape does: the user's Previous, unless that only steps back inside the page.
+    virtual bool userEscape() { return userPrevious(); }
 
     void setPainter(ScreenPatchesPainter* painter) { m_painter = painter; }
     void setPageChangeAllowed(bool allowed) { m_pageChangeAllowed = allowed; }

@@ -14,7 +14,6 @@
 #include "DeviceController.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
-#include "DisplayRunEnd.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -93,7 +92,7 @@ DisplayAmbientPageView::DisplayAmbientPageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayAmbientPageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayAmbientPageView::leaveByTheUser);
+        &DisplayAmbientPageView::onUserPrevious);
 }
 
 DisplayAmbientPageView::~DisplayAmbientPageView()
@@ -137,18 +136,13 @@ void DisplayAmbientPageView::checkDeviceMode(ZevrinDevice::DeviceController*, co
 
 void DisplayAmbientPageView::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
     // Escape is the way out of the full-screen run, also while it measures; any other key measures.
-    if (event->key() == Qt::Key_Escape)
-        leaveByTheUser();
-    else
-        onNextPageClicked();
-}
-
-void DisplayAmbientPageView::leaveByTheUser()
-{
-    DisplayRunEnd::note(eRunEnd::Cancelled);
-    onPreviousPageClicked();
+    if (event->key() == Qt::Key_Escape) {
+        BaseDeviceView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    onNextPageClicked();
 }
 
 void DisplayAmbientPageView::onNextPageClicked()

@@ -43,9 +43,6 @@ protected slots:
     void onNextPageClicked() override;
 
 private:
-    // The user's Previous or Escape: the run is left on purpose, no step of it failed.
-    void leaveByTheUser();
-
     QLabel* m_content = nullptr;
     MonitorCalibrationIndicatorWindow* m_indicator = nullptr;
     DisplayAmbientPageModel* m_model = nullptr;

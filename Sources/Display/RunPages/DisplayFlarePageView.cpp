@@ -76,7 +76,7 @@ DisplayFlarePageView::DisplayFlarePageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayFlarePageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayFlarePageView::onPreviousPageClicked);
+        &DisplayFlarePageView::onUserPrevious);
     connect(m_model, &DisplayFlarePageModel::sgMeasureInProgress, this,
         &DisplayFlarePageView::onFlareMeasurementPartiallyComplete);
     connect(m_model, &DisplayFlarePageModel::sgFlareMeasurementCompleted, this,
@@ -135,12 +135,13 @@ void DisplayFlarePageView::hideAndParkPointer()
 
 void DisplayFlarePageView::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
     // Escape is the way out of the full-screen run, also while it measures; any other key measures.
-    if (event->key() == Qt::Key_Escape)
-        onPreviousPageClicked();
-    else
-        onNextPageClicked();
+    if (event->key() == Qt::Key_Escape) {
+        BaseDeviceView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    onNextPageClicked();
 }
 
 void DisplayFlarePageView::onNextPageClicked()

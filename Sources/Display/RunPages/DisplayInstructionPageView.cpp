@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,7 +119,7 @@ DisplayInstructionPageView::DisplayInstructionPageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayInstructionPageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayInstructionPageView::onPreviousPageClicked);
+        &DisplayInstructionPageView::onUserPrevious);
 }
 
 DisplayInstructionPageView::~DisplayInstructionPageView()
@@ -415,16 +414,6 @@ void DisplayInstructionPageView::paintEvent(QPaintEvent*)
     own->refresh(m_displayIndex, patchColor(), 0, false);
 }
 
-void DisplayInstructionPageView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    onPreviousPageClicked();
-}
-
 bool DisplayInstructionPageView::isProjectorWorkflow() const
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
@@ -465,9 +454,19 @@ void LM3DisplayInstructionPageView::updateExtras()
     if (!controller || controller->mode() != ZevrinDevice::kZVDeviceModeSpotAmbientLight) {
         if (lm3)
             lm3->setLedPatternLong();
+        // The diffuser turned away: the page asks for the placement again, and Next tests it.
+        if (m_askedForTheTurn) {
+            m_askedForTheTurn = false;
+            updateInstructionText();
+            pictureLabel()->setPixmap(instructionImage());
+            if (!isTesting())
+                indicatorWindow()->setNextButtonEnabled(true);
+        }
         return;
     }
-    // With the diffuser over the lens the colorimeter cannot see the screen.
+    // With the diffuser over the lens the colorimeter cannot see the screen: Next waits for the turn.
+    m_askedForTheTurn = true;
+    indicatorWindow()->setNextButtonEnabled(false);
     if (lm3)
         lm3->setLedPatternShort();
     ensureVelquorImages();
@@ -484,6 +483,14 @@ void LM3DisplayInstructionPageView::updateExtras()
     settingsInstructionsWidget()->hide();
     indicatorWindow()->setMinimumHeight(100);
     indicatorWindow()->resize(indicatorWindow()->width(), 250);
+}
+
+void LM3DisplayInstructionPageView::showPage(ePageAction action)
+{
+    m_askedForTheTurn = false;
+    DisplayInstructionPageView::showPage(action);
+    if (m_askedForTheTurn)
+        indicatorWindow()->setNextButtonEnabled(false);
 }
 
 void LM3DisplayInstructionPageView::onDelayedMeasureNextPatch()

@@ -74,8 +74,6 @@ protected slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Escape is the way out of the full-screen page: it goes back as Previous does.
-    void keyPressEvent(QKeyEvent* event) override;
     DisplayInstructionPageModel* model() const { return m_model; }
     // Between Next and the verdict of the on-screen test.
     bool isTesting() const { return m_testing; }
@@ -112,12 +110,18 @@ public:
     QPixmap instructionImage() const override;
     ConfirmationMessage* placementMessage() override;
     void updateExtras() override;
+    // Next stays off while the diffuser covers the lens, also after the placement question.
+    void showPage(ePageAction action) override;
 
 public slots:
     void onDelayedMeasureNextPatch() override;
 
 protected slots:
     void onPreviousPageClicked() override;
+
+private:
+    // The page shows the diffuser's turn it asked for in place of the placement.
+    bool m_askedForTheTurn = false;
 };
 
 // The colorimeter's instruction page after the profiling patches: the diffuser goes over the lens

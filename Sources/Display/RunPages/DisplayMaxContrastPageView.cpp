@@ -33,7 +33,7 @@ DisplayMaxContrastPageView::DisplayMaxContrastPageView(
     setAutoFillBackground(true);
 
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayMaxContrastPageView::onPreviousPageClicked);
+        &DisplayMaxContrastPageView::onUserPrevious);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayMaxContrastPageView::onNextPageClicked);
 }

@@ -107,7 +107,7 @@ DisplayMeasureTestPatchesView::DisplayMeasureTestPatchesView(
     pagePalette.setColor(QPalette::Window, Qt::black);
     setPalette(pagePalette);
 
-    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayMeasureTestPatchesView::onCancel);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayMeasureTestPatchesView::onUserPrevious);
     connectModel();
     connect(m_cursorTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::hideCursor);
 }
@@ -186,15 +186,9 @@ void DisplayMeasureTestPatchesView::paintEvent(QPaintEvent*)
     m_ownPainter->refresh(m_displayIndex, patchColor(), 0, false);
 }
 
-void DisplayMeasureTestPatchesView::keyPressEvent(QKeyEvent* event)
+bool DisplayMeasureTestPatchesView::offersUserLeave() const
 {
-    if (event->key() != Qt::Key_Escape) {
-        BaseDeviceView::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (isVisible() && !m_cancelButton->isHidden() && m_cancelButton->isEnabled())
-        onCancel();
+    return isVisible() && !m_cancelButton->isHidden() && m_cancelButton->isEnabled();
 }
 
 void DisplayMeasureTestPatchesView::mouseMoveEvent(QMouseEvent* event)
@@ -455,7 +449,6 @@ void DisplayMeasureTestPatchesView::onCancel()
     if (m_model && m_model->uniformityPhase() == 1)
         m_uniformitySource->setUniformityEnabled(false);
     hidePage();
-    DisplayRunEnd::note(eRunEnd::Cancelled);
     emit sgMeasurementsDone(false);
 }
 

@@ -87,10 +87,14 @@ private slots:
     void onDelayedMeasureNextPatch() override;
 
 protected:
-    // Cancel is this page's way out of the run.
+    // Cancel is this page's way out of the run; Escape is the Cancel while the page offers one.
     void leaveRun() override { onCancel(); }
-    // Escape is the Cancel while the page offers one.
-    void keyPressEvent(QKeyEvent* event) override;
+    bool offersUserLeave() const override;
+    bool userPrevious() override
+    {
+        onCancel();
+        return true;
+    }
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -98,7 +98,7 @@ DisplayProjectorAngleFinderPageView::DisplayProjectorAngleFinderPageView(
         connect(m_model, &DisplayProjectorAngleFinderPageModel::sgWhitePatchFailed, this,
             &DisplayProjectorAngleFinderPageView::onWhitePatchFailed);
     }
-    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayProjectorAngleFinderPageView::cancelProcess);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DisplayProjectorAngleFinderPageView::onUserPrevious);
     connect(m_tryAgainButton, &QPushButton::clicked, this, &DisplayProjectorAngleFinderPageView::onStartProcessAgain);
     connect(m_continueButton, &QPushButton::clicked, this, &DisplayProjectorAngleFinderPageView::onContinueAnyhow);
 }

@@ -44,8 +44,13 @@ private slots:
     void onDelayedMeasureNextPatch() override;
 
 protected:
-    // Cancel is this page's way out of the run.
+    // Cancel is this page's way out of the run, the user's and Escape's as well.
     void leaveRun() override { cancelProcess(); }
+    bool userPrevious() override
+    {
+        cancelProcess();
+        return true;
+    }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -21,6 +21,11 @@ void note(eRunEnd why)
     s_why = why;
 }
 
+bool isNoted()
+{
+    return s_noted;
+}
+
 eRunEnd take(bool success)
 {
     const eRunEnd noted = s_why;

@@ -13,6 +13,8 @@ namespace DisplayRunEnd {
 
 // The first reason noted in a run is kept: the later ends follow from it.
 void note(eRunEnd why);
+// Whether a reason is noted in this run.
+bool isNoted();
 // The noted reason, cleared for the next run; a failed run that noted none ended in a step.
 eRunEnd take(bool success);
 // For tests: nothing noted.

@@ -85,7 +85,7 @@ DisplayUniformityPageView::DisplayUniformityPageView(
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
         &DisplayUniformityPageView::onNextPageClicked);
     connect(m_indicator, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayUniformityPageView::onPreviousPageClicked);
+        &DisplayUniformityPageView::onUserPrevious);
     if (m_model)
         connect(m_model, &DisplayUniformityPageModel::sgUniformityComplete, this,
             &DisplayUniformityPageView::sgUniformityCorrectionComplete);
@@ -419,6 +419,11 @@ void DisplayUniformityPageView::showUniformityMessage(bool show)
 
 void DisplayUniformityPageView::keyPressEvent(QKeyEvent* event)
 {
+    // Escape leaves the run from any cell, also while one is measured.
+    if (event->key() == Qt::Key_Escape) {
+        BaseDeviceView::keyPressEvent(event);
+        return;
+    }
     if (m_measuring) {
         event->ignore();
         return;
@@ -429,7 +434,7 @@ void DisplayUniformityPageView::keyPressEvent(QKeyEvent* event)
         onNextPageClicked();
         break;
     case Qt::Key_Left:
-        onPreviousPageClicked();
+        onUserPrevious();
         break;
     default:
         event->ignore();

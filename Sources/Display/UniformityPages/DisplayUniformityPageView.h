@@ -82,8 +82,15 @@ protected slots:
     void onNextPageClicked() override;
 
 protected:
-    // Previous only steps back a cell: the way out of the run is to abandon it.
+    // Previous only steps back a cell: the way out of the run is to abandon it, Escape's too.
     void leaveRun() override { abandonRun(); }
+    // The user's Previous ends the run on the first cell only.
+    bool userPreviousEndsRun() const override { return m_cellIndex <= 0; }
+    bool userEscape() override
+    {
+        abandonRun();
+        return true;
+    }
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -217,6 +217,35 @@ TEST_F(QAStepsTest, ChoosingTheSameDisplayAgainAsksNothing)
     EXPECT_EQ(info.measurementPatches.size(), 1);
 }
 
+// A display without a usable profile: the page already names what the display has when the box
+// says what is wrong with it.
+TEST_F(QAStepsTest, TheBoxComesAfterThePageNamesTheDisplaysProfile)
+{
+    DisplayQAReferenceModel model(&info, options);
+    QStringList order;
+    QObject::connect(&model, &DisplayQAReferenceModel::sgUpdateView, [&order, &model](bool canQA) {
+        order << QStringLiteral("view %1 %2").arg(canQA).arg(model.profileFileName());
+    });
+    class OrderedPrompts : public Prompts {
+    public:
+        explicit OrderedPrompts(QStringList& order)
+            : m_order(order)
+        {
+        }
+        QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+            const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback) override
+        {
+            m_order << QStringLiteral("box");
+            return Prompts::prompt(parent, icon, title, text, buttons, fallback);
+        }
+
+    private:
+        QStringList& m_order;
+    } prompts(order);
+    EXPECT_TRUE(model.setDisplay(QStringLiteral("Studio"), 7));
+    EXPECT_EQ(order, QStringList({ QStringLiteral("view 0 "), QStringLiteral("box") }));
+}
+
 TEST_F(QAStepsTest, NewReferencePatchesDropTheMeasurement)
 {
     DisplayQAReferenceModel model(&info, options);
@@ -521,6 +550,21 @@ TEST_F(MeasurementStepTest, TheInstrumentArrowFollowsTheSection)
     button->click();
     EXPECT_FALSE(page.form()->measurementInstrumentWidget->isVisible());
     EXPECT_EQ(arrow(), closed);
+}
+
+// The heading names the display's current profile, the one under test, not the name the
+// profiling options would give a new profile.
+TEST_F(MeasurementStepTest, TheHeadingNamesTheProfileUnderTest)
+{
+    // The name the profiling options propose for the next profile of that display.
+    options->setProfileName(QStringLiteral("Velquor Virtual 24 2.icc"));
+    DisplayQAMeasurementView page(&model, nullptr);
+    info.profilePath = writeProfile(file("Velquor Virtual 24.icc"), true, true, L"Velquor");
+    page.drawPatchView();
+    EXPECT_EQ(page.form()->displayMeasurementTitleLabel->text(), QStringLiteral("Velquor Virtual 24.icc"));
+    info.profilePath.clear();
+    page.drawPatchView();
+    EXPECT_EQ(page.form()->displayMeasurementTitleLabel->text(), QStringLiteral("(No active profile)"));
 }
 
 TEST_F(MeasurementStepTest, StartNeedsPatchesAnExistingProfileAndAFitOne)

@@ -148,9 +148,12 @@ TEST_F(MonitorConnectionPanelTest, SeveralDisplaysWaitForTheUsersChoice)
             kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
         MonitorConnectionPanel panel(kind);
         panel.onDisplaySelected(first);
-        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Select a display to load."));
-        EXPECT_TRUE(panel.selectedDisplayEdit()->text().isEmpty());
+        // The first display selected is named as the one Connect opens; nothing is opened yet.
+        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Connect to the display selected, or select another:"));
+        EXPECT_EQ(panel.selectedDisplayEdit()->text(), QStringLiteral("Ordvane OA2512 [ S1 ]"));
         EXPECT_EQ(panel.stackedWidget()->currentIndex(), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(edition->controller.opens, 0);
         panel.onDisplaySelected(second);
         ASSERT_TRUE(opened(1));
         ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.stackedWidget()->currentIndex() == 1; }, 5000));
@@ -160,8 +163,9 @@ TEST_F(MonitorConnectionPanelTest, SeveralDisplaysWaitForTheUsersChoice)
     }
 }
 
-// Several displays, the picker drawing the one of the page's screen selected: the first Connect,
-// before any click on a display, opens the display drawn selected on either page.
+// Several displays, the picker drawing the one of the page's screen selected: the page names that
+// display as the one it uses, and the first Connect, before any click on a display, opens it on
+// either page.
 TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
 {
     const DisplayEntry first = display("Ordvane OA2512", "S1", 0);
@@ -176,11 +180,13 @@ TEST_F(MonitorConnectionPanelTest, TheFirstConnectOpensTheDisplayDrawnSelected)
         const std::unique_ptr<QWidget> page = shownPage(kind);
         MonitorConnectionPanel& panel = *page->findChild<MonitorConnectionPanel*>();
         QApplication::processEvents();
-        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Select a display to load."));
+        EXPECT_EQ(panel.promptLabel()->text(), QStringLiteral("Connect to the display selected, or select another:"));
         DisplayEntry drawn;
         ASSERT_TRUE(panel.displaySelector()->checkedDisplay(drawn));
         EXPECT_EQ(drawn.name, first.name);
-        EXPECT_FALSE(panel.hasSelectedDisplay());
+        ASSERT_TRUE(panel.hasSelectedDisplay());
+        EXPECT_EQ(panel.selectedDisplayEdit()->text(), QStringLiteral("Ordvane OA2512 [ S1 ]"))
+            << "the display drawn selected is the one used";
         EXPECT_EQ(edition->controller.opens, 0);
 
         QTest::mouseClick(panel.retryButton(), Qt::LeftButton);

@@ -2,18 +2,23 @@
 // instrument looks at the screen, against the real controller of a simulated spectrophotometer.
 #include "InstrumentControllerTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "Customization.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayAmbientPageView.h"
+#include "DisplayContrastClipTestModel.h"
+#include "DisplayContrastClipTestView.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayFlarePageModel.h"
@@ -22,7 +27,13 @@
 #include "DeviceProfileRecordManager.h"
 #include "DisplayInstructionPageModel.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMaxContrastPageModel.h"
+#include "DisplayMaxContrastPageView.h"
 #include "DisplayMeasurePatchesUtility.h"
+#include "DisplayMeasurePreCalContrastModel.h"
+#include "DisplayMeasurePreCalContrastView.h"
+#include "DisplayMeasureQAPatchesModel.h"
+#include "DisplayMeasureQAPatchesView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementInfo.h"
@@ -30,10 +41,12 @@
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayRunEnd.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityPageModel.h"
 #include "DisplayUniformityPageView.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "PreCalConstrastModel.h"
 #include "RunPageTestSupport.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowModel.h"
@@ -402,6 +415,209 @@ TEST_F(DisplayInstructionPageViewTest, ClosingAShownPageEndsTheRun)
         EXPECT_EQ(ends, QStringList { c.end }) << c.name << ": " << ends.join(' ').toStdString();
         made.page->close();
         EXPECT_EQ(ends.size(), 1) << c.name << ": a page already gone ends nothing";
+        made.page.reset();
+    }
+}
+
+// Every page a user can leave a run by, left by its Previous (or its Cancel where it has none) and
+// by Escape: the run ends as the user's cancel, not as a failed step. A Previous that only steps
+// back inside the page notes nothing, and a Previous given while a reading is awaited is noted at
+// once and carried out when the reading comes.
+TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheirCancel)
+{
+    RecordingPrompts prompts; // the colorimeter's placement question
+    DisplayMeasurementInfo record;
+    DisplayUniformityInfo uniformity;
+    uniformity.setGridKind(0);
+    uniformity.buildGrid(1);
+    PreCalConstrastModel contrastCalculator;
+    // The contrast pages show themselves for a pre-calibration of a contrast that has not passed.
+    const auto adjustContrast = [this] {
+        options->performPreCalibration = true;
+        options->hasContrastControl = true;
+        options->contrastClipTestPassed = false;
+    };
+    struct Made {
+        std::shared_ptr<QObject> model;
+        std::unique_ptr<BaseDeviceView> page;
+        QAbstractButton* previous = nullptr; // the Previous, or the Cancel of a page without one
+    };
+    QStringList ends;
+    const auto previous = [&ends](ePageAction action) {
+        ends << (action == ePageActionPrevious ? QStringLiteral("previous") : QStringLiteral("next"));
+    };
+    const auto typedPrevious = [previous](ePageAction action, eWorkflowType) { previous(action); };
+    const auto done = [&ends](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); };
+    enum class By { Previous, Escape };
+    struct Case {
+        const char* name;
+        std::function<Made()> make;
+        By by;
+        QString end;        // what the page tells the run
+        eRunEnd why;        // how the run ends
+        bool afterReading = false; // the page waits for the awaited reading before it goes
+    };
+    const auto instruction = [&](auto* tag) {
+        using Page = std::remove_pointer_t<decltype(tag)>;
+        return [&] {
+            auto model = std::make_shared<DisplayInstructionPageModel>(options, &qaReference);
+            auto page = std::make_unique<Page>(model.get(), &shared, "NoSuchInstrument");
+            QObject::connect(page.get(), &DisplayInstructionPageView::sgChangePage, typedPrevious);
+            page->showPage(ePageActionNext);
+            QAbstractButton* button = page->indicatorWindow()->previousButton();
+            return Made { model, std::move(page), button };
+        };
+    };
+    const auto ambient = [&] {
+        auto model = std::make_shared<DisplayAmbientPageModel>(options);
+        auto page = std::make_unique<LM3DisplayAmbientPageView>(model.get(), "NoSuchInstrument");
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->startPage();
+        QAbstractButton* button = page->indicatorWindow()->previousButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto flare = [&] {
+        auto model = std::make_shared<DisplayFlarePageModel>(options, &record);
+        auto page = std::make_unique<SpectrelDisplayFlarePageView>(model.get(), &shared, "NoSuchInstrument");
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->startPage();
+        QAbstractButton* button = page->indicatorWindow()->previousButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto maxContrast = [&] {
+        adjustContrast();
+        auto model = std::make_shared<DisplayMaxContrastPageModel>(options);
+        auto page = std::make_unique<DisplayMaxContrastPageView>(model.get(), &shared);
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->showPage(ePageActionNext);
+        QAbstractButton* button = page->indicatorWindow()->previousButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto clipTest = [&] {
+        adjustContrast();
+        auto model = std::make_shared<DisplayContrastClipTestModel>(options, &contrastCalculator);
+        auto page = std::make_unique<DisplayContrastClipTestView>(model.get(), &shared, "NoSuchInstrument");
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->showPage(ePageActionNext);
+        QAbstractButton* button = page->indicatorWindow()->previousButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto preCalibration = [&] {
+        adjustContrast();
+        auto model = std::make_shared<DisplayMeasurePreCalContrastModel>(options, &contrastCalculator);
+        auto page = std::make_unique<DisplayMeasurePreCalContrastView>(model.get(), nullptr, "NoSuchInstrument");
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->showPage(ePageActionNext);
+        QAbstractButton* button = page->indicatorWindow()->previousButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto angleFinder = [&] {
+        auto model = std::make_shared<DisplayProjectorAngleFinderPageModel>(options);
+        auto page = std::make_unique<DisplayProjectorAngleFinderPageView>(model.get(), "NoSuchInstrument");
+        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+        page->show();
+        QAbstractButton* button = page->cancelButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto patches = [&] {
+        auto model = std::make_shared<DisplayMeasureTestPatchesModel>(options, &record);
+        auto page = std::make_unique<LM3DisplayMeasureTestPatchesView>(model.get(), nullptr, "NoSuchInstrument");
+        QObject::connect(page.get(), &DisplayMeasureTestPatchesView::sgMeasurementsDone, done);
+        page->show();
+        QAbstractButton* button = page->cancelButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto qaPatches = [&] {
+        auto model = std::make_shared<DisplayMeasureQAPatchesModel>(&qaReference);
+        auto page = std::make_unique<DisplayMeasureQAPatchesView>(model.get(), nullptr, "NoSuchInstrument");
+        QObject::connect(page.get(), &DisplayMeasureQAPatchesView::sgMeasurementsDone, done);
+        page->startPage();
+        QAbstractButton* button = page->cancelButton();
+        return Made { model, std::move(page), button };
+    };
+    const auto uniformityAt = [&](int cell) {
+        return [&, cell] {
+            auto model = std::make_shared<DisplayUniformityPageModel>(&uniformity);
+            auto page = std::make_unique<LM3DisplayUniformityPageView>(model.get(), nullptr, std::string());
+            QObject::connect(page.get(),
+                QOverload<ePageAction, eWorkflowType>::of(&DisplayUniformityPageView::sgChangePage), typedPrevious);
+            page->showPage(ePageActionNext);
+            for (int i = 0; i < cell; ++i) {
+                QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                QApplication::sendEvent(page.get(), &space);
+                // The cell's levels measured, the page waits on the next cell.
+                ReadingParts parts;
+                parts.Y = 100;
+                for (int level = 0; level < 20 && page->isMeasuring(); ++level)
+                    page->deviceControllerDidReceiveMeasurement(nullptr, one(parts));
+                EXPECT_FALSE(page->isMeasuring());
+            }
+            QAbstractButton* button = page->indicatorWindow()->previousButton();
+            return Made { model, std::move(page), button };
+        };
+    };
+    const QString back = QStringLiteral("previous");
+    const QString unmeasured = QStringLiteral("done:0");
+    const std::vector<Case> cases = {
+        { "colorimeter instruction, Previous", instruction((LM3DisplayInstructionPageView*)nullptr), By::Previous, back,
+            eRunEnd::Cancelled },
+        { "colorimeter instruction, Escape", instruction((LM3DisplayInstructionPageView*)nullptr), By::Escape, back,
+            eRunEnd::Cancelled },
+        { "colorimeter diffuser instruction, Previous", instruction((LM3DisplayInstructionAmbientView*)nullptr),
+            By::Previous, back, eRunEnd::Cancelled },
+        { "colorimeter diffuser instruction, Escape", instruction((LM3DisplayInstructionAmbientView*)nullptr),
+            By::Escape, back, eRunEnd::Cancelled },
+        { "spectrophotometer instruction, Previous", instruction((SpectrelDisplayInstructionPageView*)nullptr),
+            By::Previous, back, eRunEnd::Cancelled },
+        { "spectrophotometer instruction, Escape", instruction((SpectrelDisplayInstructionPageView*)nullptr),
+            By::Escape, back, eRunEnd::Cancelled },
+        { "ambient, Previous", ambient, By::Previous, back, eRunEnd::Cancelled },
+        { "ambient, Escape", ambient, By::Escape, back, eRunEnd::Cancelled },
+        { "flare, Previous", flare, By::Previous, back, eRunEnd::Cancelled },
+        { "flare, Escape", flare, By::Escape, back, eRunEnd::Cancelled },
+        { "maximum contrast, Previous", maxContrast, By::Previous, back, eRunEnd::Cancelled },
+        { "maximum contrast, Escape", maxContrast, By::Escape, back, eRunEnd::Cancelled },
+        { "contrast clip test, Previous", clipTest, By::Previous, back, eRunEnd::Cancelled, true },
+        { "contrast clip test, Escape", clipTest, By::Escape, back, eRunEnd::Cancelled, true },
+        { "pre-calibration loop, Previous", preCalibration, By::Previous, back, eRunEnd::Cancelled, true },
+        { "pre-calibration loop, Escape", preCalibration, By::Escape, back, eRunEnd::Cancelled, true },
+        { "projector angle finder, Cancel", angleFinder, By::Previous, back, eRunEnd::Cancelled },
+        { "projector angle finder, Escape", angleFinder, By::Escape, back, eRunEnd::Cancelled },
+        { "profiling patches, Cancel", patches, By::Previous, unmeasured, eRunEnd::Cancelled },
+        { "profiling patches, Escape", patches, By::Escape, unmeasured, eRunEnd::Cancelled },
+        { "QA patches, Cancel", qaPatches, By::Previous, unmeasured, eRunEnd::Cancelled },
+        { "QA patches, Escape", qaPatches, By::Escape, unmeasured, eRunEnd::Cancelled },
+        { "uniformity, first cell, Previous", uniformityAt(0), By::Previous, back, eRunEnd::Cancelled },
+        { "uniformity, first cell, Escape", uniformityAt(0), By::Escape, back, eRunEnd::Cancelled },
+        // Previous on a later cell goes back a cell: the run goes on, nothing is noted.
+        { "uniformity, second cell, Previous", uniformityAt(1), By::Previous, QString(), eRunEnd::StepFailed },
+        { "uniformity, second cell, Escape", uniformityAt(1), By::Escape, back, eRunEnd::Cancelled },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        DisplayRunEnd::reset();
+        Made made = c.make();
+        ASSERT_TRUE(made.page->isVisible());
+        if (c.by == By::Previous) {
+            ASSERT_TRUE(made.previous && made.previous->isEnabled());
+            made.previous->click();
+        } else {
+            QTest::keyClick(made.page.get(), Qt::Key_Escape);
+        }
+        if (c.afterReading) {
+            EXPECT_TRUE(ends.isEmpty()) << "the awaited reading comes first";
+            EXPECT_TRUE(DisplayRunEnd::isNoted()) << "the user's cancel is noted at once";
+            ReadingParts parts;
+            parts.Y = 100;
+            made.page->deviceControllerDidReceiveMeasurement(&spectrel(), one(parts));
+        }
+        pump();
+        EXPECT_EQ(ends, c.end.isEmpty() ? QStringList() : QStringList { c.end }) << ends.join(' ').toStdString();
+        EXPECT_EQ(made.page->isVisible(), c.end.isEmpty());
+        EXPECT_EQ(DisplayRunEnd::take(false), c.why);
+        if (made.page->isVisible())
+            made.page->hide();
         made.page.reset();
     }
 }

@@ -654,6 +654,83 @@ TEST_F(DisplayRunTest, ALaterRunIsServedAtTheAmbientStepAsTheFirst)
     }
 }
 
+// The colorimeter's diffuser page after the patches, left by Previous and, in the next run of the
+// same start, by Escape: each run ends as the user's cancel, and the Measurement step says so in the
+// cancel's sentence, not as a step of the run that failed.
+TEST_F(DisplayRunTest, LeavingTheDiffuserPageIsTheUsersCancel)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    step->show();
+    QPushButton* start = step->form()->btnStartMeasurement;
+    for (const bool byEscape : { false, true }) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Previous");
+        ends.clear();
+        ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 10000));
+        QTest::mouseClick(start, Qt::LeftButton);
+        // As a user: Next on each instruction page once it is offered, up to the diffuser page.
+        QObject* pressed = nullptr;
+        LM3DisplayInstructionAmbientView* diffuser = nullptr;
+        const bool reached = runUntil(
+            [&] {
+                sim.tick();
+                auto* page = qobject_cast<DisplayInstructionPageView*>(factory->currentPage());
+                if (!page || !page->isVisible())
+                    return !ends.isEmpty();
+                diffuser = qobject_cast<LM3DisplayInstructionAmbientView*>(page);
+                if (diffuser)
+                    return true;
+                if (page != pressed && page->indicatorWindow()->nextButton()->isEnabled()) {
+                    pressed = page;
+                    page->indicatorWindow()->nextButton()->click();
+                }
+                return !ends.isEmpty();
+            },
+            240000);
+        ASSERT_TRUE(reached && diffuser) << ends.join(' ').toStdString();
+        if (byEscape)
+            QTest::keyClick(diffuser, Qt::Key_Escape);
+        else
+            diffuser->indicatorWindow()->previousButton()->click();
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 10000));
+        EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+        EXPECT_FALSE(step->measurementsDone());
+        const QString sentence = step->runEndLabel()->text();
+        EXPECT_TRUE(sentence.startsWith(QStringLiteral("The measurements were cancelled, and "))) << sentence.toStdString();
+    }
+}
+
+// A colorimeter whose diffuser an earlier run left over the lens: the run's first page asks for the
+// turn with Next off, the simulated hand turns the diffuser as asked, and the page then asks for
+// the placement with Next on.
+TEST_F(DisplayRunTest, TheSimulatedHandTurnsTheDiffuserTheFirstPageAsksFor)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    pump();
+    step->show();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* page = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([this] { return lm3().mode() == ZevrinDevice::kZVDeviceModeSpotAmbientLight; }, 5000));
+    EXPECT_EQ(page->instructionLabel()->text(),
+        QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    EXPECT_FALSE(page->indicatorWindow()->nextButton()->isEnabled()) << "the colorimeter cannot see the screen";
+    ASSERT_TRUE(runUntil(
+        [&] {
+            sim.tick();
+            return page->indicatorWindow()->nextButton()->isEnabled();
+        },
+        30000));
+    EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotEmission);
+    EXPECT_TRUE(page->instructionLabel()->text().endsWith(
+        QStringLiteral("Please hang the device at the center of the display and press Next.")))
+        << page->instructionLabel()->text().toStdString();
+    QTest::keyClick(page, Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 10000));
+}
+
 // The spectrophotometer: no placement question, no diffuser page after the patches.
 TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
 {

@@ -191,6 +191,28 @@ TEST_F(MultipleDisplaySelectorTest, TheSelectedDisplayIsMarked)
     EXPECT_TRUE(savePicture(picker, QStringLiteral("display-picker-selected.png")));
 }
 
+// A display chosen before the picker shows (on another page, in an earlier visit) is the one it
+// draws and reports, not the display of its screen; before any choice, the screen's.
+TEST_F(MultipleDisplaySelectorTest, AChosenDisplayStaysChosenWhenThePickerShows)
+{
+    connectDisplays({ { "Left", "1" }, { "Right", "2" } });
+    // The picker fills the program's list of displays.
+    MultipleDisplaySelectorWidget picker;
+    const QList<DisplayEntry> displays = DisplaySelector::getInstance()->getDisplays();
+    ASSERT_EQ(displays.size(), 2);
+    DisplayProfileOptionsInfo::getInstance()->selectDisplay(displays.at(1));
+    QSignalSpy selected(&picker, &MultipleDisplaySelectorWidget::displaySelected);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().first().value<DisplayEntry>().name, QStringLiteral("Right"));
+    DisplayEntry drawn;
+    ASSERT_TRUE(picker.checkedDisplay(drawn));
+    EXPECT_EQ(drawn.name, QStringLiteral("Right"));
+    EXPECT_EQ(DisplaySelector::getInstance()->currentIndex, 1);
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->displayName, QStringLiteral("Right"));
+}
+
 TEST_F(MultipleDisplaySelectorTest, HowManyDisplaysDecidesWhatShowingThePickerDoes)
 {
     const struct {

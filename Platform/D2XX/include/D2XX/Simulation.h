@@ -31,11 +31,15 @@ struct MonitorPipeline {
     std::array<uint8_t, 6> hue { 50, 50, 50, 50, 50, 50 };
     std::array<uint8_t, 6> saturation { 50, 50, 50, 50, 50, 50 };
     MonitorPipeline();
+    bool operator==(const MonitorPipeline& other) const;
 };
 
+// The monitor as delivered shows what its scene display's luminance and profile give: full
+// brightness, the contrast whose post-table gain is one (75, see writeMonitorToScene), straight
+// tables in both presets. What it answers before any command is what the scene shows.
 struct MonitorState {
-    int brightness = 50; // 0..100
-    int contrast = 50; // 25..100
+    int brightness = 100; // 0..100
+    int contrast = 75; // 25..100
     int preset = 1; // 1 or 2
     bool controlsLocked = false;
     bool colorStateOpen = false;
@@ -49,6 +53,8 @@ struct MonitorState {
     // Well-formed messages the monitor took, in order (address byte first).
     std::vector<std::vector<uint8_t>> commands;
     const MonitorPipeline& active() const { return presets[preset == 2 ? 1 : 0]; }
+    // Shows what a monitor as delivered shows: the scene display as its own record gives it.
+    bool showsAsDelivered() const;
 };
 
 // Switches a test turns on; counts run down as the fault happens.
@@ -162,7 +168,8 @@ void removeSimulatedBridges();
 std::vector<std::shared_ptr<SimulatedBridge>> simulatedBridges();
 
 // The encoded tables written back to the monitor's scene display (the pipeline record) and the
-// brightness, contrast and preset to its "vcp:10", "vcp:12" and "preset" controls.
+// brightness, contrast and preset to its "vcp:10", "vcp:12" and "preset" controls; a monitor that
+// shows as delivered leaves the display without them, as the scene made it.
 bool writeMonitorToScene(int sceneDisplay, const MonitorState& state);
 
 } // namespace D2XX

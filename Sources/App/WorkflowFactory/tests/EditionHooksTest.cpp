@@ -237,6 +237,9 @@ TEST_F(EditionHooksTest, TheMissedLuminanceTextGivesTheEnginesLastSearch)
     monitor.profilePath = truth;
     monitor.luminance = 250;
     monitor.blackLuminance = 0.16;
+    // A contrast an earlier start left, which the monitor met again answers: a post-table gain of
+    // two thirds.
+    monitor.controls = { { "vcp:12", "50" } };
     const std::string path = Instruments::sceneFilePath();
     ASSERT_TRUE(Instruments::writeSceneFile(path, scene));
 
