@@ -558,6 +558,15 @@ void CalibrateThread::runPutBack()
         return;
     }
     log()->message(QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
+    // The run's end may have closed the connection: the put back opens it for itself, and closes
+    // it again after.
+    bool reopened = false;
+    if (!_controller->reopenIfClosed(reopened)) {
+        logError(CC_LOCATION, QStringLiteral("Nothing could be put back: the monitor cannot be reached."));
+        _putBack = ColorCalibrator::PUT_BACK_FAILED;
+        _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;
+        return;
+    }
     ColorCalibrator::ePutBack restored = ColorCalibrator::PUT_BACK_FAILED;
     try {
         restored = putBackMonitor(before);
@@ -567,6 +576,8 @@ void CalibrateThread::runPutBack()
     if (_controller->isColorStateOpen())
         _controller->sendCloseColorState();
     calibrationClose();
+    if (reopened)
+        _controller->close();
     _putBack = restored;
     if (restored == ColorCalibrator::PUT_BACK_FAILED)
         _completionCode = ColorCalibrator::COMPLETE_GENERAL_FAILURE;

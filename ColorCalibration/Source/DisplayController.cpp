@@ -138,6 +138,11 @@ DisplayController* DisplayController::factory(const QString& manufacturerId, con
         delete controller;
         return nullptr;
     }
+    if (controller) {
+        controller->_opening.known = true;
+        controller->_opening.bySerial = true;
+        controller->_opening.serial = serialNumber;
+    }
     return controller;
 }
 
@@ -154,6 +159,8 @@ DisplayController* DisplayController::factory(const QString& manufacturerId, uns
         delete controller;
         return nullptr;
     }
+    controller->_opening.known = true;
+    controller->_opening.index = index;
     return controller;
 }
 
@@ -203,6 +210,22 @@ bool DisplayController::open(unsigned short)
 bool DisplayController::isOpen()
 {
     return !noConnection(QLatin1String(CC_LOCATION)) && _connection->isOpen();
+}
+
+bool DisplayController::reopenIfClosed(bool& reopened)
+{
+    reopened = false;
+    // A controller the factory did not open (a test's, a fake open) writes where it always did.
+    if (!_opening.known || isOpen())
+        return true;
+    log()->message(QStringLiteral("The monitor's connection was closed: it is opened again."));
+    const bool opened = _opening.bySerial ? open(_opening.serial) : open(_opening.index);
+    if (!opened) {
+        logError(CC_LOCATION, QStringLiteral("The monitor's connection could not be opened again."));
+        return false;
+    }
+    reopened = true;
+    return true;
 }
 
 void DisplayController::close()

@@ -73,6 +73,10 @@ public:
     virtual bool scan(std::vector<unsigned short>& indexes);
     virtual void inhibitClose(bool inhibit);
     virtual void closeInhibited();
+    // Opens the connection again as the factory first opened it, when something closed it since
+    // (the end of a run closes it, and a put back after that still writes to the monitor).
+    // `reopened` says whether it had to; false when the connection is closed and cannot be opened.
+    bool reopenIfClosed(bool& reopened);
 
     // Observers.
     bool attach(IMeasureObserver* observer);
@@ -344,6 +348,15 @@ protected:
     bool noConnection(const QString& location) const;
 
 private:
+    // How the factory opened the connection; unknown for a controller it did not open.
+    struct Opening {
+        bool known = false;
+        bool bySerial = false;
+        QString serial;
+        unsigned short index = 0;
+    };
+    Opening _opening;
+
     static bool storeLut(std::vector<unsigned short>& stored, const std::vector<unsigned short>& lut)
     {
         stored = lut;

@@ -790,8 +790,11 @@ bool WorkflowView::confirmLeaveMeasurement()
 bool WorkflowView::confirmLeaveWorkflow()
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
+    // The display and projector profiling roads of both modes: Advanced, then Basic.
+    const bool display = type == eWorkflowDisplayProfile || type == eWorkflowProjectorProfile
+        || type == eWorkflowDisplayProfileEasy || type == eWorkflowProjectorProfileEasy;
     WorkflowProfilePage* page = nullptr;
-    if (type == 3 || type == 4)
+    if (display)
         page = WorkflowPages::instance().displayProfilePage;
     else if (type == 5 || type == 6 || type == 7 || type == 8 || type == 23)
         page = WorkflowPages::instance().printerProfilePage;
@@ -818,7 +821,8 @@ bool WorkflowView::confirmLeaveWorkflow()
             return false;
         return page->confirmLeaveDevice();
     }
-    if (page && (type == 3 || type == 4) && !page->confirmLeaveDevice())
+    // What the run left in the device is asked in every display road, Advanced ones included.
+    if (page && display && !page->confirmLeaveDevice())
         return false;
     // Before the main window registers its pages there is nothing unfinished to ask about.
     const TestChartInfo* chart = WorkflowPages::instance().measurementChart;

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include <memory>
@@ -39,6 +40,15 @@ ColorCalibrator* engine()
 QString number(double value)
 {
     return QString::number(value, 'g');
+}
+
+// A line on the window's status bar, as a tip is shown there; an empty text takes it away.
+void showStatus(QWidget* window, const QString& text)
+{
+    if (!window)
+        return;
+    QStatusTipEvent tip(text);
+    QApplication::sendEvent(window, &tip);
 }
 
 // The engine's own file logger of the program, made by the first controller and kept for the run.
@@ -328,7 +338,12 @@ bool DisplayController::confirmLeaveCalibratedMonitor(QWidget* parent)
     if (answer != QMessageBox::Yes)
         return false;
     displayLog()->info(QStringLiteral("The user leaves the run without its profile: the monitor is put back."));
-    if (!putBackMonitorAfterRun())
+    // The tables take a while to go out: the window's status line says what it waits for.
+    QWidget* window = parent ? parent->window() : nullptr;
+    showStatus(window, tr("Putting the monitor back as it was before the run..."));
+    const bool restored = putBackMonitorAfterRun();
+    showStatus(window, QString());
+    if (!restored)
         PromptService::warning(parent, title,
             tr("The monitor could not be put back as it was before the run (see the display log)."));
     return true;

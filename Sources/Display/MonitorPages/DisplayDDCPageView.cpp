@@ -154,6 +154,8 @@ void DisplayDDCPageView::startDDC()
     m_resultLabel->clear();
     m_resultLabel->hide();
     m_cancelling = false;
+    m_factoryLoading = false;
+    m_statusBeforeFactory.clear();
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->show();
@@ -216,6 +218,11 @@ void DisplayDDCPageView::showStep(int code)
     }
     if (code == ColorCalibration::IMessageObserver::CAL_FACTORY_PIPELINE) {
         // Before the first step: the monitor takes the factory tables, which takes minutes.
+        // A cancel under way keeps its own line.
+        if (m_cancelling)
+            return;
+        m_statusBeforeFactory = m_statusLabel->text();
+        m_factoryLoading = true;
         m_statusLabel->setText(tr("Loading the monitor's factory tables, so that its panel is measured as it is "
                                   "(this takes a few minutes)..."));
         return;
@@ -248,6 +255,12 @@ void DisplayDDCPageView::showStep(int code)
         break;
     default:
         return;
+    }
+    if (m_factoryLoading) {
+        // The first step begins once the factory tables are in.
+        m_factoryLoading = false;
+        if (!m_cancelling)
+            m_statusLabel->setText(m_statusBeforeFactory);
     }
     ++m_stepCounter;
     m_stepLabel->setText(text.arg(m_stepCounter).arg(m_stepCount));

@@ -90,6 +90,10 @@ private:
     int m_stepCounter = 0;
     QList<int> m_stepCodes;
     int m_stepCount = 5;
+    // What the status line said before the factory tables' line took it: it comes back when the
+    // load ends, as the load's line would no longer be true.
+    QString m_statusBeforeFactory;
+    bool m_factoryLoading = false;
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,8 +14,11 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <Instruments/VirtualScene.h>
 
@@ -151,6 +155,29 @@ protected:
     std::vector<int> actions;
     // What the page's status line said when the user cancelled.
     QString statusAtCancel;
+    // The page's step line and status line together, each time either changed during a run.
+    std::vector<std::pair<QString, QString>> linesSeen;
+    void noteLines()
+    {
+        const QString step = page->stepLabel()->isHidden() ? QString() : page->stepLabel()->text();
+        const std::pair<QString, QString> now { step, page->statusLabel()->text() };
+        if (linesSeen.empty() || linesSeen.back() != now)
+            linesSeen.push_back(now);
+    }
+    static QString factoryLine()
+    {
+        return QStringLiteral("Loading the monitor's factory tables, so that its panel is measured as it is (this "
+                              "takes a few minutes)...");
+    }
+    // The factory tables' line stands only before the first step: once a step is shown the load is over.
+    void expectTheFactoryLineOnlyWhileItLoads()
+    {
+        for (const auto& [step, status] : linesSeen) {
+            if (!step.isEmpty()) {
+                EXPECT_NE(status, factoryLine()) << "beside " << step.toStdString();
+            }
+        }
+    }
 
     enum class By { Button, Escape };
 
@@ -192,9 +219,11 @@ protected:
         page->startDDC();
         QPushButton* cancel = page->cancelButton();
         ASSERT_TRUE(cancel->isVisible() && cancel->isEnabled());
+        linesSeen.clear();
         ASSERT_TRUE(pumpUntil(
             [&] {
                 QCoreApplication::processEvents();
+                noteLines();
                 // The label keeps the last run's text until this run shows its first step.
                 return (!page->stepLabel()->isHidden() && page->stepLabel()->text().contains(QLatin1String(step)))
                     || !ends.empty() || !actions.empty();
@@ -252,10 +281,12 @@ protected:
         ends.clear();
         actions.clear();
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        linesSeen.clear();
         page->startDDC();
         ASSERT_TRUE(pumpUntil(
             [&] {
                 QCoreApplication::processEvents();
+                noteLines();
                 return !actions.empty() || !ends.empty();
             },
             300000))
@@ -411,7 +442,8 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
 
 // The monitor's tables cannot be read: after a cancel whose earlier tables the program cannot
 // vouch for (a record of an earlier build, none at all) the run's end says which tables it put
-// back, not that the display is as it was. While the factory tables load the page says so.
+// back, not that the display is as it was. While the factory tables load the page says so, and
+// only then: the steps after the load have the page's own line back.
 TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKnow)
 {
     DisplayProfileOptionsInfo::setCalibrationPreset(1);
@@ -447,9 +479,14 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
         cancelAt("Measuring calibration patches", By::Button, false);
         if (HasFatalFailure())
             return;
+        EXPECT_NE(std::find_if(linesSeen.cbegin(), linesSeen.cend(),
+                      [](const auto& seen) { return seen.second == factoryLine(); }),
+            linesSeen.cend())
+            << "the factory tables' load was not shown";
+        expectTheFactoryLineOnlyWhileItLoads();
         EXPECT_EQ(statusAtCancel,
-            QStringLiteral("Loading the monitor's factory tables, so that its panel is measured as it is (this takes a "
-                           "few minutes)..."));
+            QStringLiteral("Zevrin ADC (Automatic Display Control) is now optimizing the contrast, color temperature "
+                           "and luminance of your display."));
         // As the Measurement page ends the run.
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         const bool restored = controller->putBackMonitorAfterRun();
@@ -497,6 +534,7 @@ TEST_F(EditionDDCPageCancelTest, EveryRunsBarAndCancelFollowTheWorkStillRunning)
             return;
         controller->keepMonitorAfterRun();
         afterTheRun();
+        expectTheFactoryLineOnlyWhileItLoads();
         EXPECT_FALSE(cancelOfferedAtTheEnd);
         const auto output = std::find_if(shown.cbegin(), shown.cend(),
             [](const auto& step) { return step.first.find("Loading output data tables") != std::string::npos; });
@@ -529,7 +567,9 @@ public:
 
 // A D50 run whose profile was installed, then a D65 run left at its measured page without one:
 // the user is asked, the default puts the monitor back to the D50 calibration the profile
-// describes, and only an explicit No keeps the new calibration, which the display log says.
+// describes, and only an explicit No keeps the new calibration, which the display log says. The
+// run's end closed the monitor's connection, as the run page does: the put back opens its own, and
+// the window's status line says what it does while it does it.
 TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatTheMonitorKeeps)
 {
     DisplayProfileOptionsInfo::setCalibrationPreset(1);
@@ -564,6 +604,8 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
             finishedRun();
             if (HasFatalFailure())
                 return;
+            // As the run page ends a finished run.
+            controller->closeCurrentDisplay();
         }
         const ShownMonitor d65 = shownMonitor();
         ASSERT_TRUE(d65.pipeline);
@@ -571,7 +613,20 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
         ScriptedPrompts prompts;
         prompts.answers = { c.answer };
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-        EXPECT_EQ(controller->confirmLeaveCalibratedMonitor(nullptr), c.leaves);
+        // The window's status line while the engine's thread works on the monitor.
+        QSet<QString> statusWhileWorking;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (ColorCalibration::ColorCalibrator::getInstance()->isCalibrating())
+                statusWhileWorking << mainWindow->statusBar()->currentMessage();
+        });
+        watch.start();
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(controller->confirmLeaveCalibratedMonitor(mainWindow.get()), c.leaves);
+        const qint64 tookMs = took.elapsed();
+        watch.stop();
         ASSERT_EQ(prompts.texts.size(), 1);
         EXPECT_TRUE(prompts.texts.front().contains(
             QLatin1String("The monitor holds the new calibration of this run, which the installed profile does not "
@@ -590,6 +645,12 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
         EXPECT_EQ(log.added().contains(QLatin1String("keeps its new calibration in the monitor")),
             c.leaves && c.keepsTheNewCalibration);
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+        const bool putBack = c.leaves && !c.keepsTheNewCalibration;
+        EXPECT_EQ(statusWhileWorking,
+            putBack ? QSet<QString> { QStringLiteral("Putting the monitor back as it was before the run...") }
+                    : QSet<QString> {});
+        EXPECT_TRUE(mainWindow->statusBar()->currentMessage().isEmpty());
+        std::printf("[leave] %s: answered and done in %lld ms\n", c.what, static_cast<long long>(tookMs));
         runPending = c.leaves;
         if (!c.leaves)
             continue;

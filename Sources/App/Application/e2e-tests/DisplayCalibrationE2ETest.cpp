@@ -244,6 +244,54 @@ bool measureAtCentre(Instruments::DisplayColorimeter& meter, Instruments::SceneD
     return meter.measureShown(display, xyz, error);
 }
 
+// The profile's prediction of random colours against the display (its ramp as given), both relative
+// to their whites and adapted to D50 (Bradford) as ICC display profiles are: the mean and the
+// largest CIEDE2000 over `colours` colours.
+std::pair<double, double> profileAgainstDisplay(
+    const Instruments::SceneDisplay& display, cmsHPROFILE profile, int colours = 500)
+{
+    Instruments::DisplayColorimeter meter;
+    auto measure = [&](double r, double g, double b) {
+        Instruments::Vec3 xyz {};
+        std::string error;
+        EXPECT_TRUE(measureAtCentre(meter, display, { r, g, b }, xyz, error)) << error;
+        return cmsCIEXYZ { xyz[0], xyz[1], xyz[2] };
+    };
+    const cmsCIEXYZ white = measure(1, 1, 1);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab
+        = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    EXPECT_TRUE(toLab);
+    if (!toLab) {
+        cmsCloseProfile(lab);
+        return { 1e9, 1e9 };
+    }
+    const cmsCIEXYZ source { white.X / white.Y, 1.0, white.Z / white.Y };
+    uint32_t seed = 97;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    double sum = 0, most = 0;
+    for (int i = 0; i < colours; ++i) {
+        const double rgb[3] = { next(), next(), next() };
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, rgb, &predicted, 1);
+        const cmsCIEXYZ seen = measure(rgb[0], rgb[1], rgb[2]);
+        const cmsCIEXYZ relative { seen.X / white.Y, seen.Y / white.Y, seen.Z / white.Y };
+        cmsCIEXYZ adapted;
+        cmsAdaptToIlluminant(&adapted, &source, cmsD50_XYZ(), &relative);
+        cmsCIELab measured;
+        cmsXYZ2Lab(cmsD50_XYZ(), &measured, &adapted);
+        const double e = cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+        sum += e;
+        most = std::max(most, e);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    return { sum / colours, most };
+}
+
 // The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
 // it), measured with the simulated colorimeter's model, against the target and the profile's own
 // prediction read by LittleCMS. Prints the figures, and keeps the white's in figures when given.
@@ -339,36 +387,9 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     ASSERT_TRUE(lumi);
     EXPECT_NEAR(lumi->Y, white.Y, white.Y * 0.01) << "'lumi' holds another white than the one measured";
 
-    // The profile's prediction of random colours, against the display seen through its 'vcgt',
-    // both relative to their whites and adapted to D50 (Bradford) as ICC display profiles are.
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab
-        = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    ASSERT_TRUE(toLab);
-    const cmsCIEXYZ source { white.X / white.Y, 1.0, white.Z / white.Y };
-    uint32_t seed = 97;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return double(seed >> 8) / double(1u << 24);
-    };
-    double sum = 0, most = 0;
     const int colours = 500;
-    for (int i = 0; i < colours; ++i) {
-        const double rgb[3] = { next(), next(), next() };
-        cmsCIELab predicted;
-        cmsDoTransform(toLab, rgb, &predicted, 1);
-        const cmsCIEXYZ seen = measure(rgb[0], rgb[1], rgb[2]);
-        const cmsCIEXYZ relative { seen.X / white.Y, seen.Y / white.Y, seen.Z / white.Y };
-        cmsCIEXYZ adapted;
-        cmsAdaptToIlluminant(&adapted, &source, cmsD50_XYZ(), &relative);
-        cmsCIELab measured;
-        cmsXYZ2Lab(cmsD50_XYZ(), &measured, &adapted);
-        const double e = cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
-        sum += e;
-        most = std::max(most, e);
-    }
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(lab);
+    const std::pair<double, double> against = profileAgainstDisplay(display, profile, colours);
+    const double sum = against.first * colours, most = against.second;
     EXPECT_LT(sum / colours, 0.6);
     EXPECT_LT(most, 2.5);
     std::cout << what << ": white dE00 " << whiteError << " at " << white.Y << " cd/m2 (target " << target.luminance
@@ -1675,4 +1696,147 @@ TEST(DisplayCalibrationE2E, TheMonitorRecalibratedMeetsEachTargetInItself)
     EXPECT_TRUE(value(restarted.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String("Lumivar")))
         << restarted.all;
     expectTheMonitorAtItsTarget(restarted, d65, "Ordvane OA2512, after a restart, D65 gamma 2.2, colorimeter");
+}
+
+namespace {
+
+// The scene's display with the profile's 'vcgt' loaded, as installation loads it.
+Instruments::SceneDisplay throughVcgt(const Instruments::SceneDisplay& shown, cmsHPROFILE profile)
+{
+    Instruments::SceneDisplay display = shown;
+    const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile, 256);
+    for (size_t c = 0; c < 3; ++c) {
+        display.ramp[c].clear();
+        for (double v : vcgt[c])
+            display.ramp[c].push_back(v / 65535.0);
+    }
+    return display;
+}
+
+// A scene the probe kept ("path:1"), read back.
+bool keptScene(const QString& entry, Instruments::Scene& scene)
+{
+    if (!entry.endsWith(QLatin1String(":1")))
+        return false;
+    std::string error;
+    const bool read = Instruments::readSceneFile(entry.section(QLatin1Char(':'), 0, -2).toStdString(), scene, error);
+    EXPECT_TRUE(read) << error;
+    return read && scene.display(0) && scene.display(0)->pipeline;
+}
+
+} // namespace
+
+// Finished hardware runs left without Create, as a user leaves them: each road started from the
+// landing page in its mode (the Basic and Advanced buttons), the run finished through its pages,
+// then Home or Quit with each answer to what the monitor keeps. After a D50 run whose profile was
+// installed, a D65 run's Yes (the default) puts the monitor back as it was before the run, so that
+// the installed profile describes the display again, and the window's status line says so while the
+// tables go out; No keeps the run's tables under the D50 profile; Cancel stays in the workflow and
+// changes nothing. No road makes a profile of its own.
+TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorKeeps)
+{
+    QTemporaryDir home;
+    QTemporaryDir kept;
+    ASSERT_TRUE(home.isValid() && kept.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const QString question = QStringLiteral("The monitor holds the new calibration of this run");
+    const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
+    struct Start {
+        const char* what;
+        bool firstRoad; // the D50 road with Create first
+        const char* leaves;
+    };
+    // Each mode meets each answer; each way out meets a put back and a kept calibration.
+    const Start starts[] = {
+        { "the first start", true, "basic:home:Cancel,basic:home:Yes,advanced:quit:Cancel,advanced:quit:Yes" },
+        { "a later start", false, "advanced:home:No,basic:quit:No" },
+    };
+    const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
+    QString installed;
+    // The scene as the last road or leave left it: what a Yes puts back; and as the last run ended.
+    QString before;
+    QString pendingRun;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        QList<QPair<QString, QString>> env = { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Left %1.dwxf").arg(start.firstRoad ? 1 : 2) },
+            { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
+            { QStringLiteral("VELQUOR_PROBE_LEAVE"), QString::fromLatin1(start.leaves) },
+            { QStringLiteral("VELQUOR_PROBE_LEAVE_WHITE"), QStringLiteral("CIE Illuminant D65") },
+            { QStringLiteral("VELQUOR_PROBE_LEAVE_GAMMA"), QStringLiteral("2.2") },
+            { QStringLiteral("VELQUOR_PROBE_KEEP"),
+                QDir(kept.path()).filePath(QString::fromLatin1(start.firstRoad ? "first" : "later")) },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } };
+        if (!start.firstRoad)
+            env << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_ONLY"), QStringLiteral("1"));
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, env, false, 1500);
+        expectACleanEnd(run);
+        if (start.firstRoad) {
+            installed = value(run.report, QStringLiteral("profile.path"));
+            ASSERT_FALSE(installed.isEmpty()) << run.all;
+            before = value(run.report, QStringLiteral("kept.scene"));
+        }
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(installed).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile) << installed.toStdString();
+        const QStringList entries = QString::fromLatin1(start.leaves).split(QLatin1Char(','));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString prefix = QStringLiteral("leave%1.").arg(i);
+            const QString entry = value(run.report, prefix + QStringLiteral("entry"));
+            SCOPED_TRACE(entries.at(i).toStdString());
+            ASSERT_EQ(entry, entries.at(i)) << run.all;
+            const QStringList field = entry.split(QLatin1Char(':'));
+            const QString answer = field.at(2);
+            // The run a leave starts, if it started one, is seen before the leave.
+            const QString runScene = value(run.report, prefix + QStringLiteral("run.scene"));
+            if (!runScene.isEmpty()) {
+                EXPECT_TRUE(run.report.contains(prefix + QStringLiteral("ddc.done=1:1"))) << run.all;
+                EXPECT_EQ(value(run.report, prefix + QStringLiteral("workflow.type")),
+                    field.at(0) == QLatin1String("basic") ? QStringLiteral("3") : QStringLiteral("1"))
+                    << run.all;
+            }
+            // Basic asks first whether to build the profile (No), then both modes what the monitor keeps.
+            const QStringList asked
+                = value(run.report, prefix + QStringLiteral("asked")).split(QStringLiteral(" || "), Qt::SkipEmptyParts);
+            ASSERT_EQ(asked.size(), field.at(0) == QLatin1String("basic") ? 2 : 1) << run.all;
+            EXPECT_TRUE(asked.last().startsWith(question)) << run.all;
+            EXPECT_EQ(value(run.report, prefix + QStringLiteral("left")),
+                answer == QLatin1String("Cancel") ? QStringLiteral("0") : QStringLiteral("1"))
+                << run.all;
+            const QString status = value(run.report, prefix + QStringLiteral("status"));
+            EXPECT_EQ(status.contains(working), answer == QLatin1String("Yes")) << run.all;
+            Instruments::Scene after, runEnd, earlier;
+            ASSERT_TRUE(keptScene(value(run.report, prefix + QStringLiteral("scene")), after)) << run.all;
+            ASSERT_TRUE(keptScene(before, earlier)) << before.toStdString();
+            // A Cancel keeps the road, and its run, for the next entry.
+            if (!runScene.isEmpty())
+                pendingRun = runScene;
+            ASSERT_TRUE(keptScene(pendingRun, runEnd)) << run.all;
+            const Instruments::ScenePipeline& shown = *after.display(0)->pipeline;
+            // The run's tables are new: a put back has something to do.
+            if (answer == QLatin1String("Yes")) {
+                EXPECT_NE(runEnd.display(0)->pipeline->matrix, earlier.display(0)->pipeline->matrix);
+            }
+            EXPECT_TRUE(shown == *(answer == QLatin1String("Yes") ? earlier : runEnd).display(0)->pipeline)
+                << "the monitor's tables after " << answer.toStdString();
+            const std::pair<double, double> figures
+                = profileAgainstDisplay(throughVcgt(*after.display(0), profile.get()), profile.get());
+            std::cout << start.what << ", " << entry.toStdString() << ": the installed D50 profile against the display: mean dE00 "
+                      << figures.first << ", max " << figures.second << "; the put back took "
+                      << value(run.report, prefix + QStringLiteral("ms")).toStdString() << " ms; status line: "
+                      << status.toStdString() << std::endl;
+            if (answer == QLatin1String("Yes")) {
+                // The display is again what the installed profile describes.
+                expectTheSceneTruth(*after.display(0), profile.get(), d50, "put back after " + entry.toStdString());
+                before = value(run.report, prefix + QStringLiteral("scene"));
+            } else if (answer == QLatin1String("No")) {
+                EXPECT_GT(figures.first, 1.0) << "the D65 tables kept under the D50 profile";
+                before = value(run.report, prefix + QStringLiteral("scene"));
+            }
+        }
+        // No road built a profile: the D50 one stays the only one.
+        EXPECT_EQ(madeProfiles(home.path()), QStringList { installed }) << run.all;
+    }
 }

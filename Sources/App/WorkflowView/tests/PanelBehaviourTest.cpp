@@ -286,9 +286,10 @@ TEST_F(ShownPanel, LeavingWithAnUnbuiltProfileAsksTheProfilePage)
     EXPECT_EQ(prompts.boxes.size(), 3u);
 }
 
-// A display road left without its profile asks last what the run left in the device (a monitor
-// calibrated in hardware), in Basic mode after "No" to building the profile and in Advanced mode,
-// which asks nothing else; its "stay" keeps the user in the workflow. A built profile asks nothing.
+// A display or projector road left without its profile asks last what the run left in the device (a
+// monitor calibrated in hardware), in Basic mode after "No" to building the profile and in Advanced
+// mode, which asks nothing else; its "stay" keeps the user in the workflow. A built profile asks
+// nothing, nor does a road of another device.
 TEST_F(ShownPanel, LeavingADisplayRoadWithoutItsProfileAsksWhatTheDeviceKeeps)
 {
     int home = 0;
@@ -306,11 +307,17 @@ TEST_F(ShownPanel, LeavingADisplayRoadWithoutItsProfileAsksWhatTheDeviceKeeps)
         bool leaves;
     };
     const Case cases[] = {
-        { "Basic, No to the profile, the device stays", 3, true, false, false, 1, false },
-        { "Basic, No to the profile, the device answered", 3, true, false, true, 1, true },
-        { "Advanced, the device stays", 4, false, false, false, 1, false },
-        { "Advanced, the device answered", 4, false, false, true, 1, true },
-        { "the profile built", 3, true, true, false, 0, true },
+        { "Basic display, No to the profile, the device stays", 3, true, false, false, 1, false },
+        { "Basic display, No to the profile, the device answered", 3, true, false, true, 1, true },
+        { "Basic projector, the device stays", 4, false, false, false, 1, false },
+        { "Basic projector, the device answered", 4, false, false, true, 1, true },
+        { "Advanced display, measured, the device stays", 1, true, false, false, 1, false },
+        { "Advanced display, the device answered", 1, false, false, true, 1, true },
+        { "Advanced projector, measured, the device stays", 2, true, false, false, 1, false },
+        { "Advanced projector, the device answered", 2, false, false, true, 1, true },
+        { "Basic, the profile built", 3, true, true, false, 0, true },
+        { "Advanced, the profile built", 1, true, true, false, 0, true },
+        { "display QA", 10, true, false, false, 0, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -124,6 +124,10 @@ bool hardwareRoad = false;
 // hardware road); qaPhase while it runs.
 bool qaRoad = false;
 bool qaPhase = false;
+// The landing page's user mode a road is started in ("basic" or "advanced"; empty: as it is), and
+// a road that stops at the Measurement step once its run finished.
+QString landingMode;
+bool stopAfterRun = false;
 
 // The picture name of a stop on the road.
 QString stop(int number, const char* page)
@@ -953,14 +957,31 @@ void chooseDisplayAndTarget(QWidget* settings)
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
-    auto* landing = window.findChild<QAbstractButton*>(
-        projectorRoad ? QStringLiteral("btnProjectorProfiling") : QStringLiteral("btnDisplayProfiling"));
+    const bool basic = landingMode == QLatin1String("basic");
+    if (!landingMode.isEmpty()) {
+        // The user mode's own button on the landing page.
+        auto* mode = window.findChild<QAbstractButton*>(basic ? QStringLiteral("_easyModeButton")
+                                                              : QStringLiteral("_proModeButton"));
+        if (!mode || !mode->isVisible()) {
+            report << QStringLiteral("error=no %1 mode button").arg(landingMode);
+            return;
+        }
+        if (!mode->isChecked())
+            click(mode);
+        report << QStringLiteral("landing.mode=%1:%2").arg(landingMode).arg(mode->isChecked() ? 1 : 0);
+    }
+    auto* landing = window.findChild<QAbstractButton*>(basic
+            ? (projectorRoad ? QStringLiteral("_projectorProfilingButton") : QStringLiteral("_displayProfilingButton"))
+            : (projectorRoad ? QStringLiteral("btnProjectorProfiling") : QStringLiteral("btnDisplayProfiling")));
     if (!landing) {
         report << QStringLiteral("error=no %1").arg(projectorRoad ? "btnProjectorProfiling" : "btnDisplayProfiling");
         return;
     }
+    // The Basic page slides in.
+    if (basic)
+        waitFor([landing] { return landing->isVisible(); }, 5000);
     // A section the edition keeps closed is opened by its header first.
-    if (!landing->isVisible()) {
+    if (!landing->isVisible() && !basic) {
         if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("projectorWidgetButton")))
             click(section);
         waitFor([landing] { return landing->isVisible(); }, 5000);
@@ -998,22 +1019,27 @@ void walkTheRoad(MainFrame& window)
     if (projectorRoad)
         saveTheStep(window, QStringLiteral("saved.options"));
 
-    QWidget* profileSettings = goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
-    if (!profileSettings)
+    // Basic mode has neither Profile Settings nor Patch Set.
+    QWidget* profileSettings = basic
+        ? nullptr
+        : goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
+    if (!profileSettings && !basic)
         return;
-    report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
-    report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
-    report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
-    picture(&window, stop(2, "profile-settings"));
-    if (projectorRoad)
-        saveTheStep(window, QStringLiteral("saved.profileSettings"));
+    if (profileSettings) {
+        report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
+        report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
+        report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
+        picture(&window, stop(2, "profile-settings"));
+        if (projectorRoad)
+            saveTheStep(window, QStringLiteral("saved.profileSettings"));
 
-    QWidget* patchSet = goToStep(window, bar->getDisplayPatchSetButton(), "DisplayPatchSetView");
-    if (!patchSet)
-        return;
-    report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
-    report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
-    picture(&window, stop(3, "patch-set"));
+        QWidget* patchSet = goToStep(window, bar->getDisplayPatchSetButton(), "DisplayPatchSetView");
+        if (!patchSet)
+            return;
+        report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
+        report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
+        picture(&window, stop(3, "patch-set"));
+    }
 
     QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
     if (!measurement)
@@ -1028,6 +1054,8 @@ void walkTheRoad(MainFrame& window)
     }
     picture(&window, stop(4, "measurement"));
     if (!runMeasurement(measurement))
+        return;
+    if (stopAfterRun)
         return;
 
     auto* icc = qobject_cast<DisplayIccProfileView*>(
@@ -1110,11 +1138,136 @@ void walkTheRoadAgain(MainFrame& window)
     report.prefix.clear();
 }
 
+// The boxes recorded; while a road is left, its questions answered as the leave script says: No
+// to building the profile, and the script's answer to what the monitor keeps.
+class LeavePrompts : public RecordingPrompts {
+public:
+    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
+    {
+        const QMessageBox::StandardButton given
+            = RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
+        if (!leaving)
+            return given;
+        asked << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (text.contains(QLatin1String("has not yet been created")))
+            return QMessageBox::No;
+        if (text.contains(QLatin1String("The monitor holds the new calibration"))) {
+            answered.start();
+            return monitorAnswer;
+        }
+        return given;
+    }
+    bool leaving = false;
+    QMessageBox::StandardButton monitorAnswer = QMessageBox::Yes;
+    QStringList asked;
+    // From the monitor's answer on.
+    QElapsedTimer answered;
+};
+
+LeavePrompts* leavePrompts = nullptr;
+
+// The scene as it is now, copied into $VELQUOR_PROBE_KEEP under the name given.
+QString keepScene(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_KEEP");
+    if (folder.isEmpty())
+        return QString();
+    QDir().mkpath(folder);
+    const QString scene = QDir(folder).filePath(name);
+    QFile::remove(scene);
+    return QStringLiteral("%1:%2").arg(scene).arg(
+        QFile::copy(QString::fromStdString(Instruments::sceneFilePath()), scene) ? 1 : 0);
+}
+
+// With $VELQUOR_PROBE_LEAVE: hardware runs finished on the Measurement step and left without Create,
+// one "mode:way:answer" an entry (basic or advanced; home or quit; Yes, No or Cancel to what the
+// monitor keeps), in the white and gamma of $VELQUOR_PROBE_LEAVE_WHITE and _GAMMA. An entry after a
+// road that was left starts a new one from the landing page; a Cancel keeps the road for the next.
+// Each entry's lines are prefixed "leave<n>."; true once a quit closed the window.
+bool leaveFinishedRuns(MainFrame& window)
+{
+    const QStringList entries = qEnvironmentVariable("VELQUOR_PROBE_LEAVE").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const char* name : { "WHITE", "GAMMA" }) {
+        const QByteArray leave = QByteArrayLiteral("VELQUOR_PROBE_LEAVE_") + name;
+        if (qEnvironmentVariableIsSet(leave.constData()))
+            qputenv((QByteArrayLiteral("VELQUOR_PROBE_") + name).constData(), qgetenv(leave.constData()));
+    }
+    bool pending = false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QStringList entry = entries.at(i).split(QLatin1Char(':'));
+        report.prefix = QStringLiteral("leave%1.").arg(i);
+        if (entry.size() != 3) {
+            report << QStringLiteral("error=the leave entry %1 is not mode:way:answer").arg(entries.at(i));
+            return false;
+        }
+        if (!pending) {
+            if (window.currentStep() != eStepLandingsPage && !goHome(window))
+                return false;
+            landingMode = entry.at(0);
+            stopAfterRun = true;
+            savedWorkflow.clear();
+            walkTheRoad(window);
+            stopAfterRun = false;
+            if (report.filter(QStringLiteral("done=1")).isEmpty()) {
+                report << QStringLiteral("error=the run to leave did not finish");
+                return false;
+            }
+            report << QStringLiteral("run.scene=") + keepScene(QStringLiteral("leave%1-run-VirtualScene").arg(i));
+            pending = true;
+        }
+        leavePrompts->leaving = true;
+        leavePrompts->asked.clear();
+        leavePrompts->answered.invalidate();
+        leavePrompts->monitorAnswer = entry.at(2) == QLatin1String("No") ? QMessageBox::No
+            : entry.at(2) == QLatin1String("Cancel")                      ? QMessageBox::Cancel
+                                                                          : QMessageBox::Yes;
+        // What the window's status line says while the program works, looked at between any two events.
+        QStringList said;
+        EventWatch watch([&window, &said] {
+            const QString text = window.statusLabel() ? window.statusLabel()->text() : QString();
+            if (!text.isEmpty() && (said.isEmpty() || said.last() != text))
+                said << text;
+        });
+        qApp->installEventFilter(&watch);
+        // The questions and the work they start are done when the click or the close returns.
+        bool left = false;
+        qint64 took = -1;
+        if (entry.at(1) == QLatin1String("quit")) {
+            left = window.close();
+            took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+        } else {
+            QWidget* home = window.homeButton();
+            QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
+            took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+            left = waitFor([&window] { return window.currentStep() == eStepLandingsPage; }, 2000);
+        }
+        qApp->removeEventFilter(&watch);
+        leavePrompts->leaving = false;
+        report << QStringLiteral("entry=") + entries.at(i);
+        report << QStringLiteral("left=%1").arg(left ? 1 : 0);
+        report << QStringLiteral("asked=") + leavePrompts->asked.join(QStringLiteral(" || "));
+        report << QStringLiteral("status=") + said.join(QStringLiteral(" || "));
+        report << QStringLiteral("ms=%1").arg(took);
+        report << QStringLiteral("scene=") + keepScene(QStringLiteral("leave%1-VirtualScene").arg(i));
+        writeReport();
+        pending = !left;
+        if (left && entry.at(1) == QLatin1String("quit")) {
+            report.prefix.clear();
+            report << QStringLiteral("closed=1");
+            return true;
+        }
+    }
+    report.prefix.clear();
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RecordingPrompts prompts;
+    LeavePrompts prompts;
+    leavePrompts = &prompts;
     PromptService::setInstance(&prompts);
     RecordingFiles files;
     FileChoiceService::setInstance(&files);
@@ -1132,7 +1285,7 @@ int main(int argc, char** argv)
         progress.start(2000);
         if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("reopen"))
             reopenTheWorkflow(window);
-        else
+        else if (qEnvironmentVariableIntValue("VELQUOR_PROBE_LEAVE_ONLY") != 1)
             walkTheRoad(window);
         keepWhatTheRoadLeft();
         writeReport();
@@ -1140,6 +1293,15 @@ int main(int argc, char** argv)
             && !report.filter(QStringLiteral("profile.path=/")).isEmpty()) {
             walkTheRoadAgain(window);
             writeReport();
+        }
+        if (qEnvironmentVariableIsSet("VELQUOR_PROBE_LEAVE") && leaveFinishedRuns(window)) {
+            writeReport();
+            QTimer::singleShot(30000, qApp, [] {
+                report << QStringLiteral("error=the program did not end when its window closed");
+                writeReport();
+                QApplication::quit();
+            });
+            return;
         }
         // The user quits by closing the main window; the program ends when its last window goes.
         QTimer::singleShot(0, &window, [&window] {
