@@ -825,6 +825,23 @@ bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
     return true;
 }
 
+// Qt's TIFF reader calls libtiff: its messages go to the reason, not the terminal.
+bool readWithQtQuietly(
+    const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
+{
+    out = Picture();
+    TiffQuiet quiet;
+    if (!readWithQt(path, format, size, target, out, why)) {
+        if (why && !quiet.firstError().empty())
+            *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
+        out = Picture();
+        return false;
+    }
+    if (why)
+        why->clear();
+    return true;
+}
+
 bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why);
 
 } // namespace
@@ -866,16 +883,8 @@ bool readTiffWhole(const QString& path, Picture& out, QString* why)
         out = Picture();
         return false;
     }
-    if (outcome == Outcome::NotThisLayout) {
-        out = Picture();
-        TiffQuiet quiet;
-        if (!readWithQt(path, "tiff", size, size, out, why)) {
-            if (why && !quiet.firstError().empty())
-                *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
-            out = Picture();
-            return false;
-        }
-    }
+    if (outcome == Outcome::NotThisLayout)
+        return readWithQtQuietly(path, "tiff", size, size, out, why);
     if (why)
         why->clear();
     return true;
@@ -984,18 +993,7 @@ bool readScaled(const QString& path, const QSize& target, Picture& out, QString*
         out = Picture();
         return false;
     }
-    out = Picture();
-    // Qt's TIFF reader calls libtiff: its messages go to the reason, not the terminal.
-    TiffQuiet quiet;
-    if (!readWithQt(path, format, size, shrunk, out, why)) {
-        if (why && !quiet.firstError().empty())
-            *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
-        out = Picture();
-        return false;
-    }
-    if (why)
-        why->clear();
-    return true;
+    return readWithQtQuietly(path, format, size, shrunk, out, why);
 }
 
 RowShrinker::RowShrinker(
