@@ -205,7 +205,8 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
     // handed over.
     const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-job-"));
     if (!folder->isValid()) {
-        logError(VELQUOR_LOCATION, QStringLiteral("No private folder for the print job: %1").arg(folder->errorString()));
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("No private folder for the print job: %1").arg(folder->errorString()));
         return -1;
     }
     const HostPrinting::JobOptions options = HostPrinting::chartJobOptions(mediaName(layout));

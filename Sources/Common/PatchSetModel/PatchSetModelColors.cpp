@@ -1,11 +1,11 @@
 // The source profile of the printer patch set and the image and spot colours converted through it.
 #include "PatchSetModel.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"

@@ -1,9 +1,9 @@
 #include "ImagePatchSetModel.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
@@ -101,8 +101,9 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
         removePrivateTempFile(target);
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to save thumbnail image to %1.")
-                .arg(target.isEmpty() ? QDir::toNativeSeparators(Utilities::temporaryFolder()) + QLatin1Char('/') + kThumbnailName
-                                      : target));
+                .arg(target.isEmpty()
+                        ? QDir::toNativeSeparators(Utilities::temporaryFolder()) + QLatin1Char('/') + kThumbnailName
+                        : target));
         return QString();
     }
     return target;

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMutex>
 #include <QMenuBar>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -410,7 +410,8 @@ std::unique_ptr<QTemporaryDir> Utilities::newRunSubfolder(const QString& prefix)
 {
     // Inside the marked run folder, so that no end of the run (a signal, SIGKILL, the X server gone)
     // leaves it in the shared temporary folder; 0700 and of a random name, as QTemporaryDir makes it.
-    auto folder = std::make_unique<QTemporaryDir>(temporaryFolder() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    auto folder
+        = std::make_unique<QTemporaryDir>(temporaryFolder() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
     if (!folder->isValid())
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("No private folder %1 in the run's folder: %2").arg(prefix, folder->errorString()));

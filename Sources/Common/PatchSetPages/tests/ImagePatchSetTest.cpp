@@ -82,9 +82,8 @@ TEST_F(ImagePatchSetTest, TheSuffixDecidesWhatThePageTriesInLowerCase)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The thumbnail and its folder were only on loan.
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).isEmpty());
-    EXPECT_TRUE(QDir(Utilities::temporaryFolder())
-                    .entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).isEmpty());
 
     view.resize(501, 634);
     view.show();

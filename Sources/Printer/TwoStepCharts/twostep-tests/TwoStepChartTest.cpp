@@ -418,8 +418,8 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
     PrinterListUtil::resetForTests();
 
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 3),
-        (QStringList { QStringLiteral("/private/q5chart_XXXXXX_1_3.tif"), QStringLiteral("/private/q5chart_XXXXXX_2_3.tif"),
-            QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
+        (QStringList { QStringLiteral("/private/q5chart_XXXXXX_1_3.tif"),
+            QStringLiteral("/private/q5chart_XXXXXX_2_3.tif"), QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 1),
         QStringList { QStringLiteral("/private/q5chart_XXXXXX.tif") });
 }
@@ -502,7 +502,8 @@ protected:
             if (entry.absoluteFilePath() != run.absoluteFilePath())
                 left << entry.fileName();
         }
-        for (const QString& name : QDir(run.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+            QDir(run.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (name != QLatin1String(".run"))
                 left << run.fileName() + QLatin1Char('/') + name;
         }
@@ -539,7 +540,8 @@ TEST_F(TwoStepPrintTest, EveryPageIsWrittenInAPrivateFolderThatGoesAfterThePrint
     EXPECT_EQ(seen, images) << "each page written before the print";
     const QFileInfo first(images.first());
     EXPECT_EQ(images, PocketaTestChartView::imageNames(first.absolutePath() + QStringLiteral("/q5chart_XXXXXX"), 3));
-    EXPECT_EQ(QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(Utilities::temporaryFolder()).absoluteFilePath())
+    EXPECT_EQ(
+        QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(Utilities::temporaryFolder()).absoluteFilePath())
         << "a folder of its own inside the run's folder, not fixed names in the shared one";
     EXPECT_EQ(QFileInfo(Utilities::temporaryFolder()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath())
         << "the run's folder follows the temporary folder the test set";

@@ -182,7 +182,8 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
 
     const QString next = startedFolder();
     ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
-    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() }) << qPrintable(shared.entryList(all).join(' '));
+    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() })
+        << qPrintable(shared.entryList(all).join(' '));
     ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
     ASSERT_TRUE(probe.waitForFinished(20000));
     EXPECT_TRUE(shared.entryList(all).isEmpty()) << qPrintable(shared.entryList(all).join(' '));

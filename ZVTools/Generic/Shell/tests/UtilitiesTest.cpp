@@ -162,7 +162,8 @@ TEST_F(UtilitiesTest, TheRunFolderFollowsTheTemporaryFolderAndHoldsEveryFolderOf
     EXPECT_EQ(QFileInfo(print->path()).absolutePath(), QFileInfo(run).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(print->path()).fileName().startsWith(QStringLiteral("velquor-print-")));
     EXPECT_EQ(QFile(print->path()).permissions() & kOthersAccess, QFileDevice::Permissions());
-    const QString thumbnail = createPrivateTempFilePath(run, QStringLiteral("velquor-thumbnail"), QStringLiteral("t.png"));
+    const QString thumbnail
+        = createPrivateTempFilePath(run, QStringLiteral("velquor-thumbnail"), QStringLiteral("t.png"));
     ASSERT_FALSE(thumbnail.isEmpty());
     EXPECT_EQ(QFileInfo(QFileInfo(thumbnail).absolutePath()).absolutePath(), QFileInfo(run).absoluteFilePath());
     removePrivateTempFile(thumbnail);
