@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <map>
 #include <memory>
 
 #include "DeviceSettings.h"
@@ -389,16 +390,22 @@ struct RunFolder {
 
 QString Utilities::temporaryFolder()
 {
-    // Made at the first use under the temporary folder of that time; made anew when TMPDIR names
-    // another folder or the folder was taken away, so that it always lies where the run's files go.
+    // One for each temporary folder the run was given (tests set TMPDIR for themselves), made at
+    // its first use there, so that it always lies where the run's files go. One in use elsewhere
+    // stays while it lives, so no path it handed out goes; one whose folder was taken away is let go.
     static QMutex guard;
-    static std::unique_ptr<RunFolder> run;
+    static std::map<QString, std::unique_ptr<RunFolder>> runs;
     const QMutexLocker lock(&guard);
-    const QString parent = QDir::tempPath();
-    if (!run || run->parent != parent || (run->folder.isValid() && !QFileInfo(run->folder.path()).isDir())) {
-        run.reset();
-        run = std::make_unique<RunFolder>(parent);
+    for (auto it = runs.begin(); it != runs.end();) {
+        if (it->second->folder.isValid() && !QFileInfo(it->second->folder.path()).isDir())
+            it = runs.erase(it);
+        else
+            ++it;
     }
+    const QString parent = QDir::tempPath();
+    std::unique_ptr<RunFolder>& run = runs[parent];
+    if (!run)
+        run = std::make_unique<RunFolder>(parent);
     if (run->folder.isValid())
         return run->folder.path();
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");

@@ -157,7 +157,7 @@ TEST_F(UtilitiesTest, TheRunFolderFollowsTheTemporaryFolderAndHoldsEveryFolderOf
     EXPECT_TRUE(QFileInfo(run + QStringLiteral("/.run")).isFile()) << "marked, so that a start after a kill removes it";
 
     // Each folder of one use (print pages, a thumbnail) lies inside the run's folder, private.
-    const auto print = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+    auto print = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
     ASSERT_TRUE(print->isValid());
     EXPECT_EQ(QFileInfo(print->path()).absolutePath(), QFileInfo(run).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(print->path()).fileName().startsWith(QStringLiteral("velquor-print-")));
@@ -172,13 +172,19 @@ TEST_F(UtilitiesTest, TheRunFolderFollowsTheTemporaryFolderAndHoldsEveryFolderOf
         QStringList { QFileInfo(run).fileName() })
         << "nothing beside the run's folder";
 
-    // Another TMPDIR (as each of many tests sets one): the run's folder moves there, the old one goes.
+    // Another TMPDIR (as each of many tests sets one): the run has a folder there too; the first
+    // stays with what it holds, and is the run's again when TMPDIR names its folder again.
     environment.set("TMPDIR", QFile::encodeName(second.path()));
     const QString moved = Utilities::temporaryFolder();
     EXPECT_EQ(QFileInfo(moved).absolutePath(), QFileInfo(second.path()).absoluteFilePath());
-    EXPECT_FALSE(QFileInfo::exists(run));
+    EXPECT_TRUE(QFileInfo(moved + QStringLiteral("/.run")).isFile());
+    EXPECT_TRUE(QFileInfo(printFolder).isDir());
+    environment.set("TMPDIR", QFile::encodeName(first.path()));
+    EXPECT_EQ(Utilities::temporaryFolder(), run);
+    print.reset();
     EXPECT_FALSE(QFileInfo::exists(printFolder));
-    EXPECT_TRUE(QDir(first.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    environment.set("TMPDIR", QFile::encodeName(second.path()));
+    EXPECT_EQ(Utilities::temporaryFolder(), moved);
     // A run folder taken away (its TMPDIR removed and made again) is made anew.
     ASSERT_TRUE(QDir(moved).removeRecursively());
     const QString again = Utilities::temporaryFolder();
