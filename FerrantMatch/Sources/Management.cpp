@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Logger.h"
+#include "Utilities.h"
 #include "VCDUtil.h"
 #include "WorkFlow.h"
 #include "ui_ManagementForm.h"
@@ -98,9 +99,9 @@ bool Management::installColorMode(const QString& linkPath, const QString& modeNa
             ->error(VELQUOR_LOCATION, QStringLiteral("No colour mode is installed without a valid name and printer."));
         return false;
     }
-    QTemporaryDir folder;
-    const QString job = folder.filePath(modeName + QStringLiteral(".ps"));
-    if (!folder.isValid() || !VCDUtil::instance()->createColorModeJob(linkPath, job, password))
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-mode-"));
+    const QString job = folder->filePath(modeName + QStringLiteral(".ps"));
+    if (!folder->isValid() || !VCDUtil::instance()->createColorModeJob(linkPath, job, password))
         return false;
     if (!WorkFlow::askQuestion(
             tr("Install the colour mode \"%1\" on the printer at %2?").arg(modeName, m_printerAddress)))

@@ -108,8 +108,7 @@ bool ScannerReferenceModel::decompressReferenceFile(const QString& path, QString
     if (!readGzipText(path, text) || text.isEmpty())
         return false;
     // A folder of our own: the unpacked text never lands on a fixed name in the shared folder.
-    m_pendingFolder
-        = std::make_unique<QTemporaryDir>(Utilities::temporaryFolder() + QStringLiteral("/velquor-reference-XXXXXX"));
+    m_pendingFolder = Utilities::newRunSubfolder(QStringLiteral("velquor-reference-"));
     if (!m_pendingFolder->isValid())
         return false;
     const QString target = m_pendingFolder->filePath(QFileInfo(path).baseName() + QStringLiteral(".tmp"));

@@ -8,7 +8,9 @@
 // Both answer false with KL_FILE_OPEN_ERROR when the printer has no readable PPD.
 // Host and address: only network device URIs (ipp, ipps, http, https, socket, lpd, smb) have one;
 // any other URI, or none, gives an empty string with status 0; an unparsable URI KL_BAD_VALUE.
+#include <fcntl.h>
 #include <netdb.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "Internal.h"
 #include "PrinterFinderInternal.h"
@@ -232,33 +235,33 @@ struct AddrInfoFree {
     void operator()(addrinfo* info) const { freeaddrinfo(info); }
 };
 
-// A temporary file that is gone when this goes.
+// A file without a name, read back through /proc/self/fd while this lives: an end of the process
+// of any kind (SIGKILL included) leaves nothing in the temporary folder.
 struct TempFile {
     std::string path;
     int fd = -1;
     TempFile()
     {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/kaleon-ppd-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        fd = mkstemp(buffer.data());
+        fd = ::memfd_create("kaleon-ppd", MFD_CLOEXEC);
+        if (fd < 0) {
+            // Without memfd: a file in TMPDIR that loses its name at once.
+            const char* dir = std::getenv("TMPDIR");
+            std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/kaleon-ppd-XXXXXX";
+            std::vector<char> buffer(pattern.begin(), pattern.end());
+            buffer.push_back('\0');
+            fd = mkostemp(buffer.data(), O_CLOEXEC);
+            if (fd >= 0)
+                unlink(buffer.data());
+        }
         if (fd >= 0)
-            path = buffer.data();
+            path = "/proc/self/fd/" + std::to_string(fd);
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    void close()
+    ~TempFile()
     {
         if (fd >= 0)
             ::close(fd);
-        fd = -1;
-    }
-    ~TempFile()
-    {
-        close();
-        if (!path.empty())
-            unlink(path.c_str());
     }
 };
 
@@ -389,7 +392,6 @@ KL_API ZVPrinterFinderRef ZVPrinterFinderObjectCreate(KLStatus* status)
             if (ppd->fd >= 0) {
                 const std::string resource = "/printers/" + percentEncoded(dest.name) + ".ppd";
                 const bool fetched = cupsGetFd(http.get(), resource.c_str(), ppd->fd) == HTTP_STATUS_OK;
-                ppd->close();
                 if (fetched)
                     record.ppdPath = ppd->path;
             }

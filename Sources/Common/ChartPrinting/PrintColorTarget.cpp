@@ -13,6 +13,7 @@
 #include "HostPrinting/TiffToPostScript.h"
 #include "MainLog.h"
 #include "PromptService.h"
+#include "Utilities.h"
 
 namespace {
 
@@ -200,10 +201,12 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
             tr("No printer is available: the print service (CUPS) cannot be reached."));
         return -1;
     }
-    // Converted pages go into a folder of this job's own, removed when the job was handed over.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        logError(VELQUOR_LOCATION, QStringLiteral("No private folder for the print job: %1").arg(folder.errorString()));
+    // Converted pages go into a folder of this job's own inside the run's, removed when the job was
+    // handed over.
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-job-"));
+    if (!folder->isValid()) {
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("No private folder for the print job: %1").arg(folder->errorString()));
         return -1;
     }
     const HostPrinting::JobOptions options = HostPrinting::chartJobOptions(mediaName(layout));
@@ -211,7 +214,7 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
     const QString jobTitle = title.isEmpty() ? tr("Test chart") : title;
 
     if (!cmyk) {
-        const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+        const QString pdf = folder->filePath(QStringLiteral("chart.pdf"));
         if (!HostPrinting::writeChartPdfFile(pdf, pages, paper, jobTitle, &why)
             || HostPrinting::submitPrintJob(queue, pdf, kPdf, jobTitle, options, &why) <= 0) {
             logError(VELQUOR_LOCATION, QStringLiteral("The chart could not be sent to %1: %2").arg(queue, why));
@@ -227,7 +230,7 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
         const int pageNumber = firstPage + i;
         bool sent = false;
         if (postScript) {
-            const QString ps = folder.filePath(QStringLiteral("page_%1.ps").arg(pageNumber));
+            const QString ps = folder->filePath(QStringLiteral("page_%1.ps").arg(pageNumber));
             QStringList messages;
             const int converted = HostPrinting::tiffToPostScript(
                 ps, pages.at(i), paper.width(), paper.height(), false, jobTitle, &messages);
@@ -237,7 +240,7 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
             sent = converted == 0 && holdsPages(ps)
                 && HostPrinting::submitPrintJob(queue, ps, kPostScript, jobTitle, options, &why) > 0;
         } else {
-            const QString pdf = folder.filePath(QStringLiteral("page_%1.pdf").arg(pageNumber));
+            const QString pdf = folder->filePath(QStringLiteral("page_%1.pdf").arg(pageNumber));
             sent = HostPrinting::writeChartPdfFile(pdf, { pages.at(i) }, paper, jobTitle, &why)
                 && HostPrinting::submitPrintJob(queue, pdf, kPdf, jobTitle, options, &why) > 0;
         }

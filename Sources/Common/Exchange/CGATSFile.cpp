@@ -1,9 +1,9 @@
 #include "CGATSFile.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -282,9 +282,9 @@ QString CGATSFile::makeTempCopy(const QString& path)
 
     // A folder of our own rather than a fixed name in the shared temporary folder; the copy keeps
     // the file's name, because the chart is titled after it.
-    QTemporaryDir folder(Utilities::temporaryFolder() + QStringLiteral("/cgats-copy-XXXXXX"));
-    folder.setAutoRemove(false);
-    const QString copyPath = folder.isValid() ? folder.filePath(QFileInfo(path).fileName()) : QString();
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("cgats-copy-"));
+    folder->setAutoRemove(false);
+    const QString copyPath = folder->isValid() ? folder->filePath(QFileInfo(path).fileName()) : QString();
     filesave::SaveFile copy(copyPath);
     if (copyPath.isEmpty() || !copy.open(QIODevice::WriteOnly)) {
         source.close();

@@ -1,11 +1,11 @@
 // The source profile of the printer patch set and the image and spot colours converted through it.
 #include "PatchSetModel.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
@@ -17,6 +17,7 @@
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 
@@ -134,11 +135,11 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
     }
     // A private folder of this extraction: two extractions at once never read each other's
     // thumbnail, and no link planted in the shared temporary folder is followed.
-    const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
+    const QString target = createPrivateTempFilePath(Utilities::temporaryFolder(), kThumbnailFolder, kThumbnailName);
     if (target.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to save thumbnail image to %1.")
-                .arg(QDir::toNativeSeparators(QDir::tempPath()) + QLatin1Char('/') + kThumbnailName));
+                .arg(QDir::toNativeSeparators(Utilities::temporaryFolder()) + QLatin1Char('/') + kThumbnailName));
         return QString();
     }
     bool saved = false;

@@ -1,9 +1,9 @@
 #include "ImagePatchSetModel.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include "FileSave/SaveFile.h"
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
@@ -12,6 +12,7 @@
 #include "MainLog.h"
 #include "OutsidePicture.h"
 #include "PrivateTempFile.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 
@@ -90,7 +91,7 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
     }
     // A private folder of this extraction: two extractions at once (another page, another program)
     // never read each other's thumbnail, and no planted link is followed.
-    const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
+    const QString target = createPrivateTempFilePath(Utilities::temporaryFolder(), kThumbnailFolder, kThumbnailName);
     bool saved = false;
     if (!target.isEmpty()) {
         filesave::SaveFile file(target);
@@ -100,8 +101,9 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
         removePrivateTempFile(target);
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to save thumbnail image to %1.")
-                .arg(target.isEmpty() ? QDir::toNativeSeparators(QDir::tempPath()) + QLatin1Char('/') + kThumbnailName
-                                      : target));
+                .arg(target.isEmpty()
+                        ? QDir::toNativeSeparators(Utilities::temporaryFolder()) + QLatin1Char('/') + kThumbnailName
+                        : target));
         return QString();
     }
     return target;

@@ -430,8 +430,7 @@ void DisplayMeasureTestPatchesModel::startProfiling()
     // A folder of the run's own: under a fixed name in the shared temporary folder another run or
     // a planted link could take the file's place. Inside the program's marked run folder, so that an
     // end the program does not see (its X server gone, SIGKILL) leaves it to the next start to remove.
-    m_runFolder
-        = std::make_unique<QTemporaryDir>(Utilities::temporaryFolder() + QStringLiteral("/VelquorDisplayRun-XXXXXX"));
+    m_runFolder = Utilities::newRunSubfolder(QStringLiteral("VelquorDisplayRun-"));
     if (!m_runFolder->isValid()) {
         displayLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to make the run's private profile folder: %1").arg(m_runFolder->errorString()));

@@ -19,6 +19,7 @@
 #include "PathUtilities.h"
 #include "PromptService.h"
 #include "ReflectionContainerWidget.h"
+#include "Utilities.h"
 #include "VelquorImages.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
@@ -145,12 +146,12 @@ void HoleyCheckerView::onPrintHoleyCheckerButtonPressed()
         return;
     }
     // A private folder (0700), removed with everything in it once the job is handed over.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/q5chart_XXXXXX"));
-    if (!folder.isValid()) {
-        mainLog()->info(QStringLiteral("Mosaix temp file failed to open: '%1'").arg(folder.path()));
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("q5chart_"));
+    if (!folder->isValid()) {
+        mainLog()->info(QStringLiteral("Mosaix temp file failed to open: '%1'").arg(folder->path()));
         return;
     }
-    const QString image = QDir::toNativeSeparators(folder.filePath(QStringLiteral("MosaixChart.tif")));
+    const QString image = QDir::toNativeSeparators(folder->filePath(QStringLiteral("MosaixChart.tif")));
     mainLog()->info(QStringLiteral("Mosaix temp file: '%1'").arg(image));
     OverrideCursor wait(Qt::WaitCursor);
     const int status = m_model->printTestChart(image);

@@ -26,6 +26,7 @@
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
 #include "ui_OBCParametersForm.h"
@@ -597,14 +598,14 @@ void OBCParametersView::on__btnPrint_clicked()
     }
     // The print file lies in a folder of this print's own, not under a fixed name in the shared
     // temporary folder; the folder goes once the job was handed over.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
-    const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+    const QString base = folder->path() + QStringLiteral("/q5chart_XXXXXX");
     const QString image = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int pages = folder.isValid() ? m_model->saveChartImages(image, 0, false) : 0;
+    const int pages = folder->isValid() ? m_model->saveChartImages(image, 0, false) : 0;
     if (pages <= 0) {
-        if (!folder.isValid())
+        if (!folder->isValid())
             mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+                QStringLiteral("No private folder for the print files: %1").arg(folder->errorString()));
         inform(tr("Error"), tr("Unable to save images to %1.").arg(image));
         return;
     }

@@ -30,6 +30,7 @@
 #include "ReflectionContainerWidget.h"
 #include "TestCharPrint.h"
 #include "TestChartInfo.h"
+#include "Utilities.h"
 #include "WedgeResources.h"
 #include "WorkflowModel.h"
 #include "ui_TestChartForm.h"
@@ -335,12 +336,12 @@ QString ControlWedgeView::savedSizeText(int type)
     static QMap<int, QSizeF> measured;
     if (!measured.contains(type)) {
         const QStringList pages = storedTiffPages(type);
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-wedge-XXXXXX"));
-        const QString copy = folder.path() + QStringLiteral("/wedge.tif");
+        const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-wedge-"));
+        const QString copy = folder->path() + QStringLiteral("/wedge.tif");
         QSizeF size;
         QString why;
         if (!pages.isEmpty()
-            && !(folder.isValid() && copyStoredFile(pages.first(), copy)
+            && !(folder->isValid() && copyStoredFile(pages.first(), copy)
                 && HostPrinting::chartImageSizePoints(copy, &size, &why)))
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("The size of the stored wedge %1 is unknown: %2").arg(pages.first(), why));
@@ -393,14 +394,14 @@ void ControlWedgeView::onPrintButton_clicked()
         return;
     }
     // The print files go into a folder of this print's own, gone once the jobs were handed over.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
     QStringList files;
     for (int i = 0; i < stored.size(); ++i) {
-        const QString file = folder.path() + QStringLiteral("/wedge_%1.tif").arg(i + 1);
-        if (!folder.isValid() || !copyStoredFile(stored.at(i), file)) {
+        const QString file = folder->path() + QStringLiteral("/wedge_%1.tif").arg(i + 1);
+        if (!folder->isValid() || !copyStoredFile(stored.at(i), file)) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("The control wedge's print file %1 could not be written: %2")
-                    .arg(file, folder.isValid() ? QStringLiteral("copy failed") : folder.errorString()));
+                    .arg(file, folder->isValid() ? QStringLiteral("copy failed") : folder->errorString()));
             PromptService::information(QApplication::activeWindow(), tr("Error"),
                 tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);
             return;

@@ -940,14 +940,14 @@ void TestChartView::onPrintButton_clicked()
         return;
     // The print files go into a folder of this print's own, not the shared temporary folder, under
     // the names the page gives them; the folder goes once the jobs were handed over.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
-    const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+    const QString base = folder->path() + QStringLiteral("/q5chart_XXXXXX");
     const QString name = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int result = folder.isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF, false) : 0;
+    const int result = folder->isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF, false) : 0;
     if (result < 1) {
-        if (!folder.isValid())
+        if (!folder->isValid())
             mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+                QStringLiteral("No private folder for the print files: %1").arg(folder->errorString()));
         PromptService::information(
             QApplication::activeWindow(), tr("Error"), tr("Unable to save images to %1.").arg(name), QMessageBox::Ok);
         return;

@@ -15,6 +15,7 @@
 #include "TestCharPrint.h"
 #include "TestChartModel.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "ui_PocketaTestChartForm.h"
 
@@ -129,14 +130,14 @@ void PocketaTestChartView::on__btnPrint_clicked()
     if (!m_testCharts)
         return;
     // The print images go into a folder of this print's own, removed once the jobs are handed over.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
-    const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
+    const auto folder = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+    const QString base = folder->path() + QStringLiteral("/q5chart_XXXXXX");
     const QString name = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
-    const int pages = folder.isValid() ? m_testCharts->saveTestChartImages(name, eChartImageTIFF, false) : 0;
+    const int pages = folder->isValid() ? m_testCharts->saveTestChartImages(name, eChartImageTIFF, false) : 0;
     if (pages <= 0) {
-        if (!folder.isValid())
+        if (!folder->isValid())
             mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+                QStringLiteral("No private folder for the print files: %1").arg(folder->errorString()));
         PromptService::information(
             QApplication::activeWindow(), tr("Error"), tr("Unable to save images to %1.").arg(name), QMessageBox::Ok);
         return;

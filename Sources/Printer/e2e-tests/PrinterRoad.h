@@ -78,6 +78,7 @@
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
 #include "TiffSamples.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
@@ -185,7 +186,8 @@ public:
         printQueue = dialog.printer()->printerName();
         dialog.printer()->setPageSize(paper);
         printedPages.clear();
-        const QDir temporary(QDir::tempPath());
+        // In the run's folder, where the print makes its own.
+        const QDir temporary(Utilities::temporaryFolder());
         for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
             const QDir folder(temporary.filePath(sub));
             for (const QString& name : folder.entryList({ QStringLiteral("*.tif") }, QDir::Files, QDir::Name)) {

@@ -272,8 +272,7 @@ bool TargetImage::rotate(double degrees)
     if (!turned.rotate(degrees))
         return false;
     if (!m_rotationFolder) {
-        m_rotationFolder
-            = std::make_unique<QTemporaryDir>(Utilities::temporaryFolder() + QStringLiteral("/velquor-scan-XXXXXX"));
+        m_rotationFolder = Utilities::newRunSubfolder(QStringLiteral("velquor-scan-"));
         if (!m_rotationFolder->isValid()) {
             scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not create a folder for the rotated scan."));
             m_rotationFolder.reset();

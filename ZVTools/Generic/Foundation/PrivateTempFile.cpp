@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-QString createPrivateTempFilePath(const QString& prefix, const QString& fileName)
+QString createPrivateTempFilePath(const QString& parentFolder, const QString& prefix, const QString& fileName)
 {
-    QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"));
+    QTemporaryDir folder(parentFolder + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"));
     if (!folder.isValid())
         return QString();
     folder.setAutoRemove(false);

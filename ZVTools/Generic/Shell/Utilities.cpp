@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -23,6 +24,8 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <map>
+#include <memory>
 
 #include "DeviceSettings.h"
 #include "Host/HostDesktop.h"
@@ -359,30 +362,67 @@ void removeFoldersOfEndedRuns(const QString& prefix)
 
 } // namespace
 
+namespace {
+
+// Private to a run, so that no other user can put a file where a profile is to go; a quit cut short
+// removes it too, and the next start what a killed run left.
+struct RunFolder {
+    explicit RunFolder(const QString& parent)
+        : parent(parent)
+    {
+    }
+    ~RunFolder()
+    {
+        folder.remove();
+        TerminationSignals::forget(registered);
+        if (marker >= 0)
+            ::close(marker);
+    }
+    const QString parent;
+    const QString prefix = Customization::getInstance()->applicationName() + QLatin1Char('-');
+    bool swept = (removeFoldersOfEndedRuns(prefix), true);
+    QTemporaryDir folder { parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") };
+    int marker = folder.isValid() ? markRunFolder(folder.path()) : -1;
+    int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
+};
+
+} // namespace
+
 QString Utilities::temporaryFolder()
 {
-    // Private to this run, so that no other user can put a file where a profile is to go; a quit
-    // cut short removes it too, and the next start what a killed run left.
-    struct RunFolder {
-        const QString prefix = Customization::getInstance()->applicationName() + QLatin1Char('-');
-        bool swept = (removeFoldersOfEndedRuns(prefix), true);
-        QTemporaryDir folder { QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") };
-        int marker = folder.isValid() ? markRunFolder(folder.path()) : -1;
-        int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
-        ~RunFolder()
-        {
-            folder.remove();
-            TerminationSignals::forget(registered);
-            if (marker >= 0)
-                ::close(marker);
-        }
-    };
-    static RunFolder run;
-    if (run.folder.isValid())
-        return run.folder.path();
+    // One for each temporary folder the run was given (tests set TMPDIR for themselves), made at
+    // its first use there, so that it always lies where the run's files go. One in use elsewhere
+    // stays while it lives, so no path it handed out goes; one whose folder was taken away is let go.
+    static QMutex guard;
+    static std::map<QString, std::unique_ptr<RunFolder>> runs;
+    const QMutexLocker lock(&guard);
+    for (auto it = runs.begin(); it != runs.end();) {
+        if (it->second->folder.isValid() && !QFileInfo(it->second->folder.path()).isDir())
+            it = runs.erase(it);
+        else
+            ++it;
+    }
+    const QString parent = QDir::tempPath();
+    std::unique_ptr<RunFolder>& run = runs[parent];
+    if (!run)
+        run = std::make_unique<RunFolder>(parent);
+    if (run->folder.isValid())
+        return run->folder.path();
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
     QDir().mkpath(fallback);
     return fallback;
+}
+
+std::unique_ptr<QTemporaryDir> Utilities::newRunSubfolder(const QString& prefix)
+{
+    // Inside the marked run folder, so that no end of the run (a signal, SIGKILL, the X server gone)
+    // leaves it in the shared temporary folder; 0700 and of a random name, as QTemporaryDir makes it.
+    auto folder
+        = std::make_unique<QTemporaryDir>(temporaryFolder() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!folder->isValid())
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("No private folder %1 in the run's folder: %2").arg(prefix, folder->errorString()));
+    return folder;
 }
 
 QString Utilities::tempProfilePath(const QString& name, int number)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryDir;
 class QWidget;
 
 namespace Host {
@@ -82,6 +85,10 @@ public:
     static QString tempProfilePath(const QString& name, int number);
     static QString tempVersionedProfilePath(const QString& name, const QString& version, int number);
     static QString temporaryFolder();
+    // A new folder of one use whose name begins with prefix, inside temporaryFolder(): removed with
+    // the object, at the run's end, or by the next start after a kill. Not isValid() (and logged)
+    // when it cannot be made.
+    static std::unique_ptr<QTemporaryDir> newRunSubfolder(const QString& prefix);
     static bool removeFile(const QString& path);
     static QSize fitToAspectRatio(int width, int height, int refWidth, int refHeight);
 

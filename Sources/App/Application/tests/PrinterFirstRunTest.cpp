@@ -59,6 +59,7 @@
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
 #include "TiffSamples.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "ui_MainFrameForm.h"
@@ -100,7 +101,8 @@ public:
         capture.queue = print->printer()->printerName();
         // The dialog opens on the print service's default paper; the user picks the chart's.
         print->printer()->setPageSize(QPageSize(paper));
-        const QDir temporary(QDir::tempPath());
+        // In the run's folder, where the print makes its own.
+        const QDir temporary(Utilities::temporaryFolder());
         for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
             const QString folder = temporary.filePath(sub);
             capture.folderPermissions = QFileInfo(folder).permissions();
@@ -463,8 +465,11 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     EXPECT_EQ(capture.folderPermissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
         << "the print files' folder is the user's alone: " << int(capture.folderPermissions);
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).isEmpty())
+    EXPECT_TRUE(
+        QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).isEmpty())
         << "the print files' folder is gone";
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).isEmpty())
+        << "never made in the shared temporary folder";
 
     QList<PrivateCups::Job> jobs;
     QString why;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "AnalysisTestData.h"
@@ -179,9 +180,8 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
             return QVector<double> { 50, double(i), 0 };
         },
         true));
-    // The copy goes into the process's run folder, made at its first use; nothing goes beside it in a
-    // temporary folder of this test's own (other processes' files come and go in the shared one).
-    const QDir run(Utilities::temporaryFolder());
+    // The copy goes into the process's run folder, which follows the TMPDIR of this test's own;
+    // nothing goes beside it, and the copy goes once read.
     const QString temporary = folder.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(temporary));
     ScopedEnv tmpdir("TMPDIR", temporary.toUtf8().constData());
@@ -189,7 +189,10 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
     LogFileWatch log;
     EXPECT_FALSE(model.loadCgatsFile(path, 1));
     EXPECT_EQ(log.count(QStringLiteral("Error reading CGATS file: ")), 1);
-    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QDir run(Utilities::temporaryFolder());
+    EXPECT_EQ(QFileInfo(run.path()).absolutePath(), QFileInfo(temporary).absoluteFilePath());
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QFileInfo(run.path()).fileName() });
     EXPECT_TRUE(run.entryList({ QStringLiteral("cgats-copy-*") }, QDir::AllEntries).isEmpty())
         << run.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 

@@ -26,6 +26,7 @@
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 
 using namespace ChartWrapperTest;
@@ -517,6 +518,9 @@ TEST_F(PatchSetFilesTest, TheThumbnailIsWrittenInAFolderOfItsOwnAndFollowsNoPlan
         SCOPED_TRACE(thumbnail.toStdString());
         EXPECT_NE(QFileInfo(thumbnail).path().toStdString(), shared.toStdString());
         EXPECT_TRUE(QFileInfo(thumbnail).path().startsWith(shared + QLatin1Char('/')));
+        EXPECT_EQ(QFileInfo(QFileInfo(thumbnail).absolutePath()).absolutePath(),
+            QFileInfo(Utilities::temporaryFolder()).absoluteFilePath())
+            << "inside the run's marked folder, which a start after a kill removes";
         EXPECT_FALSE(QFileInfo(thumbnail).isSymLink());
         EXPECT_EQ(QImage(thumbnail).height(), 80);
         EXPECT_EQ(int(QFile(QFileInfo(thumbnail).path()).permissions() & kOthersAccess), 0);
@@ -532,6 +536,9 @@ TEST_F(PatchSetFilesTest, TheThumbnailIsWrittenInAFolderOfItsOwnAndFollowsNoPlan
     EXPECT_EQ(read(victim), QByteArray("keep me"));
     EXPECT_TRUE(QFileInfo(planted).isSymLink());
     EXPECT_TRUE(QDir(shared).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QDir(Utilities::temporaryFolder())
+                    .entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::AllEntries)
+                    .isEmpty());
 }
 
 } // namespace

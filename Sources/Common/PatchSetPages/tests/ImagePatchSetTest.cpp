@@ -17,6 +17,7 @@
 #include "LogFileWatch.h"
 #include "PatchSetPagesTestSupport.h"
 #include "QtTestApplication.h"
+#include "Utilities.h"
 #include "ui_ImagePatchSetForm.h"
 
 namespace {
@@ -81,6 +82,8 @@ TEST_F(ImagePatchSetTest, TheSuffixDecidesWhatThePageTriesInLowerCase)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The thumbnail and its folder were only on loan.
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(
+        QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).isEmpty());
 
     view.resize(501, 634);
     view.show();

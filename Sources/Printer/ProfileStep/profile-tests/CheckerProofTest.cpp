@@ -35,6 +35,7 @@
 #include "LogFileWatch.h"
 #include "PrinterProfileFixture.h"
 #include "PrivateCups.h"
+#include "Utilities.h"
 #include "WorkspaceUtilities.h"
 #include "ui_HoleyCheckerForm.h"
 
@@ -471,6 +472,9 @@ TEST_F(CheckerProofTest, TheProofPrintsThroughThePrintService)
     EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).isEmpty())
         << left.entryList(QDir::Files).join(' ').toStdString();
     EXPECT_TRUE(left.entryList({ QStringLiteral("q5chart_*") }, QDir::Dirs).isEmpty());
+    EXPECT_EQ(QFileInfo(Utilities::temporaryFolder()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+    EXPECT_TRUE(QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("q5chart_*") }, QDir::Dirs).isEmpty())
+        << "the job's folder in the run's folder is gone";
     for (const QFileInfo& folder : left.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_EQ(folder.permissions()
                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),

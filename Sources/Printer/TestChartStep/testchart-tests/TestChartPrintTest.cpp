@@ -35,6 +35,7 @@
 #include "TestChartPageSupport.h"
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
@@ -138,7 +139,9 @@ public:
 
 QStringList printFolders()
 {
-    return QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs);
+    // Made in the run's folder; none is ever made in the shared one.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).isEmpty());
+    return QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs);
 }
 
 class TestChartPrintTest : public ::testing::Test {

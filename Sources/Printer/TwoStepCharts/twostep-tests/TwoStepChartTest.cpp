@@ -34,6 +34,7 @@
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "ui_PocketaTestChartForm.h"
 
@@ -417,8 +418,8 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
     PrinterListUtil::resetForTests();
 
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 3),
-        (QStringList { QStringLiteral("/private/q5chart_XXXXXX_1_3.tif"), QStringLiteral("/private/q5chart_XXXXXX_2_3.tif"),
-            QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
+        (QStringList { QStringLiteral("/private/q5chart_XXXXXX_1_3.tif"),
+            QStringLiteral("/private/q5chart_XXXXXX_2_3.tif"), QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 1),
         QStringList { QStringLiteral("/private/q5chart_XXXXXX.tif") });
 }
@@ -490,9 +491,23 @@ protected:
             height -= 0.5;
         return wrapper.getNumberOfPages();
     }
+    // What is left in the test's temporary folder outside the run's marked folder, and in that
+    // folder besides its marker.
     QStringList folderEntries() const
     {
-        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QFileInfo run(Utilities::temporaryFolder());
+        QStringList left;
+        for (const QFileInfo& entry :
+            QDir(temporary.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.absoluteFilePath() != run.absoluteFilePath())
+                left << entry.fileName();
+        }
+        for (const QString& name :
+            QDir(run.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name != QLatin1String(".run"))
+                left << run.fileName() + QLatin1Char('/') + name;
+        }
+        return left;
     }
 
     QTemporaryDir temporary;
@@ -525,8 +540,11 @@ TEST_F(TwoStepPrintTest, EveryPageIsWrittenInAPrivateFolderThatGoesAfterThePrint
     EXPECT_EQ(seen, images) << "each page written before the print";
     const QFileInfo first(images.first());
     EXPECT_EQ(images, PocketaTestChartView::imageNames(first.absolutePath() + QStringLiteral("/q5chart_XXXXXX"), 3));
-    EXPECT_EQ(QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath())
-        << "a folder of its own inside the temporary folder, not fixed names in it";
+    EXPECT_EQ(
+        QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(Utilities::temporaryFolder()).absoluteFilePath())
+        << "a folder of its own inside the run's folder, not fixed names in the shared one";
+    EXPECT_EQ(QFileInfo(Utilities::temporaryFolder()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath())
+        << "the run's folder follows the temporary folder the test set";
     for (const QString& image : images)
         EXPECT_FALSE(QFileInfo::exists(image)) << image.toStdString();
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join('|').toStdString();

@@ -166,6 +166,29 @@ TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
     EXPECT_FALSE(QFileInfo::exists(next));
 }
 
+// A run killed while it prints or makes a thumbnail: the folders of that use lie inside its marked
+// folder, so the next start takes them away with it and nothing else stays in TMPDIR.
+TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
+{
+    const QDir shared(QString::fromStdString(temporary.path()));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QString killed = startedFolder({ QStringLiteral("--in-use") });
+    ASSERT_FALSE(killed.isEmpty()) << "the probe did not start";
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(killed).fileName() }) << "nothing beside the run's folder";
+    EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).size(), 1);
+    EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).size(), 1);
+
+    const QString next = startedFolder();
+    ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
+    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() })
+        << qPrintable(shared.entryList(all).join(' '));
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_TRUE(shared.entryList(all).isEmpty()) << qPrintable(shared.entryList(all).join(' '));
+}
+
 // A logout sends SIGTERM and SIGHUP at once; Ctrl+C under a script brings SIGINT and the script's
 // SIGTERM: what comes while the quit runs is absorbed, and the quit ends as the first asked.
 TEST_F(TerminationSignalsTest, LaterSignalsDuringTheQuitAreAbsorbedAndTheQuitFinishesItsCleanUp)

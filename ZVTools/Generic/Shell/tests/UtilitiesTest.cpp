@@ -17,6 +17,7 @@
 
 #include "DeviceSettings.h"
 #include "PrivateSessionBus.h"
+#include "PrivateTempFile.h"
 #include "ShellTestSupport.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVTesting.h"
@@ -140,6 +141,56 @@ TEST_F(UtilitiesTest, TemporaryProfilesGoToAPrivateFolderOfTheRun)
         EXPECT_EQ(QFileInfo(c.path).fileName(), c.fileName);
         EXPECT_EQ(QFileInfo(c.path).absolutePath(), info.absoluteFilePath()) << c.path.toStdString();
     }
+}
+
+TEST_F(UtilitiesTest, TheRunFolderFollowsTheTemporaryFolderAndHoldsEveryFolderOfOneUse)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    const QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", QFile::encodeName(first.path()));
+    const QString run = Utilities::temporaryFolder();
+    EXPECT_EQ(QFileInfo(run).absolutePath(), QFileInfo(first.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(run + QStringLiteral("/.run")).isFile()) << "marked, so that a start after a kill removes it";
+
+    // Each folder of one use (print pages, a thumbnail) lies inside the run's folder, private.
+    auto print = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+    ASSERT_TRUE(print->isValid());
+    EXPECT_EQ(QFileInfo(print->path()).absolutePath(), QFileInfo(run).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(print->path()).fileName().startsWith(QStringLiteral("velquor-print-")));
+    EXPECT_EQ(QFile(print->path()).permissions() & kOthersAccess, QFileDevice::Permissions());
+    const QString thumbnail
+        = createPrivateTempFilePath(run, QStringLiteral("velquor-thumbnail"), QStringLiteral("t.png"));
+    ASSERT_FALSE(thumbnail.isEmpty());
+    EXPECT_EQ(QFileInfo(QFileInfo(thumbnail).absolutePath()).absolutePath(), QFileInfo(run).absoluteFilePath());
+    removePrivateTempFile(thumbnail);
+    const QString printFolder = print->path();
+    EXPECT_EQ(QDir(first.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QFileInfo(run).fileName() })
+        << "nothing beside the run's folder";
+
+    // Another TMPDIR (as each of many tests sets one): the run has a folder there too; the first
+    // stays with what it holds, and is the run's again when TMPDIR names its folder again.
+    environment.set("TMPDIR", QFile::encodeName(second.path()));
+    const QString moved = Utilities::temporaryFolder();
+    EXPECT_EQ(QFileInfo(moved).absolutePath(), QFileInfo(second.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(moved + QStringLiteral("/.run")).isFile());
+    EXPECT_TRUE(QFileInfo(printFolder).isDir());
+    environment.set("TMPDIR", QFile::encodeName(first.path()));
+    EXPECT_EQ(Utilities::temporaryFolder(), run);
+    print.reset();
+    EXPECT_FALSE(QFileInfo::exists(printFolder));
+    environment.set("TMPDIR", QFile::encodeName(second.path()));
+    EXPECT_EQ(Utilities::temporaryFolder(), moved);
+    // A run folder taken away (its TMPDIR removed and made again) is made anew.
+    ASSERT_TRUE(QDir(moved).removeRecursively());
+    const QString again = Utilities::temporaryFolder();
+    EXPECT_TRUE(QFileInfo(again).isDir());
+    EXPECT_TRUE(QFileInfo(again + QStringLiteral("/.run")).isFile());
+    EXPECT_EQ(QFileInfo(again).absolutePath(), QFileInfo(second.path()).absoluteFilePath());
 }
 
 TEST_F(UtilitiesTest, ChineseLocalesResolveToTheScriptOfTheFirstPreferredLanguage)

@@ -4,16 +4,22 @@
 // as the program's splash makes. With "--hold-quit" its quit, once the event loop has returned,
 // prints "quitting" and waits for a line on standard input, as a quit that takes its time or
 // hangs; "--deadline=<ms>" gives the watchdog's deadline. With "--exit-in-loop" it calls exit(1)
-// from its event loop, as Qt's X platform does when the X server goes away.
+// from its event loop, as Qt's X platform does when the X server goes away. With "--in-use" it
+// holds, before it prints, a print folder and a thumbnail in the run's folder, as a print or a
+// patch set's extraction does while it runs.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <signal.h>
 
 #include "PowerAwareApplication.h"
+#include "PrivateTempFile.h"
 #include "TerminationSignals.h"
 #include "Utilities.h"
 
@@ -22,6 +28,7 @@ int main(int argc, char** argv)
     bool signalAtStart = false;
     bool holdQuit = false;
     bool exitInLoop = false;
+    bool inUse = false;
     int deadline = TerminationSignals::kQuitDeadlineMilliseconds;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--signal-at-start") == 0)
@@ -30,6 +37,8 @@ int main(int argc, char** argv)
             holdQuit = true;
         else if (std::strcmp(argv[i], "--exit-in-loop") == 0)
             exitInLoop = true;
+        else if (std::strcmp(argv[i], "--in-use") == 0)
+            inUse = true;
         else if (std::strncmp(argv[i], "--deadline=", 11) == 0)
             deadline = std::atoi(argv[i] + 11);
     }
@@ -39,6 +48,17 @@ int main(int argc, char** argv)
     if (!TerminationSignals::quitOnTermination(deadline))
         return 5;
     const QString folder = Utilities::temporaryFolder();
+    std::unique_ptr<QTemporaryDir> print;
+    if (inUse) {
+        print = Utilities::newRunSubfolder(QStringLiteral("velquor-print-"));
+        QFile page(print->filePath(QStringLiteral("page_1.tif")));
+        const QString thumbnail
+            = createPrivateTempFilePath(folder, QStringLiteral("velquor-thumbnail"), QStringLiteral("image_temp.png"));
+        QFile picture(thumbnail);
+        if (!print->isValid() || !page.open(QIODevice::WriteOnly) || thumbnail.isEmpty()
+            || !picture.open(QIODevice::WriteOnly))
+            return 7;
+    }
     if (signalAtStart) {
         ::raise(SIGTERM);
         application.processEvents();
