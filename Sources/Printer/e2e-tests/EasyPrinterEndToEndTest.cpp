@@ -4,7 +4,6 @@
 // simulated hand-held comes (and holds it again when it goes). Then the easy road to its end: the
 // chart printed to the CMYK queue, measured with the simulated hand-held, the lighting and the
 // profile written, the same profile as the engine builds from the measured patches.
-#include <QScopeGuard>
 
 #include "PrinterRoad.h"
 
@@ -51,25 +50,10 @@ void easyLighting(RoadRun& run)
 
 TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSize)
 {
-    // The print's page files are looked for in a temporary folder of this test's own.
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QByteArray savedTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toUtf8());
-    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
-        if (savedTemporary.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTemporary);
-    });
-    PrivateCups cups;
-    QString why;
-    if (!(cups.start(&why) && cups.addChartQueues(&why)
-            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
-
-    ProgramRun::FreshHome home;
-    ASSERT_TRUE(home.isValid());
+    RoadSurroundings surroundings;
+    ASSERT_TRUE(surroundings.isValid());
+    if (!surroundings.scheduler)
+        GTEST_SKIP() << "no private print scheduler";
     Customization::setInstanceForTests(new PrinterGroupEdition);
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);
@@ -80,7 +64,7 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
 
     RoadRun run;
     run.prompts = &prompts;
-    run.cups = &cups;
+    run.cups = &surroundings.cups;
     run.pictureSteps = QStringLiteral("easy-");
     bool started = false;
     ProgramHooks hooks;
@@ -172,24 +156,10 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
 // the step carries no tick, also while the Small chart is measured, until its own profile is built.
 TEST(EasyPrinterEndToEnd, ASmallerChartAfterABuildClearsTheProfilePageUntilItsOwnBuild)
 {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QByteArray savedTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toUtf8());
-    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
-        if (savedTemporary.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTemporary);
-    });
-    PrivateCups cups;
-    QString why;
-    if (!(cups.start(&why) && cups.addChartQueues(&why)
-            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
-
-    ProgramRun::FreshHome home;
-    ASSERT_TRUE(home.isValid());
+    RoadSurroundings surroundings;
+    ASSERT_TRUE(surroundings.isValid());
+    if (!surroundings.scheduler)
+        GTEST_SKIP() << "no private print scheduler";
     Customization::setInstanceForTests(new PrinterGroupEdition);
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);
@@ -199,7 +169,7 @@ TEST(EasyPrinterEndToEnd, ASmallerChartAfterABuildClearsTheProfilePageUntilItsOw
 
     RoadRun run;
     run.prompts = &prompts;
-    run.cups = &cups;
+    run.cups = &surroundings.cups;
     run.pictureSteps = QStringLiteral("easy-smaller-");
     bool started = false;
     ProgramHooks hooks;

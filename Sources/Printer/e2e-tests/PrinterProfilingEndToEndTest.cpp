@@ -24,46 +24,6 @@
 
 namespace {
 
-// What the printer roads of a test have around their program runs, for the test's whole life (a
-// new start of the program reads the same home): the print's page files in a temporary folder of
-// the test's own, a print service of its own (its CMYK PostScript queue the default; without one
-// the chart is saved as page images) and a new user's home with the simulation on.
-class RoadSurroundings {
-public:
-    RoadSurroundings()
-        : m_savedTemporary(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", m_temporary.path().toUtf8());
-        QString why;
-        scheduler = cups.start(&why) && cups.addChartQueues(&why)
-            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
-        if (!scheduler)
-            std::cout << "no print scheduler: " << why.toStdString() << std::endl;
-        home.emplace();
-    }
-    ~RoadSurroundings()
-    {
-        home.reset();
-        if (m_savedTemporary.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTemporary);
-    }
-    RoadSurroundings(const RoadSurroundings&) = delete;
-    RoadSurroundings& operator=(const RoadSurroundings&) = delete;
-    bool isValid() const { return m_temporary.isValid() && home && home->isValid(); }
-
-private:
-    // Before the others: made in the folder the process had.
-    QTemporaryDir m_temporary;
-    QByteArray m_savedTemporary;
-
-public:
-    PrivateCups cups;
-    bool scheduler = false;
-    std::optional<ProgramRun::FreshHome> home;
-};
-
 // One program run of a printer road in the surroundings, the edition the program's for the run:
 // the simulated scanning table beside the hand-held, and the road's steps in order until one fails.
 void runTheRoad(RoadSurroundings& surroundings, Customization* edition, ChartFiles& files,

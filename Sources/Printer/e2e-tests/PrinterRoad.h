@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +210,46 @@ public:
 
 // The CGATS file the measurement page exported last.
 QString cgatsExport;
+
+// What the printer roads of a test have around their program runs, for the test's whole life (a
+// new start of the program reads the same home): the print's page files in a temporary folder of
+// the test's own, a print service of its own (its CMYK PostScript queue the default; without one
+// the chart is saved as page images) and a new user's home with the simulation on.
+class RoadSurroundings {
+public:
+    RoadSurroundings()
+        : m_savedTemporary(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_temporary.path().toUtf8());
+        QString why;
+        scheduler = cups.start(&why) && cups.addChartQueues(&why)
+            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
+        if (!scheduler)
+            std::cout << "no print scheduler: " << why.toStdString() << std::endl;
+        home.emplace();
+    }
+    ~RoadSurroundings()
+    {
+        home.reset();
+        if (m_savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemporary);
+    }
+    RoadSurroundings(const RoadSurroundings&) = delete;
+    RoadSurroundings& operator=(const RoadSurroundings&) = delete;
+    bool isValid() const { return m_temporary.isValid() && home && home->isValid(); }
+
+private:
+    // Before the others: made in the folder the process had.
+    QTemporaryDir m_temporary;
+    QByteArray m_savedTemporary;
+
+public:
+    PrivateCups cups;
+    bool scheduler = false;
+    std::optional<ProgramRun::FreshHome> home;
+};
 
 struct RoadRun {
     MainFrame* window = nullptr;

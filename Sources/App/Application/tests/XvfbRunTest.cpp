@@ -963,7 +963,8 @@ void endADisplayRunFromOutside(const Program& program, bool killed)
     EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
 }
 
-TEST(ProgramUnderXvfb, TheXServerGoneDuringADisplayRunLeavesNoFolderAfterTheNextStart)
+// Each program's display run so ended, where this machine can start an X server for them.
+void endEachProgramsDisplayRunFromOutside(bool killed)
 {
     {
         XvfbServer server;
@@ -973,22 +974,18 @@ TEST(ProgramUnderXvfb, TheXServerGoneDuringADisplayRunLeavesNoFolderAfterTheNext
     }
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
-        endADisplayRunFromOutside(program, false);
+        endADisplayRunFromOutside(program, killed);
     }
+}
+
+TEST(ProgramUnderXvfb, TheXServerGoneDuringADisplayRunLeavesNoFolderAfterTheNextStart)
+{
+    endEachProgramsDisplayRunFromOutside(false);
 }
 
 TEST(ProgramUnderXvfb, ADisplayRunKilledOutrightLeavesNoFolderAfterTheNextStart)
 {
-    {
-        XvfbServer server;
-        QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << why.toStdString();
-    }
-    for (const Program& program : kPrograms) {
-        SCOPED_TRACE(program.name);
-        endADisplayRunFromOutside(program, true);
-    }
+    endEachProgramsDisplayRunFromOutside(true);
 }
 
 // On the daemon's road the simulated instruments are descriptors in the runtime folder, which the
