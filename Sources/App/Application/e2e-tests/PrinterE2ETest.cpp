@@ -33,6 +33,7 @@
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "PrivateSessionBus.h"
+#include "ProgramDaemonPort.h"
 #include "ReachableMirror.h"
 #include "TestFolder.h"
 #include "XvfbServer.h"
@@ -411,21 +412,6 @@ std::vector<pid_t> processesOfRuntime(const QString& runtime)
     return found;
 }
 
-// A port of the loopback nobody listens on now, so the daemon of the run serves this run alone.
-quint16 freeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0)
-        close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
 // Polls the condition every few milliseconds up to a bounded total.
 template <typename Done> bool waitUntil(Done done, int milliseconds)
 {
@@ -483,7 +469,7 @@ TEST_P(PrinterE2ETable, TheScanningTableMeasuresTheChartToItsEnd)
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (road.transport)
         env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QLatin1String(road.transport));
-    const quint16 port = freeLoopbackPort();
+    const quint16 port = daemontest::programDaemonPort();
     ASSERT_NE(port, 0);
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(port));
     env.insert(QStringLiteral("VELQUOR_SIMULATED_INSTRUMENTS"), QStringLiteral("lm3,Spectrel,Railvo"));

@@ -25,6 +25,7 @@
 #include "DeviceSDKWrapper.h"
 #include "FrameworkTestSupport.h"
 #include "ProgramSimulation.h"
+#include "ProgramDaemonPort.h"
 #include "ReachableMirror.h"
 #include "ScopedEnv.h"
 #include "TestFolder.h"
@@ -100,7 +101,7 @@ protected:
         set("TMPDIR", base + "/tmp");
         set("ZV_LOCK_FOLDER", base + "/locks");
         set("ZVDD_PLUGIN_USER", m_root ? "65534" : nullptr);
-        set("ZV_DEVICE_TEST_PORT", std::to_string(daemontest::freeLoopbackPort()));
+        set("ZV_DEVICE_TEST_PORT", std::to_string(daemontest::programDaemonPort()));
         set("ZVDD_SETTLE_SECONDS", "0");
         set("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
         set("ZV_DEVICE_TRANSPORT", nullptr);

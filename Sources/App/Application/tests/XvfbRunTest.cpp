@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramDaemonPort.h"
 #include "ReachableMirror.h"
 #include "TestFolder.h"
 #include "XvfbServer.h"
@@ -364,13 +364,6 @@ QList<int> processesWithEntry(const QByteArray& entry)
     return found;
 }
 
-// A free port of the loopback, so the daemon this test starts serves this test's program alone.
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The simulation as a user starts it, with no bus chosen: the program starts zvdd-server from its
 // folder, plugs the simulated instruments in through their descriptors, and the measuring run goes
@@ -395,7 +388,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     home.mkpath(QStringLiteral("tmp"));
     env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
     onTheXServer(env, server.displayName());
@@ -526,7 +519,7 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
     home.mkpath(QStringLiteral("tmp"));
     env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("lost"));
@@ -1005,7 +998,7 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHard
     ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
     daemontest::ReachableMirror mirror(placed.path());
     place.env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    const QString port = QString::number(freeLoopbackPort());
+    const QString port = QString::number(daemontest::programDaemonPort());
     place.env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), port);
     place.env.insert(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"), QStringLiteral("1"));
     onTheXServer(place.env, server.displayName());
