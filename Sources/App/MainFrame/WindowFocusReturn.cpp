@@ -1,9 +1,13 @@
 #include "WindowFocusReturn.h"
 
+#include "Host/HostDesktop.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -49,10 +53,20 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 void WindowFocusReturn::returnFocus()
 {
     QWidget* main = m_mainWindow;
-    if (!main || !main->isVisible() || main->isMinimized() || QApplication::activeWindow() == main)
+    if (!main || !main->isVisible() || main->isMinimized())
         return;
-    for (QWidget* window : QApplication::topLevelWidgets())
+    std::vector<unsigned long> gone;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != main && window->isVisible() && !passesFocusBack(window))
             return;
-    main->activateWindow();
+        if (window != main && !window->isVisible() && window->internalWinId())
+            gone.push_back(window->internalWinId());
+    }
+    if (QApplication::activeWindow() != main)
+        main->activateWindow();
+    // Qt may count the window active while the X server never gave it the keyboard: Qt asks at the
+    // time of the last event it had, and a server that put the focus back on its root when the box
+    // went refuses a request older than that.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        Host::takeLeftKeyboardFocus(main->winId(), gone);
 }
