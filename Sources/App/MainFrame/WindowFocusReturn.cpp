@@ -64,9 +64,8 @@ void WindowFocusReturn::returnFocus()
     }
     if (QApplication::activeWindow() != main)
         main->activateWindow();
-    // Qt may count the window active while the X server never gave it the keyboard: Qt asks at the
-    // time of the last event it had, and a server that put the focus back on its root when the box
-    // went refuses a request older than that.
+    // Qt may count the window active while a bare X server still has the keyboard where the box's end
+    // left it, on its root: Qt then asks the server for nothing.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         Host::takeLeftKeyboardFocus(main->winId(), gone);
 }

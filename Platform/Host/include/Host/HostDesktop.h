@@ -20,9 +20,9 @@ AlertSoundPlayer setAlertSoundPlayer(AlertSoundPlayer player);
 bool openUrl(const QUrl& url);
 // Gives the X server's keyboard focus to window when it stands on no window of another program: on
 // none, the root window (where a bare server puts it back when the window that had it goes) or one
-// of the program's own windows that are gone from the screen (passed). It is asked for at the
-// server's own time, which no earlier focus change can be later than. True when window has it
-// afterwards; false without an X server or while another program's window has it.
+// of the program's own windows that are gone from the screen (passed), at the server's own time.
+// True when window has it afterwards; false without an X server or while another program's window
+// has it.
 bool takeLeftKeyboardFocus(unsigned long window, const std::vector<unsigned long>& gone);
 
 } // namespace Host
