@@ -7,11 +7,13 @@
 //    sockets (108 bytes for the whole path) and folders other users (lp, nobody) must pass, which
 //    the 0700 test home keeps out. What a killed test leaves there, the run's last test removes
 //    (TestFolders.ShortFolderIsEmpty); each run has a short folder of its own, so a run that ends
-//    touches no folder of another run of the same build.
+//    touches no folder of another run of the same build. Without one the object is empty, with a
+//    line on stderr: never in the shared /tmp instead, where no run's end would look.
 #ifndef VELQUOR_TESTFOLDER_H
 #define VELQUOR_TESTFOLDER_H
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,8 +33,10 @@ inline std::string temporaryRoot()
 
 // The run's short folder (VELQUOR_TEST_SHORT_ROOT, set by the test main: one of the build's short
 // folder per test run), made on first use with the build's: others may pass them, not list them.
-// Empty when unset, or when what is there is not a folder of this user's that only this user may
-// change (another user may have put something at the name first).
+// A test process of the run that ends removes both once they are empty, also between their making
+// and their check here: a level gone meanwhile is made again, a few times. Empty when unset, when the
+// levels keep vanishing, or when what is there is not a folder of this user's that only this user
+// may change (another user may have put something at the name first).
 inline std::string shortRoot()
 {
     const char* root = std::getenv("VELQUOR_TEST_SHORT_ROOT");
@@ -40,17 +44,28 @@ inline std::string shortRoot()
         return std::string();
     const std::string run = root;
     const size_t slash = run.rfind('/');
-    for (const std::string& level : { run.substr(0, slash == std::string::npos ? 0 : slash), run }) {
-        if (level.empty())
-            continue;
-        if (::mkdir(level.c_str(), 0711) == 0)
-            ::chmod(level.c_str(), 0711); // whatever the umask took away
-        struct stat status {};
-        if (::lstat(level.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-            || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            return std::string();
+    const std::string levels[] = { run.substr(0, slash == std::string::npos ? 0 : slash), run };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        bool gone = false;
+        for (const std::string& level : levels) {
+            if (level.empty())
+                continue;
+            if (::mkdir(level.c_str(), 0711) == 0)
+                ::chmod(level.c_str(), 0711); // whatever the umask took away
+            struct stat status { };
+            if (::lstat(level.c_str(), &status) != 0) {
+                if (errno != ENOENT)
+                    return std::string();
+                gone = true;
+                break;
+            }
+            if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+                return std::string();
+        }
+        if (!gone)
+            return run;
     }
-    return run;
+    return std::string();
 }
 
 class TestFolder {
@@ -63,9 +78,15 @@ public:
         // A test process that ends removes the short folder once it is empty; one that makes a
         // folder in it at that moment makes the short folder again.
         for (int attempt = 0; attempt < 5 && m_path.empty(); ++attempt) {
-            std::string base = place == Place::Short ? shortRoot() : temporaryRoot();
-            if (base.empty())
-                base = "/tmp";
+            const std::string base = place == Place::Short ? shortRoot() : temporaryRoot();
+            if (base.empty()) {
+                // Never the shared temporary folder instead: no run's end would remove what a killed
+                // test left there.
+                const char* root = std::getenv("VELQUOR_TEST_SHORT_ROOT");
+                std::fprintf(stderr, "no short folder for %s: %s\n", prefix.c_str(),
+                    root && *root ? root : "VELQUOR_TEST_SHORT_ROOT is not set");
+                break;
+            }
             std::string pattern = base + "/" + prefix + "-XXXXXX";
             if (::mkdtemp(pattern.data()))
                 m_path = pattern;

@@ -300,6 +300,11 @@ int main(int argc, char** argv)
         std::vector<pid_t> holders;
         if (exec) {
             // A shell that holds what it inherited until its standard input ends with this process.
+            // Each child's end of execed closes with its exec: the Acks go once every child has become
+            // the shell, not while one still is this program.
+            int execed[2];
+            if (pipe2(execed, O_CLOEXEC) != 0)
+                return kNoChild;
             for (int k = 0; k < childCount; ++k) {
                 const pid_t pid = fork();
                 if (pid == 0) {
@@ -311,6 +316,10 @@ int main(int argc, char** argv)
                 }
                 children.push_back(pid);
             }
+            close(execed[1]);
+            char c;
+            while (read(execed[0], &c, 1) > 0) { }
+            close(execed[0]);
             holders = children;
         } else if (shape == "reparented-grandchildren") {
             // Each child forks a grandchild and ends; the grandchild tells its pid and holds until
@@ -341,10 +350,22 @@ int main(int argc, char** argv)
             close(pids[0]);
         } else {
             // Closed to the daemon; its children open themselves again, as a program they exec would be.
+            // Each says so on opened before the Acks name it: the daemon refuses an Ack naming a
+            // process it cannot look at yet.
+            int opened[2];
+            if (pipe2(opened, O_CLOEXEC) != 0)
+                return kNoChild;
             prctl(PR_SET_DUMPABLE, 0);
             for (int k = 0; k < childCount; ++k)
                 children.push_back(
-                    forkChild(hold, -1, [] { return prctl(PR_SET_DUMPABLE, 1) == 0 ? 0 : int(kNoChild); }));
+                    forkChild(hold, opened[1], [] { return prctl(PR_SET_DUMPABLE, 1) == 0 ? 0 : int(kNoChild); }));
+            close(opened[1]);
+            for (int k = 0; k < childCount; ++k) {
+                unsigned char result = 0;
+                if (read(opened[0], &result, 1) != 1 || result != 0)
+                    return kNoChild;
+            }
+            close(opened[0]);
             holders = children;
         }
         const int each = (connections + childCount - 1) / childCount;

@@ -1,9 +1,13 @@
 #include "WindowFocusReturn.h"
 
+#include "Host/HostDesktop.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -49,10 +53,19 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 void WindowFocusReturn::returnFocus()
 {
     QWidget* main = m_mainWindow;
-    if (!main || !main->isVisible() || main->isMinimized() || QApplication::activeWindow() == main)
+    if (!main || !main->isVisible() || main->isMinimized())
         return;
-    for (QWidget* window : QApplication::topLevelWidgets())
+    std::vector<unsigned long> gone;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != main && window->isVisible() && !passesFocusBack(window))
             return;
-    main->activateWindow();
+        if (window != main && !window->isVisible() && window->internalWinId())
+            gone.push_back(window->internalWinId());
+    }
+    if (QApplication::activeWindow() != main)
+        main->activateWindow();
+    // Qt may count the window active while a bare X server still has the keyboard where the box's end
+    // left it, on its root: Qt then asks the server for nothing.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        Host::takeLeftKeyboardFocus(main->winId(), gone);
 }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ScopedEnv.h"
 #include "TestFolder.h"
 #include "TestRun.h"
 
@@ -32,7 +33,7 @@ std::string output(const std::string& command, int& status)
 
 bool exists(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return ::lstat(path.c_str(), &status) == 0;
 }
 
@@ -114,9 +115,8 @@ TEST(TestFolders, ASecondRunInTheSameBuildLeavesTheFirstRunsFoldersAlone)
         << "add_test(Clean \"" VELQUOR_CLEANUP "\" clean \"" << stamp << "\")\n"
         << "set_tests_properties(Clean PROPERTIES FIXTURES_CLEANUP Short)\n";
     int status = -1;
-    const std::string text = output(
-        "VELQUOR_LEFT_NOTE='" + second.filePath("left") + "' \"" VELQUOR_CTEST "\" --test-dir '" + second.path()
-            + "' --output-on-failure 2>&1",
+    const std::string text = output("VELQUOR_LEFT_NOTE='" + second.filePath("left")
+            + "' \"" VELQUOR_CTEST "\" --test-dir '" + second.path() + "' --output-on-failure 2>&1",
         status);
 
     // The second run's last test found what its own test left, removed it and failed.
@@ -132,4 +132,39 @@ TEST(TestFolders, ASecondRunInTheSameBuildLeavesTheFirstRunsFoldersAlone)
     // This run's folder is as it was.
     EXPECT_TRUE(exists(mine.filePath("socket-folder")));
     EXPECT_EQ(VelquorTest::shortRoot(), mine.path().substr(0, mine.path().rfind('/')));
+}
+
+// A short folder stands in the run's short folder, whose levels are made when they are not there,
+// or it is none: never in the shared temporary folder instead.
+TEST(TestFolders, AShortFolderStandsInTheRunsShortFolderOrIsNone)
+{
+    const VelquorTest::TestFolder place("short-levels");
+    ASSERT_TRUE(place.isValid());
+    std::ofstream(place.filePath("taken")) << "not a folder\n";
+    struct Case {
+        const char* what;
+        std::string root; // empty: unset
+        bool made;
+    };
+    const Case cases[] = {
+        { "both levels not there yet", place.filePath("build/run"), true },
+        { "the build's level taken by a file", place.filePath("taken/run"), false },
+        { "no short folder set", std::string(), false },
+    };
+    const std::string prefix = "nowhere-" + std::to_string(::getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv root("VELQUOR_TEST_SHORT_ROOT", c.root.empty() ? nullptr : c.root.c_str());
+        const VelquorTest::TestFolder folder(prefix, VelquorTest::TestFolder::Place::Short);
+        EXPECT_EQ(folder.isValid(), c.made);
+        if (c.made) {
+            EXPECT_EQ(folder.path().substr(0, folder.path().rfind('/')), c.root);
+            struct stat status { };
+            ASSERT_EQ(::lstat(c.root.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0711u);
+        }
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/tmp", error))
+            EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+    }
 }

@@ -175,9 +175,10 @@ void reportFocus(MainFrame& window)
 {
     const bool qtFocus = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
     report << QStringLiteral("focus.qt=%1").arg(qtFocus ? QStringLiteral("main") : QStringLiteral("other"));
-    const unsigned long focus = serversFocusWindow();
-    report
-        << QStringLiteral("focus.x=%1").arg(focus == window.winId() ? QStringLiteral("main") : QString::number(focus));
+    // The server may take the hand-back after Qt has it: asked until it has the window, on a deadline of its own.
+    unsigned long focus = 0;
+    const bool xFocus = waitFor([&] { return (focus = serversFocusWindow()) == window.winId(); }, 5000);
+    report << QStringLiteral("focus.x=%1").arg(xFocus ? QStringLiteral("main") : QString::number(focus));
 }
 
 // Display 0 as the run leaves it: the record's profile, the output's and the root window's

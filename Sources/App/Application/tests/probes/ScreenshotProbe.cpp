@@ -63,6 +63,15 @@ template <typename Done> bool waitFor(Done done, int milliseconds)
     return done();
 }
 
+// Where the X server has the keyboard: "main" once it has the window (the server may take a hand-back
+// after Qt has it), else what it has when a deadline of its own has passed.
+QString serversFocusText(const QWidget& window)
+{
+    unsigned long focus = 0;
+    const bool main = waitFor([&] { return (focus = serversFocusWindow()) == window.winId(); }, 5000);
+    return main ? QStringLiteral("main") : QString::number(focus);
+}
+
 void writePageArea(QTextStream& out, MainFrame& window, const char* prefix)
 {
     const QScrollArea* area = window.ui._scrollArea;
@@ -118,8 +127,7 @@ void walk(QTextStream& out, MainFrame& window)
     window.menuAction(QStringLiteral("actionAbout"))->trigger();
     const bool back = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
     out << "about.focus.qt=" << (back ? "main" : "other") << '\n';
-    const unsigned long focus = serversFocusWindow();
-    out << "about.focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
+    out << "about.focus.x=" << serversFocusText(window) << '\n';
 }
 
 // The printer roads, each opened as its landing button opens it.
@@ -227,9 +235,7 @@ void walkHelp(QTextStream& out, MainFrame& window)
         const bool back = waitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5000);
         out << "help." << way.way << '=' << (closed ? "closed" : "open") << '\n';
         out << "help." << way.way << ".focus.qt=" << (back ? "main" : "other") << '\n';
-        const unsigned long focus = serversFocusWindow();
-        out << "help." << way.way
-            << ".focus.x=" << (focus == window.winId() ? QStringLiteral("main") : QString::number(focus)) << '\n';
+        out << "help." << way.way << ".focus.x=" << serversFocusText(window) << '\n';
     }
 }
 
