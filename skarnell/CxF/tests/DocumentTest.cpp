@@ -108,8 +108,8 @@ std::string shapeOfDocument(const std::string& text)
 // whose namespaces libxml2 reconciles itself.
 std::string libxmlOuterXml(const std::string& document, const std::string& parent, int n)
 {
-    xmlTextReaderPtr reader = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr,
-        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlTextReaderPtr reader = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::string out;
     int depth = -1;
     int seen = -1;
@@ -277,8 +277,9 @@ TEST(CxfCustomResources, KeptElementsReadOnTheirOwnAsTheSameElements)
 
 TEST(CxfCustomResources, ForeignAndCoreChildren)
 {
-    const std::string three = "<cc:CustomResources xmlns:f=\"urn:f\"><f:a k=\"1\"><!-- c --><f:b/></f:a><f:c>x &amp; y</f:c>"
-                              "<f:d/></cc:CustomResources>";
+    const std::string three
+        = "<cc:CustomResources xmlns:f=\"urn:f\"><f:a k=\"1\"><!-- c --><f:b/></f:a><f:c>x &amp; y</f:c>"
+          "<f:d/></cc:CustomResources>";
     cc::CustomResources custom;
     ASSERT_EQ(lmx::unmarshal(&custom, fragment(three).data(), fragment(three).size()), 0);
     ASSERT_EQ(custom.size_inner_CustomResources(), 3u);
@@ -287,7 +288,8 @@ TEST(CxfCustomResources, ForeignAndCoreChildren)
     EXPECT_EQ(text, "<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>");
     std::string written;
     ASSERT_EQ(custom.marshal(&written), 0);
-    EXPECT_NE(written.find(">\n\t<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>\n\t<f:c xmlns:f=\"urn:f\">x &amp; y</f:c>\n"),
+    EXPECT_NE(written.find(
+                  ">\n\t<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>\n\t<f:c xmlns:f=\"urn:f\">x &amp; y</f:c>\n"),
         std::string::npos)
         << written;
 
@@ -320,31 +322,32 @@ TEST(CxfCustomResources, ForeignAndCoreChildren)
 
 // --- Accessors -----------------------------------------------------------------------------------
 
-const char* const kAccessorDocument = "<cc:CxF><cc:Resources><cc:ObjectCollection>"
-    "<cc:Object ObjectType=\"S\" Name=\"one\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-    "<cc:ColorValues>"
-    "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>"
-    "<cc:ColorCIEXYZ ColorSpecification=\"c\"><cc:X>10</cc:X><cc:Y>20</cc:Y><cc:Z>30</cc:Z></cc:ColorCIEXYZ>"
-    "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>60</cc:L><cc:A>3</cc:A><cc:B>4</cc:B></cc:ColorCIELab>"
-    "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>255</cc:R><cc:G>128</cc:G><cc:B>0</cc:B></cc:ColorSRGB>"
-    "<cc:ColorAdobeRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B><cc:Alpha>0.5</cc:Alpha>"
-    "</cc:ColorAdobeRGB>"
-    "<cc:CustomSpectrum ColorSpecification=\"c\"><cc:SpectralPoint WL=\"400\">0.1</cc:SpectralPoint>"
-    "<cc:SpectralPoint WL=\"500\">0.2</cc:SpectralPoint><cc:SpectralPoint WL=\"600\">0.3</cc:SpectralPoint>"
-    "</cc:CustomSpectrum>"
-    "<cc:ColorDensity ColorSpecification=\"c\"><cc:Density>1.5</cc:Density><cc:Status>T</cc:Status>"
-    "<cc:Filter>Visual</cc:Filter></cc:ColorDensity>"
-    "<cc:ReflectanceSpectrum ColorSpecification=\"spec-7\" StartWL=\"380\">0.5 0.6</cc:ReflectanceSpectrum>"
-    "</cc:ColorValues><cc:DeviceColorValues>"
-    "<cc:ColorRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B></cc:ColorRGB>"
-    "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>1</cc:Hue><cc:Saturation>2</cc:Saturation>"
-    "<cc:Lightness>3</cc:Lightness></cc:ColorHSL>"
-    "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>4</cc:Hue><cc:Saturation>5</cc:Saturation>"
-    "<cc:Lightness>6</cc:Lightness></cc:ColorHSL>"
-    "</cc:DeviceColorValues></cc:Object>"
-    "<cc:Object ObjectType=\"S\" Name=\"two\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-    "</cc:Object>"
-    "</cc:ObjectCollection></cc:Resources></cc:CxF>";
+const char* const kAccessorDocument
+    = "<cc:CxF><cc:Resources><cc:ObjectCollection>"
+      "<cc:Object ObjectType=\"S\" Name=\"one\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+      "<cc:ColorValues>"
+      "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>"
+      "<cc:ColorCIEXYZ ColorSpecification=\"c\"><cc:X>10</cc:X><cc:Y>20</cc:Y><cc:Z>30</cc:Z></cc:ColorCIEXYZ>"
+      "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>60</cc:L><cc:A>3</cc:A><cc:B>4</cc:B></cc:ColorCIELab>"
+      "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>255</cc:R><cc:G>128</cc:G><cc:B>0</cc:B></cc:ColorSRGB>"
+      "<cc:ColorAdobeRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B><cc:Alpha>0.5</cc:Alpha>"
+      "</cc:ColorAdobeRGB>"
+      "<cc:CustomSpectrum ColorSpecification=\"c\"><cc:SpectralPoint WL=\"400\">0.1</cc:SpectralPoint>"
+      "<cc:SpectralPoint WL=\"500\">0.2</cc:SpectralPoint><cc:SpectralPoint WL=\"600\">0.3</cc:SpectralPoint>"
+      "</cc:CustomSpectrum>"
+      "<cc:ColorDensity ColorSpecification=\"c\"><cc:Density>1.5</cc:Density><cc:Status>T</cc:Status>"
+      "<cc:Filter>Visual</cc:Filter></cc:ColorDensity>"
+      "<cc:ReflectanceSpectrum ColorSpecification=\"spec-7\" StartWL=\"380\">0.5 0.6</cc:ReflectanceSpectrum>"
+      "</cc:ColorValues><cc:DeviceColorValues>"
+      "<cc:ColorRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B></cc:ColorRGB>"
+      "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>1</cc:Hue><cc:Saturation>2</cc:Saturation>"
+      "<cc:Lightness>3</cc:Lightness></cc:ColorHSL>"
+      "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>4</cc:Hue><cc:Saturation>5</cc:Saturation>"
+      "<cc:Lightness>6</cc:Lightness></cc:ColorHSL>"
+      "</cc:DeviceColorValues></cc:Object>"
+      "<cc:Object ObjectType=\"S\" Name=\"two\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+      "</cc:Object>"
+      "</cc:ObjectCollection></cc:Resources></cc:CxF>";
 
 TEST(CxfAccessors, Table)
 {
@@ -410,18 +413,15 @@ TEST(CxfAccessors, Table)
         { "Lab by Id", [&] { return lmx::double_to_string(d.get_ColorCIELab(L"A1").get_L()); }, "50" },
         { "no Lab on the second", [&] { return std::string(d.get_ColorCIELab(1).isset_Name() ? "?" : "empty"); },
             "empty" },
-        { "specification of the spectrum", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 7)); },
-            "spec-7" },
+        { "specification of the spectrum", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 7)); }, "spec-7" },
         { "specification of a Lab entry", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 0)); }, "" },
         { "HSL values", [&] { return std::to_string(d.get_DeviceColorHSL(0).size()); }, "2" },
         { "RGB values", [&] { return std::to_string(d.get_DeviceColorRgb(0).size()); }, "1" },
         // Two HSL values in a row are one entry of the run kind.
-        { "HSL entries", [&] { return std::to_string(d.get_DeviceColorValuesForType(0, D::EColorHSL).size()); },
-            "1" },
+        { "HSL entries", [&] { return std::to_string(d.get_DeviceColorValuesForType(0, D::EColorHSL).size()); }, "1" },
         { "device positions", [&] { return pos(d.indexsOfColorSpace(0, D::EColorRGB)); }, "0 " },
         { "no CMYK", [&] { return std::to_string(d.get_DeviceColorCMYK(0).size()); }, "0" },
-        { "colour values copy", [&] { return std::to_string(d.get_ColorValues(0).size_inner_ColorValues()); },
-            "8" },
+        { "colour values copy", [&] { return std::to_string(d.get_ColorValues(0).size_inner_ColorValues()); }, "8" },
         { "colour values past the end", [&] { return std::to_string(d.get_ColorValues(9).size_inner_ColorValues()); },
             "0" },
         { "profiles", [&] { return std::to_string(d.get_SizeOfProfile()); }, "0" },
@@ -534,24 +534,28 @@ TEST(CxfCollections, ReadingCodes)
     {
         cc::Object o;
         cases.emplace_back("object without Id",
-            readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-                       "</cc:Object>"),
+            readAs(&o,
+                "<cc:Object ObjectType=\"S\" Name=\"n\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+                "</cc:Object>"),
             25, "Object");
     }
     {
         cc::Object o;
         cases.emplace_back("comment first",
-            readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"><cc:Comment/><cc:CreationDate>2026-01-01T00:00:00"
-                       "</cc:CreationDate></cc:Object>"),
+            readAs(&o,
+                "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"><cc:Comment/><cc:CreationDate>2026-01-01T00:00:00"
+                "</cc:CreationDate></cc:Object>"),
             21, "cc:CreationDate");
     }
     {
         cc::Object o;
-        cases.emplace_back("empty object", readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"/>"), 32, "cc:Object");
+        cases.emplace_back(
+            "empty object", readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"/>"), 32, "cc:Object");
     }
     {
         cc::FinishType f;
-        cases.emplace_back("matte in lower case", readAs(&f, "<cc:FinishType>matte</cc:FinishType>"), 38, "cc:FinishType");
+        cases.emplace_back(
+            "matte in lower case", readAs(&f, "<cc:FinishType>matte</cc:FinishType>"), 38, "cc:FinishType");
     }
     {
         cc::Width w;
@@ -563,44 +567,49 @@ TEST(CxfCollections, ReadingCodes)
     }
     {
         cc::Image image;
-        cases.emplace_back("image not base64", readAs(&image, "<cc:Image ImageFileName=\"f\">AAA</cc:Image>"), 35,
-            "cc:Image");
+        cases.emplace_back(
+            "image not base64", readAs(&image, "<cc:Image ImageFileName=\"f\">AAA</cc:Image>"), 35, "cc:Image");
     }
     {
         cc::PhysicalAttributes p;
         cases.emplace_back("width before height",
-            readAs(&p, "<cc:PhysicalAttributes><cc:Width Units=\"mm\">1</cc:Width><cc:Height Units=\"mm\">1</cc:Height>"
-                       "</cc:PhysicalAttributes>"),
+            readAs(&p,
+                "<cc:PhysicalAttributes><cc:Width Units=\"mm\">1</cc:Width><cc:Height Units=\"mm\">1</cc:Height>"
+                "</cc:PhysicalAttributes>"),
             10, "cc:PhysicalAttributes");
     }
     {
         cc::Profile p;
         cases.emplace_back("profile without choice",
-            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:Created>2026-01-01T00:00:00</cc:Created>"
-                       "</cc:Profile>"),
+            readAs(&p,
+                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:Created>2026-01-01T00:00:00</cc:Created>"
+                "</cc:Profile>"),
             21, "cc:ProfileChoice");
     }
     {
         cc::Profile p;
         cases.emplace_back("parameter name of two letters",
-            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                       "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>ab</cc:Name><cc:ValueChoice>"
-                       "<cc:IntegerValue>1</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
+            readAs(&p,
+                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>ab</cc:Name><cc:ValueChoice>"
+                "<cc:IntegerValue>1</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
             19, "cc:Name");
     }
     {
         cc::Profile p;
         cases.emplace_back("integer above the bound",
-            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                       "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>a</cc:Name><cc:ValueChoice>"
-                       "<cc:IntegerValue>2147483648</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
+            readAs(&p,
+                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>a</cc:Name><cc:ValueChoice>"
+                "<cc:IntegerValue>2147483648</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
             36, "cc:IntegerValue");
     }
     {
         cc::Profile p;
         cases.emplace_back("both alternatives",
-            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                       "</cc:ProfileURI><cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
+            readAs(&p,
+                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                "</cc:ProfileURI><cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
             10, "cc:ProfileChoice");
     }
     {
@@ -656,8 +665,9 @@ TEST(CxfCollections, ContentKeptInOrder)
 
     auto finish = cxftest::read<cc::FinishType>(fragment("<cc:FinishType>Matte</cc:FinishType>"));
     EXPECT_EQ(finish.object.getenum_FinishType(), 3);
-    auto profile = cxftest::read<cc::Profile>(fragment("<cc:Profile Id=\"p\" Direction=\"Profile_Both\"><cc:ProfileChoice>"
-                                                       "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"));
+    auto profile
+        = cxftest::read<cc::Profile>(fragment("<cc:Profile Id=\"p\" Direction=\"Profile_Both\"><cc:ProfileChoice>"
+                                              "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"));
     EXPECT_EQ(profile.code, 0);
     EXPECT_EQ(profile.object.getenum_Direction(), 3);
 }
@@ -748,19 +758,21 @@ TEST(CxfDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
             return int(code);
         });
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.result, 23);
+        EXPECT_EQ(run.result, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
         if (kPeakMemoryMeaningful) {
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
         const cxftest::Read<cc::CxF> read = cxftest::read<cc::CxF>(text);
-        EXPECT_EQ(read.code, 23);
-        EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+        EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+        EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds");
     }
 }
 
 // A start tag of more attributes, or an element of more namespaces in scope, than a CxF3 file of
 // ours holds is refused from the text with its reason, as the whole document and as each class
-// read on its own, before the parser pays the square of their number; the plain document reads.
+// read on its own, before the parser pays the square of their number, also in two-byte units after
+// a one-byte declaration of ISO-10646-UCS-2; the plain document reads, and a file of 1,200 objects
+// in that form reads whole.
 TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
 {
     const std::string doc = fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>"
@@ -768,8 +780,19 @@ TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
                                      "Id=\"A1\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>"
                                      "</cc:ObjectCollection></cc:Resources></cc:CxF>");
     const std::string info = fragment("<cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>");
-    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" } };
+    std::string objects;
+    for (int i = 0; i < 1200; ++i)
+        objects += "<cc:Object ObjectType=\"Standard\" Name=\"Feld \xC3\xA9 " + std::to_string(i) + "\" Id=\"A"
+            + std::to_string(i) + "\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>";
+    const std::string wide = VelquorTest::ucs2Declared(
+        fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation><cc:Resources>"
+                 "<cc:ObjectCollection>"
+            + objects + "</cc:ObjectCollection></cc:Resources></cc:CxF>"));
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" },
+        { "1,200 objects, declared ISO-10646-UCS-2", wide, "" } };
     for (auto& costly : VelquorTest::costlyStartTags(doc))
+        documents.push_back(std::move(costly));
+    for (auto& costly : VelquorTest::costlyUcs2StartTags(doc))
         documents.push_back(std::move(costly));
     for (const auto& costly : documents) {
         SCOPED_TRACE(costly.what);
@@ -780,16 +803,22 @@ TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
             EXPECT_EQ(read.code, 0) << read.message;
             EXPECT_EQ(code, lmx::ELMX_OK);
         } else {
-            EXPECT_EQ(read.code, 23);
-            EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
-            EXPECT_EQ(code, lmx::ELMX_NOT_WELL_FORMED);
+            EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+            EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
+            EXPECT_EQ(code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
         }
     }
+    lmx::elmx_error code = lmx::ELMX_UNDEFINED_ERROR;
+    cc::CxF document(wide, &code);
+    ASSERT_EQ(code, lmx::ELMX_OK);
+    const cc::ObjectCollection& collection = document.get_Resources().get_ObjectCollection();
+    ASSERT_EQ(collection.size_Object(), 1200u);
+    EXPECT_EQ(collection.get_Object(1199).get_Name(), L"Feld \u00E9 1199");
     for (const auto& costly : VelquorTest::costlyStartTags(info)) {
         SCOPED_TRACE(costly.what + " as the file information");
         const cxftest::Read<cc::FileInformation> read = cxftest::read<cc::FileInformation>(costly.document);
-        EXPECT_EQ(read.code, 23);
-        EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
+        EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+        EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
     }
 }
 

@@ -430,7 +430,7 @@ TEST(FandeckBuilder, ColourFilesDeclaringEntitiesAreRefusedInLittleMemory)
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
         EXPECT_TRUE(DororedOvurera(text, "S").empty());
-        const std::string expected = "'" + std::string(bomb.item) + "'-Not well formed";
+        const std::string expected = "'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds";
         EXPECT_NE(lastFandeckBuildError().find(expected), std::string::npos) << lastFandeckBuildError();
     }
 }
