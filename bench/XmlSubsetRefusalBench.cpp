@@ -209,7 +209,7 @@ void BM_FandeckStartTags(benchmark::State& state)
     measure(state, bytes, [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const fandeck::Fandeck root(text, &code);
-        return code == lmx::ELMX_NOT_WELL_FORMED;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_FandeckStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -221,7 +221,7 @@ void BM_CxfModelStartTags(benchmark::State& state)
     measure(state, bytes, [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const cc::CxF document(text, &code);
-        return code == lmx::ELMX_NOT_WELL_FORMED;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_CxfModelStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -246,7 +246,7 @@ void BM_FandeckUcs2StartTags(benchmark::State& state)
     measure(state, QByteArray::fromStdString(text), [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const fandeck::Fandeck root(text, &code);
-        return code != lmx::ELMX_OK;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_FandeckUcs2StartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -257,7 +257,7 @@ void BM_CxfModelUcs2StartTags(benchmark::State& state)
     measure(state, QByteArray::fromStdString(text), [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const cc::CxF document(text, &code);
-        return code != lmx::ELMX_OK;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_CxfModelUcs2StartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

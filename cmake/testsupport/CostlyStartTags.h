@@ -116,6 +116,18 @@ inline std::vector<CostlyTag> costlyStartTags(const std::string& document)
     };
 }
 
+// The document with 8 MB of start tags of as many attributes as the scan takes inside its root:
+// linear to read, and more than any file of a size-bound reader holds.
+inline std::string withWideTags(const std::string& document)
+{
+    const std::string element = "<e" + manyAttributes(256) + "/>\n";
+    std::string body;
+    body.reserve(8000000 + element.size());
+    while (body.size() < 8000000)
+        body += element;
+    return withRoot(document, "", body);
+}
+
 // The document as a program writes it in two-byte units under a one-byte start: the XML declaration
 // in ASCII up to its encoding's closing quote, naming ISO-10646-UCS-2, the rest in big-endian units
 // (as libxml2 reads it after that quote). Its own declaration, if any, is replaced.
