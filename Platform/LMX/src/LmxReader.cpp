@@ -295,7 +295,7 @@ private:
             --m_markLeft;
             return;
         }
-        // Whatever else stands in the declaration, the parser reads no encoding from it.
+        // Any other sign ends the matching: libxml2 then reads no encoding, or stops at its own error.
         Declaration& d = m_declaration;
         switch (d) {
         case Declaration::Prefix:
