@@ -477,10 +477,7 @@ struct c_xml_reader::parser {
     static constexpr size_t kRecentNames = 64;
     RecentName recentNames[kRecentNames];
 
-    bool owned(const xmlChar* text) const
-    {
-        return !text || (ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, text) == 1);
-    }
+    bool owned(const xmlChar* text) const { return !text || (ctxt && ctxt->dict && xmlDictOwns(ctxt->dict, text) == 1); }
 
     static void fillName(name_entry* entry, const xmlChar* local, const xmlChar* prefix)
     {
@@ -1345,8 +1342,7 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
     }
     std::string declarations;
     for (const auto& d : outer)
-        declarations
-            += (d.first.empty() ? std::string(" xmlns") : " xmlns:" + d.first) + "=\"" + escape(d.second) + "\"";
+        declarations += (d.first.empty() ? std::string(" xmlns") : " xmlns:" + d.first) + "=\"" + escape(d.second) + "\"";
     text->insert(declarationsAt, declarations);
     return ELMX_OK;
 }

@@ -108,8 +108,8 @@ std::string shapeOfDocument(const std::string& text)
 // whose namespaces libxml2 reconciles itself.
 std::string libxmlOuterXml(const std::string& document, const std::string& parent, int n)
 {
-    xmlTextReaderPtr reader = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlTextReaderPtr reader = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr,
+        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::string out;
     int depth = -1;
     int seen = -1;
@@ -277,9 +277,8 @@ TEST(CxfCustomResources, KeptElementsReadOnTheirOwnAsTheSameElements)
 
 TEST(CxfCustomResources, ForeignAndCoreChildren)
 {
-    const std::string three
-        = "<cc:CustomResources xmlns:f=\"urn:f\"><f:a k=\"1\"><!-- c --><f:b/></f:a><f:c>x &amp; y</f:c>"
-          "<f:d/></cc:CustomResources>";
+    const std::string three = "<cc:CustomResources xmlns:f=\"urn:f\"><f:a k=\"1\"><!-- c --><f:b/></f:a><f:c>x &amp; y</f:c>"
+                              "<f:d/></cc:CustomResources>";
     cc::CustomResources custom;
     ASSERT_EQ(lmx::unmarshal(&custom, fragment(three).data(), fragment(three).size()), 0);
     ASSERT_EQ(custom.size_inner_CustomResources(), 3u);
@@ -288,8 +287,7 @@ TEST(CxfCustomResources, ForeignAndCoreChildren)
     EXPECT_EQ(text, "<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>");
     std::string written;
     ASSERT_EQ(custom.marshal(&written), 0);
-    EXPECT_NE(written.find(
-                  ">\n\t<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>\n\t<f:c xmlns:f=\"urn:f\">x &amp; y</f:c>\n"),
+    EXPECT_NE(written.find(">\n\t<f:a xmlns:f=\"urn:f\" k=\"1\"><f:b></f:b></f:a>\n\t<f:c xmlns:f=\"urn:f\">x &amp; y</f:c>\n"),
         std::string::npos)
         << written;
 
@@ -322,32 +320,31 @@ TEST(CxfCustomResources, ForeignAndCoreChildren)
 
 // --- Accessors -----------------------------------------------------------------------------------
 
-const char* const kAccessorDocument
-    = "<cc:CxF><cc:Resources><cc:ObjectCollection>"
-      "<cc:Object ObjectType=\"S\" Name=\"one\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-      "<cc:ColorValues>"
-      "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>"
-      "<cc:ColorCIEXYZ ColorSpecification=\"c\"><cc:X>10</cc:X><cc:Y>20</cc:Y><cc:Z>30</cc:Z></cc:ColorCIEXYZ>"
-      "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>60</cc:L><cc:A>3</cc:A><cc:B>4</cc:B></cc:ColorCIELab>"
-      "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>255</cc:R><cc:G>128</cc:G><cc:B>0</cc:B></cc:ColorSRGB>"
-      "<cc:ColorAdobeRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B><cc:Alpha>0.5</cc:Alpha>"
-      "</cc:ColorAdobeRGB>"
-      "<cc:CustomSpectrum ColorSpecification=\"c\"><cc:SpectralPoint WL=\"400\">0.1</cc:SpectralPoint>"
-      "<cc:SpectralPoint WL=\"500\">0.2</cc:SpectralPoint><cc:SpectralPoint WL=\"600\">0.3</cc:SpectralPoint>"
-      "</cc:CustomSpectrum>"
-      "<cc:ColorDensity ColorSpecification=\"c\"><cc:Density>1.5</cc:Density><cc:Status>T</cc:Status>"
-      "<cc:Filter>Visual</cc:Filter></cc:ColorDensity>"
-      "<cc:ReflectanceSpectrum ColorSpecification=\"spec-7\" StartWL=\"380\">0.5 0.6</cc:ReflectanceSpectrum>"
-      "</cc:ColorValues><cc:DeviceColorValues>"
-      "<cc:ColorRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B></cc:ColorRGB>"
-      "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>1</cc:Hue><cc:Saturation>2</cc:Saturation>"
-      "<cc:Lightness>3</cc:Lightness></cc:ColorHSL>"
-      "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>4</cc:Hue><cc:Saturation>5</cc:Saturation>"
-      "<cc:Lightness>6</cc:Lightness></cc:ColorHSL>"
-      "</cc:DeviceColorValues></cc:Object>"
-      "<cc:Object ObjectType=\"S\" Name=\"two\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-      "</cc:Object>"
-      "</cc:ObjectCollection></cc:Resources></cc:CxF>";
+const char* const kAccessorDocument = "<cc:CxF><cc:Resources><cc:ObjectCollection>"
+    "<cc:Object ObjectType=\"S\" Name=\"one\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+    "<cc:ColorValues>"
+    "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>"
+    "<cc:ColorCIEXYZ ColorSpecification=\"c\"><cc:X>10</cc:X><cc:Y>20</cc:Y><cc:Z>30</cc:Z></cc:ColorCIEXYZ>"
+    "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>60</cc:L><cc:A>3</cc:A><cc:B>4</cc:B></cc:ColorCIELab>"
+    "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>255</cc:R><cc:G>128</cc:G><cc:B>0</cc:B></cc:ColorSRGB>"
+    "<cc:ColorAdobeRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B><cc:Alpha>0.5</cc:Alpha>"
+    "</cc:ColorAdobeRGB>"
+    "<cc:CustomSpectrum ColorSpecification=\"c\"><cc:SpectralPoint WL=\"400\">0.1</cc:SpectralPoint>"
+    "<cc:SpectralPoint WL=\"500\">0.2</cc:SpectralPoint><cc:SpectralPoint WL=\"600\">0.3</cc:SpectralPoint>"
+    "</cc:CustomSpectrum>"
+    "<cc:ColorDensity ColorSpecification=\"c\"><cc:Density>1.5</cc:Density><cc:Status>T</cc:Status>"
+    "<cc:Filter>Visual</cc:Filter></cc:ColorDensity>"
+    "<cc:ReflectanceSpectrum ColorSpecification=\"spec-7\" StartWL=\"380\">0.5 0.6</cc:ReflectanceSpectrum>"
+    "</cc:ColorValues><cc:DeviceColorValues>"
+    "<cc:ColorRGB ColorSpecification=\"c\"><cc:R>1</cc:R><cc:G>2</cc:G><cc:B>3</cc:B></cc:ColorRGB>"
+    "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>1</cc:Hue><cc:Saturation>2</cc:Saturation>"
+    "<cc:Lightness>3</cc:Lightness></cc:ColorHSL>"
+    "<cc:ColorHSL ColorSpecification=\"c\"><cc:Hue>4</cc:Hue><cc:Saturation>5</cc:Saturation>"
+    "<cc:Lightness>6</cc:Lightness></cc:ColorHSL>"
+    "</cc:DeviceColorValues></cc:Object>"
+    "<cc:Object ObjectType=\"S\" Name=\"two\" Id=\"A1\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+    "</cc:Object>"
+    "</cc:ObjectCollection></cc:Resources></cc:CxF>";
 
 TEST(CxfAccessors, Table)
 {
@@ -413,15 +410,18 @@ TEST(CxfAccessors, Table)
         { "Lab by Id", [&] { return lmx::double_to_string(d.get_ColorCIELab(L"A1").get_L()); }, "50" },
         { "no Lab on the second", [&] { return std::string(d.get_ColorCIELab(1).isset_Name() ? "?" : "empty"); },
             "empty" },
-        { "specification of the spectrum", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 7)); }, "spec-7" },
+        { "specification of the spectrum", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 7)); },
+            "spec-7" },
         { "specification of a Lab entry", [&] { return narrow(d.get_ColorSpaceSpecification(L"A1", 0)); }, "" },
         { "HSL values", [&] { return std::to_string(d.get_DeviceColorHSL(0).size()); }, "2" },
         { "RGB values", [&] { return std::to_string(d.get_DeviceColorRgb(0).size()); }, "1" },
         // Two HSL values in a row are one entry of the run kind.
-        { "HSL entries", [&] { return std::to_string(d.get_DeviceColorValuesForType(0, D::EColorHSL).size()); }, "1" },
+        { "HSL entries", [&] { return std::to_string(d.get_DeviceColorValuesForType(0, D::EColorHSL).size()); },
+            "1" },
         { "device positions", [&] { return pos(d.indexsOfColorSpace(0, D::EColorRGB)); }, "0 " },
         { "no CMYK", [&] { return std::to_string(d.get_DeviceColorCMYK(0).size()); }, "0" },
-        { "colour values copy", [&] { return std::to_string(d.get_ColorValues(0).size_inner_ColorValues()); }, "8" },
+        { "colour values copy", [&] { return std::to_string(d.get_ColorValues(0).size_inner_ColorValues()); },
+            "8" },
         { "colour values past the end", [&] { return std::to_string(d.get_ColorValues(9).size_inner_ColorValues()); },
             "0" },
         { "profiles", [&] { return std::to_string(d.get_SizeOfProfile()); }, "0" },
@@ -534,28 +534,24 @@ TEST(CxfCollections, ReadingCodes)
     {
         cc::Object o;
         cases.emplace_back("object without Id",
-            readAs(&o,
-                "<cc:Object ObjectType=\"S\" Name=\"n\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
-                "</cc:Object>"),
+            readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\"><cc:CreationDate>2026-01-01T00:00:00</cc:CreationDate>"
+                       "</cc:Object>"),
             25, "Object");
     }
     {
         cc::Object o;
         cases.emplace_back("comment first",
-            readAs(&o,
-                "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"><cc:Comment/><cc:CreationDate>2026-01-01T00:00:00"
-                "</cc:CreationDate></cc:Object>"),
+            readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"><cc:Comment/><cc:CreationDate>2026-01-01T00:00:00"
+                       "</cc:CreationDate></cc:Object>"),
             21, "cc:CreationDate");
     }
     {
         cc::Object o;
-        cases.emplace_back(
-            "empty object", readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"/>"), 32, "cc:Object");
+        cases.emplace_back("empty object", readAs(&o, "<cc:Object ObjectType=\"S\" Name=\"n\" Id=\"i\"/>"), 32, "cc:Object");
     }
     {
         cc::FinishType f;
-        cases.emplace_back(
-            "matte in lower case", readAs(&f, "<cc:FinishType>matte</cc:FinishType>"), 38, "cc:FinishType");
+        cases.emplace_back("matte in lower case", readAs(&f, "<cc:FinishType>matte</cc:FinishType>"), 38, "cc:FinishType");
     }
     {
         cc::Width w;
@@ -567,49 +563,44 @@ TEST(CxfCollections, ReadingCodes)
     }
     {
         cc::Image image;
-        cases.emplace_back(
-            "image not base64", readAs(&image, "<cc:Image ImageFileName=\"f\">AAA</cc:Image>"), 35, "cc:Image");
+        cases.emplace_back("image not base64", readAs(&image, "<cc:Image ImageFileName=\"f\">AAA</cc:Image>"), 35,
+            "cc:Image");
     }
     {
         cc::PhysicalAttributes p;
         cases.emplace_back("width before height",
-            readAs(&p,
-                "<cc:PhysicalAttributes><cc:Width Units=\"mm\">1</cc:Width><cc:Height Units=\"mm\">1</cc:Height>"
-                "</cc:PhysicalAttributes>"),
+            readAs(&p, "<cc:PhysicalAttributes><cc:Width Units=\"mm\">1</cc:Width><cc:Height Units=\"mm\">1</cc:Height>"
+                       "</cc:PhysicalAttributes>"),
             10, "cc:PhysicalAttributes");
     }
     {
         cc::Profile p;
         cases.emplace_back("profile without choice",
-            readAs(&p,
-                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:Created>2026-01-01T00:00:00</cc:Created>"
-                "</cc:Profile>"),
+            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:Created>2026-01-01T00:00:00</cc:Created>"
+                       "</cc:Profile>"),
             21, "cc:ProfileChoice");
     }
     {
         cc::Profile p;
         cases.emplace_back("parameter name of two letters",
-            readAs(&p,
-                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>ab</cc:Name><cc:ValueChoice>"
-                "<cc:IntegerValue>1</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
+            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                       "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>ab</cc:Name><cc:ValueChoice>"
+                       "<cc:IntegerValue>1</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
             19, "cc:Name");
     }
     {
         cc::Profile p;
         cases.emplace_back("integer above the bound",
-            readAs(&p,
-                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>a</cc:Name><cc:ValueChoice>"
-                "<cc:IntegerValue>2147483648</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
+            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                       "</cc:ProfileURI></cc:ProfileChoice><cc:Parameters><cc:Name>a</cc:Name><cc:ValueChoice>"
+                       "<cc:IntegerValue>2147483648</cc:IntegerValue></cc:ValueChoice></cc:Parameters></cc:Profile>"),
             36, "cc:IntegerValue");
     }
     {
         cc::Profile p;
         cases.emplace_back("both alternatives",
-            readAs(&p,
-                "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
-                "</cc:ProfileURI><cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
+            readAs(&p, "<cc:Profile Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice><cc:ProfileURI>u"
+                       "</cc:ProfileURI><cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
             10, "cc:ProfileChoice");
     }
     {
@@ -665,9 +656,8 @@ TEST(CxfCollections, ContentKeptInOrder)
 
     auto finish = cxftest::read<cc::FinishType>(fragment("<cc:FinishType>Matte</cc:FinishType>"));
     EXPECT_EQ(finish.object.getenum_FinishType(), 3);
-    auto profile
-        = cxftest::read<cc::Profile>(fragment("<cc:Profile Id=\"p\" Direction=\"Profile_Both\"><cc:ProfileChoice>"
-                                              "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"));
+    auto profile = cxftest::read<cc::Profile>(fragment("<cc:Profile Id=\"p\" Direction=\"Profile_Both\"><cc:ProfileChoice>"
+                                                       "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"));
     EXPECT_EQ(profile.code, 0);
     EXPECT_EQ(profile.object.getenum_Direction(), 3);
 }
