@@ -30,6 +30,7 @@
 #include "Feed.h"
 #include "MainLog.h"
 #include "MatrixXMLParser.h"
+#include "OrdvaneCalibrationFile.h"
 #include "TestChartInfo.h"
 #include "XMLPortavelFile.h"
 #include "XmlSafety/XmlSafety.h"
@@ -208,7 +209,7 @@ void BM_FandeckStartTags(benchmark::State& state)
     measure(state, bytes, [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const fandeck::Fandeck root(text, &code);
-        return code == lmx::ELMX_NOT_WELL_FORMED;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_FandeckStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -220,10 +221,99 @@ void BM_CxfModelStartTags(benchmark::State& state)
     measure(state, bytes, [&text] {
         lmx::elmx_error code = lmx::ELMX_OK;
         const cc::CxF document(text, &code);
-        return code == lmx::ELMX_NOT_WELL_FORMED;
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
     });
 }
 BENCHMARK(BM_CxfModelStartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The costly start tags of the size in two-byte units under a one-byte start declaring
+// ISO-10646-UCS-2 (as libxml2 reads it after the declaration's encoding): 130,000 attributes on the
+// root (0), 65,000 namespace declarations with as many prefixed elements (1).
+std::string ucs2Costly(benchmark::State& state)
+{
+    const std::string plain = "<?xml version=\"1.0\"?>\n<r/>\n";
+    if (state.range(0) == 0)
+        return VelquorTest::ucs2Declared(VelquorTest::withRoot(plain, VelquorTest::manyAttributes(130000), ""));
+    std::string prefixed;
+    for (int i = 0; i < 65000; ++i)
+        prefixed += "<p" + std::to_string(i) + ":e/>";
+    return VelquorTest::ucs2Declared(VelquorTest::withRoot(plain, VelquorTest::manyDeclarations(65000), prefixed));
+}
+
+void BM_FandeckUcs2StartTags(benchmark::State& state)
+{
+    const std::string text = ucs2Costly(state);
+    measure(state, QByteArray::fromStdString(text), [&text] {
+        lmx::elmx_error code = lmx::ELMX_OK;
+        const fandeck::Fandeck root(text, &code);
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
+    });
+}
+BENCHMARK(BM_FandeckUcs2StartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_CxfModelUcs2StartTags(benchmark::State& state)
+{
+    const std::string text = ucs2Costly(state);
+    measure(state, QByteArray::fromStdString(text), [&text] {
+        lmx::elmx_error code = lmx::ELMX_OK;
+        const cc::CxF document(text, &code);
+        return code == lmx::ELMX_MARKUP_BEYOND_BOUNDS;
+    });
+}
+BENCHMARK(BM_CxfModelUcs2StartTags)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// 8 MB of start tags of 256 attributes each, within the scan's bounds, in the calibration file (0),
+// the QA trend file (1), the display technology list (2) and the chart layout (3).
+void BM_EightMegabytesOfWideTags(benchmark::State& state)
+{
+    const std::string element = "<e" + VelquorTest::manyAttributes(256) + "/>\n";
+    std::string body;
+    while (body.size() < 8000000)
+        body += element;
+    const char* const roots[] = { "Calibration", "Trending", "DisplayTechnologies", "Layout" };
+    const char* const root = roots[state.range(0)];
+    const std::string head = state.range(0) == 0
+        ? "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n"
+        : "<?xml version=\"1.0\"?>\n";
+    QString document = QString::fromStdString("<" + std::string(root) + ">\n" + body + "</" + root + ">\n");
+    // The calibration file's body is scrambled as its writer leaves it.
+    if (state.range(0) == 0)
+        ColorCalibration::encrypt(document);
+    const QByteArray bytes = QByteArray::fromStdString(head) + document.toUtf8();
+    const QTemporaryDir folder;
+    const QString path = writeTemporary(state, folder, bytes);
+    const QString id = QStringLiteral("bench-wide-tags");
+    switch (state.range(0)) {
+    case 0:
+        measure(state, bytes, [&path] {
+            ColorCalibration::CalibrationState calibration;
+            ColorCalibration::OrdvaneCalibrationReader reader(path);
+            return !reader.read(&calibration);
+        });
+        break;
+    case 1:
+        if (!writeFile(DisplayQATrendingFile::trendFilePath(id), bytes))
+            state.SkipWithError("no trend file");
+        measure(state, bytes, [&id] { return DisplayQATrendingFile::readTrendData(id).isEmpty(); });
+        break;
+    case 2:
+        measure(state, bytes, [&path] {
+            QString error;
+            const bool read = MatrixXMLParser::instance()->parse(path, error);
+            MatrixXMLParser::resetForTests();
+            return !read;
+        });
+        break;
+    default:
+        measure(state, bytes, [&path] {
+            TestChartInfo settings;
+            XMLPortavelFile file(settings, mainLog());
+            return !file.loadFile(path);
+        });
+        break;
+    }
+}
+BENCHMARK(BM_EightMegabytesOfWideTags)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // What the parsers pay without the scan: the time of one read, and its peak in a child.
 void measureUnscanned(benchmark::State& state, const QByteArray& bytes, const std::function<void()>& parse)

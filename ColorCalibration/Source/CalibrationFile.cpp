@@ -111,6 +111,16 @@ void CalibrationReader::refuseCostlyMarkup(const QString& text)
         throw CalException(refused);
 }
 
+QString CalibrationReader::readBounded(QFile& file, const QString& path)
+{
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize)
+        throw CalException(QStringLiteral("Calibration file '%1' is larger than %2 MB: such a file is not read.")
+                               .arg(path)
+                               .arg(kMaxFileSize / (1024 * 1024)));
+    return decodeUpToZero(bytes);
+}
+
 void CalibrationReader::refuseDtd(QXmlStreamReader& reader)
 {
     if (xmlsafety::refuseDeclarations(reader))
@@ -133,7 +143,7 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
-        const QString text = decodeUpToZero(file.readAll());
+        const QString text = readBounded(file, path);
         refuseCostlyMarkup(text);
         QXmlStreamReader reader(text);
         bool haveVariant = false;
@@ -201,7 +211,7 @@ bool CalibrationReader::read(CalibrationState* state)
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
-        QString text = decodeUpToZero(file.readAll());
+        QString text = readBounded(file, _fileName);
         file.close();
         xmlFormat(text);
         _state = state;
@@ -239,7 +249,12 @@ bool CalibrationReader::readText(QString& text)
         logError(CC_LOCATION, QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
         return false;
     }
-    text = decodeUpToZero(file.readAll());
+    try {
+        text = readBounded(file, _fileName);
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
     xmlFormat(text);
     return true;
 }

@@ -2,6 +2,7 @@
 // monitor's identifier) and the scrambled body that the dialect writes and reads.
 #pragma once
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QXmlStreamReader>
@@ -28,6 +29,10 @@ bool isValidDisplayIdentifier(const QString& identifier);
 
 class CalibrationReader : public QObject {
 public:
+    // A file beyond this size is refused unread: our largest tables make a file of a few hundred
+    // kilobytes.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
     explicit CalibrationReader(const QString& fileName);
     ~CalibrationReader() override;
 
@@ -47,6 +52,8 @@ protected:
     // The same from the text before any reader parses it, and a start tag of more attributes (or
     // an element of more namespaces in scope) than a calibration file ever holds.
     static void refuseCostlyMarkup(const QString& text);
+    // The text of the open file up to its first zero; a file beyond the size bound is thrown out.
+    static QString readBounded(QFile& file, const QString& path);
 
     QString _fileName;
     CalibrationState* _state = nullptr;

@@ -116,6 +116,53 @@ inline std::vector<CostlyTag> costlyStartTags(const std::string& document)
     };
 }
 
+// The document with 8 MB of start tags of as many attributes as the scan takes inside its root:
+// linear to read, and more than any file of a size-bound reader holds.
+inline std::string withWideTags(const std::string& document)
+{
+    const std::string element = "<e" + manyAttributes(256) + "/>\n";
+    std::string body;
+    body.reserve(8000000 + element.size());
+    while (body.size() < 8000000)
+        body += element;
+    return withRoot(document, "", body);
+}
+
+// The document as a program writes it in two-byte units under a one-byte start: the XML declaration
+// in ASCII up to its encoding's closing quote, naming ISO-10646-UCS-2, the rest in big-endian units
+// (as libxml2 reads it after that quote). Its own declaration, if any, is replaced.
+inline std::string ucs2Declared(const std::string& document)
+{
+    std::string rest = document;
+    if (rest.compare(0, 5, "<?xml") == 0)
+        rest.erase(0, rest.find("?>"));
+    else
+        rest.insert(0, "?>\n");
+    std::string out = "<?xml version=\"1.0\" encoding=\"ISO-10646-UCS-2\"";
+    out.reserve(out.size() + rest.size() * 2);
+    for (size_t i = 0; i < rest.size();) {
+        // UTF-8 to one unit (the documents here stay within the first plane).
+        const auto lead = static_cast<unsigned char>(rest[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        unsigned int code = length == 1 ? lead : length == 2 ? lead & 0x1F : lead & 0x0F;
+        for (size_t k = 1; k < length && i + k < rest.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(rest[i + k]) & 0x3F);
+        out += char(code >> 8);
+        out += char(code & 0xFF);
+        i += length;
+    }
+    return out;
+}
+
+// The costly start tags of the document in that form, each with the reason of its one-byte twin.
+inline std::vector<CostlyTag> costlyUcs2StartTags(const std::string& document)
+{
+    std::vector<CostlyTag> out;
+    for (auto& tag : costlyStartTags(document))
+        out.push_back({ tag.what + ", declared ISO-10646-UCS-2", ucs2Declared(tag.document), tag.reason });
+    return out;
+}
+
 // The costly subsets in each place (costlyDocuments) and the costly start tags, in one table.
 inline std::vector<CostlyTag> costlyMarkup(const std::string& document, const std::string& root, int uses = 100000)
 {

@@ -205,6 +205,10 @@ TEST_F(CalibrationFileTest, CostlySubsetsAndStartTagsAreRefusedBeforeAnyParse)
     std::vector<VelquorTest::CostlyTag> headers { { "the plain file", plainHeader, "" } };
     for (auto& costly : VelquorTest::costlyMarkup(plainHeader, "Calibration"))
         headers.push_back(std::move(costly));
+    // Beyond the size bound, whatever it holds.
+    const std::string tooLarge
+        = "Calibration file '" + path.toStdString() + "' is larger than 4 MB: such a file is not read.";
+    headers.push_back({ "8 MB of wide tags", VelquorTest::withWideTags(plainHeader), tooLarge });
     for (const auto& costly : headers) {
         SCOPED_TRACE(costly.what);
         messages.lines.clear();
@@ -220,17 +224,20 @@ TEST_F(CalibrationFileTest, CostlySubsetsAndStartTagsAreRefusedBeforeAnyParse)
     std::vector<VelquorTest::CostlyTag> bodies { { "the plain body", plainBody, "" } };
     for (auto& costly : VelquorTest::costlyMarkup(plainBody, "Calibration"))
         bodies.push_back(std::move(costly));
+    bodies.push_back({ "8 MB of wide tags", VelquorTest::withWideTags(plainBody), tooLarge });
     for (const auto& costly : bodies) {
         SCOPED_TRACE(costly.what);
         messages.lines.clear();
         QString body = QString::fromStdString(costly.document);
         encrypt(body);
-        writeFile(path, QByteArray::fromStdString(header) + body.toUtf8());
+        const QByteArray bytes = QByteArray::fromStdString(header) + body.toUtf8();
+        writeFile(path, bytes);
+        // The scrambled body takes up to twice the bytes: the largest subsets pass the bound then.
+        const std::string reason = bytes.size() > CalibrationReader::kMaxFileSize ? tooLarge : costly.reason;
         CalibrationState state;
-        EXPECT_EQ(TestReader(path).read(&state), costly.reason.empty());
-        if (!costly.reason.empty()) {
-            EXPECT_TRUE(messages.contains(QString::fromStdString(costly.reason)))
-                << messages.lines.join('\n').toStdString();
+        EXPECT_EQ(TestReader(path).read(&state), reason.empty());
+        if (!reason.empty()) {
+            EXPECT_TRUE(messages.contains(QString::fromStdString(reason))) << messages.lines.join('\n').toStdString();
         }
     }
 }

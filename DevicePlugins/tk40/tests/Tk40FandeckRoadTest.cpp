@@ -204,7 +204,8 @@ TEST_F(Tk40FandeckRoadTest, AColourFileDeclaringEntitiesIsRefusedByName)
         ASSERT_TRUE(reply.received) << diagnostics();
         EXPECT_EQ(reply.code, 16);
         EXPECT_NE(reply.message.find("The fandeck could not be built"), std::string::npos) << reply.message;
-        EXPECT_NE(reply.message.find("'" + std::string(bomb.item) + "'-Not well formed"), std::string::npos)
+        EXPECT_NE(
+            reply.message.find("'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds"), std::string::npos)
             << reply.message;
         EXPECT_EQ(storeFiles(storeFolder()).count("ABC123.fdk"), 0u);
     }

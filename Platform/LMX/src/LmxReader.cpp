@@ -3,13 +3,14 @@
 // anything from outside: no network, no external DTD subset, and external entities are refused
 // (code 23) by our entity callbacks and by the process's entity loader. Only the five predefined
 // entities and character references are read: a document type with an internal subset is refused
-// (code 23) where the subset begins, before any declaration in it is read, so that neither an
+// (code 47) where the subset begins, before any declaration in it is read, so that neither an
 // entity nor an attribute default (libxml2 applies namespace defaults whatever the options) can be
 // multiplied by its uses. A bare document type is read on; its external subset is never loaded.
-// Every piece of the text goes through the markup scan before the parser sees it: an internal
-// subset, a start tag with more attributes or an element with more namespace declarations in scope
-// than any file of ours holds is refused (code 23, the reason as the item) in one linear pass, as
-// the Qt readers refuse it, where the parser would pay the square of their number.
+// Every piece of the text goes through the markup scan, in the width the parser reads it, before
+// the parser sees it: an internal subset, a start tag with more attributes or an element with more
+// namespace declarations in scope than any file of ours holds is refused (code 47, the reason as
+// the item) in one linear pass, as the Qt readers refuse it, where the parser would pay the square
+// of their number.
 #include "lmx/lmx.h"
 
 #include "XmlScan/XmlScan.h"
@@ -91,50 +92,6 @@ bool blank(const std::string& text)
     return true;
 }
 
-// The encoding named in the XML declaration at the start of the bytes, or empty.
-std::string declaredEncoding(const char* data, size_t size)
-{
-    std::string ascii;
-    size_t limit = std::min<size_t>(size, 512);
-    size_t start = 0;
-    size_t step = 1;
-    if (limit >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB
-        && (unsigned char)data[2] == 0xBF) {
-        start = 3;
-    } else if (limit >= 2
-        && (((unsigned char)data[0] == 0xFE && (unsigned char)data[1] == 0xFF)
-            || ((unsigned char)data[0] == 0xFF && (unsigned char)data[1] == 0xFE))) {
-        start = (unsigned char)data[0] == 0xFE ? 3 : 2;
-        step = 2;
-    } else if (limit >= 2 && data[0] == 0 && data[1] == '<') {
-        start = 1;
-        step = 2;
-    } else if (limit >= 2 && data[0] == '<' && data[1] == 0) {
-        step = 2;
-    }
-    for (size_t i = start; i < limit; i += step)
-        ascii += data[i];
-    if (ascii.compare(0, 5, "<?xml") != 0)
-        return std::string();
-    size_t end = ascii.find("?>");
-    if (end == std::string::npos)
-        return std::string();
-    ascii.resize(end);
-    size_t at = ascii.find("encoding");
-    if (at == std::string::npos)
-        return std::string();
-    at = ascii.find('=', at);
-    if (at == std::string::npos)
-        return std::string();
-    size_t q = ascii.find_first_of("\"'", at);
-    if (q == std::string::npos)
-        return std::string();
-    size_t qe = ascii.find(ascii[q], q + 1);
-    if (qe == std::string::npos)
-        return std::string();
-    return ascii.substr(q + 1, qe - q - 1);
-}
-
 bool supportedEncoding(const std::string& name)
 {
     static const char* const kNames[] = { "UTF-8", "UTF-16", "ISO-10646-UCS-2", "ISO-8859-1", "US-ASCII" };
@@ -144,11 +101,22 @@ bool supportedEncoding(const std::string& name)
     return false;
 }
 
+bool isBlank(unsigned int c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 } // namespace
 
-// The text as the parser decodes it, for the markup scan: libxml2 reads UTF-16 after a byte order
-// mark or "<?" in two-byte units, and every other encoding the reader takes as ASCII for the signs
-// of markup. The four-byte forms and EBCDIC it would read through iconv are not taken.
+// The text as the parser decodes it, for the markup scan. libxml2 takes its first width from the
+// first bytes: UTF-16 after a byte order mark or "<?" in two-byte units, every other start as bytes
+// that are ASCII for the signs of markup (the four-byte forms and EBCDIC it would read through
+// iconv are not taken). Right after the closing quote of the declaration's encoding it goes on in
+// the width that encoding names, and so does the scan: ISO-10646-UCS-2 after a one-byte start in
+// big-endian units (little-endian after FF FE), as iconv reads it. Where libxml2 would change the
+// width at a point of its own buffering (iconv after a little-endian start, a one-byte encoding
+// after a two-byte start) or refuse the document itself (UTF-16 after a one-byte start), the
+// document is refused before it.
 class MarkupFilter {
 public:
     enum class Width { Bytes, Utf16Le, Utf16Be, Refused };
@@ -179,22 +147,69 @@ public:
         return Width::Bytes;
     }
 
-    // The first piece decides the width.
-    void start(const char* data, size_t size) { m_width = widthOf(reinterpret_cast<const unsigned char*>(data), size); }
+    // The first piece decides the first width.
+    void start(const char* data, size_t size)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(data);
+        m_width = widthOf(b, size);
+        m_declaration = m_width == Width::Refused ? Declaration::Done : Declaration::Prefix;
+        // A byte order mark stands before the declaration.
+        if (m_width == Width::Bytes)
+            m_markLeft = size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+        else
+            m_markLeft = size >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xFF && b[1] == 0xFE)) ? 1 : 0;
+    }
     bool refusedEncoding() const { return m_width == Width::Refused; }
 
-    xmlscan::Finding feed(const char* data, size_t size)
+    // Whether the piece may go to the parser; if not, code() and item() say why, line() where.
+    bool feed(const char* data, size_t size)
     {
-        if (m_width == Width::Bytes || m_width == Width::Refused)
-            return m_scan.feed(data, size);
-        m_units.clear();
-        m_units.reserve(size / 2 + 1);
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
+        const auto* b = reinterpret_cast<const unsigned char*>(data);
         size_t i = 0;
-        if (m_odd && size > 0) {
-            m_units.push_back(unit(m_pending, b[0]));
+        // Through the declaration one unit at a time: the width may change after any of them.
+        while (i < size && m_declaration != Declaration::Done && m_code == ELMX_OK) {
+            if (oneByte()) {
+                const char c = data[i++];
+                if (!scanned(m_scan.feed(&c, 1)))
+                    return false;
+                onDeclaration(static_cast<unsigned char>(c));
+                continue;
+            }
+            char16_t u = 0;
+            if (m_odd) {
+                u = unit(m_pending, b[i++]);
+                m_odd = false;
+            } else if (i + 1 < size) {
+                u = unit(b[i], b[i + 1]);
+                i += 2;
+            } else {
+                m_pending = b[i++];
+                m_odd = true;
+                break;
+            }
+            if (m_declaration == Declaration::Mark) {
+                // iconv's first two bytes: FF FE turns it little-endian.
+                m_declaration = Declaration::Done;
+                if (u == 0xFFFE) {
+                    m_width = Width::Utf16Le;
+                    u = 0xFEFF;
+                }
+            }
+            if (!accepted(u) || !scanned(m_scan.feed(&u, 1)))
+                return false;
+            onDeclaration(u);
+        }
+        if (m_code != ELMX_OK)
+            return false;
+        if (i == size)
+            return true;
+        if (oneByte())
+            return scanned(m_scan.feed(data + i, size - i));
+        m_units.clear();
+        m_units.reserve((size - i) / 2 + 1);
+        if (m_odd) {
+            m_units.push_back(unit(m_pending, b[i++]));
             m_odd = false;
-            i = 1;
         }
         for (; i + 1 < size; i += 2)
             m_units.push_back(unit(b[i], b[i + 1]));
@@ -202,19 +217,179 @@ public:
             m_pending = b[i];
             m_odd = true;
         }
-        return m_scan.feed(m_units.data(), m_units.size());
+        for (char16_t u : m_units)
+            if (!accepted(u))
+                return false;
+        return scanned(m_scan.feed(m_units.data(), m_units.size()));
     }
 
+    elmx_error code() const { return m_code; }
+    const std::string& item() const { return m_item; }
     size_t line() const { return m_scan.line(); }
 
 private:
+    // Where the declaration stands: the keywords, blanks, signs and values up to the encoding's
+    // closing quote, then (after a change to two-byte units) the first unit of the new width.
+    enum class Declaration {
+        Prefix,
+        BeforeName,
+        VersionName,
+        VersionEquals,
+        VersionQuote,
+        VersionValue,
+        BeforeEncoding,
+        EncodingName,
+        EncodingEquals,
+        EncodingQuote,
+        EncodingValue,
+        Mark,
+        Done
+    };
+
+    bool oneByte() const { return m_width == Width::Bytes || m_width == Width::Refused; }
+
     char16_t unit(unsigned char first, unsigned char second) const
     {
         return m_width == Width::Utf16Le ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
     }
 
+    void refuse(elmx_error code, const std::string& item)
+    {
+        m_code = code;
+        m_item = item;
+    }
+
+    bool scanned(xmlscan::Finding finding)
+    {
+        if (finding == xmlscan::Finding::None)
+            return true;
+        refuse(ELMX_MARKUP_BEYOND_BOUNDS,
+            finding == xmlscan::Finding::InternalSubset ? std::string(kDeclarationsRefused)
+                                                        : xmlscan::findingText(finding));
+        return false;
+    }
+
+    // U+FFFE is no character: a byte order mark read the other way round, which iconv would take
+    // as one where it begins.
+    bool accepted(char16_t u)
+    {
+        if (u != 0xFFFE)
+            return true;
+        refuse(ELMX_ENCODING_MISMATCH, "U+FFFE");
+        return false;
+    }
+
+    // Matches the keyword from its second sign on; false when the sign is not the next one.
+    bool keyword(const char* word, unsigned int c, Declaration next)
+    {
+        if (c != static_cast<unsigned char>(word[m_matched]))
+            return false;
+        if (word[++m_matched] == '\0')
+            m_declaration = next;
+        return true;
+    }
+
+    void onDeclaration(unsigned int c)
+    {
+        if (m_markLeft > 0) {
+            --m_markLeft;
+            return;
+        }
+        // Any other sign ends the matching: libxml2 then reads no encoding, or stops at its own error.
+        Declaration& d = m_declaration;
+        switch (d) {
+        case Declaration::Prefix:
+            if (!keyword("<?xml", c, Declaration::BeforeName))
+                d = Declaration::Done;
+            break;
+        case Declaration::BeforeName:
+        case Declaration::BeforeEncoding:
+            m_matched = 1;
+            if (c == 'v' && d == Declaration::BeforeName)
+                d = Declaration::VersionName;
+            else if (c == 'e')
+                d = Declaration::EncodingName;
+            else if (!isBlank(c))
+                d = Declaration::Done;
+            break;
+        case Declaration::VersionName:
+            if (!keyword("version", c, Declaration::VersionEquals))
+                d = Declaration::Done;
+            break;
+        case Declaration::EncodingName:
+            if (!keyword("encoding", c, Declaration::EncodingEquals))
+                d = Declaration::Done;
+            break;
+        case Declaration::VersionEquals:
+        case Declaration::EncodingEquals:
+            if (c == '=')
+                d = d == Declaration::VersionEquals ? Declaration::VersionQuote : Declaration::EncodingQuote;
+            else if (!isBlank(c))
+                d = Declaration::Done;
+            break;
+        case Declaration::VersionQuote:
+        case Declaration::EncodingQuote:
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_name.clear();
+                d = d == Declaration::VersionQuote ? Declaration::VersionValue : Declaration::EncodingValue;
+            } else if (!isBlank(c)) {
+                d = Declaration::Done;
+            }
+            break;
+        case Declaration::VersionValue:
+            if (c == m_quote)
+                d = Declaration::BeforeEncoding;
+            break;
+        case Declaration::EncodingValue:
+            if (c == m_quote) {
+                d = Declaration::Done;
+                onEncoding();
+            } else if (m_name.size() > 64) {
+                // No encoding taken has so long a name.
+                d = Declaration::Done;
+                refuse(ELMX_ENCODING_NOT_SUPPORTED, m_name + "...");
+            } else {
+                m_name += c < 0x80 ? char(c) : '?';
+            }
+            break;
+        case Declaration::Mark:
+        case Declaration::Done:
+            break;
+        }
+    }
+
+    // The parser's next byte is read in the width of the encoding named.
+    void onEncoding()
+    {
+        const auto named = [this](const char* name) { return strcasecmp(m_name.c_str(), name) == 0; };
+        if (!supportedEncoding(m_name)) {
+            // Never handed to iconv: the declaration alone refuses the document.
+            refuse(ELMX_ENCODING_NOT_SUPPORTED, m_name);
+        } else if (named("ISO-10646-UCS-2")) {
+            if (m_width == Width::Bytes) {
+                m_width = Width::Utf16Be;
+                m_declaration = Declaration::Mark;
+            } else if (m_width == Width::Utf16Le) {
+                refuse(ELMX_ENCODING_MISMATCH, m_name);
+            }
+        } else if (named("UTF-16")) {
+            if (m_width == Width::Bytes)
+                refuse(ELMX_ENCODING_MISMATCH, m_name);
+        } else if (!named("UTF-8") && m_width != Width::Bytes) {
+            refuse(ELMX_ENCODING_MISMATCH, m_name);
+        }
+    }
+
     xmlscan::MarkupScan m_scan;
     Width m_width = Width::Bytes;
+    Declaration m_declaration = Declaration::Done;
+    size_t m_markLeft = 0;
+    size_t m_matched = 0;
+    unsigned int m_quote = 0;
+    std::string m_name;
+    elmx_error m_code = ELMX_OK;
+    std::string m_item;
     std::vector<char16_t> m_units;
     unsigned char m_pending = 0;
     bool m_odd = false;
@@ -260,13 +435,9 @@ struct c_xml_reader::parser {
     // Whether the piece may go to the parser: the markup scan has found nothing in it.
     bool scanned(const char* data, size_t size)
     {
-        const xmlscan::Finding finding = markup.feed(data, size);
-        if (finding == xmlscan::Finding::None)
+        if (markup.feed(data, size))
             return true;
-        queueError(ELMX_NOT_WELL_FORMED,
-            finding == xmlscan::Finding::InternalSubset ? std::string(kDeclarationsRefused)
-                                                        : xmlscan::findingText(finding),
-            static_cast<int>(markup.line()));
+        queueError(markup.code(), markup.item(), static_cast<int>(markup.line()));
         return false;
     }
 
@@ -547,7 +718,7 @@ struct c_xml_reader::parser {
         parser* p = ownerOf(ctx);
         xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
         if (p && c->input && c->input->cur && c->input->cur[0] == '[') {
-            guarded(ctx, [&] { p->queueError(ELMX_NOT_WELL_FORMED, kDeclarationsRefused, p->line()); });
+            guarded(ctx, [&] { p->queueError(ELMX_MARKUP_BEYOND_BOUNDS, kDeclarationsRefused, p->line()); });
             xmlStopParser(c);
             return;
         }
@@ -721,12 +892,6 @@ void c_xml_reader::open(const char* data, size_t size)
     initialiseLibrary();
     m_parser = std::make_unique<parser>();
     m_parser->owner = this;
-    std::string encoding = declaredEncoding(data, size);
-    if (!encoding.empty() && !supportedEncoding(encoding)) {
-        // Never handed to iconv: the declaration alone refuses the document.
-        m_parser->queueError(ELMX_ENCODING_NOT_SUPPORTED, encoding, 1);
-        return;
-    }
     m_parser->markup.start(data, size);
     if (m_parser->markup.refusedEncoding()) {
         // Four-byte units or EBCDIC, which only iconv would read.

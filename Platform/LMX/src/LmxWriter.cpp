@@ -80,6 +80,8 @@ const char* get_error_description(int code)
         return "Type not set";
     case 46:
         return "min/max occurs error on marshaling";
+    case 47:
+        return "Markup beyond the reader's bounds";
     default:
         break;
     }

@@ -360,9 +360,10 @@ TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
         "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + fifo + "\">]><a><b/>&x;</a>",
         "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + fifo + "\"> %p;]><a/>",
     };
+    // Refused at the internal subset that declares them.
     for (const std::string& doc : docs) {
         Walk w = walk(doc);
-        EXPECT_EQ(w.code, 23) << doc;
+        EXPECT_EQ(w.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS) << doc;
     }
     // An external DTD subset is not loaded either.
     walk("<!DOCTYPE a SYSTEM \"" + fifo + "\"><a/>");
@@ -386,7 +387,7 @@ TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRef
     for (int i = 0; i < 1000; ++i)
         defaults += "<cc:Tag/>";
     defaults += "</cc:CxF>";
-    const std::string refused = "'<!DOCTYPE with declarations'-Not well formed";
+    const std::string refused = "'<!DOCTYPE with declarations'-Markup beyond the reader's bounds";
     struct Case {
         std::string doc;
         std::string message;
@@ -394,12 +395,14 @@ TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRef
         { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "line:1-" + refused },
         { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", "line:1-" + refused },
         // Declared and never used is refused all the same.
-        { "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY e \"x\">\n]>\n<a/>", "line:2-" + refused },
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY e \"x\">\n]>\n<a/>",
+            "line:2-" + refused },
         { "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>", "line:1-" + refused },
         { "<!DOCTYPE a [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><a/>", "line:1-" + refused },
         { "<!DOCTYPE a [%p;]><a/>", "line:1-" + refused },
         // Attribute lists and elements: libxml2 applies namespace defaults whatever the options.
-        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a v CDATA #IMPLIED>]><a v=\"&lt;&#65;\"><b/></a>", "line:1-" + refused },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a v CDATA #IMPLIED>]><a v=\"&lt;&#65;\"><b/></a>",
+            "line:1-" + refused },
         { "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA \"urn:p\">]><a/>", "line:1-" + refused },
         { "<!DOCTYPE a SYSTEM \"a.dtd\" [ ]><a/>", "line:1-" + refused },
         { "<!DOCTYPE a\n[]><a/>", "line:2-" + refused },
@@ -411,10 +414,12 @@ TEST(LmxReaderSafety, DocumentTypesWithDeclarationsAndUndeclaredReferencesAreRef
     };
     for (const Case& c : cases) {
         Walk w = walk(c.doc);
-        EXPECT_EQ(w.code, 23) << c.doc.substr(0, 200);
+        const bool subset = c.message.find("DOCTYPE") != std::string::npos;
+        // The undeclared reference is an error of the document; the subset only beyond our bounds.
+        EXPECT_EQ(w.code, subset ? lmx::ELMX_MARKUP_BEYOND_BOUNDS : lmx::ELMX_NOT_WELL_FORMED) << c.doc.substr(0, 200);
         EXPECT_EQ(w.message, c.message) << c.doc.substr(0, 200);
         // A document type is refused before its root is reported.
-        if (c.message.find("DOCTYPE") != std::string::npos) {
+        if (subset) {
             EXPECT_TRUE(w.starts.empty()) << c.doc.substr(0, 200);
         }
     }
@@ -467,7 +472,8 @@ std::string utf16le(const std::string& text)
 
 // A start tag of more attributes, or an element of more namespaces in scope, than a file of ours
 // holds is refused from the text, with its reason and line, before the parser pays the square of
-// their number: from memory, from a file read in pieces and in UTF-16. The plain document reads.
+// their number: from memory, from a file read in pieces, in UTF-16 and in two-byte units after a
+// one-byte declaration of ISO-10646-UCS-2. The plain document reads in each form.
 TEST(LmxReaderSafety, CostlyStartTagsAreRefusedBeforeTheParserSeesThem)
 {
     const std::string plain = "<?xml version=\"1.0\"?>\n<a xmlns:cc=\"urn:cc\">\n<cc:b v=\"1\"/>\n</a>\n";
@@ -477,10 +483,16 @@ TEST(LmxReaderSafety, CostlyStartTagsAreRefusedBeforeTheParserSeesThem)
     const VelquorTest::TestFolder made("lmx-costly");
     ASSERT_TRUE(made.isValid());
     const std::string path = made.path() + "/costly.xml";
+    enum class Form { Bytes, Utf16, Ucs2Declared };
     for (const auto& costly : documents) {
-        for (const bool wide : { false, true }) {
-            SCOPED_TRACE(costly.what + (wide ? " in UTF-16" : ""));
-            const std::string text = wide ? utf16le(costly.document) : costly.document;
+        for (const Form form : { Form::Bytes, Form::Utf16, Form::Ucs2Declared }) {
+            SCOPED_TRACE(costly.what
+                + (form == Form::Utf16               ? " in UTF-16"
+                        : form == Form::Ucs2Declared ? ", declared ISO-10646-UCS-2"
+                                                     : ""));
+            const std::string text = form == Form::Utf16 ? utf16le(costly.document)
+                : form == Form::Ucs2Declared             ? VelquorTest::ucs2Declared(costly.document)
+                                                         : costly.document;
             {
                 std::ofstream out(path, std::ios::binary);
                 out << text;
@@ -490,15 +502,91 @@ TEST(LmxReaderSafety, CostlyStartTagsAreRefusedBeforeTheParserSeesThem)
                     EXPECT_EQ(w.code, 0) << w.message;
                     EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
                 } else {
-                    EXPECT_EQ(w.code, 23);
-                    EXPECT_EQ(w.message, "line:2-'" + costly.reason + "'-Not well formed");
+                    EXPECT_EQ(w.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+                    EXPECT_EQ(w.message, "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
                 }
             }
         }
     }
-    // Four-byte units and EBCDIC, which only iconv would decode, are not taken.
-    const std::string ucs4("\x3c\0\0\0a\0\0\0/\0\0\0>\0\0\0", 16);
-    EXPECT_EQ(walk(ucs4).code, lmx::ELMX_ENCODING_NOT_SUPPORTED);
+}
+
+namespace {
+
+std::string units(const std::string& text, bool bigEndian)
+{
+    std::string out;
+    for (char c : text) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+} // namespace
+
+// The scan reads each unit as the parser does: the first bytes give the width, the declaration's
+// encoding the width after its closing quote. A document whose width libxml2 would change at a
+// point of its own, or whose declaration names what the first bytes do not show, is refused before
+// the parser reads on; so are four-byte units and EBCDIC, by each of their first words.
+TEST(LmxReaderSafety, DocumentsAreScannedInTheWidthTheParserReads)
+{
+    const std::string body = " ?>\n<a>\n<b" + VelquorTest::manyAttributes(300) + "/>\n</a>\n";
+    const std::string plainBody = " ?>\n<a>\n<b v=\"1\"/>\n</a>\n";
+    const auto declared
+        = [](const char* name) { return std::string("<?xml version=\"1.0\" encoding=\"") + name + "\""; };
+    const std::string ucs2 = declared("ISO-10646-UCS-2");
+    // The first piece the reader hands on is 16 KB: the encoding stands after it.
+    const std::string farUcs2 = "<?xml version=\"1.0\"" + std::string(20000, ' ') + "encoding='iso-10646-ucs-2'";
+    const std::string bomLe = "\xFF\xFE";
+    const std::string bomBe = "\xFE\xFF";
+    struct Case {
+        const char* what;
+        std::string document;
+        int code;
+    } cases[] = {
+        { "big-endian units after a one-byte UCS-2 declaration", ucs2 + units(plainBody, true), 0 },
+        { "little-endian units after FF FE", ucs2 + bomLe + units(plainBody, false), 0 },
+        { "300 attributes after a one-byte UCS-2 declaration", ucs2 + units(body, true), 47 },
+        { "300 attributes after FF FE", ucs2 + bomLe + units(body, false), 47 },
+        { "300 attributes after an encoding beyond the first piece", farUcs2 + units(body, true), 47 },
+        { "UTF-16BE declaring UCS-2", units(ucs2 + plainBody, true), 0 },
+        { "UTF-16BE after its mark declaring UCS-2", bomBe + units(ucs2 + plainBody, true), 0 },
+        { "300 attributes in UTF-16BE declaring UCS-2", units(ucs2 + body, true), 47 },
+        { "UTF-16LE declaring UCS-2 (iconv would read on big-endian)", units(ucs2 + plainBody, false), 15 },
+        { "UTF-16LE after its mark declaring UCS-2", bomLe + units(ucs2 + plainBody, false), 15 },
+        { "UTF-16LE declaring UTF-16", units(declared("UTF-16") + plainBody, false), 0 },
+        { "UTF-16LE declaring UTF-8", units(declared("UTF-8") + plainBody, false), 0 },
+        { "UTF-16LE declaring ISO-8859-1", units(declared("ISO-8859-1") + plainBody, false), 15 },
+        { "UTF-16BE declaring US-ASCII", units(declared("US-ASCII") + plainBody, true), 15 },
+        { "one byte declaring UTF-16", declared("UTF-16") + units(body, false), 15 },
+        { "U+FFFE in UTF-16BE", units(declared("UTF-16") + " ?>\n<a>", true) + "\xFF\xFE" + units("</a>", true), 15 },
+        { "four-byte units after a one-byte UCS-4 declaration", declared("ISO-10646-UCS-4") + "\0\0\0?\0\0\0>", 6 },
+        { "EBCDIC after a one-byte declaration", declared("IBM037") + "\x6F\x6E", 6 },
+        { "an encoding name longer than any taken", declared(std::string(100, 'U').c_str()) + "?><a/>", 6 },
+        { "first word 00 00 00 3C", std::string("\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 16), 6 },
+        { "first word 3C 00 00 00", std::string("<\0\0\0a\0\0\0/\0\0\0>\0\0\0", 16), 6 },
+        { "first word 00 00 3C 00", std::string("\0\0<\0\0\0a\0\0\0/\0\0\0>\0", 16), 6 },
+        { "first word 00 3C 00 00", std::string("\0<\0\0\0a\0\0\0/\0\0\0>\0\0", 16), 6 },
+        { "first word 4C 6F A7 94", std::string("\x4C\x6F\xA7\x94\x93\xC0\x61\x61\x6E", 9), 6 },
+    };
+    const VelquorTest::TestFolder made("lmx-width");
+    ASSERT_TRUE(made.isValid());
+    const std::string path = made.path() + "/width.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.document;
+        }
+        for (const Walk& w : { walk(c.document), walkFile(path) }) {
+            EXPECT_EQ(w.code, c.code) << w.message;
+            if (c.code == 0) {
+                EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
+            } else {
+                EXPECT_TRUE(w.starts.empty() || c.code == 47);
+            }
+        }
+    }
 }
 
 TEST(LmxReaderSafety, DocumentThatNeedsMoreMemoryThanThereIsFailsWithoutEndingTheProcess)
@@ -540,7 +628,7 @@ TEST(LmxReaderSafety, OneLargeEntityUsedThousandsOfTimesCostsLittle)
         return code;
     });
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.result, 23);
+    EXPECT_EQ(run.result, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
     if (kPeakMemoryMeaningful) {
         EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
     }

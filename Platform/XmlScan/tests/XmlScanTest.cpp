@@ -89,8 +89,10 @@ std::vector<Case> cases()
 
 } // namespace
 
-// The whole text, byte by byte, in pieces of seven, and as UTF-16: the same finding, so that a
-// reader that feeds its text in pieces refuses what a reader of the whole text refuses.
+// The whole text, byte by byte, in pieces of seven, as UTF-16, and as bytes that go on in UTF-16
+// units at any point (as a reader feeds a document whose declaration names a two-byte encoding):
+// the same finding, so that a reader that feeds its text in pieces refuses what a reader of the
+// whole text refuses.
 TEST(XmlScan, FindsWhatCostsInEveryPieceSizeAndWidth)
 {
     for (const Case& c : cases()) {
@@ -103,6 +105,12 @@ TEST(XmlScan, FindsWhatCostsInEveryPieceSizeAndWidth)
             for (size_t at = 0; at < c.text.size(); at += piece)
                 scan.feed(c.text.data() + at, std::min(piece, c.text.size() - at));
             EXPECT_EQ(scan.finding(), c.finding) << "in pieces of " << piece;
+        }
+        for (size_t bytes : { c.text.size() / 3, c.text.size() / 2 }) {
+            xmlscan::MarkupScan scan;
+            scan.feed(c.text.data(), bytes);
+            scan.feed(wide.data() + bytes, wide.size() - bytes);
+            EXPECT_EQ(scan.finding(), c.finding) << "units after " << bytes << " bytes";
         }
     }
 }

@@ -36,6 +36,21 @@ void logRefusedTrend(const QString& hardwareId, const QString& reason)
                             .arg(QFileInfo(DisplayQATrendingFile::trendFilePath(hardwareId)).fileName(), reason));
 }
 
+// The whole file, or false (with a log line) when it cannot be read or is beyond the size bound.
+bool readBounded(const QString& hardwareId, QFile& in, QByteArray* content)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
+    if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
+        return true;
+    content->clear();
+    logRefusedTrend(hardwareId,
+        QStringLiteral("it is larger than %1 MB, more than any trend holds.")
+            .arg(DisplayQATrendingFile::kMaxFileSize / (1024 * 1024)));
+    return false;
+}
+
 QList<QDomElement> measurementElements(const QDomElement& root)
 {
     QList<QDomElement> out;
@@ -137,9 +152,8 @@ bool DisplayQATrendingFile::openTrendFile(
     QByteArray content;
     if (exists) {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
+        if (!readBounded(hardwareId, in, &content))
             return false;
-        content = in.readAll();
     }
     if (!content.isEmpty()) {
         if (!parseTrendDocument(content, document, root))
@@ -212,9 +226,9 @@ QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwa
 QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& hardwareId)
 {
     QFile in(trendFilePath(hardwareId));
-    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (!in.exists() || !readBounded(hardwareId, in, &content))
         return {};
-    const QByteArray content = in.readAll();
     in.close();
     // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
     // reads as no trend.

@@ -18,6 +18,9 @@ class SaveFile;
 class DisplayQATrendingFile : public QObject {
     Q_OBJECT
 public:
+    // A trend file beyond this size is refused unread: a measurement a day for a century stays
+    // under a tenth of it.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
     // Time stamp ("2015 03 07 - 09:05:02") to average colour difference; empty when there is no
     // readable file.
     static QMap<QString, double> readTrendData(const QString& hardwareId);

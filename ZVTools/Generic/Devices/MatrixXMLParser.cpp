@@ -70,7 +70,14 @@ bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
     // The stream reader resolves no external entities; declared ones are refused before any use,
     // an internal subset (and a start tag of too many attributes) from the bytes, before the
     // reader pays for it.
-    const QByteArray content = file.readAll();
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (content.size() > kMaxFileSize) {
+        const QString reason = QStringLiteral("the file is larger than %1 MB, more than any technology list holds.")
+                                   .arg(kMaxFileSize / (1024 * 1024));
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(reason));
+        errorText = tr("Error parsing xml: %1").arg(reason);
+        return false;
+    }
     const QString refused = xmlsafety::refusalOf(content);
     if (!refused.isEmpty()) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(refused));

@@ -10,6 +10,9 @@
 class MatrixXMLParser : public QObject {
     Q_OBJECT
 public:
+    // A list beyond this size is refused unread: the one we ship is half a kilobyte.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
     // Created, and the list read, on first call.
     static MatrixXMLParser* instance();
     // Deletes the list so a test starts afresh.

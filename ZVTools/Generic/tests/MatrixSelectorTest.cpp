@@ -155,6 +155,10 @@ TEST_F(MatrixSelectorTest, ListWithDeclarationsIsRefusedBeforeAnyEntry)
         VelquorTest::costlyMarkup(
             "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n", "DisplayList"))
         documents.emplace_back(costly.what, QByteArray::fromStdString(costly.document), costly.reason);
+    documents.emplace_back("8 MB of wide tags",
+        QByteArray::fromStdString(VelquorTest::withWideTags(
+            "<?xml version=\"1.0\"?>\n<DisplayList><Display Key=\"First\" Type=\"1\"/></DisplayList>\n")),
+        "the file is larger than 4 MB, more than any technology list holds.");
     for (const auto& [what, document, reason] : documents) {
         SCOPED_TRACE(what);
         const QString path = folder.filePath(QStringLiteral("list.xml"));

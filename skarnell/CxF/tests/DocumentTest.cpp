@@ -748,19 +748,21 @@ TEST(CxfDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
             return int(code);
         });
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.result, 23);
+        EXPECT_EQ(run.result, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
         if (kPeakMemoryMeaningful) {
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
         const cxftest::Read<cc::CxF> read = cxftest::read<cc::CxF>(text);
-        EXPECT_EQ(read.code, 23);
-        EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+        EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+        EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds");
     }
 }
 
 // A start tag of more attributes, or an element of more namespaces in scope, than a CxF3 file of
 // ours holds is refused from the text with its reason, as the whole document and as each class
-// read on its own, before the parser pays the square of their number; the plain document reads.
+// read on its own, before the parser pays the square of their number, also in two-byte units after
+// a one-byte declaration of ISO-10646-UCS-2; the plain document reads, and a file of 1,200 objects
+// in that form reads whole.
 TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
 {
     const std::string doc = fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>"
@@ -768,8 +770,19 @@ TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
                                      "Id=\"A1\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>"
                                      "</cc:ObjectCollection></cc:Resources></cc:CxF>");
     const std::string info = fragment("<cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>");
-    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" } };
+    std::string objects;
+    for (int i = 0; i < 1200; ++i)
+        objects += "<cc:Object ObjectType=\"Standard\" Name=\"Feld \xC3\xA9 " + std::to_string(i) + "\" Id=\"A"
+            + std::to_string(i) + "\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>";
+    const std::string wide = VelquorTest::ucs2Declared(
+        fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation><cc:Resources>"
+                 "<cc:ObjectCollection>"
+            + objects + "</cc:ObjectCollection></cc:Resources></cc:CxF>"));
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" },
+        { "1,200 objects, declared ISO-10646-UCS-2", wide, "" } };
     for (auto& costly : VelquorTest::costlyStartTags(doc))
+        documents.push_back(std::move(costly));
+    for (auto& costly : VelquorTest::costlyUcs2StartTags(doc))
         documents.push_back(std::move(costly));
     for (const auto& costly : documents) {
         SCOPED_TRACE(costly.what);
@@ -780,16 +793,22 @@ TEST(CxfDocument, CostlyStartTagsAreRefusedWithTheirReason)
             EXPECT_EQ(read.code, 0) << read.message;
             EXPECT_EQ(code, lmx::ELMX_OK);
         } else {
-            EXPECT_EQ(read.code, 23);
-            EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
-            EXPECT_EQ(code, lmx::ELMX_NOT_WELL_FORMED);
+            EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+            EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
+            EXPECT_EQ(code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
         }
     }
+    lmx::elmx_error code = lmx::ELMX_UNDEFINED_ERROR;
+    cc::CxF document(wide, &code);
+    ASSERT_EQ(code, lmx::ELMX_OK);
+    const cc::ObjectCollection& collection = document.get_Resources().get_ObjectCollection();
+    ASSERT_EQ(collection.size_Object(), 1200u);
+    EXPECT_EQ(collection.get_Object(1199).get_Name(), L"Feld \u00E9 1199");
     for (const auto& costly : VelquorTest::costlyStartTags(info)) {
         SCOPED_TRACE(costly.what + " as the file information");
         const cxftest::Read<cc::FileInformation> read = cxftest::read<cc::FileInformation>(costly.document);
-        EXPECT_EQ(read.code, 23);
-        EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Not well formed");
+        EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+        EXPECT_EQ(read.message, "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
     }
 }
 

@@ -50,6 +50,8 @@ enum elmx_error : int {
     ELMX_UNDEFINED_ERROR = 42,
     ELMX_TYPE_NOT_SET = 45,
     ELMX_OCCURRENCE_ERROR = 46,
+    // Refused by the markup scan before the parser: more than any file read here holds.
+    ELMX_MARKUP_BEYOND_BOUNDS = 47,
     ELMX_USER_DEFINED_1 = 1000,
     ELMX_USER_DEFINED_9 = 1008,
 };

@@ -108,6 +108,8 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
     const std::vector<VelquorTest::CostlyTag> costly = costlyTrendFiles();
     for (const auto& c : costly)
         all.push_back({ c.what.c_str(), QByteArray::fromStdString(c.document), true, c.reason });
+    all.push_back({ "8 MB of wide tags", QByteArray::fromStdString(VelquorTest::withWideTags(threeDays.toStdString())),
+        true, "it is larger than 4 MB, more than any trend holds." });
     for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         write(id, c.bytes);

@@ -3,6 +3,7 @@
 
 #include "ChildPeakMemory.h"
 #include "ColourFile.h"
+#include "CostlyStartTags.h"
 #include "EntityBombs.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,16 @@ TEST(FandeckBuilder, FailuresGiveAnEmptyImageAndTheReason)
     EXPECT_EQ(DororedOvurera(good, "S").size(), 82u);
     EXPECT_TRUE(lastFandeckBuildError().empty());
     EXPECT_THROW(DororedOvurera(good, "S\xFF"), utf8_error);
+    // The colour file in two-byte units after a one-byte declaration of ISO-10646-UCS-2 builds the
+    // same; its costly start tags are refused with their reason.
+    EXPECT_EQ(DororedOvurera(VelquorTest::ucs2Declared(good), "S").size(), 82u) << lastFandeckBuildError();
+    for (const auto& costly : VelquorTest::costlyUcs2StartTags(good)) {
+        SCOPED_TRACE(costly.what);
+        EXPECT_TRUE(DororedOvurera(costly.document, "S").empty());
+        EXPECT_NE(lastFandeckBuildError().find("'" + costly.reason + "'-Markup beyond the reader's bounds"),
+            std::string::npos)
+            << lastFandeckBuildError();
+    }
 }
 
 TEST(FandeckBuilder, ColourFilesDeclaringEntitiesAreRefusedInLittleMemory)
@@ -430,7 +441,7 @@ TEST(FandeckBuilder, ColourFilesDeclaringEntitiesAreRefusedInLittleMemory)
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
         EXPECT_TRUE(DororedOvurera(text, "S").empty());
-        const std::string expected = "'" + std::string(bomb.item) + "'-Not well formed";
+        const std::string expected = "'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds";
         EXPECT_NE(lastFandeckBuildError().find(expected), std::string::npos) << lastFandeckBuildError();
     }
 }

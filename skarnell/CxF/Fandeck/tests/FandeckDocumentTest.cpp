@@ -345,23 +345,34 @@ TEST(FandeckDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
         const std::string text = VelquorTest::withEntityBomb(doc, "MARK", bomb);
         const ChildPeakMemory run = runInChild([&text] { return int(Read(text).code); });
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.result, lmx::ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(run.result, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
         if (kPeakMemoryMeaningful) {
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
         Read read(text);
-        EXPECT_EQ(read.code, lmx::ELMX_NOT_WELL_FORMED);
-        EXPECT_EQ(read.root->error_message(), "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+        EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+        EXPECT_EQ(
+            read.root->error_message(), "line:2-'" + std::string(bomb.item) + "'-Markup beyond the reader's bounds");
     }
 }
 
 // A start tag of more attributes, or an element of more namespaces in scope, than a fandeck of ours
-// holds is refused from the text with its reason; the plain document reads.
+// holds is refused from the text with its reason, also in two-byte units after a one-byte
+// declaration of ISO-10646-UCS-2; the plain document reads, and a fandeck of 2,000 colours in that
+// form reads whole.
 TEST(FandeckDocument, CostlyStartTagsAreRefusedWithTheirReason)
 {
     const std::string doc = document("<Identification><Name>MARK</Name></Identification><Colors/><Pages/>");
-    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" } };
+    std::string colours;
+    for (int i = 0; i < 2000; ++i)
+        colours += "<Color Id=\"C" + std::to_string(i) + "\">Farbe Nr. " + std::to_string(i) + " \xC3\xA9</Color>";
+    const std::string wide = VelquorTest::ucs2Declared(
+        document("<Identification><Name>MARK</Name></Identification><Colors>" + colours + "</Colors><Pages/>"));
+    std::vector<VelquorTest::CostlyTag> documents { { "the plain document", doc, "" },
+        { "2,000 colours, declared ISO-10646-UCS-2", wide, "" } };
     for (auto& costly : VelquorTest::costlyStartTags(doc))
+        documents.push_back(std::move(costly));
+    for (auto& costly : VelquorTest::costlyUcs2StartTags(doc))
         documents.push_back(std::move(costly));
     for (const auto& costly : documents) {
         SCOPED_TRACE(costly.what);
@@ -369,10 +380,15 @@ TEST(FandeckDocument, CostlyStartTagsAreRefusedWithTheirReason)
         if (costly.reason.empty()) {
             EXPECT_EQ(read.code, lmx::ELMX_OK) << read.root->error_message();
         } else {
-            EXPECT_EQ(read.code, lmx::ELMX_NOT_WELL_FORMED);
-            EXPECT_EQ(read.root->error_message(), "line:2-'" + costly.reason + "'-Not well formed");
+            EXPECT_EQ(read.code, lmx::ELMX_MARKUP_BEYOND_BOUNDS);
+            EXPECT_EQ(read.root->error_message(), "line:2-'" + costly.reason + "'-Markup beyond the reader's bounds");
         }
     }
+    Read read(wide);
+    ASSERT_EQ(read.code, lmx::ELMX_OK);
+    ASSERT_EQ(read.root->get_Colors().size_Color(), 2000u);
+    EXPECT_EQ(read.root->get_Colors().get_Color(1999).get_Id(), L"C1999");
+    EXPECT_EQ(read.root->get_Colors().get_Color(1999).get_Color(), L"Farbe Nr. 1999 \u00E9");
 }
 
 TEST(FandeckDocument, ValuesOfTheKinds)
