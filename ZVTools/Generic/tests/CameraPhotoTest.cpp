@@ -551,9 +551,11 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         StandardErrorCapture err;
         QString why;
         const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
-        ASSERT_EQ(thumbnail.size(), QSize(120, 80)) << why.toStdString();
-        expectColour(thumbnail.pixel(10, 40), flat.left, 4);
-        expectColour(thumbnail.pixel(110, 40), flat.right, 4);
+        EXPECT_EQ(thumbnail.size(), QSize(120, 80)) << why.toStdString();
+        if (thumbnail.size() == QSize(120, 80)) {
+            expectColour(thumbnail.pixel(10, 40), flat.left, 4);
+            expectColour(thumbnail.pixel(110, 40), flat.right, 4);
+        }
         EXPECT_EQ(
             OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
             QSize(600, 400))
@@ -561,13 +563,17 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         KLStatus status = KL_FAILURE;
         Image print;
         print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
-        ASSERT_EQ(status, KL_SUCCESS);
-        EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (print.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
+        }
         Image whole;
         status = KL_FAILURE;
         whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
-        ASSERT_EQ(status, KL_SUCCESS);
-        EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (whole.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
+        }
         EXPECT_EQ(err.text(), QString());
     }
 }
