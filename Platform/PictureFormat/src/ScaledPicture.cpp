@@ -1034,7 +1034,11 @@ bool withinLimits(const QString& path, const QSize& declared, QSize* size, QStri
 
 bool jpegWhole(const QString& path, QString* why)
 {
-    return layoutWhole(path, jpegLayout(path), why);
+    if (!layoutWhole(path, jpegLayout(path), why))
+        return false;
+    // Data that end early or are damaged inside a scan show only while decoded: at the smallest scale.
+    Picture picture;
+    return readScaled(path, QSize(1, 1), picture, why);
 }
 
 int declaredBits(const QString& path)
