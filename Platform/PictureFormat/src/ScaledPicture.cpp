@@ -16,7 +16,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
