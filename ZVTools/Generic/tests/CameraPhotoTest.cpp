@@ -352,6 +352,9 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QByteArray arithmetic = written(grained, PhotoFormat::Jpeg, "arithmetic-whole.jpg");
     const QByteArray arithmeticProgressive
         = written(grained, PhotoFormat::ProgressiveJpeg, "arithmetic-progressive-whole.jpg");
+    VelquorTest::FlatPhoto flatArithmetic = small;
+    flatArithmetic.arithmetic = true;
+    const QByteArray arithmeticFlat = written(flatArithmetic, PhotoFormat::Jpeg, "arithmetic-flat-whole.jpg");
     grained.restartRows = 1;
     const QByteArray arithmeticRestarts = written(grained, PhotoFormat::Jpeg, "arithmetic-restarts-whole.jpg");
     VelquorTest::FlatPhoto restarts = small;
@@ -420,6 +423,12 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             endedAt(arithmetic, arithmetic.size() / 2), dataEnd },
         { "an arithmetic-coded JPEG cut 2,000 bytes into its coded data, its end marker put back",
             "arithmetic-cut-ended.jpg", endedAt(arithmetic, dataAt(arithmetic, scansOf(arithmetic).front()) + 2000),
+            dataEnd },
+        { "a flat arithmetic-coded JPEG cut in the middle of its coded data, its end marker put back",
+            "arithmetic-flat-ended.jpg",
+            endedAt(arithmeticFlat,
+                (dataAt(arithmeticFlat, scansOf(arithmeticFlat).front()) + int(scansOf(arithmeticFlat).front().end))
+                    / 2),
             dataEnd },
         { "an arithmetic-coded JPEG cut in half", "arithmetic-half.jpg", arithmetic.left(arithmetic.size() / 2),
             cutJpeg },
