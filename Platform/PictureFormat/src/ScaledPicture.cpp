@@ -728,7 +728,8 @@ boolean jpegSourceFill(j_decompress_ptr info)
     // Arithmetic decoding reads no further than a marker and then decodes zeros without a word: a
     // last scan whose data end before its last MCU row is cut short (an end marker put after the
     // cut). A scan of a few bytes codes next to nothing, as a band of zero coefficients is coded,
-    // and may be decoded from zeros to its end.
+    // and may be decoded from zeros to its end. Last rows of one flat colour cost no bytes either:
+    // nothing in the data tells them from a cut, and such a file is refused too.
     if (c.at == c.lastScanEnd && info->arith_code && c.lastScanBytes > kFewestCutScanBytes
         && info->input_iMCU_row + 1 < info->total_iMCU_rows) {
         c.loss = JpegLoss::CutShort;
