@@ -9,6 +9,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,10 @@ struct FlatPhoto {
     std::uint8_t left[3] = { 200, 40, 30 };
     std::uint8_t right[3] = { 30, 60, 190 };
     bool fullChroma = false; // a JPEG's colour at full resolution (4:4:4), not halved each way
+    bool arithmetic = false; // a JPEG's data arithmetic-coded, not Huffman-coded
+    int restartRows = 0; // a JPEG's restart interval in MCU rows, 0 for none
+    std::vector<jpeg_scan_info> scans; // a JPEG's own scans, in place of its layout's
+    int grain = 0; // each column's samples moved by up to this, so that a JPEG's data are dense
 };
 
 inline std::vector<std::uint8_t> srgbProfileBytes()
@@ -48,7 +53,12 @@ inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth,
     std::vector<std::uint8_t> row(std::size_t(photo.width) * 3 * bytes);
     for (int x = 0; x < photo.width; ++x)
         for (int s = 0; s < 3; ++s) {
-            const std::uint8_t v = x < photo.width / 2 ? photo.left[s] : photo.right[s];
+            const int flat = x < photo.width / 2 ? photo.left[s] : photo.right[s];
+            const int grain = photo.grain
+                ? int((std::uint32_t(x) * 2654435761u + std::uint32_t(s) * 40503u) >> 24) % (2 * photo.grain + 1)
+                    - photo.grain
+                : 0;
+            const std::uint8_t v = std::uint8_t(std::clamp(flat + grain, 0, 255));
             std::uint8_t* at = row.data() + (std::size_t(x) * 3 + std::size_t(s)) * bytes;
             if (depth == 8) {
                 at[0] = v;
@@ -117,6 +127,8 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
     if (photo.fullChroma)
         for (int c = 0; c < cinfo.num_components; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    cinfo.arith_code = photo.arithmetic ? TRUE : FALSE;
+    cinfo.restart_in_rows = photo.restartRows;
     if (layout == 1)
         jpeg_simple_progression(&cinfo);
     jpeg_scan_info scans[3] {};
@@ -129,6 +141,10 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
         }
         cinfo.scan_info = scans;
         cinfo.num_scans = 3;
+    }
+    if (!photo.scans.empty()) {
+        cinfo.scan_info = photo.scans.data();
+        cinfo.num_scans = int(photo.scans.size());
     }
     jpeg_start_compress(&cinfo, TRUE);
     jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));

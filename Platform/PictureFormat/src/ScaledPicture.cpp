@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <jconfig.h> // before jerror.h: which messages it defines
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -15,7 +16,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
@@ -84,6 +84,7 @@ struct PngContext {
     png_structp png = nullptr;
     png_infop info = nullptr;
     char error[160] = {};
+    bool fileEnded = false; // a read ran past the last byte
     std::vector<std::uint8_t> row;
     std::vector<std::uint8_t> whole; // an interlaced picture, held at 8 bits once
     std::vector<png_bytep> rows;
@@ -106,6 +107,15 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp, png_const_charp) { }
 
+void pngRead(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, context->file) != length) {
+        context->fileEnded = std::feof(context->file) != 0;
+        png_error(png, "Read Error");
+    }
+}
+
 // No object with a destructor is made below setjmp: all of them live in the context.
 Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Picture& out, QString* why)
 {
@@ -122,10 +132,17 @@ Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Pictu
         return Outcome::Refused;
     }
     if (setjmp(png_jmpbuf(c.png))) {
-        setWhy(why, unreadable(path, QString::fromUtf8(c.error)));
+        // The file ends inside a chunk, or its image data stream ends before the last row (an end
+        // chunk put after the cut).
+        setWhy(why,
+            unreadable(path,
+                c.fileEnded ? tr("it is cut short: the file ends before the end of the picture")
+                    : std::strcmp(c.error, "Not enough image data") == 0
+                    ? tr("it is cut short: its image data end before the picture does")
+                    : QString::fromUtf8(c.error)));
         return Outcome::Refused;
     }
-    png_init_io(c.png, c.file);
+    png_set_read_fn(c.png, &c, pngRead);
     png_set_user_limits(c.png, kMaximumSide, kMaximumSide);
     // An embedded profile or text chunk inflates to no more than this.
     png_set_chunk_malloc_max(c.png, 16 * 1024 * 1024);
@@ -382,6 +399,8 @@ public:
     }
     // Whether a read ran past the last byte.
     bool exhausted() const { return m_exhausted; }
+    // The offset of the next byte.
+    qint64 position() const { return m_base + m_at; }
     // Past the bytes up to the next 0xff, which is read; false at the end.
     bool toNextFF()
     {
@@ -401,6 +420,7 @@ private:
     bool fill()
     {
         m_block.resize(1 << 16);
+        m_base += m_size;
         m_size = std::max<qint64>(0, m_file.read(m_block.data(), qint64(m_block.size())));
         m_at = 0;
         m_exhausted = m_size == 0;
@@ -410,6 +430,7 @@ private:
     QFile& m_file;
     bool m_exhausted = false;
     std::vector<char> m_block;
+    qint64 m_base = 0; // the offset of the block
     qint64 m_size = 0;
     qint64 m_at = 0;
 };
@@ -420,60 +441,45 @@ struct JpegLayout {
     bool ended = false; // the end of picture marker was reached
     bool cut = false; // the file ended before it
     bool tooManyScans = false; // more than kMostJpegScans; the pass stopped there
-    bool uncoded = false; // ended, but a component or coefficient is in no scan
+    bool uncoded = false; // ended, but a component's DC is in no scan
     bool progressive = false;
     int components = 0;
+    int precision = 0; // bits a sample
+    // Where the end of picture marker begins, when the last scan's coded data run up to it (-1
+    // otherwise), and how many bytes those data are.
+    qint64 lastScanEnd = -1;
+    qint64 lastScanBytes = 0;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
     // scan holds fewer components than the frame, keeps the coefficients of every block of every
     // component (2 bytes a sample, at full size whatever the scale) until the last scan.
     qint64 coefficientBytes = 0;
 };
 
-// What the scans seen so far have coded: of each frame component, whether any scan held it and,
-// progressive, the last bit each coefficient is coded to (-1 for none yet).
+// Whether each frame component's DC is coded by a scan seen so far: without it libjpeg fills the
+// component with grey. The AC bands and the bits of successive approximation may stop where the
+// writer chose; what is not coded is zero.
 struct JpegCoverage {
     std::vector<int> ids;
-    std::vector<bool> scanned;
-    std::vector<std::array<int, 64>> bits;
+    std::vector<bool> dc;
 
     void addComponent(int id)
     {
         ids.push_back(id);
-        scanned.push_back(false);
-        std::array<int, 64> none;
-        none.fill(-1);
-        bits.push_back(none);
+        dc.push_back(false);
     }
-    // A scan's header after its length: the components, the spectral band and the bit.
+    // A scan's header after its length: the components, the spectral band and the bits.
     void addScan(const std::vector<int>& header)
     {
         const int n = header.empty() ? 0 : header[0];
-        if (n < 1 || header.size() < std::size_t(4 + 2 * n))
+        if (n < 1 || header.size() < std::size_t(4 + 2 * n) || header[std::size_t(1 + 2 * n)] != 0)
             return;
-        const int ss = header[std::size_t(1 + 2 * n)], se = header[std::size_t(2 + 2 * n)];
-        const int al = header[std::size_t(3 + 2 * n)] & 15;
         for (int i = 0; i < n; ++i) {
             const auto at = std::find(ids.begin(), ids.end(), header[std::size_t(1 + 2 * i)]);
-            if (at == ids.end())
-                continue;
-            const std::size_t c = std::size_t(at - ids.begin());
-            scanned[c] = true;
-            for (int k = std::max(0, ss); k <= std::min(63, se); ++k)
-                bits[c][std::size_t(k)] = bits[c][std::size_t(k)] < 0 ? al : std::min(bits[c][std::size_t(k)], al);
+            if (at != ids.end())
+                dc[std::size_t(at - ids.begin())] = true;
         }
     }
-    bool complete(bool progressive) const
-    {
-        for (std::size_t c = 0; c < ids.size(); ++c) {
-            if (!scanned[c])
-                return false;
-            if (progressive)
-                for (const int b : bits[c])
-                    if (b != 0)
-                        return false;
-        }
-        return true;
-    }
+    bool complete() const { return std::find(dc.begin(), dc.end(), false) == dc.end(); }
 };
 
 // One pass over the whole file: the segments by their lengths, the coded data of each scan up to
@@ -490,8 +496,10 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     JpegCoverage coverage;
     int width = 0, height = 0;
     int marker = -1;
-    // Each turn stands after the 0xff of a marker.
-    for (;;) {
+    bool inScanData = false;
+    qint64 scanDataAt = 0;
+    // Each turn stands after the 0xff of a marker, the first of any fill bytes at ffAt.
+    for (qint64 ffAt = in.position() - 1;; ffAt = in.position() - 1) {
         do
             marker = in.next();
         while (marker == 0xff);
@@ -499,6 +507,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             return layout;
         if (marker == 0xd9) {
             layout.ended = true;
+            layout.lastScanEnd = inScanData ? ffAt : -1;
+            layout.lastScanBytes = inScanData ? ffAt - scanDataAt : 0;
             break;
         }
         if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) {
@@ -507,6 +517,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 return layout;
             continue;
         }
+        inScanData = false;
         const int high = in.next(), low = in.next();
         if (high < 0 || low < 0)
             return layout;
@@ -540,10 +551,13 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                     }
                 }
                 coverage.addScan(header);
+                inScanData = true;
+                scanDataAt = in.position();
             } else {
                 if (header.size() < 6)
                     return layout;
                 layout.progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+                layout.precision = header[0];
                 height = (header[1] << 8) | header[2];
                 width = (header[3] << 8) | header[4];
                 layout.components = header[5];
@@ -564,7 +578,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         if (!in.skip(length - 2) || !in.toNextFF())
             return layout;
     }
-    layout.uncoded = layout.frame && !coverage.complete(layout.progressive);
+    layout.uncoded = layout.frame && !coverage.complete();
     return layout;
 }
 
@@ -579,8 +593,17 @@ JpegLayout jpegLayout(const QString& path)
     return layout;
 }
 
+QString precisionReason(const QString& path, int precision)
+{
+    return unreadable(path, tr("it is a %1-bit JPEG; only 8-bit JPEGs are read").arg(precision));
+}
+
 bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
 {
+    if (layout.frame && layout.precision != 8) {
+        setWhy(why, precisionReason(path, layout.precision));
+        return false;
+    }
     if (layout.tooManyScans) {
         setWhy(why,
             unreadable(path,
@@ -608,7 +631,8 @@ bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
 // the picture with grey.
 bool dataMissing(int code)
 {
-    return code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF || code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE;
+    return code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF || code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE
+        || code == JWRN_ARITH_BAD_CODE;
 }
 
 struct JpegContext;
@@ -617,15 +641,37 @@ struct JpegErrors : jpeg_error_mgr {
     JpegContext* context = nullptr;
 };
 
+// The file given to libjpeg in blocks that stop where the last scan's coded data end, so that the
+// decoder is seen reaching that end. The blocks are shorter than libjpeg's fast Huffman decoding
+// takes (512 bytes a block of an MCU), which passes over a bad code without a warning and decodes
+// the rest out of step.
+struct JpegSource : jpeg_source_mgr {
+    JpegContext* context = nullptr;
+};
+
+constexpr std::size_t kJpegSourceBlock = 511;
+
+// An arithmetic-coded band of zero coefficients takes a few bytes however large the picture.
+constexpr qint64 kFewestCutScanBytes = 64;
+
+// Why the coded data could not be decoded whole.
+enum class JpegLoss { None, CutShort, Damaged };
+
 struct JpegContext {
     jpeg_decompress_struct info {};
     JpegErrors errors {};
+    JpegSource source {};
     std::jmp_buf escape {};
     bool created = false;
     FILE* file = nullptr;
+    qint64 at = 0; // the offset of the next byte read from the file
+    qint64 lastScanEnd = -1;
+    qint64 lastScanBytes = 0;
+    bool fileEnded = false;
+    std::vector<JOCTET> block;
     char message[JMSG_LENGTH_MAX] = {};
     int code = 0; // of message
-    bool missing = false; // message says data are missing
+    JpegLoss loss = JpegLoss::None;
     std::vector<std::string> warnings;
     std::vector<std::uint8_t> row;
     std::optional<RowShrinker> shrinker;
@@ -651,7 +697,8 @@ void jpegFailed(j_common_ptr info)
     std::longjmp(c.escape, 1);
 }
 
-// Every warning, not only the first as libjpeg's own does: one of missing data ends the read.
+// Every warning, not only the first as libjpeg's own does: one of missing data ends the read, as
+// cut short when the data ran into the end of the picture or the file, as damaged elsewhere.
 void jpegSaid(j_common_ptr info, int level)
 {
     if (level >= 0)
@@ -660,12 +707,63 @@ void jpegSaid(j_common_ptr info, int level)
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
     if (dataMissing(info->err->msg_code)) {
+        const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
         std::snprintf(c.message, sizeof c.message, "%s", text);
-        c.missing = true;
+        c.loss = info->err->msg_code == JWRN_JPEG_EOF || c.fileEnded || decoder->unread_marker == JPEG_EOI
+            ? JpegLoss::CutShort
+            : JpegLoss::Damaged;
         std::longjmp(c.escape, 1);
     }
     if (c.warnings.size() < 16)
         c.warnings.emplace_back(text);
+}
+
+void jpegSourceStart(j_decompress_ptr) { }
+
+void jpegSourceTerm(j_decompress_ptr) { }
+
+boolean jpegSourceFill(j_decompress_ptr info)
+{
+    JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
+    // Arithmetic decoding reads no further than a marker and then decodes zeros without a word: a
+    // last scan whose data end before its last MCU row is cut short (an end marker put after the
+    // cut). A scan of a few bytes codes next to nothing, as a band of zero coefficients is coded,
+    // and may be decoded from zeros to its end. Last rows of one flat colour cost no bytes either:
+    // nothing in the data tells them from a cut, and such a file is refused too.
+    if (c.at == c.lastScanEnd && info->arith_code && c.lastScanBytes > kFewestCutScanBytes
+        && info->input_iMCU_row + 1 < info->total_iMCU_rows) {
+        c.loss = JpegLoss::CutShort;
+        std::longjmp(c.escape, 1);
+    }
+    std::size_t want = c.block.size();
+    if (c.lastScanEnd > c.at)
+        want = std::size_t(std::min<qint64>(qint64(want), c.lastScanEnd - c.at));
+    std::size_t got = std::fread(c.block.data(), 1, want, c.file);
+    if (got == 0) {
+        // As libjpeg's own source does: an end marker in place of the missing bytes.
+        c.fileEnded = true;
+        WARNMS(info, JWRN_JPEG_EOF);
+        c.block[0] = 0xff;
+        c.block[1] = JPEG_EOI;
+        got = 2;
+    }
+    c.at += qint64(got);
+    c.source.next_input_byte = c.block.data();
+    c.source.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void jpegSourceSkip(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr* source = info->src;
+    while (count > long(source->bytes_in_buffer)) {
+        count -= long(source->bytes_in_buffer);
+        jpegSourceFill(info);
+    }
+    if (count > 0) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= std::size_t(count);
+    }
 }
 
 // No object with a destructor is made below setjmp: all of them live in the context.
@@ -697,17 +795,31 @@ Outcome decodeJpeg(
             setWhy(why, tooCostlyReason(path, size, kReadBudgetBytes + 1));
             return Outcome::Refused;
         }
+        if (c.code == JERR_BAD_PRECISION) {
+            setWhy(why, precisionReason(path, c.info.data_precision));
+            return Outcome::Refused;
+        }
         setWhy(why,
             unreadable(path,
-                c.missing ? tr("it is cut short: its coded data end before the picture does")
-                          : QString::fromUtf8(c.message)));
+                c.loss == JpegLoss::CutShort      ? tr("it is cut short: its coded data end before the picture does")
+                    : c.loss == JpegLoss::Damaged ? tr("its coded data are damaged")
+                                                  : QString::fromUtf8(c.message)));
         return Outcome::Refused;
     }
     jpeg_create_decompress(&c.info);
     c.created = true;
     // What libjpeg may hold beyond the estimate is refused by libjpeg itself.
     c.info.mem->max_memory_to_use = long(kReadBudgetBytes - resultBytes(target, 4));
-    jpeg_stdio_src(&c.info, c.file);
+    c.block.resize(kJpegSourceBlock);
+    c.lastScanEnd = layout.lastScanEnd;
+    c.lastScanBytes = layout.lastScanBytes;
+    c.source.context = &c;
+    c.source.init_source = jpegSourceStart;
+    c.source.fill_input_buffer = jpegSourceFill;
+    c.source.skip_input_data = jpegSourceSkip;
+    c.source.resync_to_restart = jpeg_resync_to_restart;
+    c.source.term_source = jpegSourceTerm;
+    c.info.src = &c.source;
     jpeg_save_markers(&c.info, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&c.info, TRUE);
     if (int(c.info.image_width) != size.width() || int(c.info.image_height) != size.height())
@@ -860,6 +972,13 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
         declared = reader.size();
     }
     if (!declared.isValid() || declared.isEmpty()) {
+        // Qt's reader loses libjpeg's words for a precision it does not take.
+        const JpegLayout layout = reader.format() == "jpeg" ? jpegLayout(path) : JpegLayout();
+        if (layout.frame && layout.precision != 8) {
+            said.take(); // said in words here
+            setWhy(why, precisionReason(path, layout.precision));
+            return false;
+        }
         setWhy(why, unreadable(path, reader.errorString()));
         return false;
     }
@@ -915,7 +1034,11 @@ bool withinLimits(const QString& path, const QSize& declared, QSize* size, QStri
 
 bool jpegWhole(const QString& path, QString* why)
 {
-    return layoutWhole(path, jpegLayout(path), why);
+    if (!layoutWhole(path, jpegLayout(path), why))
+        return false;
+    // Data that end early or are damaged inside a scan show only while decoded: at the smallest scale.
+    Picture picture;
+    return readScaled(path, QSize(1, 1), picture, why);
 }
 
 int declaredBits(const QString& path)
@@ -976,8 +1099,9 @@ bool readScaled(const QString& path, const QSize& target, Picture& out, QString*
         JpegContext context;
         outcome = decodeJpeg(context, path, size, shrunk, out, why);
         // What libjpeg said of a picture it read whole goes to the log.
-        for (const std::string& line : context.warnings)
-            qWarning("%s", line.c_str());
+        if (outcome == Outcome::Read)
+            for (const std::string& line : context.warnings)
+                qWarning("%s", line.c_str());
         if (outcome == Outcome::NotThisLayout) {
             // libjpeg takes every layout Qt's reader would: what it would not is damaged.
             setWhy(why, unreadable(path, tr("its layout is not one a JPEG holds")));

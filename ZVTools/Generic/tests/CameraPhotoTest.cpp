@@ -60,11 +60,11 @@ protected:
         delete s_folder;
         s_folder = nullptr;
     }
-    static QString photo(PhotoFormat format, const char* name)
+    static QString photo(PhotoFormat format, const char* name, const VelquorTest::FlatPhoto& flat = {})
     {
         const QString path = s_folder->filePath(QString::fromLatin1(name) + QString::fromLatin1(photoSuffix(format)));
         if (!QFileInfo::exists(path)) {
-            EXPECT_TRUE(VelquorTest::writeFlatPhoto(VelquorTest::FlatPhoto(), format, path.toStdString())) << name;
+            EXPECT_TRUE(VelquorTest::writeFlatPhoto(flat, format, path.toStdString())) << name;
         }
         return path;
     }
@@ -98,21 +98,26 @@ void expectColour(QRgb pixel, const std::uint8_t* wanted, int tolerance)
 TEST_F(CameraPhotoTest, AFortyFiveMegapixelPhotoIsReadAtTheSizeEachUseNeeds)
 {
     const VelquorTest::FlatPhoto flat;
+    VelquorTest::FlatPhoto arithmetic;
+    arithmetic.arithmetic = true;
     const struct {
         const char* name;
         const char* file;
         PhotoFormat format;
         int tolerance;
+        VelquorTest::FlatPhoto photo;
     } formats[] = {
-        { "8-bit PNG", "photo8", PhotoFormat::Png8, 1 },
-        { "16-bit PNG", "photo16", PhotoFormat::Png16, 1 },
-        { "JPEG", "photo", PhotoFormat::Jpeg, 4 },
-        { "JPEG, one baseline scan per component", "photo-scans", PhotoFormat::ComponentScansJpeg, 4 },
-        { "TIFF", "photo", PhotoFormat::Tiff, 1 },
+        { "8-bit PNG", "photo8", PhotoFormat::Png8, 1, flat },
+        { "16-bit PNG", "photo16", PhotoFormat::Png16, 1, flat },
+        { "JPEG", "photo", PhotoFormat::Jpeg, 4, flat },
+        { "JPEG, one baseline scan per component", "photo-scans", PhotoFormat::ComponentScansJpeg, 4, flat },
+        // Its flat bands of zero coefficients take a few bytes each.
+        { "JPEG, progressive and arithmetic-coded", "photo-arithmetic", PhotoFormat::ProgressiveJpeg, 4, arithmetic },
+        { "TIFF", "photo", PhotoFormat::Tiff, 1, flat },
     };
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
-        const QString path = photo(f.format, f.file);
+        const QString path = photo(f.format, f.file, f.photo);
         ASSERT_EQ(QImageReader(path).size(), QSize(8256, 5504));
         ASSERT_EQ(sixteenBit(QImageReader(path).imageFormat()), f.format == PhotoFormat::Png16);
 
@@ -331,6 +336,67 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QString costly = QStringLiteral("is 16384 × 16384 pixels and would take");
     const QString cutJpeg
         = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
+    const QString damaged = QStringLiteral("cannot be read: its coded data are damaged");
+    // Arithmetic decoding reads zeros past the data's end without a warning; the grain makes the
+    // coded data dense, as a photo's are.
+    const auto written = [&bytesOf](VelquorTest::FlatPhoto flat, PhotoFormat format, const char* name) {
+        const QString path = folderPath(name);
+        EXPECT_TRUE(VelquorTest::writeFlatPhoto(flat, format, path.toStdString())) << name;
+        return bytesOf(path);
+    };
+    VelquorTest::FlatPhoto grained = small;
+    grained.width = 2000;
+    grained.height = 1500;
+    grained.grain = 12;
+    grained.arithmetic = true;
+    const QByteArray arithmetic = written(grained, PhotoFormat::Jpeg, "arithmetic-whole.jpg");
+    const QByteArray arithmeticProgressive
+        = written(grained, PhotoFormat::ProgressiveJpeg, "arithmetic-progressive-whole.jpg");
+    VelquorTest::FlatPhoto flatArithmetic = small;
+    flatArithmetic.arithmetic = true;
+    const QByteArray arithmeticFlat = written(flatArithmetic, PhotoFormat::Jpeg, "arithmetic-flat-whole.jpg");
+    grained.restartRows = 1;
+    const QByteArray arithmeticRestarts = written(grained, PhotoFormat::Jpeg, "arithmetic-restarts-whole.jpg");
+    VelquorTest::FlatPhoto restarts = small;
+    restarts.restartRows = 1;
+    const QByteArray huffmanRestarts = written(restarts, PhotoFormat::Jpeg, "restarts-whole.jpg");
+    const QByteArray componentScans = written(small, PhotoFormat::ComponentScansJpeg, "component-scans-whole.jpg");
+    const QByteArray png = written(small, PhotoFormat::Png8, "whole.png");
+    const auto scansOf = [](const QByteArray& bytes) { return VelquorTest::jpegScans(bytes.toStdString()); };
+    const auto dataAt = [](const QByteArray& bytes, const VelquorTest::JpegScanBytes& scan) {
+        return int(scan.begin + 2
+            + (std::uint8_t(bytes[int(scan.begin + 2)]) << 8 | std::uint8_t(bytes[int(scan.begin + 3)])));
+    };
+    ASSERT_EQ(scansOf(arithmetic).size(), 1u);
+    ASSERT_GT(scansOf(arithmetic).front().end - std::size_t(dataAt(arithmetic, scansOf(arithmetic).front())), 20000u);
+    ASSERT_EQ(scansOf(componentScans).size(), 3u);
+    // Sixteen bits of ones are no code of any table.
+    QByteArray badCode = jpegBytes;
+    badCode.replace(
+        dataAt(jpegBytes, scansOf(jpegBytes).front()) + 200, 8, QByteArray("\xff\x00\xff\x00\xff\x00\xff\x00", 8));
+    // A restart marker in the middle left out.
+    QByteArray lostRestart = huffmanRestarts;
+    {
+        int at = huffmanRestarts.size() / 2;
+        while (at + 1 < huffmanRestarts.size()
+            && !(std::uint8_t(huffmanRestarts[at]) == 0xff && (std::uint8_t(huffmanRestarts[at + 1]) & 0xf8) == 0xd0))
+            ++at;
+        ASSERT_LT(at + 1, huffmanRestarts.size());
+        lostRestart.remove(at, 2);
+    }
+    // The frame header of a 12-bit picture: libjpeg here decodes 8 bits only.
+    QByteArray twelveBit = jpegBytes;
+    {
+        int at = 2;
+        while (at + 4 < twelveBit.size() && std::uint8_t(twelveBit[at + 1]) != 0xc0)
+            at += 2 + (std::uint8_t(twelveBit[at + 2]) << 8 | std::uint8_t(twelveBit[at + 3]));
+        ASSERT_LT(at + 4, twelveBit.size());
+        twelveBit[at + 1] = char(0xc1);
+        twelveBit[at + 4] = char(12);
+    }
+    const QByteArray pngEnd("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
+    const QString pngCut
+        = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
     const struct {
         const char* what;
         const char* name;
@@ -350,9 +416,34 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             endedAt(asBytes(progressiveBytes), int(progressiveBytes.size() / 2)), cutShort },
         { "a progressive JPEG cut inside its last scan's data, its end marker put back", "progressive-last-ended.jpg",
             endedAt(asBytes(progressiveBytes), int(lastData + (scans.back().end - lastData) / 2)), dataEnd },
-        { "a progressive JPEG without its last scan", "progressive-no-last.jpg",
-            endedAt(asBytes(progressiveBytes), int(scans.back().begin)),
+        { "one baseline scan per component, cut after the first, its end marker put back", "component-first.jpg",
+            endedAt(componentScans, int(scansOf(componentScans)[1].begin)),
             QStringLiteral("cannot be read: it is cut short: its scans end before the whole picture is coded") },
+        { "an arithmetic-coded JPEG cut in half, its end marker put back", "arithmetic-half-ended.jpg",
+            endedAt(arithmetic, arithmetic.size() / 2), dataEnd },
+        { "an arithmetic-coded JPEG cut 2,000 bytes into its coded data, its end marker put back",
+            "arithmetic-cut-ended.jpg", endedAt(arithmetic, dataAt(arithmetic, scansOf(arithmetic).front()) + 2000),
+            dataEnd },
+        { "a flat arithmetic-coded JPEG cut in the middle of its coded data, its end marker put back",
+            "arithmetic-flat-ended.jpg",
+            endedAt(arithmeticFlat,
+                (dataAt(arithmeticFlat, scansOf(arithmeticFlat).front()) + int(scansOf(arithmeticFlat).front().end))
+                    / 2),
+            dataEnd },
+        { "an arithmetic-coded JPEG cut in half", "arithmetic-half.jpg", arithmetic.left(arithmetic.size() / 2),
+            cutJpeg },
+        { "an arithmetic-coded progressive JPEG cut in half, its end marker put back",
+            "arithmetic-progressive-half-ended.jpg", endedAt(arithmeticProgressive, arithmeticProgressive.size() / 2),
+            dataEnd },
+        { "an arithmetic-coded JPEG with restarts cut in half, its end marker put back",
+            "arithmetic-restarts-half-ended.jpg", endedAt(arithmeticRestarts, arithmeticRestarts.size() / 2),
+            cutShort },
+        { "a JPEG with a bad code in the middle of its data", "bad-code.jpg", badCode, damaged },
+        { "a JPEG that lost a restart marker", "lost-restart.jpg", lostRestart, damaged },
+        { "a 12-bit JPEG", "twelve-bit.jpg", twelveBit,
+            QStringLiteral("cannot be read: it is a 12-bit JPEG; only 8-bit JPEGs are read") },
+        { "a PNG cut in half", "half.png", png.left(png.size() / 2), pngCut },
+        { "a PNG cut in half, its end chunk put back", "half-ended.png", png.left(png.size() / 2) + pngEnd, pngCut },
         { "a progressive JPEG with a scan given 300 times", "repeated.jpg",
             asBytes(VelquorTest::withSmallestAcScanRepeated(progressiveBytes, 300)),
             QStringLiteral("cannot be read: it holds more than 256 scans") },
@@ -393,9 +484,106 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         EXPECT_NE(status, KL_SUCCESS);
         EXPECT_FALSE(QFileInfo::exists(output));
         // The engine tells its reason on stderr itself; libtiff and libjpeg say nothing there.
-        const QString said = err.text();
+        QStringList lines = err.text().split(u'\n');
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                        [](const QString& line) { return line.startsWith(QStringLiteral("Kaleon: ")); }),
+            lines.end());
+        const QString said = lines.join(u'\n');
         EXPECT_FALSE(said.contains(QStringLiteral("TIFF"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("JPEG"))) << said.toStdString();
+    }
+}
+
+// What a JPEG may legally leave out is read in every use: successive approximation that ends above
+// bit 0, AC bands never coded (their coefficients are zero), restarts, arithmetic coding; only a
+// component without its DC, or data that end early, are refused.
+TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
+{
+    VelquorTest::FlatPhoto flat;
+    flat.width = 600;
+    flat.height = 400;
+    const auto scan = [](int components, int ss, int se, int ah, int al) {
+        jpeg_scan_info s {};
+        s.comps_in_scan = components == 3 ? 3 : 1;
+        for (int c = 0; c < s.comps_in_scan; ++c)
+            s.component_index[c] = components == 3 ? c : components;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        return s;
+    };
+    // Each AC band to bit 1 only, with no refinement after; the DC refined to bit 0.
+    const std::vector<jpeg_scan_info> toBitOne = { scan(3, 0, 0, 0, 1), scan(0, 1, 63, 0, 1), scan(1, 1, 63, 0, 1),
+        scan(2, 1, 63, 0, 1), scan(3, 0, 0, 1, 0) };
+    const std::vector<jpeg_scan_info> dcOnly = { scan(3, 0, 0, 0, 0) };
+    const auto bytesOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* what;
+        const char* name;
+        bool arithmetic;
+        int restartRows;
+        std::vector<jpeg_scan_info> scans;
+        bool dropLastScan; // the simple progression without its last refinement, its end marker put back
+    };
+    const Case cases[] = {
+        { "progressive, its AC scans ending at bit 1", "al1.jpg", false, 0, toBitOne, false },
+        { "progressive, DC only", "dc-only.jpg", false, 0, dcOnly, false },
+        { "progressive without its last scan", "no-last-scan.jpg", false, 0, {}, true },
+        { "arithmetic-coded", "arithmetic.jpg", true, 0, {}, false },
+        { "arithmetic-coded, progressive", "arithmetic-progressive.jpg", true, 0, {}, false },
+        { "arithmetic-coded, its AC scans ending at bit 1", "arithmetic-al1.jpg", true, 0, toBitOne, false },
+        { "arithmetic-coded, DC only", "arithmetic-dc-only.jpg", true, 0, dcOnly, false },
+        { "arithmetic-coded with a restart every MCU row", "arithmetic-restarts.jpg", true, 1, {}, false },
+        { "a restart every MCU row", "restarts.jpg", false, 1, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VelquorTest::FlatPhoto photo = flat;
+        photo.arithmetic = c.arithmetic;
+        photo.restartRows = c.restartRows;
+        photo.scans = c.scans;
+        const QString path = folderPath(c.name);
+        const bool progressive = c.dropLastScan || std::string(c.name).find("progressive") != std::string::npos;
+        ASSERT_TRUE(VelquorTest::writeFlatPhoto(
+            photo, progressive ? PhotoFormat::ProgressiveJpeg : PhotoFormat::Jpeg, path.toStdString()));
+        if (c.dropLastScan) {
+            const std::string bytes = bytesOf(path).toStdString();
+            const std::string kept = VelquorTest::cutWithEndMarker(bytes, VelquorTest::jpegScans(bytes).back().begin);
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(kept.data(), qint64(kept.size())), qint64(kept.size()));
+        }
+        StandardErrorCapture err;
+        QString why;
+        const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
+        EXPECT_EQ(thumbnail.size(), QSize(120, 80)) << why.toStdString();
+        if (thumbnail.size() == QSize(120, 80)) {
+            expectColour(thumbnail.pixel(10, 40), flat.left, 4);
+            expectColour(thumbnail.pixel(110, 40), flat.right, 4);
+        }
+        EXPECT_EQ(
+            OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
+            QSize(600, 400))
+            << why.toStdString();
+        KLStatus status = KL_FAILURE;
+        Image print;
+        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (print.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
+        }
+        Image whole;
+        status = KL_FAILURE;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (whole.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
+        }
+        EXPECT_EQ(err.text(), QString());
     }
 }
 

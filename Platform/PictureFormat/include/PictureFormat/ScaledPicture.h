@@ -46,10 +46,11 @@ bool declaredSize(const QString& path, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
 // Whether the JPEG at path is whole: its markers read up to its end of picture marker, its scans
-// code every component (and, progressive, every coefficient to its last bit) and are no more than
-// kMostJpegScans. False and the reason in why for one cut short (which libjpeg would fill with
-// grey), without a frame header or with too many scans. Data missing inside a scan shows only
-// while it is decoded: readScaled refuses it then.
+// code the DC of every component (AC bands and the last bits of successive approximation may be
+// left out), are no more than kMostJpegScans, and their coded data decode to the last MCU row
+// undamaged (decoded at the smallest scale to see it). False and the reason in why for one cut
+// short (which libjpeg would fill with grey, or, arithmetic-coded, with zeros without a word),
+// damaged, of another precision than 8 bits, without a frame header or with too many scans.
 bool jpegWhole(const QString& path, QString* why);
 // The size the TIFF at path declares, whatever its name (a scan goes by its content); false and the
 // reason in why, as declaredSize gives it (cut short, or libtiff's words), nothing on the terminal.
