@@ -129,6 +129,23 @@ void expectTheHandHeldChosen(RoadRun& run)
     EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
 }
 
+// The Measurement step opened from the step bar before the Test Chart page was ever shown hosts
+// the page of the plugged hand-held, the instrument the new chart is for; then back to Test Chart.
+void expectTheHandHeldsPageBeforeTheTestChart(RoadRun& run)
+{
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<MeasurementWidgetForm>(run) != nullptr; }))
+        << int(run.window->currentStep());
+    MeasurementWidgetForm* step = shown<MeasurementWidgetForm>(run);
+    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+    EXPECT_NE(dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage()), nullptr)
+        << step->hostedPage()->metaObject()->className();
+    EXPECT_EQ(WorkflowPages::instance().testChartModel->measurementDevice(), MeasurementDeviceSpectrel2);
+    picture(run, QStringLiteral("measurement-before-test-chart"));
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
+}
+
 // The user reaches the lighting step, takes a 3200 K light there, and the profile settings: both
 // steps are ticked.
 void reachTheLightingAndSettings(RoadRun& run)
@@ -224,6 +241,7 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
             [&] { expectNoStepDoneYet(run); },
             [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectTheHandHeldsPageBeforeTheTestChart(run); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { picture(run, QStringLiteral("obc-test-chart")); },
             [&] { printOrSaveTheChart(run, files, title); },
@@ -409,6 +427,7 @@ TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuil
         run.pictureSteps = QStringLiteral("obc-new-grey-");
         return {
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectTheHandHeldsPageBeforeTheTestChart(run); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { printOrSaveTheChart(run, files, title); },
             [&] { measureWithTheHandHeld(run, title, HandHeldScan::Dual); },
