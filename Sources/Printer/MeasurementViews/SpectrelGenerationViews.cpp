@@ -135,6 +135,7 @@ void SpectrelGen2MeasurementView::showBrightenerRefusal(DeviceController* contro
     for (QWidget* mode :
         std::initializer_list<QWidget*> { ui->spotMode, ui->singleScan, ui->dualScan, ui->dualSpotMode })
         mode->hide();
+    ui->WidgetChkBox->hide();
     SceneAsks::withdraw(handHeldName());
     if (_scene)
         _scene->clearHighlight();
