@@ -1,14 +1,14 @@
 #include "RailvoMeasurementView.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -23,6 +23,7 @@
 #include "Logger.h"
 #include "MeasuredColor.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDeviceNames.h"
 #include "MeasurementModel.h"
 #include "Patch.h"
 #include "PromptService.h"
@@ -70,9 +71,10 @@ QString cornerInstruction(int position)
                                          "center of the patch located at the TOP LEFT of the test chart. To record the "
                                          "patch position, click the measure button on the Railvo arm.");
     case 2:
-        return RailvoMeasurementView::tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
-                                         "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
-                                         "patch position, click the measure button on the Railvo arm.");
+        return RailvoMeasurementView::tr(
+            "Set position 2: Move the arm of the Railvo and place the crosshair over the "
+            "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
+            "patch position, click the measure button on the Railvo arm.");
     default:
         return RailvoMeasurementView::tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
                                          "center of the patch located at the BOTTOM RIGHT of the test chart. To record "
@@ -447,7 +449,30 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
     } else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
         status->deviceNotFound();
     }
+    if (table && table->currentStep() != 0 && refusesBrightenerChart())
+        showBrightenerRefusal();
     showConditionsOfMode();
+}
+
+bool RailvoMeasurementView::refusesBrightenerChart()
+{
+    return WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC && !isDualScanSupported();
+}
+
+void RailvoMeasurementView::showBrightenerRefusal()
+{
+    for (QWidget* mode : std::initializer_list<QWidget*> {
+             ui->spotMode, ui->singleScan, ui->dualScan, ui->dualSpotMode, ui->lblMeasurementMode })
+        mode->hide();
+    ui->measureButton->setEnabled(false);
+    ui->cancelButton->setEnabled(false);
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
+        status->showDeviceError(9999);
+        status->setTitle(tr("Device not supported for OBC scanning"));
+    }
+    ui->_messageLabel->setText(tr("The %1 has no UV LED: it measures M0 or M2 in a pass, and the brightener "
+                                  "correction needs M0 and M2.")
+                                   .arg(allMeasurementDeviceNames().value(MeasurementDeviceRailvo2)));
 }
 
 void RailvoMeasurementView::onMeasureButtonFromInstructions()
@@ -461,6 +486,10 @@ void RailvoMeasurementView::on_measureButton_clicked()
     RailvoDeviceController* table = controller();
     if (!table) {
         ui->_messageLabel->setText(tr("Error initializing device. Please restart."));
+        return;
+    }
+    if (refusesBrightenerChart()) {
+        showBrightenerRefusal();
         return;
     }
     // Readings of another condition on the chart are not this table's: nothing of them is replaced.
@@ -599,6 +628,10 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
         auto* table = dynamic_cast<RailvoDeviceController*>(device);
         if (!table || !_model)
             return;
+        if (refusesBrightenerChart()) {
+            showBrightenerRefusal();
+            return;
+        }
         _model->useDefaultCalibrationStandard();
         const int result = processMeasurementsReceived(row);
         if (result == 0) {
@@ -705,6 +738,13 @@ void RailvoMeasurementView::onShowErrorDialog()
 
 void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
 {
+    // Refused, the table is not even calibrated: nothing is asked of it.
+    if (step != 0 && refusesBrightenerChart()) {
+        if (step == 1)
+            deviceBecameOnline(table);
+        showBrightenerRefusal();
+        return;
+    }
     auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene);
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     bool doubleClick = true;

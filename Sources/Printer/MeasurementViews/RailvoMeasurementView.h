@@ -68,6 +68,10 @@ protected:
     void unregisterDeviceListener() override;
 
     virtual void handleStep(ZevrinDevice::RailvoDeviceController* controller, int step);
+    // OBC reads the chart with and without UV in one pass, which a table without its UV LED (this
+    // page) cannot: the page says so, offers no mode and asks the table for nothing.
+    bool refusesBrightenerChart();
+    void showBrightenerRefusal();
     virtual void initMeasurementControls();
     virtual void updateModeLabels(ZevrinDevice::RailvoDeviceController* controller);
     // The single modes' labels name the condition the table measures in (none before it says).

@@ -9,6 +9,7 @@
 #include "MeasurementModel.h"
 #include "PatchGridScene.h"
 #include "PromptService.h"
+#include "SceneAsks.h"
 #include "Spectrel2DeviceStatusControl.h"
 #include "SpectrelDeviceStatusControl.h"
 #include "SpectrelMeasurementViews.h"
@@ -84,6 +85,11 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
     }
     updateForAttachedDevice(spectrel);
     ui->dualSpotMode->hide();
+    if (refusesBrightenerChart(spectrel)) {
+        showBrightenerRefusal(spectrel);
+        showConditionsOfMode();
+        return;
+    }
     const bool m2Only = removesUv(spectrel);
     ui->spotMode->setText(m2Only ? tr("Spot (%1)").arg(singleModeCondition(spectrel)) : tr("Spot (M0,M1,M2 and OBC)"));
     int mode = chart->measurementMode();
@@ -95,11 +101,7 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
         ui->singleScan->hide();
         ui->dualScan->setVisible(isDualScanSupported());
         ui->dualScan->setChecked(true);
-        mode = m2Only ? 3 : 2;
-        if (m2Only)
-            ui->_messageLabel->setText(tr("The UV-cut filter of the %1 removes the UV: it measures M2 only, and the "
-                                          "brightener correction needs M0 and M2.")
-                                           .arg(allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2)));
+        mode = 2;
         break;
     case eWorkflowPrinterProfileLinearization:
         ui->spotMode->hide();
@@ -119,6 +121,27 @@ void SpectrelGen2MeasurementView::showEvent(QShowEvent* event)
     handleDeviceMeasurementMode(mode);
     refreshSelectionIfCalibrated(spectrel);
     showConditionsOfMode();
+}
+
+bool SpectrelGen2MeasurementView::refusesBrightenerChart(const DeviceController* controller)
+{
+    return WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC && removesUv(controller);
+}
+
+void SpectrelGen2MeasurementView::showBrightenerRefusal(DeviceController* controller)
+{
+    // The status says the instrument does not serve OBC; no mode is offered and nothing is asked.
+    acceptsDevice(controller);
+    for (QWidget* mode :
+        std::initializer_list<QWidget*> { ui->spotMode, ui->singleScan, ui->dualScan, ui->dualSpotMode })
+        mode->hide();
+    ui->WidgetChkBox->hide();
+    SceneAsks::withdraw(handHeldName());
+    if (_scene)
+        _scene->clearHighlight();
+    ui->_messageLabel->setText(tr("The UV-cut filter of the %1 removes the UV: it measures M2 only, and the "
+                                  "brightener correction needs M0 and M2.")
+                                   .arg(allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2)));
 }
 
 void SpectrelGen2MeasurementView::onMeasurementDropped(const QString& fileName)
@@ -211,6 +234,11 @@ void SpectrelGen2MeasurementView::handleStep(DeviceController* controller, int s
     if (!spectrel || !spectrel->hasRevisionEOrLater() || !spectrel->hasUVLed()) {
         if (step == 0)
             SpectrelBaseMeasurementView::handleStep(controller, 0);
+        return;
+    }
+    if (step != 0 && refusesBrightenerChart(spectrel)) {
+        updateForAttachedDevice(spectrel);
+        showBrightenerRefusal(spectrel);
         return;
     }
     SpectrelBaseMeasurementView::handleStep(controller, step);
@@ -324,6 +352,10 @@ void SpectrelGen2MeasurementView::handleMeasurements(DeviceController* controlle
     auto* gen2 = dynamic_cast<SpectrelGen2DeviceController*>(controller);
     if (!gen2 || !isFullSecondGeneration(gen2))
         return;
+    if (refusesBrightenerChart(gen2)) {
+        showBrightenerRefusal(gen2);
+        return;
+    }
     std::vector<Measurement> readings = all;
     const bool dual = isDualScan(gen2);
     if (isXmlReferenceChart() && !readings.empty()) {

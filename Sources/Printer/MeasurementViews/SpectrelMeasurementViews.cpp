@@ -628,7 +628,8 @@ bool SpectrelBaseMeasurementView::acceptsDevice(DeviceController* device)
         return false;
     if (WorkflowModel::getCurrentWorkflowType() != eWorkflowPrinterProfileOBC)
         return true;
-    if (spectrel->hasRevisionEOrLater() && spectrel->hasUVLed())
+    // Behind its UV-cut filter the instrument reads M2 only; OBC needs M0 and M2.
+    if (spectrel->hasRevisionEOrLater() && spectrel->hasUVLed() && !spectrel->hasUVCutFilter())
         return true;
     ui->deviceInfoWidget->setEnabled(false);
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
@@ -676,6 +677,10 @@ QString SpectrelBaseMeasurementView::columnLabel(int column)
 void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnIndex)
 {
     if (!_scene || !_scene->hasSelection())
+        return;
+    // An instrument the workflow refuses is asked for nothing: the page keeps saying why.
+    SpectrelDeviceController* spectrel = controller();
+    if (spectrel && spectrel->currentStep() != 0 && !acceptsDevice(spectrel))
         return;
     // The page's own moves of the highlight (a page turn, a new step of the instrument) and a pick
     // not yet confirmed measure nothing of a chart measured whole.

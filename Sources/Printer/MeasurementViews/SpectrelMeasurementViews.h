@@ -195,6 +195,10 @@ protected:
     void playAlertSoundAfter(int milliseconds) override;
     void configureRowScanning(ZevrinDevice::DeviceController* controller);
     void resetDualScanDirection();
+    // In an OBC workflow a hand-held behind its UV-cut filter (M2 only) cannot read the chart in M0
+    // and M2: the page says so, offers no mode and asks nothing.
+    static bool refusesBrightenerChart(const ZevrinDevice::DeviceController* controller);
+    void showBrightenerRefusal(ZevrinDevice::DeviceController* controller);
 
 private:
     bool _forwardScanDone = false;

@@ -1,8 +1,8 @@
 #include "OBCParametersModel.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 
 #include "CreateOBCGreyChartThread.h"
 #include "Customization.h"
@@ -68,8 +68,14 @@ bool OBCParametersModel::generateGrayChart()
 {
     if (m_worker)
         return true;
-    if (m_obcInfo)
+    if (m_obcInfo) {
         m_obcInfo->clearPatches();
+        // The letters were read off the grey chart before: the new one is read anew once printed.
+        m_obcInfo->setN8Index(-1);
+        m_obcInfo->setN65Index(-1);
+        m_obcInfo->setN5Index(-1);
+        m_obcInfo->setN35Index(-1);
+    }
     m_worker = new CreateOBCGreyChartThread(m_generator, m_chart, m_obcInfo);
     connect(m_worker, &CreateOBCGreyChartThread::sgOBCGreyChartThreadFinished, this,
         &OBCParametersModel::onOBCGreyChartThreadFinished);

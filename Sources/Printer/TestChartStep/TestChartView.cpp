@@ -223,11 +223,13 @@ void TestChartView::onWorkflowStarted()
 {
     m_connectedDevices.clear();
     m_currentDevice = MeasurementDeviceUnknown;
-    if (!isVisible())
-        return;
-    // Shown already: the controllers report again as on showing.
+    // The controllers report again as on showing: the new chart's instrument is settled now, so the
+    // Measurement step shows its page whichever step reaches it first. Hidden, the page then follows
+    // the controllers no longer.
     disconnectSignals();
     connectSignals();
+    if (!isVisible())
+        disconnectSignals();
 }
 
 void TestChartView::deviceDetached(ZevrinDevice::DeviceController* controller)

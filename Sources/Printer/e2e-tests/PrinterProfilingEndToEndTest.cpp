@@ -129,6 +129,23 @@ void expectTheHandHeldChosen(RoadRun& run)
     EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
 }
 
+// The Measurement step opened from the step bar before the Test Chart page was ever shown hosts
+// the page of the plugged hand-held, the instrument the new chart is for; then back to Test Chart.
+void expectTheHandHeldsPageBeforeTheTestChart(RoadRun& run)
+{
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<MeasurementWidgetForm>(run) != nullptr; }))
+        << int(run.window->currentStep());
+    MeasurementWidgetForm* step = shown<MeasurementWidgetForm>(run);
+    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+    EXPECT_NE(dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage()), nullptr)
+        << step->hostedPage()->metaObject()->className();
+    EXPECT_EQ(WorkflowPages::instance().testChartModel->measurementDevice(), MeasurementDeviceSpectrel2);
+    picture(run, QStringLiteral("measurement-before-test-chart"));
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
+}
+
 // The user reaches the lighting step, takes a 3200 K light there, and the profile settings: both
 // steps are ticked.
 void reachTheLightingAndSettings(RoadRun& run)
@@ -224,6 +241,7 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
             [&] { expectNoStepDoneYet(run); },
             [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectTheHandHeldsPageBeforeTheTestChart(run); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { picture(run, QStringLiteral("obc-test-chart")); },
             [&] { printOrSaveTheChart(run, files, title); },
@@ -409,6 +427,7 @@ TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuil
         run.pictureSteps = QStringLiteral("obc-new-grey-");
         return {
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectTheHandHeldsPageBeforeTheTestChart(run); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { printOrSaveTheChart(run, files, title); },
             [&] { measureWithTheHandHeld(run, title, HandHeldScan::Dual); },
@@ -429,6 +448,64 @@ TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuil
             },
             [&] { createTheProfile(run, matte, QStringLiteral("E2E OBC matte")); },
             [&] { expectTheBuiltProfileShown(run, matte); },
+        };
+    });
+}
+
+// OBC with the hand-held behind its UV-cut filter, which reads M2 only: the chart is laid out and
+// printed, and the Measurement step says at once that the filter leaves no M0 for the brightener
+// correction, offers no mode and no Calibrate; a strip scanned anyway stores nothing and the
+// sentence stays. Before, the page took "Spot (M2)" and spot-read every patch (2,033 of them in
+// eight minutes) for a chart no OBC profile can be made of.
+TEST(PrinterProfilingEndToEnd, AnObcWorkflowBehindTheUvCutFilterSaysSoAndMeasuresNothing)
+{
+    qputenv("VELQUOR_SIMULATED_UV_CUT_FILTER", "1");
+    struct Unset {
+        ~Unset() { qunsetenv("VELQUOR_SIMULATED_UV_CUT_FILTER"); }
+    } unset;
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    const QString refusal = QStringLiteral("The UV-cut filter of the Spectrel 2 removes the UV: it measures M2 only, "
+                                           "and the brightener correction needs M0 and M2.");
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("obc-uv-cut-");
+        return {
+            [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
+            [&] { expectTheHandHeldChosen(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] {
+                MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
+                ASSERT_NE(step, nullptr) << "no Measurement step";
+                ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+                auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
+                ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+                auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+                auto* calibrate = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+                ASSERT_TRUE(message && calibrate);
+                ASSERT_TRUE(waitFor([message, &refusal] { return message->text() == refusal; }))
+                    << message->text().toStdString();
+                for (const char* name : { "spotMode", "singleScan", "dualScan", "dualSpotMode" })
+                    EXPECT_FALSE(page->findChild<QAbstractButton*>(QLatin1String(name))->isVisible()) << name;
+                EXPECT_FALSE(calibrate->isEnabled());
+                picture(run, QStringLiteral("refused"));
+
+                // The user scans the first strip anyway.
+                Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+                ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
+                Instruments::SensorPlacement strip;
+                strip.target = Instruments::SensorPlacement::Target::Patch;
+                strip.chart = title.toStdString();
+                handHeld->instrument().placeSensor(strip);
+                ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+                handHeld->instrument().pressMeasureButton();
+                ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+                EXPECT_EQ(message->text(), refusal) << "the sentence was overwritten";
+                TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+                EXPECT_FALSE(chart->hasAnyMeasurement());
+                EXPECT_FALSE(run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"))->isGreen());
+                EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+            },
         };
     });
 }

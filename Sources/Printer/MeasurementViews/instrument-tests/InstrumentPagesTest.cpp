@@ -2982,6 +2982,156 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
     }
 }
 
+// OBC reads the chart with and without UV (M0 and M2). A hand-held behind its UV-cut filter reads
+// M2 only, a table without its UV LED M0 or M2 in a pass: the OBC page says so before anything is
+// measured, offers no mode, keeps Calibrate and Measure off and asks the instrument for nothing,
+// also once it is calibrated and ready; the sentence stands through the instrument's steps.
+// Without the filter the same page asks for the first row and the hand reads it in dual scan.
+// Before, "Spot (M2)" was offered and taken, its sentence was overwritten at once and every patch
+// of the chart was spot-read.
+TEST_F(InstrumentPagesTest, AnObcWorkflowRefusesAnInstrumentWithoutM0AndM2BeforeAnythingIsMeasured)
+{
+    const QString refusal = QStringLiteral("The UV-cut filter of the Spectrel 2 removes the UV: it measures M2 only, "
+                                           "and the brightener correction needs M0 and M2.");
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
+    int made = 0;
+    for (const bool filtered : { false, true }) {
+        SCOPED_TRACE(filtered ? "with filter" : "without filter");
+        UvCutFilter filter(filtered);
+        layOutHandHeldChart(chart, 24);
+        chart.setMeasurementMode(2);
+        chart.setTitleString(QStringLiteral("OBC filter chart %1").arg(++made));
+        SimulatedInstrument& simulated = instrument("Spectrel", "/sim/obc-uv-cut/" + std::to_string(made));
+        simulated.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        simulated.setFollowsAsks(true);
+        simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+        InstrumentClient& client = *m_clients.back();
+        PrintedInTheScene printed(chart);
+        ASSERT_TRUE(printed.placed);
+        simulated.plug();
+        settle();
+        client.tick();
+        settle();
+        HandHeldPage page(model.get());
+        auto& ui = page.widgets();
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        client.tick();
+        settle();
+        const auto measured = [this] {
+            int count = 0;
+            for (const ZVCT::Patch& patch : chart.patches()) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                count += patch.measuredColorByIndex(0, value) && value ? 1 : 0;
+            }
+            return count;
+        };
+        if (!filtered) {
+            EXPECT_EQ(ui.spotMode->text(), QStringLiteral("Spot (M0,M1,M2 and OBC)"));
+            EXPECT_TRUE(ui.spotMode->isVisibleTo(&page));
+            EXPECT_TRUE(ui.dualScan->isVisibleTo(&page) && ui.dualScan->isChecked());
+            ASSERT_TRUE(ui.calibrateButton->isEnabled());
+            ui.calibrateButton->click();
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return measured() >= 12;
+                },
+                120000))
+                << ui._messageLabel->text().toStdString() << "\n"
+                << prompts.texts.join('\n').toStdString();
+            for (eIlluminationMode condition : { eIlluminationM0, eIlluminationM2 }) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                EXPECT_TRUE(chart.patches().first().measuredColor(condition, value) && value) << int(condition);
+            }
+        } else {
+            for (QAbstractButton* mode :
+                std::initializer_list<QAbstractButton*> { ui.spotMode, ui.singleScan, ui.dualScan, ui.dualSpotMode })
+                EXPECT_FALSE(mode->isVisibleTo(&page)) << mode->text().toStdString();
+            EXPECT_EQ(ui._messageLabel->text(), refusal);
+            EXPECT_FALSE(ui.calibrateButton->isEnabled());
+            bool said = false;
+            for (QLabel* label : ui.measurmentStatusWidget->findChildren<QLabel*>())
+                said = said || label->text() == QStringLiteral("Device not supported for OBC scanning");
+            EXPECT_TRUE(said);
+            picture(page, "measure-obc-uv-cut-refused.png");
+            // Calibrated and ready as by its own button: still nothing is asked or stored.
+            spectrel().calibrate();
+            for (int round = 0; round < 20; ++round) {
+                client.tick();
+                settle();
+            }
+            spectrel().beginSequence();
+            for (int round = 0; round < 20; ++round) {
+                client.tick();
+                settle();
+            }
+            EXPECT_EQ(ui._messageLabel->text(), refusal) << "the sentence was overwritten";
+            const std::optional<Instruments::SceneAsk> ask = PrintedInTheScene::lastAsk();
+            EXPECT_TRUE(!ask || ask->action == Instruments::SceneAsk::Action::None) << "the page asked the hand";
+            EXPECT_EQ(measured(), 0);
+            EXPECT_EQ(chart.measurementMode(), 2) << "no single mode taken";
+        }
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+        page.hide();
+        settle();
+        simulated.unplug();
+        settle();
+        chart.clearPatches();
+    }
+
+    // A table without its UV LED reads M0 or M2 in a pass, on its first generation's page: refused
+    // alike, calibrated and ready, with a Measure pressed anyway. Before, it measured the sheet in
+    // the one condition.
+    SCOPED_TRACE("table without UV LED");
+    chart.setRowsPerPage({});
+    layOutTableChart(chart, 1);
+    chart.setTitleString(QStringLiteral("OBC table chart"));
+    Instruments::SimulatedRailvo* table = readyTable("/sim/obc-no-uv/railvo");
+    ASSERT_NE(table, nullptr);
+    table->setAttribute(V::kAttrHardwareRevision, SimValue::ofText("E"));
+    table->setAttribute(V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVLed, SimValue::ofNumber(0) } }));
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    table->plug();
+    settle();
+    InstrumentClient& client = *m_clients.back();
+    client.tick();
+    settle();
+    MeasurementViewMap_t pages = createMeasurementViews();
+    const QSet<MeasurementViewBase*> objects(pages.begin(), pages.end());
+    chart.setMeasurementDevice(3);
+    EXPECT_EQ(measurementViewForConnectedDevice(pages), pages[2]) << "the first generation's page";
+    qDeleteAll(objects);
+    TablePage page(model.get());
+    auto& ui = page.widgets();
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    const QString tableRefusal = QStringLiteral("The Railvo 2 has no UV LED: it measures M0 or M2 in a pass, and the "
+                                                "brightener correction needs M0 and M2.");
+    EXPECT_EQ(ui._messageLabel->text(), tableRefusal);
+    EXPECT_FALSE(ui.measureButton->isEnabled());
+    for (QAbstractButton* mode :
+        std::initializer_list<QAbstractButton*> { ui.spotMode, ui.singleScan, ui.dualScan, ui.dualSpotMode })
+        EXPECT_FALSE(mode->isVisibleTo(&page)) << mode->text().toStdString();
+    picture(page, "measure-obc-table-without-uv-refused.png");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&page, "on_measureButton_clicked"));
+    for (int round = 0; round < 20; ++round) {
+        client.tick();
+        settle();
+    }
+    EXPECT_EQ(ui._messageLabel->text(), tableRefusal) << "the sentence was overwritten";
+    const std::optional<Instruments::SceneAsk> ask = PrintedInTheScene::lastAsk();
+    EXPECT_TRUE(!ask || ask->action == Instruments::SceneAsk::Action::None) << "the page asked the table";
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+    page.hide();
+    settle();
+}
+
 // A hand-held behind its UV-cut filter measures M2 only: its page offers the spot and the single
 // scan in M2 and neither dual mode, and a chart left in dual scan is measured in single scan; a
 // spot is asked of the instrument in its single spot mode. Without the filter both dual modes stay.

@@ -235,6 +235,29 @@ TEST_F(OBCPageTest, GeneratesShowsAndTakesTheMatchingLetters)
     EXPECT_TRUE(dynamic_cast<OBCSpectrelGen2TestChartScene*>(page->scene()));
     EXPECT_EQ(page->scene()->rememberedLetter(OBCColumnN8), QString("C"));
     EXPECT_EQ(page->scene()->rememberedLetter(OBCColumnN5), QString("G"));
+
+    // A new grey chart is read anew: no letter of the one before in the boxes, the preview or the
+    // chart's greys, and the step carries no tick until N8 is picked on it. Before, N8 kept "C".
+    marks.clear();
+    QTest::mouseClick(button("_generateGreyChartButton"), Qt::LeftButton);
+    finished.clear();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(finished.first().first().toBool());
+    QApplication::processEvents();
+    EXPECT_EQ(obc.grayPatchIndexes(), (QVector<int> { -1, -1, -1, -1 }));
+    for (const char* name : { "_N8ComboBox", "_N65ComboBox", "_N5ComboBox", "_N35ComboBox" })
+        EXPECT_EQ(combo(name)->currentText(), QString("-")) << name;
+    for (int column = 0; column < OBCTestChartScene::kColumns; ++column) {
+        EXPECT_TRUE(page->scene()->rememberedLetter(OBCColumnIndex(column)).isEmpty()) << column;
+        const PixmapItem* marker = page->scene()->selector(OBCColumnIndex(column));
+        EXPECT_TRUE(marker && !marker->isVisible()) << column;
+    }
+    EXPECT_FALSE(marks.contains("11 1")) << marks.join(' ').toStdString();
+    EXPECT_EQ(marks.last(), QString("11 0"));
+    page->grab().save(OBCPages::artifactPath("obc-page-new-grey-chart.png"));
+    choose(combo("_N8ComboBox"), 5);
+    EXPECT_EQ(obc.n8Index(), 4);
+    EXPECT_EQ(marks.last(), QString("11 1"));
 }
 
 TEST_F(OBCPageTest, SavesTheGreyChartImageInTheFormatOfItsSuffix)

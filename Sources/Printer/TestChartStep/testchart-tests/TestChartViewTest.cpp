@@ -670,4 +670,52 @@ TEST_F(TestChartInstrumentTest, ANewWorkflowTakesAPluggedInstrumentWhateverTheLa
     }
 }
 
+// A workflow's instrument is settled as it starts, before its Test Chart page was ever shown: the
+// Measurement step, reached first from the step bar, shows the page of the plugged instrument, in
+// every printer workflow. Hidden, the page follows the controllers no longer. Before, the chart
+// kept the last workflow's instrument (an OBC chart the reader's) until the Test Chart page showed.
+TEST_F(TestChartInstrumentTest, ANewWorkflowSettlesItsInstrumentBeforeItsPageIsShown)
+{
+    struct Case {
+        const char* label;
+        std::function<::Instruments::SimulatedInstrument&()> make;
+        int kind; // in every workflow but OBC
+        int obcKind;
+    };
+    const Case cases[] = {
+        { "hand-held", [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/s-s"); }, 1,
+            1 },
+        { "table E", [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/s-r", "E", true); },
+            3, 3 },
+        { "first-generation hand-held",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/s-s1", false); }, 0, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto& sim = c.make();
+        sim.plug();
+        pump();
+        for (int type : { 5, 6, 7, 8, 9, 13 }) {
+            SCOPED_TRACE(type);
+            page.hide();
+            pump();
+            model.setMeasurementDevice(MeasurementDeviceSheetra2XL);
+            WorkflowModel::setCurrentWorkflowType(type, 1);
+            fillChart(chart, 1617, 1);
+            model.initializeForWorkflow();
+            pump();
+            const int kind = type == 8 ? c.obcKind : c.kind;
+            EXPECT_EQ(chart.measurementDevice(), kind);
+            auto& late = instruments.sheetra("/sim/s-late", true, true);
+            late.plug();
+            pump();
+            EXPECT_EQ(chart.measurementDevice(), kind) << "the hidden page followed a controller";
+            instruments.remove(late.devicePath());
+            pump();
+        }
+        instruments.remove(sim.devicePath());
+        pump();
+    }
+}
+
 } // namespace
