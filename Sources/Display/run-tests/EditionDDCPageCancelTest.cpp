@@ -446,9 +446,9 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
     afterTheRun();
 }
 
-// The monitor's tables cannot be read: after a cancel whose earlier tables the program cannot
-// vouch for (a record of an earlier build, none at all) the run's end says which tables it put
-// back, not that the display is as it was. While the factory tables load the page says so, and
+// After a cancel whose earlier tables the program has no record of (a record of an earlier build,
+// none at all) the run's end says which tables the monitor has now, not that the display is as it
+// was: without a record, its factory tables, as it was delivered. While the factory tables load the page says so, and
 // only then: the steps after the load have the page's own line back.
 TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKnow)
 {
@@ -466,14 +466,19 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
         const char* removed; // the record's files taken away before the run
         eMonitorBack back;
         const char* sentence;
+        const char* logLine;
     };
     const Case cases[] = {
         { "a record of an earlier build", "*-preset5-held.txt", eMonitorBack::LastCalibration,
-            "The measurements were cancelled, and the monitor was given the tables of the last calibration this "
-            "program made (what it held before the run cannot be read from it)." },
+            "The measurements were cancelled, and the monitor has the tables of this program's last calibration "
+            "back (this program has no record that it held them before the run).",
+            "The monitor has the tables of this program's last calibration back: this program has no record that it "
+            "held them before the run." },
         { "no record", "*", eMonitorBack::FactoryTables,
-            "The measurements were cancelled, and the monitor was given the factory tables (what it held before the "
-            "run cannot be read from it)." },
+            "The measurements were cancelled, and the monitor has its factory tables back, the ones it was delivered "
+            "with (this program has no record of other tables in it).",
+            "The monitor has its factory tables back, the ones it was delivered with: this program has no record of "
+            "other tables in it." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -500,7 +505,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
         EXPECT_EQ(controller->monitorBackAfterRun(), c.back);
         EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::Cancelled, restored, controller->monitorBackAfterRun()),
             QString::fromLatin1(c.sentence));
-        EXPECT_TRUE(log.added().contains(QLatin1String("what it held before the run cannot be read from it")));
+        EXPECT_TRUE(log.added().contains(QLatin1String(c.logLine))) << log.added().right(2000).toStdString();
         const ShownMonitor shown = afterTheRun();
         ASSERT_TRUE(shown.pipeline);
         if (c.back == eMonitorBack::LastCalibration)
