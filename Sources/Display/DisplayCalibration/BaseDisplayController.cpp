@@ -203,6 +203,11 @@ QString BaseDisplayController::calibrationFailureReason(int statusCode) const
                            : tr("The display could not calibrate itself.");
 }
 
+QString BaseDisplayController::displayControlRefusal()
+{
+    return QString();
+}
+
 bool BaseDisplayController::handleCalibrationFailure(QWidget*, int statusCode)
 {
     const QString reason = calibrationFailureReason(statusCode);

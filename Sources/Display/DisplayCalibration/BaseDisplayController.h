@@ -157,11 +157,15 @@ public:
     virtual bool handleCalibrationFailure(QWidget* page, int statusCode);
     // Why the monitor could not calibrate itself, in the user's words.
     virtual QString calibrationFailureReason(int statusCode) const;
+    // Before a run: why this controller cannot set the display's own controls, in the user's
+    // words, so that the run is not offered it; empty when it can, or cannot tell. Here: empty.
+    virtual QString displayControlRefusal();
     virtual bool setConstantBrightness(bool on);
     virtual bool resetUniformity();
     // The monitor's uniformity compensation from the primaries and the white of every grid cell
     // (engine colour handles, row-major).
-    virtual bool setUniformityPrimaryMeasurements(const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
+    virtual bool setUniformityPrimaryMeasurements(
+        const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
     virtual bool setUniformityGridMeasurements(
         int rows, int columns, const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
     virtual bool applyUniformityCorrection();

@@ -296,13 +296,13 @@ bool DisplayController::putBackMonitorAfterRun()
         return true;
     case ColorCalibrator::PUT_BACK_LAST_CALIBRATION:
         m_monitorBack = eMonitorBack::LastCalibration;
-        displayLog()->info(QStringLiteral("The monitor has the tables of the last calibration this program made: "
-                                          "what it held before the run cannot be read from it."));
+        displayLog()->info(QStringLiteral("The monitor has the tables of this program's last calibration back: "
+                                          "this program has no record that it held them before the run."));
         return true;
     case ColorCalibrator::PUT_BACK_FACTORY_TABLES:
         m_monitorBack = eMonitorBack::FactoryTables;
-        displayLog()->info(QStringLiteral(
-            "The monitor has the factory tables: what it held before the run cannot be read from it."));
+        displayLog()->info(QStringLiteral("The monitor has its factory tables back, the ones it was delivered "
+                                          "with: this program has no record of other tables in it."));
         return true;
     case ColorCalibrator::PUT_BACK_FAILED:
         break;

@@ -91,6 +91,14 @@ QString MeridelDisplayController::calibrationFailureReason(int statusCode) const
     return BaseDisplayController::calibrationFailureReason(statusCode);
 }
 
+QString MeridelDisplayController::displayControlRefusal()
+{
+    if (isRunning() || runningPrecalibrations > 0 || attach())
+        return QString();
+    return tr("ADC cannot be used with this display: it does not answer over DDC/CI, so its own controls cannot be "
+              "set.");
+}
+
 bool MeridelDisplayController::attach()
 {
     if (isRunning() || runningPrecalibrations > 0) {

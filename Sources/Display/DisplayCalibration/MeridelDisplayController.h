@@ -39,6 +39,8 @@ public:
 
     // A monitor that does not answer over DDC/CI says so.
     QString calibrationFailureReason(int statusCode) const override;
+    // Checks the monitor as a run's start does (attach); while a pre-calibration runs it cannot tell.
+    QString displayControlRefusal() override;
 
     bool isRunning() const;
     // The translated result of the last monitor check.

@@ -1,7 +1,9 @@
 #include "FullScreenStackedWidget.h"
 
+#include <QApplication>
 #include <QTimer>
 
+#include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayContrastClipTestView.h"
@@ -18,9 +20,11 @@
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayRunEnd.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayWhitePointView.h"
 #include "Logger.h"
+#include "PromptService.h"
 #include "WorkflowModel.h"
 
 namespace {
@@ -416,6 +420,18 @@ void FullScreenStackedWidget::onCalibrationDone(eCalibrationResult calResult, in
     }
     if (m_ddcPage)
         disconnect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this, nullptr);
+    // The display's own controls could not be set (a lost instrument is told at the run's end): the
+    // user hears why before the run goes on without them.
+    if (!DisplayRunEnd::isNoted()) {
+        BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
+        const QString reason = controller
+            ? controller->calibrationFailureReason(statusCode)
+            : tr("The display's own controls could not be set (error %1).").arg(statusCode);
+        displayLog()->info(QStringLiteral("ADC could not set the display's controls: %1").arg(reason));
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            tr("%1\n\nThe run goes on without ADC: the next pages help you set the display's controls by hand.")
+                .arg(reason));
+    }
     m_contrastClipPage = m_deviceFactory ? m_deviceFactory->getContrastClipTestView() : nullptr;
     if (!m_contrastClipPage) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("onCalibrationDone == error ======"));

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "BaseDisplayController.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "DDCBlockedDisplays.h"
@@ -62,8 +63,17 @@ bool DisplayMeasurementModel::nativeTarget() const
 void DisplayMeasurementModel::onPageShown()
 {
     const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
-    const bool blocked = isDisplayBlockedForDDC();
     const bool apple = m_options->isAppleDisplay;
+    // Asked on every showing, of every workflow: a display whose controls cannot be set is never offered ADC.
+    m_ddcRefusal.clear();
+    BaseDisplayController* controller = hw || apple || isDisplayBlockedForDDC()
+        ? nullptr
+        : Customization::getInstance()->getDisplayController(nullptr);
+    if (controller)
+        m_ddcRefusal = controller->displayControlRefusal();
+    if (!m_ddcRefusal.isEmpty())
+        displayLog()->info(QStringLiteral("ADC is not offered: %1").arg(m_ddcRefusal));
+    const bool blocked = isDisplayBlockedForDDC() || !m_ddcRefusal.isEmpty();
     const bool nativeWhite = m_options->isNativeWhitePoint();
     const bool nativeLuminance = m_options->isNativeLuminance();
 
@@ -164,7 +174,8 @@ void DisplayMeasurementModel::startWorkflow()
 bool DisplayMeasurementModel::updatePerformDDC()
 {
     const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
-    m_options->performDdc = !isDisplayBlockedForDDC() && (hw ? !nativeTarget() : m_options->performDdc);
+    const bool refused = isDisplayBlockedForDDC() || !m_ddcRefusal.isEmpty();
+    m_options->performDdc = !refused && (hw ? !nativeTarget() : m_options->performDdc);
     return m_options->performDdc;
 }
 

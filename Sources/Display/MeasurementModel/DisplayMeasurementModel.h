@@ -68,6 +68,9 @@ public:
     void setPerformDDC(bool perform);
     void setPerformPreCal(bool perform);
     bool isDisplayBlockedForDDC() const;
+    // Why the display controller cannot set this display's own controls, as the page was last
+    // shown; empty when it can, or when the edition does not offer ADC.
+    QString ddcRefusal() const { return m_ddcRefusal; }
     int displayIndex() const;
     // The workflow setting "FastModeOn".
     bool isAcceleratedMode() const;
@@ -112,6 +115,7 @@ private:
     DisplayMeasurementInfo* m_measurement = nullptr;
     // What the display had before the run, for a display that had no profile to install again.
     DisplayStateBeforeRun m_displayBefore;
+    QString m_ddcRefusal;
 };
 
 #endif

@@ -14,9 +14,9 @@
 
 #include <cmath>
 
+#include "BaseDisplayController.h"
 #include "ColorChart.h"
 #include "ConfirmationMessage.h"
-#include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceDisplayMeasurementBase.h"
@@ -271,9 +271,12 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
         m_ui->uniformityCorrectionWidget->hide();
     }
 
-    m_ui->blockADCWidget->setVisible(m_model->isDisplayBlockedForDDC());
     drawMeasuredPatches();
     m_model->onPageShown();
+    // A display ADC cannot serve says why beside the box it cannot tick.
+    const QString refusal = m_model->ddcRefusal();
+    m_ui->label_3->setText(refusal.isEmpty() ? tr("ADC is not supported for this display") : refusal);
+    m_ui->blockADCWidget->setVisible(m_model->isDisplayBlockedForDDC() || !refusal.isEmpty());
 
     if (isEasy(type)) {
         m_ui->lblDisplayMeasurementIcon->hide();
@@ -462,7 +465,8 @@ void DisplayMeasurementView::continueAfterAcceptedCalibration(int statusCode)
     if (continued)
         return;
     displayLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("DisplayMeasurementView: the measuring run cannot go on after the calibration result was accepted."));
+        QStringLiteral(
+            "DisplayMeasurementView: the measuring run cannot go on after the calibration result was accepted."));
     onMeasurementsDone(eCalibrationResultUnknown, statusCode);
 }
 

@@ -103,7 +103,9 @@ void DisplayIccProfileView::LeaveQuestion::onCreateAndSaveProfile()
 bool DisplayIccProfileView::LeaveQuestion::confirmLeaveDevice()
 {
     BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
-    return !controller || controller->confirmLeaveCalibratedMonitor(QApplication::activeWindow());
+    // The page's own window, not the active one: none is active once an earlier question's box has
+    // closed, and the put back's status line goes to this window.
+    return !controller || controller->confirmLeaveCalibratedMonitor(m_view->window());
 }
 
 void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& lastError, int status)

@@ -198,9 +198,8 @@ void DisplayMeasureQAPatchesView::deviceControllerDidChangeStep(ZevrinDevice::De
     if (!controller)
         return;
     if (step == 0 || step == 6) {
-        // abort: cancelProcess runs through the Previous path; receivers accept the repeated false.
+        // cancelProcess, on the Previous path, tells the run once.
         returnToPreviousPage();
-        emit sgMeasurementsDone(false);
     } else if (step == 1) {
         controller->beginSequence();
     }

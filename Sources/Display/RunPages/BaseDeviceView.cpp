@@ -223,8 +223,9 @@ void BaseDeviceView::onPreviousPageClicked()
     if (!m_pageChangeAllowed)
         return;
     cancelProcess();
-    emit sgChangePage(ePageActionPrevious);
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious);
 }
 
 void BaseDeviceView::onNextPageClicked()
@@ -292,7 +293,15 @@ void BaseDeviceView::paintEvent(QPaintEvent* event)
 
 void BaseDeviceView::stepDidChange(ZevrinDevice::DeviceController* controller, int step)
 {
+    // The instrument gone (0) or failed (6) under a shown page: a run that ends by it ends as the
+    // instrument lost, whichever page it was on. A page that stays shown goes on, and notes nothing.
+    const bool lost = controller && (step == 0 || step == 6) && isVisible();
+    const bool notedBefore = DisplayRunEnd::isNoted();
+    if (lost)
+        DisplayRunEnd::note(eRunEnd::InstrumentLost);
     deviceControllerDidChangeStep(controller, step);
+    if (lost && !notedBefore && isVisible())
+        DisplayRunEnd::reset();
 }
 
 void BaseDeviceView::didReceiveMeasurements(

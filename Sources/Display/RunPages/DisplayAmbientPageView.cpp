@@ -155,8 +155,9 @@ void DisplayAmbientPageView::onNextPageClicked()
 
 void DisplayAmbientPageView::onPreviousPageClicked()
 {
-    emit sgChangePage(ePageActionPrevious);
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious);
 }
 
 void DisplayAmbientPageView::deviceControllerDidReceiveMeasurement(

@@ -170,8 +170,9 @@ void DisplayFlarePageView::onDelayedMeasureNextPatch()
 
 void DisplayFlarePageView::onPreviousPageClicked()
 {
-    emit sgChangePage(ePageActionPrevious);
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious);
 }
 
 void DisplayFlarePageView::hidePage()

@@ -314,8 +314,9 @@ void DisplayInstructionPageView::onPreviousPageClicked()
 {
     m_testing = false;
     m_model->restoreDisplayProfile();
-    emit sgChangePage(ePageActionPrevious, currentType());
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious, currentType());
 }
 
 void DisplayInstructionPageView::onDelayedMeasureNextPatch()

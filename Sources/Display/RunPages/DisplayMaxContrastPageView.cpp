@@ -65,8 +65,9 @@ void DisplayMaxContrastPageView::hidePage()
 
 void DisplayMaxContrastPageView::onPreviousPageClicked()
 {
-    emit sgChangePage(ePageActionPrevious);
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious);
 }
 
 void DisplayMaxContrastPageView::onNextPageClicked()

@@ -15,8 +15,8 @@
 #include "ColorValue.h"
 #include "Customization.h"
 #include "DisplayMeasureTestPatchesModel.h"
-#include "DisplayRunEnd.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunEnd.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "PromptService.h"
@@ -321,8 +321,8 @@ void DisplayMeasureTestPatchesView::onMeasurementsFinished(bool ok, const QStrin
         return;
     }
     DisplayRunEnd::note(eRunEnd::StepFailed);
-    emit sgMeasurementsDone(false);
     hidePage();
+    emit sgMeasurementsDone(false);
     const QString shown
         = text.isEmpty() ? QObject::tr("Velquor detected an error in measurements. Start Over...") : text;
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,

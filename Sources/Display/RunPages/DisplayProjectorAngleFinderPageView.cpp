@@ -156,8 +156,9 @@ void DisplayProjectorAngleFinderPageView::cancelProcess()
 {
     m_barState = 0;
     showOnScene();
-    emit sgChangePage(ePageActionPrevious);
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hide();
+    emit sgChangePage(ePageActionPrevious);
 }
 
 void DisplayProjectorAngleFinderPageView::onStartProcessAgain()
@@ -278,8 +279,9 @@ void DisplayProjectorAngleFinderPageView::deviceControllerDidChangeStep(
 {
     if (!controller)
         return;
+    // The page's own way out, which tells the run once.
     if (step == 0 || step == 6)
-        returnToPreviousPage();
+        leaveRun();
     else if (step == 1)
         controller->beginSequence();
 }

@@ -54,24 +54,26 @@ QString sentence(eRunEnd why, bool restored, eMonitorBack back)
             "DisplayRunEnd", "the display could not be put back as it was before the run (see the display log)");
     if (restored && back == eMonitorBack::LastCalibration)
         display = QCoreApplication::translate("DisplayRunEnd",
-            "the monitor was given the tables of the last calibration this program made (what it held before the "
-            "run cannot be read from it)");
+            "the monitor has the tables of this program's last calibration back (this program has no record that "
+            "it held them before the run)");
     else if (restored && back == eMonitorBack::FactoryTables)
         display = QCoreApplication::translate("DisplayRunEnd",
-            "the monitor was given the factory tables (what it held before the run cannot be read from it)");
+            "the monitor has its factory tables back, the ones it was delivered with (this program has no record of "
+            "other tables in it)");
     switch (why) {
     case eRunEnd::Completed:
         return QString();
     case eRunEnd::Cancelled:
         return QCoreApplication::translate("DisplayRunEnd", "The measurements were cancelled, and %1.").arg(display);
     case eRunEnd::InstrumentLost:
-        return QCoreApplication::translate("DisplayRunEnd",
-            "The measurements stopped because the instrument or its device service was lost, and %1.")
+        return QCoreApplication::translate(
+            "DisplayRunEnd", "The measurements stopped because the instrument or its device service was lost, and %1.")
             .arg(display);
     case eRunEnd::StepFailed:
         break;
     }
-    return QCoreApplication::translate("DisplayRunEnd", "The measurements stopped because a step of the run failed, and %1.")
+    return QCoreApplication::translate(
+        "DisplayRunEnd", "The measurements stopped because a step of the run failed, and %1.")
         .arg(display);
 }
 

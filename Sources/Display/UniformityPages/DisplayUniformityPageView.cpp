@@ -194,7 +194,8 @@ void DisplayUniformityPageView::layoutCells()
         UniformityCellRect cell;
         cell.column = i % n;
         cell.row = i / n;
-        cell.rect = QRect(QPoint(cell.column * cw, cell.row * ch), QPoint(cell.column * cw + cw - 1, cell.row * ch + ch - 1));
+        cell.rect
+            = QRect(QPoint(cell.column * cw, cell.row * ch), QPoint(cell.column * cw + cw - 1, cell.row * ch + ch - 1));
         m_cells.append(cell);
     }
     orderCells();
@@ -371,8 +372,9 @@ void DisplayUniformityPageView::onPreviousPageClicked()
         }
     }
     m_measuring = false;
-    emit sgChangePage(ePageActionPrevious, eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    // Gone before the run hears of it: the end of the run puts the display back, which takes a while.
     hidePage();
+    emit sgChangePage(ePageActionPrevious, eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
 }
 
 void DisplayUniformityPageView::onMeasureError(ZevrinDevice::DeviceController*, int code)
@@ -380,8 +382,8 @@ void DisplayUniformityPageView::onMeasureError(ZevrinDevice::DeviceController*, 
     displayLog()->info(QStringLiteral("Error measuring with device. Error code : [%1]").arg(code));
     if (!m_measuring)
         return;
-    resumeAfterFailure(tr("The instrument reported an error (code %1). Please press Next to measure this cell again.")
-                           .arg(code));
+    resumeAfterFailure(
+        tr("The instrument reported an error (code %1). Please press Next to measure this cell again.").arg(code));
     // The controller reports the error as step 6 next: the cell waits, the instrument gets ready again.
     m_restartAfterError = true;
 }
@@ -481,7 +483,8 @@ void DisplayUniformityPageView::paintEvent(QPaintEvent*)
     const ZVCT::Patch patch = m_currentCell.value(m_levelIndex);
     QImage image;
     if (QImage* source = deviceImage(); source && !source->isNull())
-        image = source->scaledToHeight(std::min(m_cells.first().rect.height(), source->height()), Qt::SmoothTransformation);
+        image = source->scaledToHeight(
+            std::min(m_cells.first().rect.height(), source->height()), Qt::SmoothTransformation);
     for (const UniformityCellRect& cell : qAsConst(m_cells)) {
         QColor brush = Qt::gray;
         const bool current = cell.row == patch.location().row && cell.column == patch.location().column;
@@ -553,8 +556,8 @@ void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int 
             const QString line1 = tr("Luminance:   %1 cd/m2\n").arg(int(std::floor(xyz->Y() + 0.5)));
             const QString line2 = tr("White Point:  %2 K     ").arg(int(std::floor(kelvin + 0.5)));
             // The widest line of all levels, so no level's text is cut.
-            textWidth = std::max(
-                { textWidth, metrics.horizontalAdvance(line1.trimmed()), metrics.horizontalAdvance(line2) });
+            textWidth
+                = std::max({ textWidth, metrics.horizontalAdvance(line1.trimmed()), metrics.horizontalAdvance(line2) });
             text += line1 + line2;
             if (i != keys.size() - 1)
                 text += QStringLiteral("\n\n");
@@ -565,8 +568,8 @@ void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int 
         for (const UniformityCellRect& cell : qAsConst(m_cells)) {
             if (cell.row != white.location().row || cell.column != white.location().column)
                 continue;
-            const QRect area(cell.rect.left() + (cell.rect.width() - textWidth) / 2, cell.rect.top(), textWidth,
-                cell.rect.height());
+            const QRect area(
+                cell.rect.left() + (cell.rect.width() - textWidth) / 2, cell.rect.top(), textWidth, cell.rect.height());
             painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }

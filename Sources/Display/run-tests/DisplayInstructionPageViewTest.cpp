@@ -15,6 +15,8 @@
 #include <type_traits>
 
 #include "Customization.h"
+#include "DeviceProfileRecord.h"
+#include "DeviceProfileRecordManager.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayContrastClipTestModel.h"
@@ -23,8 +25,6 @@
 #include "DisplayDDCPageView.h"
 #include "DisplayFlarePageModel.h"
 #include "DisplayFlarePageView.h"
-#include "DeviceProfileRecord.h"
-#include "DeviceProfileRecordManager.h"
 #include "DisplayInstructionPageModel.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMaxContrastPageModel.h"
@@ -37,9 +37,9 @@
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplayProjectorAngleFinderPageView.h"
-#include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayRunEnd.h"
 #include "DisplayUniformityInfo.h"
@@ -397,7 +397,8 @@ TEST_F(DisplayInstructionPageViewTest, ClosingAShownPageEndsTheRun)
         { "profiling patches",
             [&] {
                 auto model = std::make_shared<DisplayMeasureTestPatchesModel>(options, &record);
-                auto page = std::make_unique<LM3DisplayMeasureTestPatchesView>(model.get(), nullptr, "NoSuchInstrument");
+                auto page
+                    = std::make_unique<LM3DisplayMeasureTestPatchesView>(model.get(), nullptr, "NoSuchInstrument");
                 QObject::connect(page.get(), &DisplayMeasureTestPatchesView::sgMeasurementsDone,
                     [&ends](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); });
                 return Made { model, std::move(page) };
@@ -422,7 +423,9 @@ TEST_F(DisplayInstructionPageViewTest, ClosingAShownPageEndsTheRun)
 // Every page a user can leave a run by, left by its Previous (or its Cancel where it has none) and
 // by Escape: the run ends as the user's cancel, not as a failed step. A Previous that only steps
 // back inside the page notes nothing, and a Previous given while a reading is awaited is noted at
-// once and carried out when the reading comes.
+// once and carried out when the reading comes. The instrument lost (gone or failed) under any of
+// them ends the run as the instrument lost. Whichever way, the page and its buttons are gone when
+// the run hears of its end, since the end puts the display back, which takes a while.
 TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheirCancel)
 {
     RecordingPrompts prompts; // the colorimeter's placement question
@@ -443,18 +446,30 @@ TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheir
         QAbstractButton* previous = nullptr; // the Previous, or the Cancel of a page without one
     };
     QStringList ends;
-    const auto previous = [&ends](ePageAction action) {
+    // The windows still shown when the page told the run it ends.
+    QStringList standing;
+    const auto noteStanding = [&standing] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                standing << QString::fromLatin1(window->metaObject()->className());
+    };
+    const auto previous = [&ends, noteStanding](ePageAction action) {
+        noteStanding();
         ends << (action == ePageActionPrevious ? QStringLiteral("previous") : QStringLiteral("next"));
     };
     const auto typedPrevious = [previous](ePageAction action, eWorkflowType) { previous(action); };
-    const auto done = [&ends](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); };
-    enum class By { Previous, Escape };
+    const auto done = [&ends, noteStanding](bool ok) {
+        noteStanding();
+        ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0"));
+    };
+    // Lost: the instrument gone (step 0); failed: its controller's failed step (6).
+    enum class By { Previous, Escape, Lost, Failed };
     struct Case {
         const char* name;
         std::function<Made()> make;
         By by;
-        QString end;        // what the page tells the run
-        eRunEnd why;        // how the run ends
+        QString end; // what the page tells the run
+        eRunEnd why; // how the run ends
         bool afterReading = false; // the page waits for the awaited reading before it goes
     };
     const auto instruction = [&](auto* tag) {
@@ -592,6 +607,24 @@ TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheir
         // Previous on a later cell goes back a cell: the run goes on, nothing is noted.
         { "uniformity, second cell, Previous", uniformityAt(1), By::Previous, QString(), eRunEnd::StepFailed },
         { "uniformity, second cell, Escape", uniformityAt(1), By::Escape, back, eRunEnd::Cancelled },
+        { "colorimeter instruction, lost", instruction((LM3DisplayInstructionPageView*)nullptr), By::Lost, back,
+            eRunEnd::InstrumentLost },
+        { "colorimeter instruction, failed", instruction((LM3DisplayInstructionPageView*)nullptr), By::Failed, back,
+            eRunEnd::InstrumentLost },
+        { "colorimeter diffuser instruction, lost", instruction((LM3DisplayInstructionAmbientView*)nullptr), By::Lost,
+            back, eRunEnd::InstrumentLost },
+        { "spectrophotometer instruction, failed", instruction((SpectrelDisplayInstructionPageView*)nullptr),
+            By::Failed, back, eRunEnd::InstrumentLost },
+        { "ambient, lost", ambient, By::Lost, back, eRunEnd::InstrumentLost },
+        { "flare, lost", flare, By::Lost, back, eRunEnd::InstrumentLost },
+        // The page measures nothing: it stays, and nothing is noted.
+        { "maximum contrast, lost", maxContrast, By::Lost, QString(), eRunEnd::StepFailed },
+        { "contrast clip test, lost", clipTest, By::Lost, back, eRunEnd::InstrumentLost },
+        { "pre-calibration loop, failed", preCalibration, By::Failed, back, eRunEnd::InstrumentLost },
+        { "projector angle finder, lost", angleFinder, By::Lost, back, eRunEnd::InstrumentLost },
+        { "profiling patches, lost", patches, By::Lost, unmeasured, eRunEnd::InstrumentLost },
+        { "QA patches, lost", qaPatches, By::Lost, unmeasured, eRunEnd::InstrumentLost },
+        { "uniformity, second cell, lost", uniformityAt(1), By::Lost, back, eRunEnd::InstrumentLost },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,11 +632,16 @@ TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheir
         DisplayRunEnd::reset();
         Made made = c.make();
         ASSERT_TRUE(made.page->isVisible());
+        standing.clear();
         if (c.by == By::Previous) {
             ASSERT_TRUE(made.previous && made.previous->isEnabled());
             made.previous->click();
-        } else {
+        } else if (c.by == By::Escape) {
             QTest::keyClick(made.page.get(), Qt::Key_Escape);
+        } else {
+            // As the instrument page factory hands the controller's step on.
+            ZevrinDevice::IDeviceControllerListener* listener = made.page.get();
+            listener->stepDidChange(&spectrel(), c.by == By::Lost ? 0 : 6);
         }
         if (c.afterReading) {
             EXPECT_TRUE(ends.isEmpty()) << "the awaited reading comes first";
@@ -615,6 +653,7 @@ TEST_F(DisplayInstructionPageViewTest, EveryWayAUserLeavesAPageEndsTheRunAsTheir
         pump();
         EXPECT_EQ(ends, c.end.isEmpty() ? QStringList() : QStringList { c.end }) << ends.join(' ').toStdString();
         EXPECT_EQ(made.page->isVisible(), c.end.isEmpty());
+        EXPECT_TRUE(standing.isEmpty()) << "shown as the run ended: " << standing.join(' ').toStdString();
         EXPECT_EQ(DisplayRunEnd::take(false), c.why);
         if (made.page->isVisible())
             made.page->hide();

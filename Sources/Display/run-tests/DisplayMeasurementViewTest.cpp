@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <Instruments/VirtualScene.h>
+
 #include "BaseDisplayController.h"
 #include "ColorChart.h"
 #include "Customization.h"
@@ -30,13 +32,15 @@
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "LogFileWatch.h"
+#include "MeridelDisplayController.h"
 #include "OrdvaneCustomization.h"
 #include "Patch.h"
 #include "RgbColorValue.h"
+#include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "Utilities.h"
-#include "VelquorSettings.h"
 #include "VelquorImages.h"
+#include "VelquorSettings.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
 #include "ui_DisplayMeasurementForm.h"
@@ -348,6 +352,45 @@ TEST_F(DisplayMeasurementViewTest, AFailedHardwareCalibrationIsTalkedOverByTheCo
     Customization::resetForTests();
 }
 
+// The edition that profiles in software offers ADC through the DDC/CI controller only for a
+// display that answers over DDC/CI (MeridelDDCPageTest runs one). The monitor maker's own, as
+// delivered, does not: its box stays unticked and cannot be ticked, with the reason beside it, in
+// one workflow after another and whatever the user ticked before. (The DDC/CI library finds the
+// monitors once a process, as at a program's start: one scene here.)
+TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOverDDC)
+{
+    ScopedEnv simulation { "VELQUOR_SIMULATION", "1" };
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    ASSERT_TRUE(Instruments::SceneWriter().update(
+        [](Instruments::Scene& scene) { scene = Instruments::defaultScene(Instruments::sceneFolder()); }));
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    MeridelDisplayController controller(options, "lm3");
+    Customization::setInstanceForTests(new FailureEdition(&controller));
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    page->setWindowState(Qt::WindowNoState);
+    for (int workflow = 0; workflow < 2; ++workflow) {
+        SCOPED_TRACE(workflow);
+        // What the user ticked before: ADC, which the pre-calibration excludes.
+        model->setPerformPreCal(false);
+        model->setPerformDDC(true);
+        page->show();
+        EXPECT_FALSE(ui->enableDDCCheckBox->isEnabled());
+        EXPECT_FALSE(ui->enableDDCCheckBox->isChecked());
+        EXPECT_FALSE(options->performDdc);
+        EXPECT_FALSE(model->updatePerformDDC()) << "as the run starts";
+        EXPECT_TRUE(ui->blockADCWidget->isVisible());
+        EXPECT_EQ(ui->label_3->text(),
+            QStringLiteral("ADC cannot be used with this display: it does not answer over DDC/CI, so its own controls "
+                           "cannot be set."));
+        if (workflow == 0)
+            save(QStringLiteral("display-measurement-adc-refused"));
+        page->hide();
+    }
+}
+
 // What the page shows depends on the workflow: projectors have no hardware setup, the easy
 // variants a plain title and the instrument's calibration page until it is calibrated.
 TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
@@ -495,8 +538,8 @@ TEST_F(DisplayMeasurementViewTest, AnAcceptedHardwareCalibrationLetsTheRunGoOn)
     FullScreenStackedWidget sequencer(DisplayProfileOptionsInfo::getInstance(), nullptr);
     DisplayMeasurementView withSequencer(model.get(), &sequencer);
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-    QMetaObject::invokeMethod(&withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed),
-        Q_ARG(int, 9));
+    QMetaObject::invokeMethod(
+        &withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed), Q_ARG(int, 9));
     EXPECT_EQ(controller.statuses, QList<int>({ 9 }));
     EXPECT_TRUE(log.added().contains(QStringLiteral("FullScreenStackedWidget::onCalibrationDone(1, 9)")))
         << log.added().toStdString();
@@ -504,8 +547,8 @@ TEST_F(DisplayMeasurementViewTest, AnAcceptedHardwareCalibrationLetsTheRunGoOn)
     // Refused, the run stays ended.
     controller.stopsTheRun = true;
     LogFileWatch again(QStringLiteral("DisplayLogger.txt"));
-    QMetaObject::invokeMethod(&withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed),
-        Q_ARG(int, 9));
+    QMetaObject::invokeMethod(
+        &withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed), Q_ARG(int, 9));
     EXPECT_FALSE(again.added().contains(QStringLiteral("FullScreenStackedWidget::onCalibrationDone")))
         << again.added().toStdString();
     Customization::resetForTests();

@@ -35,10 +35,14 @@
 #include "DisplayController.h"
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
+#include "DisplayIccProfileModel.h"
+#include "DisplayIccProfileView.h"
+#include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayRunEnd.h"
 #include "DisplayRunTypes.h"
 #include "LogFileWatch.h"
+#include "OrdvaneCustomization.h"
 #include "PromptService.h"
 #include "ScopedEnv.h"
 #include "VelquorSettings.h"
@@ -111,7 +115,8 @@ protected:
         model->setDisplayController(controller.get());
         QObject::connect(page.get(), &DisplayDDCPageView::sgCalibrationDone,
             [this](eCalibrationResult result, int status) { ends.emplace_back(int(result), status); });
-        QObject::connect(page.get(), &BaseDeviceView::sgChangePage, [this](ePageAction a) { actions.push_back(int(a)); });
+        QObject::connect(
+            page.get(), &BaseDeviceView::sgChangePage, [this](ePageAction a) { actions.push_back(int(a)); });
 
         SimulatedInstrument& sim = instrument("lm3", "/sim/ddc-cancel-lm3");
         sim.useSceneFile(Instruments::sceneFilePath());
@@ -232,8 +237,8 @@ protected:
             << "the step was not reached";
         ASSERT_TRUE(ends.empty() && actions.empty())
             << "the run ended before the step: " << (ends.empty() ? -1 : ends.front().first) << ":"
-            << (ends.empty() ? -1 : ends.front().second) << ", steps seen up to " << page->stepLabel()->text().toStdString()
-            << "\n"
+            << (ends.empty() ? -1 : ends.front().second) << ", steps seen up to "
+            << page->stepLabel()->text().toStdString() << "\n"
             << log.added().right(3000).toStdString();
         ASSERT_TRUE(cancel->isEnabled());
         EXPECT_TRUE(cancel->toolTip().isEmpty());
@@ -272,7 +277,8 @@ protected:
         ASSERT_TRUE(engineLog.open(QIODevice::ReadOnly) && engineLog.seek(engineLogStart));
         const QString engineLines = QString::fromUtf8(engineLog.readAll());
         for (const char* fault : { "could not be put back", "is ignored" })
-            EXPECT_FALSE(engineLines.contains(QLatin1String(fault))) << fault << "\n" << engineLines.right(3000).toStdString();
+            EXPECT_FALSE(engineLines.contains(QLatin1String(fault))) << fault << "\n"
+                                                                     << engineLines.right(3000).toStdString();
     }
 
     // A run to its end, which the page reports as a finished calibration.
@@ -292,9 +298,8 @@ protected:
             300000))
             << "the calibration did not end";
         ASSERT_EQ(ends.size(), 1u) << log.added().right(3000).toStdString();
-        ASSERT_EQ(ends.front().first, int(eCalibrationResultSuccess))
-            << "status " << ends.front().second << "\n"
-            << log.added().right(3000).toStdString();
+        ASSERT_EQ(ends.front().first, int(eCalibrationResultSuccess)) << "status " << ends.front().second << "\n"
+                                                                      << log.added().right(3000).toStdString();
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
     }
 };
@@ -335,14 +340,14 @@ TEST_F(EditionDDCPageCancelTest, ACancelAtAnyStepLeavesTheMonitorAsItWas)
     };
     const Case cases[] = {
         { "the button while the contrast is set", "Setting optimum contrast", By::Button, 1, false },
-        { "Escape while the patches are measured, on the second preset", "Measuring calibration patches", By::Escape,
-            2, true },
+        { "Escape while the patches are measured, on the second preset", "Measuring calibration patches", By::Escape, 2,
+            true },
         { "the button while the input tables load", "Loading input data tables", By::Button, 1, true },
         { "Escape while the output tables load, on the second preset", "Loading output data tables", By::Escape, 2,
             false },
         { "the button while the luminance is set", "Setting target luminance", By::Button, 1, false },
-        { "Escape while the luminance is set, on the second preset with uniformity",
-            "Setting target luminance", By::Escape, 2, true },
+        { "Escape while the luminance is set, on the second preset with uniformity", "Setting target luminance",
+            By::Escape, 2, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,7 +379,8 @@ TEST_F(EditionDDCPageCancelTest, ACancelAfterTheTablesPutsBackTheEarlierCalibrat
     const QDir records = monitorRecords();
     const QFileInfoList kept = records.entryInfoList({ QStringLiteral("*-preset5.xml") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << records.path().toStdString();
-    EXPECT_EQ(int(QFile::permissions(kept.front().filePath()) & 0x7077), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(int(QFile::permissions(kept.front().filePath()) & 0x7077),
+        int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(int(QFile::permissions(records.path()) & 0x7077),
         int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
@@ -440,9 +446,9 @@ TEST_F(EditionDDCPageCancelTest, ARoadThatEndsAfterTheCalibrationPutsTheMonitorB
     afterTheRun();
 }
 
-// The monitor's tables cannot be read: after a cancel whose earlier tables the program cannot
-// vouch for (a record of an earlier build, none at all) the run's end says which tables it put
-// back, not that the display is as it was. While the factory tables load the page says so, and
+// After a cancel whose earlier tables the program has no record of (a record of an earlier build,
+// none at all) the run's end says which tables the monitor has now, not that the display is as it
+// was: without a record, its factory tables, as it was delivered. While the factory tables load the page says so, and
 // only then: the steps after the load have the page's own line back.
 TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKnow)
 {
@@ -460,14 +466,19 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
         const char* removed; // the record's files taken away before the run
         eMonitorBack back;
         const char* sentence;
+        const char* logLine;
     };
     const Case cases[] = {
         { "a record of an earlier build", "*-preset5-held.txt", eMonitorBack::LastCalibration,
-            "The measurements were cancelled, and the monitor was given the tables of the last calibration this "
-            "program made (what it held before the run cannot be read from it)." },
+            "The measurements were cancelled, and the monitor has the tables of this program's last calibration "
+            "back (this program has no record that it held them before the run).",
+            "The monitor has the tables of this program's last calibration back: this program has no record that it "
+            "held them before the run." },
         { "no record", "*", eMonitorBack::FactoryTables,
-            "The measurements were cancelled, and the monitor was given the factory tables (what it held before the "
-            "run cannot be read from it)." },
+            "The measurements were cancelled, and the monitor has its factory tables back, the ones it was delivered "
+            "with (this program has no record of other tables in it).",
+            "The monitor has its factory tables back, the ones it was delivered with: this program has no record of "
+            "other tables in it." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -494,7 +505,7 @@ TEST_F(EditionDDCPageCancelTest, ACancelSaysWhichTablesItPutBackWhereItCannotKno
         EXPECT_EQ(controller->monitorBackAfterRun(), c.back);
         EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::Cancelled, restored, controller->monitorBackAfterRun()),
             QString::fromLatin1(c.sentence));
-        EXPECT_TRUE(log.added().contains(QLatin1String("what it held before the run cannot be read from it")));
+        EXPECT_TRUE(log.added().contains(QLatin1String(c.logLine))) << log.added().right(2000).toStdString();
         const ShownMonitor shown = afterTheRun();
         ASSERT_TRUE(shown.pipeline);
         if (c.back == eMonitorBack::LastCalibration)
@@ -515,7 +526,8 @@ TEST_F(EditionDDCPageCancelTest, EveryRunsBarAndCancelFollowTheWorkStillRunning)
     // The values the bar showed in each step of the run, by the step's text.
     std::map<std::string, std::vector<int>> shown;
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-        const QString step = page->stepLabel()->isHidden() ? QStringLiteral("before the steps") : page->stepLabel()->text();
+        const QString step
+            = page->stepLabel()->isHidden() ? QStringLiteral("before the steps") : page->stepLabel()->text();
         shown[step.toStdString()].push_back(value);
     });
     // Heard before the page: what the page offered when the monitor's calibration ended.
@@ -565,11 +577,26 @@ public:
     QList<QMessageBox::StandardButton> defaults;
 };
 
+// The edition whose display controller is the test's own.
+class LeavingEdition : public OrdvaneCustomization {
+public:
+    explicit LeavingEdition(BaseDisplayController* controller)
+        : m_controller(controller)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return m_controller; }
+
+private:
+    BaseDisplayController* m_controller;
+};
+
 // A D50 run whose profile was installed, then a D65 run left at its measured page without one:
-// the user is asked, the default puts the monitor back to the D50 calibration the profile
-// describes, and only an explicit No keeps the new calibration, which the display log says. The
-// run's end closed the monitor's connection, as the run page does: the put back opens its own, and
-// the window's status line says what it does while it does it.
+// the user is asked, by the profile page of the program's window as the step panel has it ask, the
+// default puts the monitor back to the D50 calibration the profile describes, and only an explicit
+// No keeps the new calibration, which the display log says. The run's end closed the monitor's
+// connection, as the run page does: the put back opens its own, and the window's status line says
+// what it does while it does it, also when no window is active, as Basic's profile question leaves
+// it once its box has closed.
 TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatTheMonitorKeeps)
 {
     DisplayProfileOptionsInfo::setCalibrationPreset(1);
@@ -583,6 +610,14 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
     const ShownMonitor d50 = afterTheRun();
     ASSERT_TRUE(d50.pipeline);
     options->setWhitePointValues(1, 0.3127, 0.329);
+    DisplayMeasurementInfo record;
+    DisplayIccProfileModel profileModel(options, &record);
+    auto profilePage = std::make_unique<DisplayIccProfileView>(&profileModel);
+    mainWindow->setCentralWidget(profilePage.get());
+    Customization::setInstanceForTests(new LeavingEdition(controller.get()));
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
 
     struct Case {
         const char* what;
@@ -624,7 +659,9 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
         watch.start();
         QElapsedTimer took;
         took.start();
-        EXPECT_EQ(controller->confirmLeaveCalibratedMonitor(mainWindow.get()), c.leaves);
+        // As a box that closed leaves it without a window manager.
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_EQ(profilePage->leaveQuestion()->confirmLeaveDevice(), c.leaves);
         const qint64 tookMs = took.elapsed();
         watch.stop();
         ASSERT_EQ(prompts.texts.size(), 1);

@@ -81,6 +81,7 @@ protected:
 TEST_F(MeridelDDCPageTest, ThePagePaintsTheLibrarysPatchesUntilTheMonitorIsAtTheTarget)
 {
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    EXPECT_TRUE(controller->displayControlRefusal().isEmpty()) << "the Measurement step offers ADC";
     page->startDDC();
     bool saved = false;
     ASSERT_TRUE(pumpUntil(

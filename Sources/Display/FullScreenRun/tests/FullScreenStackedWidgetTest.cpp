@@ -29,6 +29,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayRunEnd.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayWhitePointView.h"
 #include "FullScreenStackedWidget.h"
@@ -436,6 +437,39 @@ TEST_F(SequencerTableTest, FailedHardwareCalibrationReportsOnlyTheResultInThisEd
     EXPECT_EQ(ends->events, Events({ "calibration:3:7" }));
     EXPECT_EQ(ends->pageAtEnd, std::vector<QObject*>({ nullptr }));
     EXPECT_EQ(shown, Shown({ "instruction", "ddc" }));
+}
+
+// The edition that profiles in software: a hardware calibration that could not set the display's
+// controls says why in a box before the run goes on to the pages that set them by hand; one that
+// ended by a lost instrument leaves that to the run's end.
+TEST_F(SequencerTableTest, AFailedHardwareCalibrationOfTheSoftwareEditionSaysWhyAndGoesOnByHand)
+{
+    class SoftwareEdition : public Customization { };
+    Customization::setInstanceForTests(new SoftwareEdition);
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    ASSERT_FALSE(Customization::getInstance()->isHardwareCalibrationDefault());
+    for (const bool lost : { false, true }) {
+        SCOPED_TRACE(lost ? "the instrument lost" : "the controls not set");
+        shown.clear();
+        DisplayRunEnd::reset();
+        RecordingPrompts prompts;
+        sequencer->startRun(true, false);
+        emit factory->instruction->sgChangePage(ePageActionNext, eWorkflowType(1));
+        if (lost)
+            DisplayRunEnd::note(eRunEnd::InstrumentLost);
+        emit factory->ddc->sgCalibrationDone(eCalibrationResultFailed, 7);
+        EXPECT_EQ(shown, Shown({ "instruction", "ddc", "clip" }));
+        ASSERT_EQ(prompts.boxes.size(), lost ? 0 : 1);
+        if (!lost) {
+            EXPECT_EQ(prompts.boxes.front().text,
+                QStringLiteral("The display's own controls could not be set (error 7).\n\nThe run goes on without ADC: "
+                               "the next pages help you set the display's controls by hand."));
+        }
+        factory->clip->hidePage();
+    }
+    DisplayRunEnd::reset();
 }
 
 TEST_F(SequencerTableTest, PagesTheFactoryCannotSupplyEndTheRun)
