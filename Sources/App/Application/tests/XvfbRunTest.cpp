@@ -995,7 +995,8 @@ void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary
         for (const QString& folder : during)
             EXPECT_EQ(QFileInfo(place.home.filePath(folder)).absolutePath(), runFolder.absoluteFilePath())
                 << folder.toStdString();
-        EXPECT_TRUE(QFileInfo(runFolder.absoluteFilePath() + QStringLiteral("/.run")).isFile());
+        // A killed run's stays, marked, for the next start; another end removes it at once.
+        EXPECT_TRUE(!killed || QFileInfo(runFolder.absoluteFilePath() + QStringLiteral("/.run")).isFile());
         if (temporary == RunTemporary::Own) {
             EXPECT_EQ(runs, QFileInfo(given).absoluteFilePath());
         } else {
