@@ -7,7 +7,9 @@
 #   not there before and carry a name this build's tests, helpers or programs make count, and of
 #   those not one another program made: one of another user, or one named after a program that runs
 #   outside this run (no mark, not of the build folder) with /tmp as its temporary folder and began
-#   before the entry did. An X server's lock counts once its server is gone.
+#   before the entry did. An X server's lock counts once its server is gone. The names any Qt program
+#   of this user gives its files there (its fallback runtime folder "runtime-<user>" when it starts
+#   without XDG_RUNTIME_DIR, "qt_temp.*") never count: no process of the run has /tmp as its TMPDIR.
 # - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
 #   running afterwards, or a program of the build folder, is reported and ended.
 #   leftovers_begin <build folder>   sets run_tmp and run_mark, notes /tmp as it is
@@ -25,8 +27,8 @@ leftovers_begin() {
   [[ "${outer_tmp%/}" == "$shared_tmp" ]] && outer_tmp=""
   # Names as the tests make them: QTemporaryDir's and QTemporaryFile's "<application>-XXXXXX" and
   # "<application>.XXXXXX" for each test program, the helpers' and the programs' own prefixes.
-  leftover_names=(qt_temp "velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "skarnell-" "kaleon-"
-    "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run." "runtime-")
+  leftover_names=("velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "skarnell-" "kaleon-"
+    "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run.")
   while IFS= read -r environment_file; do
     program=$(basename "$environment_file" .env)
     leftover_names+=("$program-" "$program.")

@@ -90,6 +90,26 @@ grep -q "left behind by the tests: $shared/\(Velquor\|Tonemill\)-" "$work/check-
   && fail "[leaves] the other build's folders are counted: $(cat "$work/check-leaves")"
 rm -rf -- "$(cat "$work/made-run")"
 
+# A Qt program of this user outside the run, started without XDG_RUNTIME_DIR, makes its fallback
+# runtime folder and a temporary file in /tmp and has ended by the check: neither is the run's. The
+# same folder left in the run's own temporary folder is.
+qt_outside='env -u VELQUOR_TEST_RUN TMPDIR="$WORK/tmp" bash -c '\''
+  mkdir -m 0700 "$TMPDIR/runtime-$(id -un)" && mktemp "$TMPDIR/qt_temp.XXXXXX" >/dev/null'\'
+rc=0
+check qt-outside "$qt_outside" || rc=$?
+[[ $rc -eq 0 ]] || fail "[qt-outside] failed ($rc): $(cat "$work/check-qt-outside")"
+[[ -d "$shared/runtime-$(id -un)" ]] || fail "[qt-outside] the stand-in made no runtime folder"
+grep -q 'left behind' "$work/check-qt-outside" && fail "[qt-outside] counted: $(cat "$work/check-qt-outside")"
+rm -rf -- "$shared/runtime-$(id -un)" "$shared"/qt_temp.*
+rc=0
+check qt-in-run "$qt_outside"'; mkdir "$TMPDIR/runtime-$(id -un)"' || rc=$?
+[[ $rc -eq 1 ]] || fail "[qt-in-run] exit $rc, not 1"
+grep -q "left behind by the tests in the run's temporary folder: .*/runtime-$(id -un)\$" "$work/check-qt-in-run" \
+  || fail "[qt-in-run] the folder in the run's temporary folder is not named: $(cat "$work/check-qt-in-run")"
+grep -qF "left behind by the tests: $shared/" "$work/check-qt-in-run" \
+  && fail "[qt-in-run] the outside program's files are counted: $(cat "$work/check-qt-in-run")"
+rm -rf -- "$shared/runtime-$(id -un)" "$shared"/qt_temp.*
+
 # Once no program of that name runs outside the run, a folder of its name that a test leaves is the run's.
 for pid in "${others[@]}"; do
   kill -TERM "$pid"

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "DeviceSettings.h"
 #include "Host/HostDesktop.h"
@@ -328,12 +329,12 @@ int markRunFolder(const QString& folder)
     return marker;
 }
 
-// The folders "<prefix>XXXXXX" of this user's earlier runs in the temporary folder whose marker no
-// process holds: their runs were killed. A folder without a marker (another program's, or a run
-// that has not marked it yet) and one whose run lives are left alone.
-void removeFoldersOfEndedRuns(const QString& prefix)
+// The folders "<prefix>XXXXXX" of this user's earlier runs in parent whose marker no process holds:
+// their runs were killed. A folder without a marker (another program's, or a run that has not marked
+// it yet) and one whose run lives are left alone.
+void removeFoldersOfEndedRuns(const QString& parent, const QString& prefix)
 {
-    const QDir temporary(QDir::tempPath());
+    const QDir temporary(parent);
     const QStringList names = temporary.entryList(
         { prefix + QStringLiteral("??????") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive);
     for (const QString& name : names) {
@@ -380,11 +381,37 @@ struct RunFolder {
     }
     const QString parent;
     const QString prefix = Customization::getInstance()->applicationName() + QLatin1Char('-');
-    bool swept = (removeFoldersOfEndedRuns(prefix), true);
+    bool swept = (removeFoldersOfEndedRuns(parent, prefix), true);
     QTemporaryDir folder { parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") };
     int marker = folder.isValid() ? markRunFolder(folder.path()) : -1;
     int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
 };
+
+// Why the run's folder could not be made in parent, in words for the log.
+QString whyUnusable(const QString& parent, const QString& error)
+{
+    const QFileInfo info(parent);
+    if (!info.exists())
+        return QStringLiteral("it does not exist");
+    if (!info.isDir())
+        return QStringLiteral("it is not a folder");
+    return QStringLiteral("no folder can be made in it (%1)").arg(error);
+}
+
+// The user's own stand-in for a temporary folder that cannot be used: 0700, so that what the runs
+// put there is no other user's to see, also when an earlier version made it open to all.
+bool makePrivateFolder(const QString& folder)
+{
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status { };
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    return (status.st_mode & 07777) == 0700 || ::chmod(native.constData(), 0700) == 0;
+}
 
 } // namespace
 
@@ -402,15 +429,41 @@ QString Utilities::temporaryFolder()
         else
             ++it;
     }
+    // Qt gives no path for a TMPDIR that does not exist.
     const QString parent = QDir::tempPath();
-    std::unique_ptr<RunFolder>& run = runs[parent];
-    if (!run)
-        run = std::make_unique<RunFolder>(parent);
-    if (run->folder.isValid())
-        return run->folder.path();
+    QString error;
+    if (!parent.isEmpty()) {
+        std::unique_ptr<RunFolder>& run = runs[parent];
+        if (!run)
+            run = std::make_unique<RunFolder>(parent);
+        if (run->folder.isValid())
+            return run->folder.path();
+        error = run->folder.errorString();
+    }
+    // A temporary folder the run cannot use: the run's folder goes to the user's cache, marked and
+    // swept there the same way, so that a killed run's files go at the next start there too.
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
-    QDir().mkpath(fallback);
-    return fallback;
+    RunFolder* instead = nullptr;
+    if (makePrivateFolder(fallback)) {
+        std::unique_ptr<RunFolder>& there = runs[fallback];
+        if (!there)
+            there = std::make_unique<RunFolder>(fallback);
+        instead = there.get();
+    }
+    const bool usable = instead && instead->folder.isValid();
+    static std::set<QString> said;
+    const QString given = qEnvironmentVariable("TMPDIR");
+    const QString named = !parent.isEmpty() ? parent : given.isEmpty() ? QStringLiteral("/tmp") : given;
+    if (said.insert(named).second) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The temporary folder %1 cannot be used: %2; %3")
+                .arg(QDir::toNativeSeparators(named), whyUnusable(named, error),
+                    usable ? QStringLiteral("the run's files go to %1 instead")
+                                 .arg(QDir::toNativeSeparators(instead->folder.path()))
+                           : QStringLiteral("nor can the folder in its place, %1")
+                                 .arg(QDir::toNativeSeparators(fallback))));
+    }
+    return usable ? instead->folder.path() : fallback;
 }
 
 std::unique_ptr<QTemporaryDir> Utilities::newRunSubfolder(const QString& prefix)

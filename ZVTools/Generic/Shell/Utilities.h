@@ -84,6 +84,8 @@ public:
     // In a private temporary folder of this run.
     static QString tempProfilePath(const QString& name, int number);
     static QString tempVersionedProfilePath(const QString& name, const QString& version, int number);
+    // The run's own folder, 0700 and marked, in TMPDIR; where TMPDIR cannot be used (said once in the
+    // main log), in the user's cache folder instead.
     static QString temporaryFolder();
     // A new folder of one use whose name begins with prefix, inside temporaryFolder(): removed with
     // the object, at the run's end, or by the next start after a kill. Not isValid() (and logged)

@@ -364,7 +364,6 @@ QList<int> processesWithEntry(const QByteArray& entry)
     return found;
 }
 
-
 // The simulation as a user starts it, with no bus chosen: the program starts zvdd-server from its
 // folder, plugs the simulated instruments in through their descriptors, and the measuring run goes
 // program → daemon → plug-in process → simulated instrument and back.
@@ -884,24 +883,79 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
     }
 }
 
-// The display run's own folders (the proposed profile's) anywhere under the temporary folder.
-QStringList displayRunFolders(const QDir& temporary)
+// The display run's own folders (the proposed profile's) anywhere under folder, as paths relative to it.
+QStringList displayRunFolders(const QDir& folder)
 {
     QStringList found;
-    QDirIterator it(temporary.path(), { QStringLiteral("VelquorDisplayRun-*") },
+    QDirIterator it(folder.path(), { QStringLiteral("VelquorDisplayRun-*") },
         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
-        found << temporary.relativeFilePath(it.next());
+        found << folder.relativeFilePath(it.next());
     return found;
 }
 
+// What TMPDIR names for a run: its own folder, or one the run cannot use, in whose place the run's
+// folder goes to the user's cache.
+enum class RunTemporary { Own, OthersLocked, PlainFile, Missing };
+
+// The main logs the runs in home wrote.
+QString mainLogsIn(const QDir& home)
+{
+    QString text;
+    QDirIterator it(home.filePath(QStringLiteral(".local/state")), { QStringLiteral("*Logger.txt") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        text += QString::fromUtf8(readFile(it.next()));
+    return text;
+}
+
 // A display run of the program, ended from outside once it holds its proposed profile (its X server
-// gone, or the program killed outright): no folder of the run stays in the temporary folder once the
-// program has started again, since every folder a run makes is inside its own, marked run folder.
-void endADisplayRunFromOutside(const Program& program, bool killed)
+// gone, or the program killed outright): no folder of the run stays once the program has started
+// again, since every folder a run makes is inside its own, marked run folder, in TMPDIR or, where
+// the run cannot use TMPDIR, in the folder it uses instead.
+void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary temporary = RunTemporary::Own)
 {
     RunPlace place;
     ASSERT_TRUE(place.homeFolder.isValid());
+    // Root may write any folder: where the folder must be another user's, the runs are nobody's.
+    const bool asNobody = temporary == RunTemporary::OthersLocked && ::geteuid() == 0;
+    const VelquorTest::TestFolder placed("xvfb-end-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    QString runProbe = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
+    QString programPath = QString::fromLatin1(program.path);
+    QStringList asUser;
+    if (asNobody) {
+        runProbe = QString::fromStdString(mirror.placeBuild(runProbe.toStdString()));
+        programPath = QString::fromStdString(mirror.placeBuild(programPath.toStdString()));
+        if (!mirror.libraryPath().empty())
+            place.env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(
+            QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), place.home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        asUser = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--") };
+    }
+    // Program and arguments of a start, as the runs' user.
+    const auto start = [&asUser](QProcess& process, const QString& path) {
+        if (asUser.isEmpty())
+            process.start(path, QStringList());
+        else
+            process.start(QStringLiteral("setpriv"), asUser + QStringList { path });
+    };
+    QString given = place.temporary.path();
+    if (temporary == RunTemporary::OthersLocked) {
+        given = place.home.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkdir(given) && ::chmod(QFile::encodeName(given).constData(), 0555) == 0);
+    } else if (temporary == RunTemporary::PlainFile) {
+        given = place.home.filePath(QStringLiteral("plain"));
+        ASSERT_TRUE(QFile(given).open(QIODevice::WriteOnly));
+    } else if (temporary == RunTemporary::Missing) {
+        given = place.home.filePath(QStringLiteral("missing"));
+    }
+    place.env.insert(QStringLiteral("TMPDIR"), given);
+    QString runs; // the folder that holds the run folders
     {
         XvfbServer server;
         QString why;
@@ -916,13 +970,13 @@ void endADisplayRunFromOutside(const Program& program, bool killed)
         onTheXServer(env, server.displayName());
         QProcess probe;
         probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
+        start(probe, runProbe);
         ASSERT_TRUE(probe.waitForStarted()) << probe.errorString().toStdString();
         QStringList during;
         QElapsedTimer waited;
         waited.start();
         while (during.isEmpty() && waited.elapsed() < 240000 && probe.state() == QProcess::Running) {
-            during = displayRunFolders(place.temporary);
+            during = displayRunFolders(place.home);
             if (during.isEmpty())
                 probe.waitForFinished(100);
         }
@@ -934,9 +988,24 @@ void endADisplayRunFromOutside(const Program& program, bool killed)
         ASSERT_FALSE(during.isEmpty()) << "the display run made no profile folder\n"
                                        << readFile(place.home.filePath(QStringLiteral("report.txt"))).toStdString();
         ASSERT_TRUE(ended) << "the probe outlived its end";
-        // Inside the run's own folder, never beside it.
+        // Inside the run's own, marked folder, never beside it; that folder in TMPDIR, or else in a
+        // folder of the user's cache that is the user's alone.
+        const QFileInfo runFolder(QFileInfo(place.home.filePath(during.first())).absolutePath());
+        runs = runFolder.absolutePath();
         for (const QString& folder : during)
-            EXPECT_EQ(folder.count(QLatin1Char('/')), 1) << folder.toStdString();
+            EXPECT_EQ(QFileInfo(place.home.filePath(folder)).absolutePath(), runFolder.absoluteFilePath())
+                << folder.toStdString();
+        // A killed run's stays, marked, for the next start; another end removes it at once.
+        EXPECT_TRUE(!killed || QFileInfo(runFolder.absoluteFilePath() + QStringLiteral("/.run")).isFile());
+        if (temporary == RunTemporary::Own) {
+            EXPECT_EQ(runs, QFileInfo(given).absoluteFilePath());
+        } else {
+            EXPECT_TRUE(runs.startsWith(place.home.filePath(QStringLiteral(".cache/")))) << runs.toStdString();
+            EXPECT_EQ(QFile(runs).permissions()
+                    & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                        | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                QFileDevice::Permissions());
+        }
     }
     // The next start of the program, on a new X server, and its quit.
     XvfbServer server;
@@ -946,17 +1015,25 @@ void endADisplayRunFromOutside(const Program& program, bool killed)
     onTheXServer(env, server.displayName());
     QProcess next;
     next.setProcessEnvironment(env);
-    next.start(QString::fromLatin1(program.path), QStringList());
+    start(next, programPath);
     ASSERT_TRUE(next.waitForStarted()) << next.errorString().toStdString();
     EXPECT_TRUE(mainWindowComes(next, server, QByteArray(program.name))) << "no landing page within a minute";
-    EXPECT_TRUE(displayRunFolders(place.temporary).isEmpty())
-        << "after the next start: " << displayRunFolders(place.temporary).join(' ').toStdString();
+    EXPECT_TRUE(displayRunFolders(place.home).isEmpty())
+        << "after the next start: " << displayRunFolders(place.home).join(' ').toStdString();
     ::kill(pid_t(next.processId()), SIGTERM);
     ASSERT_TRUE(endedWithin(next, 30000)) << "the quit did not end";
     EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(QDir(runs).entryList(all).isEmpty()) << QDir(runs).entryList(all).join(' ').toStdString();
+    // Each start says once that it cannot use TMPDIR.
+    const QString said = QStringLiteral("The temporary folder %1 cannot be used: ").arg(given);
+    EXPECT_EQ(mainLogsIn(place.home).count(said), temporary == RunTemporary::Own ? 0 : 2);
+    if (temporary == RunTemporary::OthersLocked)
+        QFile::setPermissions(given, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Each program's display run so ended, where this machine can start an X server for them.
+// Each program's display run so ended, where this machine can start an X server for them; killed,
+// also with each TMPDIR the run cannot use.
 void endEachProgramsDisplayRunFromOutside(bool killed)
 {
     {
@@ -968,6 +1045,18 @@ void endEachProgramsDisplayRunFromOutside(bool killed)
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         endADisplayRunFromOutside(program, killed);
+    }
+    if (!killed)
+        return;
+    struct Case {
+        const char* what;
+        RunTemporary temporary;
+    };
+    const Case cases[] = { { "another user's 0555 folder", RunTemporary::OthersLocked },
+        { "a plain file", RunTemporary::PlainFile }, { "a path that does not exist", RunTemporary::Missing } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        endADisplayRunFromOutside(kPrograms[0], true, c.temporary);
     }
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
+#include "ReachableMirror.h"
 #include "TestFolder.h"
 
 namespace {
@@ -36,10 +40,17 @@ protected:
         }
     }
 
-    // The folder the probe says it made, once it says so.
-    QString startedFolder(const QStringList& arguments = {})
+    // The folder the probe says it made, once it says so. With a user, the probe runs as that user.
+    QString startedFolder(const QStringList& arguments = {}, const QString& program = SHELL_TERMINATION_PROBE,
+        const QString& user = QString())
     {
-        probe.start(QStringLiteral(SHELL_TERMINATION_PROBE), arguments);
+        if (user.isEmpty())
+            probe.start(program, arguments);
+        else
+            probe.start(QStringLiteral("setpriv"),
+                QStringList { QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"), program }
+                    + arguments);
         while (!probe.canReadLine()) {
             if (!probe.waitForReadyRead(20000))
                 return QString();
@@ -66,6 +77,20 @@ protected:
         return QDir(QString::fromStdString(runtime.path()))
             .entryList({ QStringLiteral("*.lock"), QStringLiteral("*.socket") },
                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // What the probe's runs wrote to the main log in the state folder under home.
+    static QString mainLog(const VelquorTest::TestFolder& home)
+    {
+        QString text;
+        QDirIterator it(QString::fromStdString(home.filePath("XDG_STATE_HOME")), { QStringLiteral("*Logger.txt") },
+            QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile log(it.next());
+            if (log.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(log.readAll());
+        }
+        return text;
     }
 
     VelquorTest::TestFolder runtime { "runtime", VelquorTest::TestFolder::Place::Short };
@@ -167,26 +192,91 @@ TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
 }
 
 // A run killed while it prints or makes a thumbnail: the folders of that use lie inside its marked
-// folder, so the next start takes them away with it and nothing else stays in TMPDIR.
+// folder, so the next start takes them away with it and nothing else stays in TMPDIR. With a TMPDIR
+// the run cannot use, the same holds in the folder of the user's cache that the run uses instead.
 TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
 {
-    const QDir shared(QString::fromStdString(temporary.path()));
-    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
-    const QString killed = startedFolder({ QStringLiteral("--in-use") });
-    ASSERT_FALSE(killed.isEmpty()) << "the probe did not start";
-    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(killed).fileName() }) << "nothing beside the run's folder";
-    EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).size(), 1);
-    EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).size(), 1);
+    // Root may write any folder: the probe runs as nobody where the folder must be another user's.
+    const bool root = ::geteuid() == 0;
+    const QString nobody = QStringLiteral("65534");
+    const VelquorTest::TestFolder place { "unusable-tmp", VelquorTest::TestFolder::Place::Short };
+    ASSERT_TRUE(place.isValid() && place.letOthersPass());
+    const QDir at(QString::fromStdString(place.path()));
+    const QString locked = at.filePath(QStringLiteral("locked"));
+    const QString plain = at.filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkdir(locked) && ::chmod(QFile::encodeName(locked).constData(), 0555) == 0);
+    ASSERT_TRUE(QFile(plain).open(QIODevice::WriteOnly));
+    daemontest::ReachableMirror mirror(at.filePath(QStringLiteral("build")).toStdString());
+    const QString placedProbe = QString::fromStdString(mirror.placeBuild(SHELL_TERMINATION_PROBE));
 
-    const QString next = startedFolder();
-    ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
-    EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() })
-        << qPrintable(shared.entryList(all).join(' '));
-    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    EXPECT_TRUE(shared.entryList(all).isEmpty()) << qPrintable(shared.entryList(all).join(' '));
+    struct Case {
+        const char* what;
+        QString temporary;
+        bool asNobody;
+    };
+    const Case cases[] = {
+        { "its own", QString::fromStdString(temporary.path()), false },
+        { "another user's 0555 folder", locked, root },
+        { "a plain file", plain, false },
+        { "a path that does not exist", at.filePath(QStringLiteral("missing")), false },
+    };
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user's cache and runtime folder of the case, the user's own.
+        const VelquorTest::TestFolder home { "home", VelquorTest::TestFolder::Place::Short };
+        const VelquorTest::TestFolder caseRuntime { "runtime", VelquorTest::TestFolder::Place::Short };
+        ASSERT_TRUE(home.isValid() && caseRuntime.isValid());
+        if (c.asNobody) {
+            ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(caseRuntime.path().c_str(), 65534, 65534), 0);
+        }
+        QProcessEnvironment env = environment;
+        env.insert("TMPDIR", c.temporary);
+        env.insert("HOME", QString::fromStdString(home.path()));
+        for (const char* name : { "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
+            env.insert(name, QString::fromStdString(home.filePath(name)));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(caseRuntime.path()));
+        if (c.asNobody && !mirror.libraryPath().empty())
+            env.insert("LD_LIBRARY_PATH", QString::fromStdString(mirror.libraryPath()));
+        probe.setProcessEnvironment(env);
+        const QString program = c.asNobody ? placedProbe : QStringLiteral(SHELL_TERMINATION_PROBE);
+        const QString user = c.asNobody ? nobody : QString();
+
+        const QString killed = startedFolder({ QStringLiteral("--in-use") }, program, user);
+        ASSERT_FALSE(killed.isEmpty()) << "the probe did not start";
+        const QDir shared(QFileInfo(killed).absolutePath());
+        if (c.temporary == QString::fromStdString(temporary.path()))
+            EXPECT_EQ(shared, QDir(c.temporary));
+        else
+            EXPECT_TRUE(shared.path().startsWith(QString::fromStdString(home.filePath("XDG_CACHE_HOME/"))))
+                << qPrintable(killed);
+        EXPECT_EQ(QFile(shared.path()).permissions()
+                & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                    | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::Permissions())
+            << "the folder of the runs is the user's alone";
+        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        const QString said = QStringLiteral("The temporary folder %1 cannot be used: ").arg(c.temporary);
+        EXPECT_EQ(mainLog(home).count(said), c.temporary == QString::fromStdString(temporary.path()) ? 0 : 1)
+            << mainLog(home).toStdString();
+        EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(killed).fileName() })
+            << "nothing beside the run's folder";
+        EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).size(), 1);
+        EXPECT_EQ(QDir(killed).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).size(), 1);
+
+        const QString next = startedFolder({}, program, user);
+        ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
+        EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() })
+            << qPrintable(shared.entryList(all).join(' '));
+        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_TRUE(shared.entryList(all).isEmpty()) << qPrintable(shared.entryList(all).join(' '));
+    }
+    EXPECT_TRUE(QDir(locked).entryList(all).isEmpty());
+    EXPECT_TRUE(QFileInfo(plain).isFile());
+    EXPECT_FALSE(QFileInfo::exists(at.filePath(QStringLiteral("missing"))));
 }
 
 // A logout sends SIGTERM and SIGHUP at once; Ctrl+C under a script brings SIGINT and the script's

@@ -191,6 +191,56 @@ TEST_F(UtilitiesTest, TheRunFolderFollowsTheTemporaryFolderAndHoldsEveryFolderOf
     EXPECT_TRUE(QFileInfo(again).isDir());
     EXPECT_TRUE(QFileInfo(again + QStringLiteral("/.run")).isFile());
     EXPECT_EQ(QFileInfo(again).absolutePath(), QFileInfo(second.path()).absoluteFilePath());
+
+    // A TMPDIR the run cannot use is said once, and the run's folder goes to a private folder of the
+    // user's cache, marked there, where the start sweeps what a killed run left as it does in TMPDIR.
+    QTemporaryDir unusable;
+    ASSERT_TRUE(unusable.isValid());
+    const QString locked = unusable.filePath(QStringLiteral("locked"));
+    const QString plain = unusable.filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkdir(locked)
+        && QFile::setPermissions(locked,
+            QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile(plain).open(QIODevice::WriteOnly));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
+    const QString killed = cache + QLatin1Char('/') + QFileInfo(run).fileName().chopped(6) + QStringLiteral("killed");
+    ASSERT_TRUE(QDir().mkpath(killed) && QFile(killed + QStringLiteral("/.run")).open(QIODevice::WriteOnly));
+    struct Case {
+        QString temporary;
+        QString why; // empty: the run may use it
+    };
+    const Case cases[] = {
+        { unusable.filePath(QStringLiteral("missing")), QStringLiteral("it does not exist") },
+        { plain, QStringLiteral("it is not a folder") },
+        // Root may write in any folder: there it is the run's.
+        { locked, ::geteuid() == 0 ? QString() : QStringLiteral("no folder can be made in it (") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temporary.toStdString());
+        environment.set("TMPDIR", QFile::encodeName(c.temporary));
+        MainLogWatch log;
+        const QString instead = Utilities::temporaryFolder();
+        EXPECT_EQ(Utilities::temporaryFolder(), instead);
+        EXPECT_TRUE(QFileInfo(instead + QStringLiteral("/.run")).isFile());
+        EXPECT_EQ(QFile(instead).permissions() & kOthersAccess, QFileDevice::Permissions());
+        const auto subfolder = Utilities::newRunSubfolder(QStringLiteral("VelquorDisplayRun-"));
+        ASSERT_TRUE(subfolder->isValid());
+        EXPECT_EQ(QFileInfo(subfolder->path()).absolutePath(), QFileInfo(instead).absoluteFilePath());
+        const QString said = QStringLiteral("The temporary folder %1 cannot be used: ").arg(c.temporary);
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(QFileInfo(instead).absolutePath(), QFileInfo(c.temporary).absoluteFilePath());
+            EXPECT_EQ(log.count(said), 0) << log.added().toStdString();
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(instead).absolutePath(), QFileInfo(cache).absoluteFilePath());
+        EXPECT_EQ(QFile(cache).permissions() & kOthersAccess, QFileDevice::Permissions());
+        EXPECT_EQ(log.count(said + c.why), 1) << log.added().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("; the run's files go to %1 instead").arg(instead)), 1)
+            << log.added().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(killed)) << "a killed run's folder there stays";
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(UtilitiesTest, ChineseLocalesResolveToTheScriptOfTheFirstPreferredLanguage)
