@@ -92,8 +92,9 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         EXPECT_TRUE(factory.testChartInfo()->hasMeasurementsForCondition(eIlluminationM2));
         EXPECT_EQ(factory.testChartInfo()->titleString(), QStringLiteral("Satin"));
         EXPECT_EQ(settings->saturation(), 64);
-        // The profile name follows the restored chart's title, as after any new chart.
-        EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin"));
+        // The profile name follows the restored chart's title, as after any new chart, with its
+        // extension.
+        EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin.icc"));
     }
     CxfWrapper::setCalibrationDialogStep(nullptr);
     delete factory.getMeasurementModel();
