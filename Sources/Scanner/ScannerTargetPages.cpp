@@ -6,9 +6,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "CheckedConnect.h"
 #include "ConfirmationMessage.h"
@@ -153,7 +156,9 @@ ScannerLoadTargetView::ScannerLoadTargetView(QWidget* parent)
     setupGraphicsView(m_scene, ui.imgGraphicsView);
     fillTargetTypes();
 
-    m_hint = new HeadsUpHelpWidget(ui.stackedWidget);
+    // The hint stands in the free part of the control column: the drop area and its Load Image
+    // button stay in sight and usable while it is shown.
+    m_hint = new HeadsUpHelpWidget(ui._controlWidget);
     m_hint->settingsKey = QStringLiteral("ShowScannerGuiHint");
     m_hint->fadeOut();
     m_hintPending = m_hint->showAtStartup();
@@ -166,6 +171,9 @@ ScannerLoadTargetView::ScannerLoadTargetView(QWidget* parent)
              "higher.\n\n"));
     m_hint->ui.lblLine3->setText(tr("Image must be in the uncompressed TIFF format."));
     m_hint->ui.legendWidget->setVisible(false);
+    // The column is narrower than the drop area was: the lines wrap rather than run out of it.
+    for (QLabel* line : { m_hint->ui.lblLine1, m_hint->ui.lblLine2, m_hint->ui.lblLine3 })
+        line->setWordWrap(true);
 
     ui.imgGraphicsView->setAcceptDrops(false);
     setAcceptDrops(true);
@@ -550,9 +558,17 @@ void ScannerLoadTargetView::resetPage()
         emit sgWorkflowStepSetGreen(eWorkflowStep(step), false);
 }
 
+QRect ScannerLoadTargetView::hintArea() const
+{
+    // Below the target type and its line, to the column's foot.
+    const int top = ui.line_5->geometry().bottom() + 1;
+    return QRect(0, top, ui._controlWidget->width(), std::max(0, ui._controlWidget->height() - top));
+}
+
 void ScannerLoadTargetView::showGuiHint()
 {
-    m_hint->setGeometry(0, 0, ui.stackedWidget->width(), ui.stackedWidget->height());
+    m_hint->setGeometry(hintArea());
+    m_hint->raise();
     m_hint->fadeIn();
 }
 
@@ -572,7 +588,7 @@ void ScannerLoadTargetView::resizeEvent(QResizeEvent* event)
 {
     TargetView::resizeEvent(event);
     resetZoomAndFit();
-    m_hint->setGeometry(0, 0, ui.stackedWidget->width(), ui.stackedWidget->height());
+    m_hint->setGeometry(hintArea());
 }
 
 void ScannerLoadTargetView::onResizeImage()

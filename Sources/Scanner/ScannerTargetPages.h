@@ -3,6 +3,7 @@
 #ifndef VELQUOR_SCANNERTARGETPAGES_H
 #define VELQUOR_SCANNERTARGETPAGES_H
 
+#include <QRect>
 #include <QWidget>
 
 #include "WorkflowTypes.h"
@@ -78,6 +79,8 @@ private:
     void rotateImage(double angle);
     void resetZoomAndFit();
     void selectCurrentType();
+    // Where the hint stands, in the control column's frame.
+    QRect hintArea() const;
 
     Ui::ScannerLoadTargetForm ui;
     ImageViewerScene* m_scene = nullptr;

@@ -242,6 +242,9 @@ QString helpTopicForStep(int type, int step, const QString& stepName, const QStr
     // Basic's measurement page has no averaging, and no Profile Settings step follows it.
     if (type == 5 && step == 8)
         return QStringLiteral("EasyMeasurement");
+    // Basic's profile page has neither the CxF choice nor the profile version.
+    if (type == 5 && step == 14)
+        return QStringLiteral("EasyIccProfile");
     if (step == 57)
         return chartTopic;
     if (step == 18)

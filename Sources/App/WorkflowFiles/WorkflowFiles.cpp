@@ -250,6 +250,9 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     emit model.sgInitializePatches(true);
     emit model.sgCheckForSaved();
 
+    // A chart that comes with its readings was printed: its step is done.
+    if (reader == Reader::Printer && model.m_printerModel && model.m_printerModel->chart().hasAnyMeasurement())
+        emit model.sgWorkflowStepSetGreen(eStepTestChart, true);
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileLinearization)
         emit model.sgWorkflowStepSetGreen(eStepLinearization, true);
     else if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterQA)

@@ -932,7 +932,8 @@ void WorkflowView::showEvent(QShowEvent* event)
     if (type == 3 || type == 4 || type == 5 || !m_model || int(m_model->getWorkflowStep()) == 0 || !m_introPending)
         return;
     if (showDragIntro()) {
-        if (type == 11 || type == 27) {
+        // No step of the scanner workflows takes an asset: their pages have drop areas of their own.
+        if (type == 11 || type == 27 || type == 16 || type == 17) {
             if (m_dragIntro)
                 m_dragIntro->hide();
         } else if (!easyModeSetting()) {

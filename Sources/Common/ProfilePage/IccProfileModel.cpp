@@ -410,6 +410,7 @@ void IccProfileModel::onTestChartInfoUpdated()
     if (m_profilingRunning)
         return;
     m_currentProfilePath.clear();
+    proposeNameForNewData();
     emit sgResetView();
 }
 

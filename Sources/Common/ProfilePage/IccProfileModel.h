@@ -127,6 +127,8 @@ protected slots:
 protected:
     // A profile is now the page's: one loaded, or one whose build starts from the data as they are.
     virtual void keepShownData() { }
+    // The page forgets its profile for new data: a kind may offer the name of the next one here.
+    virtual void proposeNameForNewData() { }
     // Sounds go through here so a test can count them.
     virtual void playAlert(int times);
     // Null: the kind saves no calibration (answers as "not supported").

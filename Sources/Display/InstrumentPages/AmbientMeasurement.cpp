@@ -155,6 +155,11 @@ QLabel* LM3Ambient::instructionLabel() const
     return ui()->ambientMeasureInstructionsLabel;
 }
 
+QString LM3Ambient::refusalText(const ZVCT::YxyColorValue& yxy) const
+{
+    return noLightText(yxy, LM3DisplayMeasurementBase::refusalText(yxy));
+}
+
 SpectrelAmbient::SpectrelAmbient(bool easyWorkflow, bool white, QWidget* unused)
     : SpectrelDisplayMeasurementBase(easyWorkflow, white, unused)
 {
@@ -253,6 +258,11 @@ void SpectrelAmbient::showMeasurementPage()
 std::string SpectrelAmbient::requiredMode() const
 {
     return ZevrinDevice::kZVDeviceModeSpotAmbientLight;
+}
+
+QString SpectrelAmbient::refusalText(const ZVCT::YxyColorValue& yxy) const
+{
+    return noLightText(yxy, SpectrelDisplayMeasurementBase::refusalText(yxy));
 }
 
 void SpectrelAmbient::showCalibrationPage(ZevrinDevice::DeviceController*)

@@ -35,6 +35,7 @@ protected:
     void showMeasurementPage() override;
     std::string requiredMode() const override;
     QLabel* instructionLabel() const override;
+    QString refusalText(const ZVCT::YxyColorValue& yxy) const override;
 
 private:
     QPixmap m_scaled;
@@ -56,6 +57,7 @@ protected:
     void showMeasurementPage() override;
     std::string requiredMode() const override;
     void showCalibrationPage(ZevrinDevice::DeviceController* controller) override;
+    QString refusalText(const ZVCT::YxyColorValue& yxy) const override;
 
     QPixmap m_calibrationPicture;
     QPixmap m_calibrationScaled;

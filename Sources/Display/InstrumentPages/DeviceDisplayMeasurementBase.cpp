@@ -282,9 +282,25 @@ void DeviceDisplayMeasurementBase::setWaitCursor(bool on)
         m_waitCursor.reset();
 }
 
-bool DeviceDisplayMeasurementBase::acceptsReading(const ZVCT::YxyColorValue& yxy) const
+bool DeviceDisplayMeasurementBase::acceptsReading(const ZVCT::YxyColorValue& yxy)
 {
-    return !m_delegate || m_delegate->isValidMeasurement(yxy);
+    const bool accepted = !m_delegate || m_delegate->isValidMeasurement(yxy);
+    if (!accepted)
+        m_ui->errMeasureLabel->setText(refusalText(yxy));
+    return accepted;
+}
+
+QString DeviceDisplayMeasurementBase::refusalText(const ZVCT::YxyColorValue&) const
+{
+    return tr("Invalid measurement. Please ensure that the device is positioned correctly and measure again.");
+}
+
+QString DeviceDisplayMeasurementBase::noLightText(const ZVCT::YxyColorValue& yxy, const QString& otherwise)
+{
+    // The luminance a white reading needs at least (WhiteLuminanceMeasureDelegate).
+    if (!(yxy.Y() > 10))
+        return tr("No light was measured. Please switch on the light you want to measure and measure again.");
+    return otherwise;
 }
 
 void DeviceDisplayMeasurementBase::showValidity()

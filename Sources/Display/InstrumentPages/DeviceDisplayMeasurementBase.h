@@ -106,8 +106,13 @@ protected:
     // The connection screen, the status panel's no-device report and the offline signals.
     void showNotFound();
     void setWaitCursor(bool on);
-    // The reading's Yxy accepted by the delegate; without one every reading counts.
-    bool acceptsReading(const ZVCT::YxyColorValue& yxy) const;
+    // The reading's Yxy accepted by the delegate; without one every reading counts. A refused
+    // reading's notice says why, as refusalText gives it.
+    bool acceptsReading(const ZVCT::YxyColorValue& yxy);
+    // What the notice says of a refused reading: by default, that the device was not placed well.
+    virtual QString refusalText(const ZVCT::YxyColorValue& yxy) const;
+    // A light meter's refusal: the reading found (almost) no light, which no placing mends.
+    static QString noLightText(const ZVCT::YxyColorValue& yxy, const QString& otherwise);
     // The error notice and the Save and Keep buttons as the valid flag says.
     void showValidity();
     // Scales the picture into the label for the container's content size, at least 350 x 200.

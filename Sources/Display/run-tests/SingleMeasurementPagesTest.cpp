@@ -13,6 +13,7 @@
 
 #include "AmbientMeasurement.h"
 #include "ChromaticityWidget.h"
+#include "DisplayPatchMeasureDelegate.h"
 #include "DisplaySelector.h"
 #include "Host/HostDisplays.h"
 #include "LogFileWatch.h"
@@ -175,6 +176,48 @@ TEST_F(SingleMeasurementPagesTest, AmbientLightOfTheSceneOnBothInstruments)
             Y, kind == 11 ? suggestedLuminanceForColorimeter(lux) : suggestedLuminanceForSpectrophotometer(lux), 1e-6);
         EXPECT_TRUE(page->isValid());
         saveSheet(*page, QString::fromLatin1(page->metaObject()->className()) + QStringLiteral("-result"));
+        page->disconnectDevice();
+    }
+}
+
+// A room without light, read by either instrument for a white luminance: the page says that no
+// light was measured, not that the device is placed wrongly, and keeps nothing.
+TEST_F(SingleMeasurementPagesTest, ADarkRoomIsSaidToBeDarkOnBothInstruments)
+{
+    Instruments::Scene dark = lightScene();
+    dark.ambient.illuminance = 0;
+    Instruments::SensorPlacement room;
+    room.target = Instruments::SensorPlacement::Target::Ambient;
+    for (const char* name : { "lm3", "Spectrel" }) {
+        SimulatedInstrument& sim = instrument(name, std::string("/sim/pages-dark-") + name);
+        sim.useScene(dark);
+        sim.placeSensor(room);
+        if (std::string(name) == "lm3")
+            sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+        sim.plug();
+    }
+    pump();
+    WhiteLuminanceMeasureDelegate delegate;
+    for (int kind : { 11, 0 }) {
+        std::unique_ptr<DeviceDisplayMeasurementBase> page(DeviceDisplayMeasurementBase::create(&delegate, kind, 0));
+        SCOPED_TRACE(page->metaObject()->className());
+        if (kind == 0) {
+            page->initializePage();
+            page->show();
+            ASSERT_TRUE(pumpUntil([&page] {
+                return currentPageName(*page, "deviceStackedWidget") == "calibrationPage";
+            }));
+            child<QPushButton>(*page, "calibrateButton")->click();
+        }
+        ASSERT_TRUE(ready(*page));
+        child<QPushButton>(*page, "measureButton")->click();
+        auto* notice = child<QWidget>(*page, "errMeasureWidget");
+        ASSERT_TRUE(pumpUntil([&] { return notice->isVisibleTo(page.get()); }));
+        EXPECT_EQ(child<QLabel>(*page, "errMeasureLabel")->text(),
+            QStringLiteral(
+                "No light was measured. Please switch on the light you want to measure and measure again."));
+        EXPECT_FALSE(page->isValid());
+        EXPECT_FALSE(child<QPushButton>(*page, "keepMeasurementButton")->isEnabled());
         page->disconnectDevice();
     }
 }

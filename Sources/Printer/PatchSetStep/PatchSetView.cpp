@@ -343,7 +343,9 @@ void PatchSetView::updateWorkflowSteps()
     const int total = _model->numberOfPatches();
     const bool measured = total > 0 && _model->hasMeasurements();
     emit sgWorkflowStepSetGreen(eStepPatchSet, total > 0);
-    emit sgWorkflowStepSetGreen(eStepTestChart, total > 0);
+    // The test chart is done once it is printed (or saved), not because there are patches for it.
+    if (total == 0)
+        emit sgWorkflowStepSetGreen(eStepTestChart, false);
     emit sgWorkflowStepSetGreen(eStepMeasurement, measured);
     if (!measured)
         emit sgWorkflowStepSetGreen(eStepLinearization, false);

@@ -55,7 +55,8 @@ PatchWedgeView::~PatchWedgeView()
 void PatchWedgeView::reset()
 {
     m_selectedType = -1;
-    emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
+    // The wedge's step is done once the wedge is printed, as a chart's is.
+    emit sgWorkflowStepSetGreen(eWorkflowStep(7), false);
     emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
     emit sgWorkflowStepSetGreen(eWorkflowStep(9), false);
 }
@@ -94,7 +95,8 @@ void PatchWedgeView::selectControlWedge(int index, bool keepInstrument)
             onDrawControlWedgePatches();
         }
         m_selectedType = type;
-        emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
+        // Another wedge: the one printed before is not it.
+        emit sgWorkflowStepSetGreen(eWorkflowStep(7), false);
         emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
         emit sgWorkflowStepSetGreen(eWorkflowStep(9), false);
         showTitle();

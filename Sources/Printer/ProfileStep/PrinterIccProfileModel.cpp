@@ -78,6 +78,9 @@ QString PrinterIccProfileModel::getProfileName() const
         name += QLatin1String("_opt");
     if (QFileInfo(name).completeSuffix().isEmpty())
         name += WorkspaceUtilities::getProfileExtension();
+    // Numbered past the profiles already saved: Create never replaces one under a name the user
+    // did not type.
+    name = unusedProfileName(name);
     m_settings->setProfileFilename(name);
     return name;
 }
@@ -256,9 +259,16 @@ void PrinterIccProfileModel::removeHotFolder(const QString& name)
 
 void PrinterIccProfileModel::onTestChartInfoUpdated()
 {
-    if (m_settings)
-        m_settings->setProfileFilename(chartTitle());
     IccProfileModel::onTestChartInfoUpdated();
+}
+
+void PrinterIccProfileModel::proposeNameForNewData()
+{
+    if (!m_settings)
+        return;
+    // The name shown or typed was for the data before: the new data get the chart's own again.
+    m_settings->setProfileFilename(QString());
+    getProfileName();
 }
 
 namespace {

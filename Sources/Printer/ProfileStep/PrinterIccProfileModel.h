@@ -79,6 +79,7 @@ public slots:
 
 protected:
     void keepShownData() override;
+    void proposeNameForNewData() override;
 
 private:
     // The Basic road's settings for a chart of that colour space.

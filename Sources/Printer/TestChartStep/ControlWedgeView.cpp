@@ -412,6 +412,8 @@ void ControlWedgeView::onPrintButton_clicked()
         files, TestChartColorSpaceCMYK, shownPaper(), chartPrinterName(), m_model->titleString());
     if (status == 0 && Host::HostScene::simulationEnabled())
         placeWedgeInScene();
+    if (status == 0)
+        chartPrinted();
 }
 
 bool ControlWedgeView::placeWedgeInScene() const

@@ -152,6 +152,9 @@ bool EasyModePrinterSelectView::confirmNewChart()
 
 void EasyModePrinterSelectView::newChartMade()
 {
+    // The new chart is not printed yet.
+    for (eWorkflowStep step : { eStepEasyModePrinterSelect, eStepTestChart })
+        emit sgWorkflowStepSetGreen(step, false);
     // A name proposed or typed for the chart before is not this chart's, nor is its profile.
     if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel) {
         profiles->resetProfileName();
@@ -304,7 +307,12 @@ void EasyModePrinterSelectView::updateConnectedDevice()
     m_currentDevice = kind;
     m_deviceConnected = true;
     emit sgEnableGoNextButton(true);
-    emit sgWorkflowStepSetGreen(eWorkflowStep(5), m_printersListed);
+}
+
+void EasyModePrinterSelectView::chartPrinted()
+{
+    TestChartView::chartPrinted();
+    emit sgWorkflowStepSetGreen(eStepEasyModePrinterSelect, true);
 }
 
 // --- life cycle ---

@@ -57,6 +57,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void fillPaperComboBox() override;
+    // Printing the chart is the Printer step's work too.
+    void chartPrinted() override;
 
 private:
     // "Medium": 800 patches.

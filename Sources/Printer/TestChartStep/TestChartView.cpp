@@ -967,6 +967,13 @@ void TestChartView::onPrintButton_clicked()
     // While simulation is on, what was printed lies in the virtual scene under the chart's title.
     if (status == 0 && Host::HostScene::simulationEnabled() && m_model->testChartWrapper())
         m_model->testChartWrapper()->placeChartInScene(title);
+    if (status == 0)
+        chartPrinted();
+}
+
+void TestChartView::chartPrinted()
+{
+    emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 
 void TestChartView::onPageSetupButton_clicked()
@@ -1129,6 +1136,7 @@ void TestChartView::onSaveAsImageButtonPressed()
         }
         if (saveTestChartImage(file, TestChartImageFileFormat(format))) {
             nativeSettings()->setValue(saveImagePathKey(), QFileInfo(file).absolutePath());
+            chartPrinted();
         } else {
             PromptService::information(QApplication::activeWindow(), tr("Error"),
                 tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);

@@ -168,6 +168,8 @@ protected:
     void dropReadings(TestChartInfo& chart);
     // The instrument choice shows the chart's instrument again.
     void showChartInstrument();
+    // The chart went to the printer, or its pages were saved to be printed: its step is done.
+    virtual void chartPrinted();
 
     Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;

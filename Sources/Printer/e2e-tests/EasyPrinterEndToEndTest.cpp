@@ -12,6 +12,7 @@
 #include "PrinterListUtil.h"
 #include "PrivateCups.h"
 #include "ProgramSimulation.h"
+#include "WorkflowButton.h"
 
 namespace {
 
@@ -130,8 +131,19 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
             },
             // On to the profile: the chart printed, measured with the hand-held, the lighting and
             // the ICC Profile step.
-            [&] { printOrSaveTheChart(run, files, title); },
+            [&] {
+                auto* printerStep = window.findChild<WorkflowButton*>(QStringLiteral("_easyModePrinterSelectButton"));
+                ASSERT_NE(printerStep, nullptr);
+                EXPECT_FALSE(printerStep->isGreen()) << "the Printer step is ticked before its chart is printed";
+                printOrSaveTheChart(run, files, title);
+                EXPECT_TRUE(printerStep->isGreen()) << "the printed chart left the Printer step unticked";
+            },
             [&] { measureWithTheHandHeld(run, title); },
+            [&] {
+                EXPECT_TRUE(
+                    window.findChild<WorkflowButton*>(QStringLiteral("_easyModePrinterSelectButton"))->isGreen())
+                    << "the measurement took the Printer step's tick";
+            },
             [&] { expectTheVirtualPrintersColours(); },
             [&] { easyLighting(run); },
             [&] { createTheProfile(run, written, QStringLiteral("E2E easy CMYK")); },

@@ -331,11 +331,12 @@ TEST(PrinterProfilingEndToEnd, TheSuitesProgramProfilesACmykPrinterFromItsLandin
         });
 }
 
-// Advanced CMYK profiling with the hand-held in single scan: a profile built, then the chart
-// measured again in the same workflow. From the new measurement on, the ICC Profile page shows
-// nothing of the profile built before (no gamut, no name in its legend, no Compare) and the step
-// carries no tick, also while the chart is still being measured, until a profile is built from
-// the new measurements.
+// Advanced CMYK profiling with the hand-held in single scan: a profile built under the name the
+// page proposes, then the chart measured again in the same workflow. From the new measurement on,
+// the ICC Profile page shows nothing of the profile built before (no gamut, no name in its legend,
+// no Compare) and the step carries no tick, also while the chart is still being measured, until a
+// profile is built from the new measurements; the name it proposes then is no saved profile's, so
+// the second profile goes beside the first without a question.
 TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNextBuild)
 {
     RoadSurroundings surroundings;
@@ -343,6 +344,7 @@ TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNext
     QString title;
     QString first;
     QString second;
+    QByteArray firstBytes;
     runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
         run.pictureSteps = QStringLiteral("remeasure-");
         return {
@@ -359,8 +361,9 @@ TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNext
             [&] { printOrSaveTheChart(run, files, title); },
             [&] { measureWithTheHandHeld(run, title); },
             [&] { lightingAndSettings(run); },
-            [&] { createTheProfile(run, first, QStringLiteral("E2E first measurement")); },
+            [&] { createTheProfile(run, first, QString()); },
             [&] { expectTheBuiltProfileShown(run, first); },
+            [&] { firstBytes = fileBytes(first); },
             [&] {
                 click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
                 TickWatch tick(run);
@@ -371,8 +374,13 @@ TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNext
                 EXPECT_FALSE(tick.cameBack()) << "the step was ticked again while the chart was measured";
             },
             [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-a-new-measurement")); },
-            [&] { createTheProfile(run, second, QStringLiteral("E2E second measurement")); },
+            [&] { expectAFreshProfileName(run, first); },
+            [&] { createTheProfile(run, second, QString()); },
             [&] { expectTheBuiltProfileShown(run, second); },
+            [&] {
+                EXPECT_NE(second, first);
+                EXPECT_EQ(fileBytes(first), firstBytes) << "the first profile was written over";
+            },
         };
     });
 }
@@ -415,7 +423,8 @@ void makeTheGreyChart(RoadRun& run, bool matte)
 // gloss and the OBC profile built from them; then the paper taken as matte and its grey chart
 // made. From the new grey chart on, the ICC Profile page shows nothing of the profile built before
 // (no gamut, no name in its legend, no Compare) and its step carries no tick, until a profile is
-// built from the new grey chart.
+// built from the new grey chart. Both profiles keep the names the page proposes: the second one
+// no saved profile's.
 TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuild)
 {
     RoadSurroundings surroundings;
@@ -433,7 +442,7 @@ TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuil
             [&] { measureWithTheHandHeld(run, title, HandHeldScan::Dual); },
             [&] { makeTheGreyChart(run, false); },
             [&] { lightingAndSettings(run); },
-            [&] { createTheProfile(run, gloss, QStringLiteral("E2E OBC high gloss")); },
+            [&] { createTheProfile(run, gloss, QString()); },
             [&] { expectTheBuiltProfileShown(run, gloss); },
             [&] {
                 TickWatch tick(run);
@@ -442,12 +451,14 @@ TEST(PrinterProfilingEndToEnd, ANewGreyChartClearsTheProfilePageUntilTheNextBuil
                 EXPECT_FALSE(tick.cameBack()) << "the step was ticked again before a build";
             },
             [&] { expectNoProfileShown(run, QStringLiteral("profile-page-after-the-matte-grey-chart")); },
+            [&] { expectAFreshProfileName(run, gloss); },
             [&] {
                 click(run.window->findChild<QAbstractButton*>(QStringLiteral("_lightingButton")));
                 lightingAndSettings(run);
             },
-            [&] { createTheProfile(run, matte, QStringLiteral("E2E OBC matte")); },
+            [&] { createTheProfile(run, matte, QString()); },
             [&] { expectTheBuiltProfileShown(run, matte); },
+            [&] { EXPECT_NE(matte, gloss); },
         };
     });
 }

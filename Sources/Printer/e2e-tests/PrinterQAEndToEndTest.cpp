@@ -198,7 +198,8 @@ void chooseTheWedge(QARun& run)
     EXPECT_EQ(WorkflowPages::instance().testChartModel->testChartInfo()->patchCount(), 72);
     WorkflowView* bar = stepBar(run);
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->getTestChartButton()->isGreen());
+    // Chosen, not printed yet: the wedge's layout step waits for its print.
+    EXPECT_FALSE(bar->getTestChartButton()->isGreen());
     EXPECT_FALSE(bar->getMeasurementButton()->isGreen());
     EXPECT_FALSE(bar->getPrinterQAReferenceButton()->isGreen());
     picture(run, *page, QStringLiteral("printer-qa-e2e-wedge-page.png"));

@@ -1035,10 +1035,14 @@ inline void createTheProfile(RoadRun& run, QString& written, const QString& prof
         click(user);
     ASSERT_TRUE(waitFor([create] { return create->isVisible() && create->isEnabled(); }))
         << "data complete " << WorkflowPages::instance().printerIccProfileModel->isDataComplete();
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, profileName);
-    QTest::keyClick(name, Qt::Key_Return);
+    // No name given: the user keeps the one the page proposes.
+    const QString file = profileName.isEmpty() ? name->text() : profileName + QStringLiteral(".icc");
+    if (!profileName.isEmpty()) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, profileName);
+        QTest::keyClick(name, Qt::Key_Return);
+    }
     IccProfileModel* model = WorkflowPages::instance().printerIccProfileModel;
     ASSERT_NE(model, nullptr);
     QSignalSpy finished(model, &IccProfileModel::sgProfileCreationFinish);
@@ -1046,7 +1050,7 @@ inline void createTheProfile(RoadRun& run, QString& written, const QString& prof
     ASSERT_TRUE(waitFor([&finished] { return !finished.isEmpty(); }, 300000)) << "the build did not end";
     ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
     EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
-    written = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(profileName + QStringLiteral(".icc"));
+    written = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(file);
     ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     picture(run, QStringLiteral("icc-profile-done"));
@@ -1566,6 +1570,26 @@ inline void expectNoProfileShown(RoadRun& run, const QString& pictureName)
     EXPECT_FALSE(state.compare) << describe(state);
     EXPECT_FALSE(state.ticked) << describe(state);
     picture(run, pictureName);
+}
+
+// After new data the page proposes a name no saved profile has, with its extension: the name of
+// the profile before, numbered on.
+inline void expectAFreshProfileName(RoadRun& run, const QString& before)
+{
+    PrinterIccProfileView* page = openTheProfilePage(run);
+    ASSERT_NE(page, nullptr) << "no ICC Profile page";
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QFileInfo(before).completeBaseName() + QStringLiteral(" 2.icc"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(name->text())))
+        << name->text().toStdString();
+}
+
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Watches the ICC Profile step's tick from now on: whether it came back once it had gone.

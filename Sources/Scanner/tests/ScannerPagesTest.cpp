@@ -689,6 +689,24 @@ TEST_F(ScannerPagesTest, TheHintComesOnceFromTheSecondShow)
     page.hide();
     page.show();
     EXPECT_TRUE(shown());
+    // Beside the drop area, not over it: the drop picture, its sentence and Load Image stay
+    // uncovered, and the hint keeps to the page.
+    page.hint()->fadeAnimation()->setCurrentTime(page.hint()->fadeAnimation()->duration());
+    ASSERT_TRUE(page.hint()->isVisible());
+    const QRect hint(page.hint()->mapTo(&page, QPoint(0, 0)), page.hint()->size());
+    EXPECT_GE(hint.height(), page.hint()->minimumHeight());
+    EXPECT_TRUE(page.rect().contains(hint));
+    Ui::ScannerLoadTargetForm& form = page.form();
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { form.label_8, form.imgDropHintLbl, form.btnLoadImage1, form.cbTargetType }) {
+        const std::string name = widget->objectName().toStdString();
+        ASSERT_TRUE(widget->isVisible()) << name;
+        const QRect at(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+        EXPECT_FALSE(hint.intersects(at)) << name << " is under the hint";
+        EXPECT_EQ(page.childAt(at.center()), widget) << name << " does not take the click";
+    }
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    EXPECT_TRUE(page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/scanner-load-page-with-hint.png")));
     page.hint()->fadeOut();
     page.hide();
     page.show();

@@ -71,6 +71,11 @@ Scene defaultScene(const std::string& folder)
     scene.booth.illuminance = 2000;
     scene.booth.x = 0.3457;
     scene.booth.y = 0.3585;
+    // The room around it lit as a viewing room is, so that the light can be measured there too:
+    // D50 at 500 lx, a quarter of the booth's.
+    scene.ambient.illuminance = 500;
+    scene.ambient.x = 0.3457;
+    scene.ambient.y = 0.3585;
     return scene;
 }
 

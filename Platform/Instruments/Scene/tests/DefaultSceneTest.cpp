@@ -185,11 +185,13 @@ TEST(DefaultScene, MonitorAndGenericDisplay)
         EXPECT_EQ(display->response.driftY, response.driftY);
     }
 
-    // Prints are judged in a booth at D50; the room's light is left to the test that wants one.
+    // Prints are judged in a booth at D50, in a room lit at D50 as a viewing room is.
     EXPECT_EQ(scene.booth.illuminance, 2000);
     EXPECT_EQ(scene.booth.x, 0.3457);
     EXPECT_EQ(scene.booth.y, 0.3585);
-    EXPECT_EQ(scene.ambient.illuminance, 0);
+    EXPECT_EQ(scene.ambient.illuminance, 500);
+    EXPECT_EQ(scene.ambient.x, 0.3457);
+    EXPECT_EQ(scene.ambient.y, 0.3585);
 
     const std::string text = encodeScene(scene);
     Scene back;
@@ -304,7 +306,6 @@ TEST_F(DefaultSceneTest, RefusesWithAReasonAndLosesNothing)
     ASSERT_EQ(::mkdir((m_folder + "/TruthDisplay0.icc").c_str(), 0700), 0);
     error.clear();
     EXPECT_FALSE(ensureDefaultScene(error));
-    EXPECT_NE(error.find("cannot make a file beside " + m_folder + "/TruthDisplay0.icc"), std::string::npos)
-        << error;
+    EXPECT_NE(error.find("cannot make a file beside " + m_folder + "/TruthDisplay0.icc"), std::string::npos) << error;
     EXPECT_EQ(entries(m_folder), std::set<std::string> { "TruthDisplay0.icc" });
 }

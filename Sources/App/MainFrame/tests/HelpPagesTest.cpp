@@ -281,7 +281,8 @@ TEST_F(HelpPagesTest, TheDisplayProfileHelpNamesOnlyWhatThePageShows)
 
 // Basic's printer road as a new user reads its help beside each page: the Printer page's help fits
 // its panel (nothing cut at the right edge), the chart sizes are told with the sheets they take, and
-// the Measurement page's help names only what Basic shows (no Averaging, no Profile Settings step).
+// the Measurement and ICC Profile pages' help names only what Basic shows (no Averaging, no Profile
+// Settings step, no CxF choice, no profile version).
 TEST_F(HelpPagesTest, BasicPrinterHelpFitsItsPanelAndNamesOnlyWhatBasicHas)
 {
     // As the program looks: its style sheet sets the help panel's fonts and frame.
@@ -309,7 +310,8 @@ TEST_F(HelpPagesTest, BasicPrinterHelpFitsItsPanelAndNamesOnlyWhatBasicHas)
             int step;
             const char* heading;
             const char* picture;
-        } steps[] = { { 5, "Printer", "help-basic-printer.png" }, { 8, "Measurement", "help-basic-measurement.png" } };
+        } steps[] = { { 5, "Printer", "help-basic-printer.png" }, { 8, "Measurement", "help-basic-measurement.png" },
+            { 14, "ICC Profile", "help-basic-icc-profile.png" } };
         for (const auto& c : steps) {
             SCOPED_TRACE(c.heading);
             window.onWorkflowButtonPressed(eWorkflowStep(c.step));
@@ -332,7 +334,7 @@ TEST_F(HelpPagesTest, BasicPrinterHelpFitsItsPanelAndNamesOnlyWhatBasicHas)
             }
             EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "the text is wider than its panel";
             EXPECT_LE(text->document()->idealWidth(), text->viewport()->width() + 1) << shown.toStdString();
-            for (const char* absent : { "Averaging", "Profile Settings" })
+            for (const char* absent : { "Averaging", "Profile Settings", "Include CxF data", "Profile Version" })
                 EXPECT_FALSE(shown.contains(QLatin1String(absent))) << absent << " is not in Basic";
             if (c.step == 5) {
                 EXPECT_FALSE(shown.contains(QLatin1String("one page"))) << shown.toStdString();

@@ -207,9 +207,11 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
     WorkflowView* bar = window->ui._workflowFrame;
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);
-    // Steps that hold a workflow's own work: no new workflow has done them.
-    const QList<WorkflowButton*> earned
-        = { bar->getMeasurementButton(), bar->getLinearizationButton(), bar->getIccProfileButton() };
+    // Steps that hold a workflow's own work: no new workflow has done them. A chart is not printed
+    // because the patch set has patches, nor is Basic's printer step done before its chart is.
+    const QList<WorkflowButton*> earned = { bar->getMeasurementButton(), bar->getLinearizationButton(),
+        bar->getIccProfileButton(), bar->getTestChartButton(),
+        bar->findChild<WorkflowButton*>(QStringLiteral("_easyModePrinterSelectButton")) };
     // Steps whose defaults are usable: the form marks them done in every new workflow.
     const QList<WorkflowButton*> defaults
         = { bar->getPatchSetButton(), bar->getPrinterQAReferenceButton(), bar->getOBCButton(), bar->getLightingButton(),
@@ -256,8 +258,8 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
         ASSERT_TRUE(lighting->isMeasuredIlluminant());
         factory.profileSettingsInfo()->setSaturation(80);
         factory.testChartInfo()->setSelectedMeasurementCondition(eIlluminationM2);
-        for (eWorkflowStep step : { eStepMeasurement, eStepPrinterQAReference, eStepLinearization, eStepOBC,
-                 eStepIccProfile })
+        for (eWorkflowStep step : { eStepEasyModePrinterSelect, eStepTestChart, eStepMeasurement,
+                 eStepPrinterQAReference, eStepLinearization, eStepOBC, eStepIccProfile })
             bar->onWorkflowStepSetGreen(step, true);
         // Every other workflow before had new data take its reference and OBC marks away: the new
         // one has the form's marks again all the same.

@@ -15,6 +15,8 @@
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 
 namespace {
 
@@ -83,17 +85,21 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         chart->setPatches({}, QStringLiteral("All"));
         settings->setSaturation(50);
         settings->setProfileFilename(QString());
+        WorkflowButton* printed = window.ui._workflowFrame->getTestChartButton();
+        printed->setIsGreen(false);
         QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
         window.onLoadWorkFlowButtonClicked();
         ASSERT_EQ(loaded.count(), 1);
         EXPECT_TRUE(loaded.at(0).at(0).toBool());
+        EXPECT_TRUE(printed->isGreen()) << "the measured chart of the file was printed";
         EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
         ASSERT_EQ(factory.testChartInfo()->patches().size(), 24);
         EXPECT_TRUE(factory.testChartInfo()->hasMeasurementsForCondition(eIlluminationM2));
         EXPECT_EQ(factory.testChartInfo()->titleString(), QStringLiteral("Satin"));
         EXPECT_EQ(settings->saturation(), 64);
-        // The profile name follows the restored chart's title, as after any new chart.
-        EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin"));
+        // The profile name follows the restored chart's title, as after any new chart, with its
+        // extension.
+        EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin.icc"));
     }
     CxfWrapper::setCalibrationDialogStep(nullptr);
     delete factory.getMeasurementModel();

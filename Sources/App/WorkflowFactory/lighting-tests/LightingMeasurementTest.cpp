@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -17,6 +19,7 @@
 
 #include "ChromaticityWidget.h"
 #include "CxfWrapper.h"
+#include "DeviceDisplayMeasurementBase.h"
 #include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
 #include "LightingInfo.h"
@@ -269,6 +272,108 @@ TEST_F(LightingMeasurementTest, TheSimulatedHandMeasuresTheLightThePageAsksFor)
         const std::optional<Instruments::SceneAsk> left = lastAsk();
         ASSERT_TRUE(left.has_value());
         EXPECT_EQ(left->action, Instruments::SceneAsk::Action::None) << "the page left still asks";
+        hand.unplug();
+        pump();
+    }
+}
+
+// The room of the scene the program writes at its first start is lit as a viewing room is: the
+// hand-held measures it in every workflow that asks for the room's light. A dark room is said to
+// be dark, not blamed on where the device is.
+TEST_F(LightingMeasurementTest, TheDefaultScenesRoomIsLitAndADarkRoomIsSaidToBeDark)
+{
+    installIlluminantMeasurementPage();
+    struct SimulationOn {
+        SimulationOn() { qputenv("VELQUOR_SIMULATION", "1"); }
+        ~SimulationOn()
+        {
+            const QDir folder = QFileInfo(Host::HostScene::sceneFilePath()).dir();
+            for (const char* made : { "VirtualScene", "TruthDisplay0.icc", "TruthDisplay1.icc" })
+                QFile::remove(folder.filePath(QLatin1String(made)));
+            qunsetenv("VELQUOR_SIMULATION");
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
+        }
+    } simulation;
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    const QString noLight
+        = QStringLiteral("No light was measured. Please switch on the light you want to measure and measure again.");
+    const struct {
+        const char* name;
+        eWorkflowType workflow;
+        bool dark; // the room's light switched off first
+    } cases[] = {
+        { "Basic", eWorkflowPrinterProfileEasy, false },
+        { "profiling", eWorkflowPrinterProfilePro, false },
+        { "optimisation", eWorkflowPrinterProfileOptimization, false },
+        { "dark room", eWorkflowPrinterProfilePro, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dark) {
+            ASSERT_TRUE(Host::HostScene::setAmbientLight(0, 0.3457, 0.3585));
+        }
+        WorkflowModel::setCurrentWorkflowType(c.workflow, 1);
+        SimulatedInstrument& hand = instrument("Spectrel", std::string("/sim/lighting-room-") + c.name);
+        hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        hand.setFollowsAsks(true);
+        hand.plug();
+        pump();
+        InstrumentClient& client = *m_clients.back();
+        const auto pumpTicking = [&](const std::function<bool()>& done) {
+            return pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return done();
+                },
+                60000);
+        };
+        LightingInfo lighting;
+        LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
+        auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
+        page->resize(900, 560);
+        page->show();
+        pump();
+        auto* measurement = qobject_cast<DeviceDisplayMeasurementBase*>(page->measurementPage());
+        ASSERT_NE(measurement, nullptr);
+        auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
+        sources->setCurrentIndex(3);
+        emit sources->activated(3);
+        ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
+        childOf<QPushButton>(measurement, "calibrateButton")->click();
+        auto* notice = childOf<QLabel>(measurement, "errMeasureLabel");
+        auto* keep = childOf<QPushButton>(measurement, "keepMeasurementButton");
+        ASSERT_TRUE(notice && keep);
+        if (c.dark) {
+            // The hand reads the room again after each Measure: each reading says the same.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                ASSERT_TRUE(pumpTicking([&] { return notice->isVisibleTo(measurement); })) << attempt;
+                EXPECT_EQ(notice->text(), noLight);
+                EXPECT_FALSE(keep->isEnabled());
+                EXPECT_FALSE(measurement->isValid());
+                if (attempt == 0) {
+                    EXPECT_TRUE(
+                        page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-dark-room.png")));
+                    childOf<QWidget>(measurement, "errMeasureWidget")->hide();
+                    childOf<QPushButton>(measurement, "measureButton")->click();
+                }
+            }
+        } else {
+            ASSERT_TRUE(pumpTicking([&] { return measurement->isValid(); }))
+                << notice->text().toStdString() << " / "
+                << shownPage(measurement, "measurementStackedWidget").toStdString();
+            EXPECT_FALSE(notice->isVisibleTo(measurement));
+            double lux = 0;
+            ASSERT_TRUE(measurement->measuredColor().lux(lux));
+            EXPECT_NEAR(lux, 500, 5) << "the default scene's room";
+            ASSERT_TRUE(keep->isEnabled());
+            keep->click();
+            pump();
+            EXPECT_TRUE(model.hasMeasuredSpectrum());
+        }
+        page.reset();
+        pump();
         hand.unplug();
         pump();
     }

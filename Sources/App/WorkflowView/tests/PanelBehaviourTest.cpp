@@ -1061,8 +1061,8 @@ TEST_F(PanelIntroduction, NotOfferedWhereItDoesNotBelong)
     }
     auto noStep = firstShow(6, 0);
     EXPECT_TRUE(noStep->isIntroductionPending());
-    for (int type : { 11, 27 }) {
-        auto panel = firstShow(type, 29);
+    for (int type : { 11, 27, 16, 17 }) {
+        auto panel = firstShow(type, type == 16 || type == 17 ? 53 : 29);
         EXPECT_FALSE(panel->isIntroductionPending()) << type;
         EXPECT_TRUE(panel->dragIntroduction()->isHidden()) << type;
         EXPECT_FALSE(panel->introductionTimer()->isActive()) << type;

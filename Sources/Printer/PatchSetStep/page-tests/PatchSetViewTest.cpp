@@ -247,9 +247,9 @@ TEST_F(PatchSetViewTest, UpdatesReportCountsStepsAndThePatchAmountWarning)
         ASSERT_FALSE(meta.isEmpty());
         EXPECT_EQ(meta.last().at(0).toString(), QString::number(patches));
         EXPECT_GE(pages.last().at(0).toString().toInt(), 1);
-        // Patch set and test chart green, measurement, linearization and OBC not.
+        // Patch set green; the test chart (not printed yet), measurement, linearization and OBC not.
         EXPECT_TRUE(steps.value(6));
-        EXPECT_TRUE(steps.value(7));
+        EXPECT_FALSE(steps.value(7));
         EXPECT_FALSE(steps.value(8, true));
         EXPECT_FALSE(steps.value(10, true));
         EXPECT_FALSE(steps.value(11, true));

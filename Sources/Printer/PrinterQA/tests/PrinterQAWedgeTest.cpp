@@ -444,7 +444,8 @@ TEST_F(PrinterQAWedgeTest, TheWedgePageShowsTheChosenWedge)
         [&](eWorkflowStep step, bool on) { steps << QStringLiteral("%1:%2").arg(int(step)).arg(on); });
     QObject::connect(&page, &PatchWedgeView::sgUpdateMetaInfo, [&](const QString& text) { meta << text; });
     page.reset();
-    EXPECT_EQ(steps, (QStringList { "7:1", "8:0", "9:0" }));
+    // Nothing is printed yet: the wedge's step waits for its print.
+    EXPECT_EQ(steps, (QStringList { "7:0", "8:0", "9:0" }));
     page.fillControlWedgeTypes();
     QComboBox* box = page.form()->_controlWedgeComboBox;
     ASSERT_EQ(box->count(), 13);
@@ -458,7 +459,7 @@ TEST_F(PrinterQAWedgeTest, TheWedgePageShowsTheChosenWedge)
     const int strip = page.indexOfType(0);
     box->setCurrentIndex(strip);
     page.on__controlWedgeComboBox_activated(strip);
-    EXPECT_EQ(steps, (QStringList { "7:1", "8:0", "9:0" }));
+    EXPECT_EQ(steps, (QStringList { "7:0", "8:0", "9:0" }));
     EXPECT_EQ(meta.last(), QStringLiteral("54"));
     const QList<QGraphicsItem*> items = page.scene()->items();
     ASSERT_EQ(items.size(), 54);

@@ -703,3 +703,79 @@ TEST_F(PrinterProfilePageTest, AfterABuildEndsTheNextBuildIsOfferedAtOnce)
         QFile::remove(second);
     }
 }
+
+// After new data the page proposes a name that no saved profile has, with its extension: the
+// chart measured again (the readings replaced), the chart laid out again, and the data changed
+// under a shown profile. Create then writes a second profile beside the first without asking;
+// only a name typed as the first profile's asks before it replaces it.
+TEST_F(PrinterProfilePageTest, AfterNewDataTheProposedNameIsNoSavedProfiles)
+{
+    struct Road {
+        const char* title;
+        std::function<void(PrinterIccProfileModel&)> newData;
+    };
+    const Road roads[] = {
+        { "Measured Again", [](PrinterIccProfileModel& model) { model.onNewData(); } },
+        { "Laid Out Again", [](PrinterIccProfileModel& model) { model.onTestChartInfoUpdated(); } },
+        { "Changed Under The Page",
+            [this](PrinterIccProfileModel& model) {
+                measureCmykChart(chart, 50);
+                model.onDataMaybeChanged();
+            } },
+    };
+    const QDir profiles(WorkspaceUtilities::getUserProfilesFolder());
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.title);
+        boxes.texts.clear();
+        settings.setProfileFilename(QString());
+        measureCmykChart(chart, 60);
+        chart.setTitleString(QLatin1String(road.title));
+        PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+        model.setSaveToSystemFolder(false);
+        model.setSaveToUserFolder(true);
+        PrinterIccProfileView page(&model);
+        page.onUpdateView();
+        model.updateReadyToMakeProfile();
+        auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+        auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+        ASSERT_TRUE(create && name);
+        const QString firstName = QLatin1String(road.title) + QStringLiteral(".icc");
+        ASSERT_EQ(name->text(), firstName);
+        QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+        create->click();
+        ASSERT_TRUE(waitForFinish(finished, page)) << logged().toStdString();
+        const QString first = profiles.filePath(firstName);
+        ASSERT_EQ(model.getCurrentProfilePath(), first);
+        const QByteArray firstBytes = [&first] {
+            QFile file(first);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_FALSE(firstBytes.isEmpty());
+
+        road.newData(model);
+        EXPECT_TRUE(model.getCurrentProfilePath().isEmpty()) << "the page forgot the profile";
+        const QString secondName = QLatin1String(road.title) + QStringLiteral(" 2.icc");
+        EXPECT_EQ(name->text(), secondName);
+        EXPECT_EQ(model.getProfileName(), secondName);
+        model.updateReadyToMakeProfile();
+        QSignalSpy again(&model, &IccProfileModel::sgProfileCreationFinish);
+        create->click();
+        ASSERT_TRUE(waitForFinish(again, page)) << logged().toStdString();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+        EXPECT_EQ(model.getCurrentProfilePath(), profiles.filePath(secondName));
+        QFile kept(first);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), firstBytes) << "the first profile is untouched";
+        kept.close();
+
+        // The first profile's name typed by the user: Create asks, and No keeps the first.
+        road.newData(model);
+        name->setText(firstName);
+        boxes.answer = QMessageBox::No;
+        EXPECT_FALSE(page.onCreateAndSaveProfile());
+        boxes.answer = QMessageBox::NoButton;
+        EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("<%1> already exists.\nOverwrite?").arg(firstName) });
+        QFile::remove(first);
+        QFile::remove(profiles.filePath(secondName));
+    }
+}

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -262,11 +266,9 @@ TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstru
     EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("No instrument detected"));
     ASSERT_FALSE(goNext.isEmpty());
     EXPECT_FALSE(goNext.last());
-    QList<bool> green;
-    QObject::connect(&page, &EasyModePrinterSelectView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
-        EXPECT_EQ(step, eWorkflowStep(5));
-        green << on;
-    });
+    QMap<int, bool> green;
+    QObject::connect(&page, &EasyModePrinterSelectView::sgWorkflowStepSetGreen,
+        [&](eWorkflowStep step, bool on) { green[int(step)] = on; });
 
     chart.setBarCodeEnabled(true);
     auto& reader = instruments.sheetra("/sim/easy-reader", true, false);
@@ -276,8 +278,22 @@ TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstru
     EXPECT_FALSE(chart.barCodeEnabled());
     EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("Sheetra 2"));
     EXPECT_TRUE(goNext.last());
-    ASSERT_FALSE(green.isEmpty());
-    EXPECT_TRUE(green.last()) << "an instrument and the printers";
+    // An instrument and the printers are no work done: the Printer step is ticked once its chart
+    // is printed, here to a file.
+    EXPECT_FALSE(green.value(5)) << "ticked before the chart was printed";
+    EXPECT_FALSE(green.value(7));
+    QTemporaryDir printed;
+    ASSERT_TRUE(printed.isValid());
+    const QString pdf = printed.filePath(QStringLiteral("chart.pdf"));
+    prompts.onDialog = [&pdf](QDialog& dialog) {
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog))
+            print->printer()->setOutputFileName(pdf);
+    };
+    ui()._btnPrint->click();
+    prompts.onDialog = nullptr;
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0) << prompts.boxes.join('|').toStdString();
+    EXPECT_TRUE(green.value(5)) << "the chart is printed";
+    EXPECT_TRUE(green.value(7));
     page.grab().save(artifactPath(QStringLiteral("easy-printer-page.png")));
 
     auto& table = instruments.railvo("/sim/easy-table", "B", true);

@@ -235,10 +235,15 @@ TEST_F(TestChartPrintTest, WithoutPrintServicePrintTellsTheUserAndLeavesNothing)
         dialog.resize(640, 480);
         dialog.grab().save(artifactPath(QStringLiteral("chart-print-dialog.png")));
     };
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
+        green.append({ int(step), on });
+    });
     ui()._btnPrint->click();
     EXPECT_EQ(prompts.printDialogs, 1);
     EXPECT_EQ(prompts.boxes,
         QStringList { Customization::getInstance()->applicationName() + QStringLiteral(": ") + kNoService });
+    EXPECT_TRUE(green.isEmpty()) << "nothing printed, nothing ticked";
     EXPECT_EQ(printFolders(), before) << "the print files' folder is gone";
     page.onPageSetupButton_clicked();
     EXPECT_EQ(prompts.setupDialogs, 1) << "the page-setup dialog opens on Qt's defaults";
@@ -306,7 +311,13 @@ TEST_F(TestChartPrintTest, PrintToFileGivesAPdfAndPlacesTheChartOnceUnderItsTitl
     // An older print of the same title, of another size.
     ASSERT_TRUE(Host::HostScene::placeChart(
         QStringLiteral("Profiling chart"), QStringLiteral("CMYK"), { { 1, 0, 0, { 0, 0, 0, 0 } } }));
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
+        green.append({ int(step), on });
+    });
     ui()._btnPrint->click();
+    // The chart is printed: its step is done.
+    EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }));
     qunsetenv("VELQUOR_SIMULATION");
     Instruments::Scene scene;
     std::string sceneError;

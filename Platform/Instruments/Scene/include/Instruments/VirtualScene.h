@@ -188,7 +188,8 @@ bool readSceneFile(const std::string& path, Scene& out, std::string& error);
 // monitor "Ordvane OA2512" on the primary output (white 250 cd/m2, black 0.16, gamma 2.2, 12 % less
 // light and a white moved by (+0.002, +0.003) at the corners), display 1 the generic virtual display
 // "Velquor Virtual 24" with no output of its own (120 cd/m2, gamma 2.4, 15 % less light and a white
-// moved by (-0.003, -0.004) at the corners); the viewing booth lit at D50, 2000 lx, the room dark.
+// moved by (-0.003, -0.004) at the corners); the viewing booth lit at D50, 2000 lx, the room around
+// it at D50, 500 lx.
 Scene defaultScene(const std::string& folder);
 // Writes the truth profile of a default-scene display (D65 white, sRGB primaries, the gamma given)
 // to path with LittleCMS, atomically. False with the reason on failure.
