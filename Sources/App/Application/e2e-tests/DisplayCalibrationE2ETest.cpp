@@ -6,11 +6,11 @@
 // same profile again without measuring, a daemon that refuses the profile, and no daemon at all.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -342,7 +342,8 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     for (int p = 0; p < 3; ++p) {
         Instruments::Vec3 xyz {};
         std::string error;
-        EXPECT_TRUE(measureAtCentre(rawMeter, raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
+        EXPECT_TRUE(
+            measureAtCentre(rawMeter, raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
             << error;
         for (int row = 0; row < 3; ++row)
             primaries[row][p] = xyz[static_cast<size_t>(row)];
@@ -393,18 +394,18 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     EXPECT_LT(sum / colours, 0.6);
     EXPECT_LT(most, 2.5);
     std::cout << what << ": white dE00 " << whiteError << " at " << white.Y << " cd/m2 (target " << target.luminance
-              << ", the panel's most there " << reachable << "), worst grey dE00 " << worstGrey << " (step " << worstGreyStep
-              << " of 16), gamma " << worstGamma << " (target " << target.gamma
-              << "), lumi " << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 "
-              << sum / colours << ", max " << most << std::endl;
+              << ", the panel's most there " << reachable << "), worst grey dE00 " << worstGrey << " (step "
+              << worstGreyStep << " of 16), gamma " << worstGamma << " (target " << target.gamma << "), lumi "
+              << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 " << sum / colours
+              << ", max " << most << std::endl;
 }
 
 // Regular files and folders of one tree copied into another (sockets and the like left out).
 bool copyTree(const QString& from, const QString& to, const QString& leftOut = QString())
 {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
     bool ok = true;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -646,8 +647,8 @@ QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
 {
     const QString measured = QStringLiteral(
         "question=Any changes made to the display settings will result in invalidating the measurements.");
-    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?")
-                                  .arg(QFileInfo(profilePath).fileName());
+    const QString overwrite
+        = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?").arg(QFileInfo(profilePath).fileName());
     QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
     EXPECT_TRUE(boxes.contains(measured)) << run.all;
     EXPECT_EQ(boxes.count(overwrite), 1) << run.all;
@@ -693,8 +694,7 @@ void expectTheWorkflowBack(const ProbeRun& run, const QStringList& first, const 
         << run.all;
     EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
     for (const QString& name : road.pictures) {
-        const QString path
-            = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
+        const QString path = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
         EXPECT_TRUE(nonBlank(path)) << name.toStdString();
     }
     for (const char* absent : { "not part of this build", "not available" }) {
@@ -782,18 +782,20 @@ void expectTheResultsAsMeasured(
     ASSERT_TRUE(chromaticity.hasMatch()) << xy.toStdString() << run.all;
     EXPECT_NEAR(chromaticity.captured(1).toDouble(), shown.white.x, 0.002);
     EXPECT_NEAR(chromaticity.captured(2).toDouble(), shown.white.y, 0.002);
-    const double luminance = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
+    const double luminance
+        = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
     EXPECT_NEAR(luminance, shown.white.Y, 0.01 * shown.white.Y + 0.5);
     const double gamma = value(run.report, QStringLiteral("results.lblAchievedGamma")).toDouble();
     EXPECT_GT(gamma, 1.0) << run.all;
     const QString miss = value(run.report, QStringLiteral("results.targetMissLabel"));
     EXPECT_EQ(miss.contains(QLatin1String("white")), shown.whiteError > 1.0) << miss.toStdString();
-    EXPECT_EQ(miss.contains(QLatin1String("luminance")),
-        std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
+    EXPECT_EQ(
+        miss.contains(QLatin1String("luminance")), std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
         << miss.toStdString();
     EXPECT_EQ(miss.contains(QLatin1String("gamma")), std::abs(gamma - target.gamma) > 0.05) << miss.toStdString();
-    std::cout << what << ": the results page: " << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString()
-              << ", " << xy.toStdString() << ", "
+    std::cout << what << ": the results page: "
+              << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString() << ", "
+              << xy.toStdString() << ", "
               << value(run.report, QStringLiteral("results.lblAchievedLuminance")).toStdString() << ", gamma " << gamma
               << "; warning: '" << miss.toStdString() << "'; primaries: '"
               << value(run.report, QStringLiteral("results.gamutLimitLabel")).toStdString() << "'" << std::endl;
@@ -863,7 +865,8 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     for (const char* name : { "00-landing", "01-settings", "02-profile-settings", "03-patch-set", "04-measurement",
              "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results", "09-luts",
              "10-after", "11-before" }) {
-        const QString path = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+        const QString path
+            = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
         EXPECT_TRUE(nonBlank(path)) << name;
     }
 
@@ -913,8 +916,8 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     first.profile = bytes;
     first.report = report;
     // The login session's runtime folder (and the scene in it) ends with the session.
-    first.ready = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
-
+    first.ready
+        = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
 
     // The make and model as the monitor's EDID gives them.
     const Instruments::Scene scene = sceneOf(homePath);
@@ -1034,8 +1037,10 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(before && again);
     expectTheSameDisplay(before.get(), again.get());
-    EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(first.profilePath).toUtf8()));
+    EXPECT_TRUE(
+        run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]")
+                                    .arg(first.profilePath)
+                                    .toUtf8()));
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }
 
@@ -1056,16 +1061,18 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
     const QString path = value(run.report, QStringLiteral("profile.path"));
     EXPECT_EQ(path, first.profilePath) << run.all;
     EXPECT_EQ(otherBoxes(run, first.profilePath),
-        QStringList { QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76")
-                          .arg(path) })
+        QStringList {
+            QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76").arg(path) })
         << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
     EXPECT_EQ(createdDates(first.home.path()), datesBefore);
     // Quitting loads the display's profile from before the build again (the file the new one was
     // saved over: the same name); this daemon refuses every profile added to the device, that one
     // too, and the line says so with result 0. The ramps stay the earlier run's.
-    EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(first.profilePath).toUtf8()))
+    EXPECT_TRUE(
+        run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]")
+                                    .arg(first.profilePath)
+                                    .toUtf8()))
         << run.displayLog.right(3000).toStdString();
     const Profile before = openProfile(first.profile);
     ASSERT_TRUE(before);
@@ -1183,8 +1190,8 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
                  "43-projector-patch-set", "44-projector-measurement", "45-projector-instruction",
                  "45-projector-angle-finder", "46-projector-patch", "47-projector-icc-profile",
                  "48-projector-icc-results" }) {
-            const QString path = QDir(artifactsFolder())
-                                     .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+            const QString path
+                = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
             EXPECT_TRUE(nonBlank(path)) << name;
         }
         for (const char* absent : { "not part of this build", "not available" }) {
@@ -1216,8 +1223,10 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
         ASSERT_FALSE(imports.isEmpty());
         EXPECT_EQ(imports.last().filename, made.first());
         EXPECT_EQ(session.colord->service().deviceProfiles(0).value(0), ColordService::importPath(imports.size() - 1));
-        EXPECT_TRUE(run.displayLog.contains(
-            QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
+        EXPECT_TRUE(
+            run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]")
+                                        .arg(made.first())
+                                        .toUtf8()))
             << run.displayLog.right(2000).toStdString();
         expectRampsOf(session.server, home.path(), profile.get(), "after quitting");
         const QString saved = value(report, QStringLiteral("saved"));
@@ -1336,7 +1345,8 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigMediaWhitePointTag));
     ASSERT_TRUE(wtpt);
     cmsCIEXYZ white = *wtpt;
-    if (const auto* chad = static_cast<const cmsFloat64Number*>(cmsReadTag(profile.get(), cmsSigChromaticAdaptationTag))) {
+    if (const auto* chad
+        = static_cast<const cmsFloat64Number*>(cmsReadTag(profile.get(), cmsSigChromaticAdaptationTag))) {
         // The inverse of the 3 x 3 matrix by its adjugate.
         const double* m = chad;
         const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
@@ -1382,7 +1392,8 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     expectTheResultsAsMeasured(run, figures, CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
     // AdobeRGB's green lies beyond the panel's: both pages say the monitor shows it as near as it can.
     const QString nearest = QStringLiteral("as near as the panel's gamut allows.");
-    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
+    EXPECT_TRUE(
+        value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
         << all;
     EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).endsWith(nearest)) << all;
     EXPECT_EQ(value(report, QStringLiteral("results.gamutLimitLabel")), value(report, QStringLiteral("ddc.result")))
@@ -1466,7 +1477,8 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_TRUE(scene.display(0));
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     SceneFigures figures;
-    expectTheSceneTruth(*scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
+    expectTheSceneTruth(
+        *scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
     expectTheResultsAsMeasured(run, figures, d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
     // The QA step measured with the spectrophotometer, calibrated from the run before or on its own panel.
     EXPECT_TRUE(QStringList({ QStringLiteral("kept"), QStringLiteral("1") })
@@ -1550,7 +1562,8 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         LaterStart session;
         if (!session.start(true))
             GTEST_SKIP() << session.why;
-        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
+        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"),
+                                                   QStringLiteral("Target.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) } };
         if (c.typeGamma)
             extra.append({ QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) });
@@ -1560,7 +1573,9 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
             extra.append({ QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QString::fromLatin1(c.instrument) });
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
         expectACleanEnd(run);
-        EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
+        EXPECT_TRUE(
+            run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display)))
+            << run.all;
         EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
         if (*c.instrument) {
             EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String(c.instrument)))
@@ -1728,11 +1743,14 @@ bool keptScene(const QString& entry, Instruments::Scene& scene)
 
 // Finished hardware runs left without Create, as a user leaves them: each road started from the
 // landing page in its mode (the Basic and Advanced buttons), the run finished through its pages,
-// then Home or Quit with each answer to what the monitor keeps. After a D50 run whose profile was
-// installed, a D65 run's Yes (the default) puts the monitor back as it was before the run, so that
-// the installed profile describes the display again, and the window's status line says so while the
-// tables go out; No keeps the run's tables under the D50 profile; Cancel stays in the workflow and
-// changes nothing. No road makes a profile of its own.
+// then Home, Quit, or the first road's saved workflow opened in the run's place (Load Workflow by
+// the bottom bar and by the File menu, the asset browser, a drop on the step bar) with each answer
+// to what the monitor keeps. After a D50 run whose profile was installed, a D65 run's Yes (the
+// default) puts the monitor back as it was before the run, so that the installed profile describes
+// the display again, and the window's status line says so while the tables go out; No keeps the
+// run's tables under the D50 profile; Cancel stays in the workflow and changes nothing. A new
+// workflow after an opened file starts as the start's first one did, not from the file's targets.
+// No road makes a profile of its own.
 TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorKeeps)
 {
     QTemporaryDir home;
@@ -1748,13 +1766,18 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
         bool firstRoad; // the D50 road with Create first
         const char* leaves;
     };
-    // Each mode meets each answer; each way out meets a put back and a kept calibration.
+    // Each mode meets each answer; each way out meets a put back and a kept calibration. Basic has no
+    // Load Workflow, nor the asset browser.
     const Start starts[] = {
         { "the first start", true, "basic:home:Cancel,basic:home:Yes,advanced:quit:Cancel,advanced:quit:Yes" },
         { "a later start", false, "advanced:home:No,basic:quit:No" },
+        { "a start that opens another workflow", false,
+            "advanced:load:Cancel,advanced:load:Yes,advanced:menu:No,advanced:drop:Cancel,advanced:asset:Yes" },
     };
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     QString installed;
+    // The first road's workflow, which the later leaves open in the run's place.
+    QString savedWorkflow;
     // The scene as the last road or leave left it: what a Yes puts back; and as the last run ended.
     QString before;
     QString pendingRun;
@@ -1771,17 +1794,23 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
                 QDir(kept.path()).filePath(QString::fromLatin1(start.firstRoad ? "first" : "later")) },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } };
         if (!start.firstRoad)
-            env << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_ONLY"), QStringLiteral("1"));
+            env << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_ONLY"), QStringLiteral("1"))
+                << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_OPEN"), savedWorkflow);
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, env, false, 1500);
         expectACleanEnd(run);
         if (start.firstRoad) {
             installed = value(run.report, QStringLiteral("profile.path"));
             ASSERT_FALSE(installed.isEmpty()) << run.all;
             before = value(run.report, QStringLiteral("kept.scene"));
+            savedWorkflow = value(run.report, QStringLiteral("saved"));
+            ASSERT_TRUE(savedWorkflow.endsWith(QLatin1String(":1"))) << run.all;
+            savedWorkflow = savedWorkflow.section(QLatin1Char(':'), 0, -2);
         }
         Profile profile(cmsOpenProfileFromFile(QFile::encodeName(installed).constData(), "r"), cmsCloseProfile);
         ASSERT_TRUE(profile) << installed.toStdString();
         const QStringList entries = QString::fromLatin1(start.leaves).split(QLatin1Char(','));
+        // A workflow file opened in a run's place: the next run's workflow is new all the same.
+        bool afterAnOpenedFile = false;
         for (int i = 0; i < entries.size(); ++i) {
             const QString prefix = QStringLiteral("leave%1.").arg(i);
             const QString entry = value(run.report, prefix + QStringLiteral("entry"));
@@ -1791,6 +1820,15 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             const QString answer = field.at(2);
             // The run a leave starts, if it started one, is seen before the leave.
             const QString runScene = value(run.report, prefix + QStringLiteral("run.scene"));
+            if (!runScene.isEmpty() && afterAnOpenedFile) {
+                SCOPED_TRACE("the workflow started after a workflow file was opened");
+                for (const char* key : { "title", "white", "gamma", "gammaValue" }) {
+                    const QString opened = QStringLiteral("opened.") + QLatin1String(key);
+                    EXPECT_EQ(value(run.report, prefix + opened), value(run.report, QStringLiteral("leave0.") + opened))
+                        << key << "\n"
+                        << run.all;
+                }
+            }
             if (!runScene.isEmpty()) {
                 EXPECT_TRUE(run.report.contains(prefix + QStringLiteral("ddc.done=1:1"))) << run.all;
                 EXPECT_EQ(value(run.report, prefix + QStringLiteral("workflow.type")),
@@ -1805,6 +1843,14 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             EXPECT_EQ(value(run.report, prefix + QStringLiteral("left")),
                 answer == QLatin1String("Cancel") ? QStringLiteral("0") : QStringLiteral("1"))
                 << run.all;
+            const bool opens = field.at(1) != QLatin1String("home") && field.at(1) != QLatin1String("quit");
+            if (opens) {
+                // Cancel opens nothing: the run's workflow stays, its data with it.
+                EXPECT_EQ(value(run.report, prefix + QStringLiteral("opened.file")),
+                    savedWorkflow + (answer == QLatin1String("Cancel") ? QStringLiteral(":0") : QStringLiteral(":1")))
+                    << run.all;
+                afterAnOpenedFile = afterAnOpenedFile || answer != QLatin1String("Cancel");
+            }
             const QString status = value(run.report, prefix + QStringLiteral("status"));
             EXPECT_EQ(status.contains(working), answer == QLatin1String("Yes")) << run.all;
             Instruments::Scene after, runEnd, earlier;
@@ -1823,10 +1869,11 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
                 << "the monitor's tables after " << answer.toStdString();
             const std::pair<double, double> figures
                 = profileAgainstDisplay(throughVcgt(*after.display(0), profile.get()), profile.get());
-            std::cout << start.what << ", " << entry.toStdString() << ": the installed D50 profile against the display: mean dE00 "
-                      << figures.first << ", max " << figures.second << "; the put back took "
-                      << value(run.report, prefix + QStringLiteral("ms")).toStdString() << " ms; status line: "
-                      << status.toStdString() << std::endl;
+            std::cout << start.what << ", " << entry.toStdString()
+                      << ": the installed D50 profile against the display: mean dE00 " << figures.first << ", max "
+                      << figures.second << "; the put back took "
+                      << value(run.report, prefix + QStringLiteral("ms")).toStdString()
+                      << " ms; status line: " << status.toStdString() << std::endl;
             if (answer == QLatin1String("Yes")) {
                 // The display is again what the installed profile describes.
                 expectTheSceneTruth(*after.display(0), profile.get(), d50, "put back after " + entry.toStdString());

@@ -29,15 +29,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadioButton>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -45,10 +45,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "AssetView.h"
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
-#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
+#include "DeviceSettings.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
@@ -57,6 +58,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAMeasurementView.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -73,14 +75,13 @@
 #include "Patch.h"
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
-#include "ProgramMain.h"
 #include "ProbeSteps.h"
+#include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
-#include "DeviceSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -169,9 +170,12 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
         report << QStringLiteral("file.open=%1|%2").arg(caption, folder);
-        // The picture of the before/after view, else the workflow file.
+        // The picture of the before/after view, else the workflow file: the one a leave opens in the
+        // run's place where the test names one.
         if (caption == QLatin1String("Select Image"))
             return qEnvironmentVariable("VELQUOR_PROBE_IMAGE");
+        if (qEnvironmentVariableIsSet("VELQUOR_PROBE_LEAVE_OPEN"))
+            return qEnvironmentVariable("VELQUOR_PROBE_LEAVE_OPEN");
         return qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
@@ -288,9 +292,9 @@ bool runMeasurement(QWidget* step)
     QObject thisRun;
     QObject::connect(
         sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), &thisRun, [&ended](bool ok) {
-        report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
-        ended = true;
-    });
+            report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
+            ended = true;
+        });
     QObject::connect(sequencer, qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
         &thisRun, [&ended](eCalibrationResult result, int status) {
             report << QStringLiteral("calibration=%1:%2").arg(int(result)).arg(status);
@@ -318,7 +322,8 @@ bool runMeasurement(QWidget* step)
             report << QStringLiteral("qa.calibration=kept");
         } else {
             auto* calibrate = calibrationPage->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-            if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
+            if (!calibrate
+                || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
                 report << QStringLiteral("error=no Calibrate button on the QA step's instrument panel");
             } else {
                 click(calibrate);
@@ -419,7 +424,8 @@ bool runMeasurement(QWidget* step)
                 && instruction->indicatorWindow()->nextButton()->isEnabled()) {
                 waitingOn.clear();
                 answered = instruction;
-                picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
+                picture(
+                    instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
             // The projector's aim, pictured while the page shows its centre square or a half; when
@@ -473,7 +479,8 @@ bool runMeasurement(QWidget* step)
     }
     if (hardwarePage) {
         report << QStringLiteral("ddc.progress=%1:%2").arg(progress).arg(progressMaximum);
-        report << QStringLiteral("options.ddcCalibrated=%1").arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
+        report << QStringLiteral("options.ddcCalibrated=%1")
+                      .arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
     }
     // The full-screen window goes; the main window is back.
     waitFor([sequencer] { return !sequencer->isVisible(); }, 10000);
@@ -506,8 +513,8 @@ void plotGreyRamp(const std::vector<std::pair<double, double>>& ramp)
     painter.setPen(Qt::black);
     painter.drawRect(area);
     for (int i = 0; i <= 10; i += 2) {
-        painter.drawText(QRectF(at(i / 10.0, 0) + QPointF(-20, 4), QSizeF(40, 16)), Qt::AlignCenter,
-            QString::number(i * 255 / 10));
+        painter.drawText(
+            QRectF(at(i / 10.0, 0) + QPointF(-20, 4), QSizeF(40, 16)), Qt::AlignCenter, QString::number(i * 255 / 10));
         painter.drawText(QRectF(at(0, i * 13.0) + QPointF(-60, -8), QSizeF(54, 16)), Qt::AlignRight | Qt::AlignVCenter,
             QString::number(i * 13));
     }
@@ -569,8 +576,8 @@ void measureAfterInstall()
                 const Instruments::SceneDisplay* display
                     = Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) ? scene.display(0)
                                                                                              : nullptr;
-                return display && std::abs(display->shown[0] - level) < 1e-6 && std::abs(display->shown[1] - level) < 1e-6
-                    && std::abs(display->shown[2] - level) < 1e-6;
+                return display && std::abs(display->shown[0] - level) < 1e-6
+                    && std::abs(display->shown[1] - level) < 1e-6 && std::abs(display->shown[2] - level) < 1e-6;
             },
             10000);
         Instruments::Vec3 xyz {};
@@ -723,7 +730,8 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
              "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
         auto* label = icc->findChild<QLabel*>(QLatin1String(name));
         report << QStringLiteral("results.%1=").arg(QLatin1String(name))
-                + (label ? (label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
+                + (label ? (
+                       label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
                          : QStringLiteral("(none)"));
     }
     (void)window;
@@ -798,7 +806,8 @@ void saveTheStep(MainFrame& window, const QString& key)
     const int before = report.filter(QStringLiteral("file.save=")).size();
     click(save);
     const bool asked = waitFor([before] { return report.filter(QStringLiteral("file.save=")).size() > before; }, 10000);
-    const QString path = asked ? report.filter(QStringLiteral("file.save=")).last().section(QLatin1Char('|'), 1) : QString();
+    const QString path
+        = asked ? report.filter(QStringLiteral("file.save=")).last().section(QLatin1Char('|'), 1) : QString();
     const bool written = waitFor([path] { return !path.isEmpty() && QFileInfo(path).size() > 0; }, 10000);
     report << QStringLiteral("%1=%2:%3").arg(key, path).arg(written ? 1 : 0);
 }
@@ -845,8 +854,8 @@ void runDisplayQA(MainFrame& window)
     click(qa);
     QWidget* reference = window.stepPage(QStringLiteral("DisplayQAReferenceView"));
     if (!reference
-        || !waitFor([reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); },
-            20000)) {
+        || !waitFor(
+            [reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); }, 20000)) {
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
@@ -960,8 +969,8 @@ void walkTheRoad(MainFrame& window)
     const bool basic = landingMode == QLatin1String("basic");
     if (!landingMode.isEmpty()) {
         // The user mode's own button on the landing page.
-        auto* mode = window.findChild<QAbstractButton*>(basic ? QStringLiteral("_easyModeButton")
-                                                              : QStringLiteral("_proModeButton"));
+        auto* mode = window.findChild<QAbstractButton*>(
+            basic ? QStringLiteral("_easyModeButton") : QStringLiteral("_proModeButton"));
         if (!mode || !mode->isVisible()) {
             report << QStringLiteral("error=no %1 mode button").arg(landingMode);
             return;
@@ -1004,6 +1013,11 @@ void walkTheRoad(MainFrame& window)
         return;
     }
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
+    // The targets the new workflow opens on, before the user changes them.
+    reportSettings(settings, QStringLiteral("opened"));
+    if (QWidget* slider = settings->findChild<QWidget*>(QStringLiteral("gammaBss")))
+        if (auto* field = slider->findChild<QLineEdit*>())
+            report << QStringLiteral("opened.gammaValue=") + field->text();
     chooseDisplayAndTarget(settings);
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
@@ -1020,9 +1034,8 @@ void walkTheRoad(MainFrame& window)
         saveTheStep(window, QStringLiteral("saved.options"));
 
     // Basic mode has neither Profile Settings nor Patch Set.
-    QWidget* profileSettings = basic
-        ? nullptr
-        : goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
+    QWidget* profileSettings
+        = basic ? nullptr : goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
     if (!profileSettings && !basic)
         return;
     if (profileSettings) {
@@ -1180,11 +1193,28 @@ QString keepScene(const QString& name)
         QFile::copy(QString::fromStdString(Instruments::sceneFilePath()), scene) ? 1 : 0);
 }
 
+// The asset browser's entry of a file, opened as the user opens it: a double click on its name.
+bool openFromTheAssets(MainFrame& window, const QString& name)
+{
+    AssetTreeView* tree = window.ui._assetView ? window.ui._assetView->assetTree() : nullptr;
+    QAbstractItemModel* model = tree ? tree->model() : nullptr;
+    if (!model)
+        return false;
+    const QModelIndexList found = model->match(
+        model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchFixedString | Qt::MatchRecursive | Qt::MatchWrap);
+    if (found.isEmpty())
+        return false;
+    emit tree->doubleClicked(found.first());
+    return true;
+}
+
 // With $VELQUOR_PROBE_LEAVE: hardware runs finished on the Measurement step and left without Create,
-// one "mode:way:answer" an entry (basic or advanced; home or quit; Yes, No or Cancel to what the
-// monitor keeps), in the white and gamma of $VELQUOR_PROBE_LEAVE_WHITE and _GAMMA. An entry after a
-// road that was left starts a new one from the landing page; a Cancel keeps the road for the next.
-// Each entry's lines are prefixed "leave<n>."; true once a quit closed the window.
+// one "mode:way:answer" an entry (basic or advanced; home, quit, or another workflow opened in the
+// run's place: load by the bottom bar's Load Workflow, menu by File > Load Workflow, asset from the
+// asset browser, drop on the step bar, each opening $VELQUOR_PROBE_LEAVE_OPEN; Yes, No or Cancel to
+// what the monitor keeps), in the white and gamma of $VELQUOR_PROBE_LEAVE_WHITE and _GAMMA. An entry
+// after a road that was left starts a new one from the landing page; a Cancel keeps the road for the
+// next. Each entry's lines are prefixed "leave<n>."; true once a quit closed the window.
 bool leaveFinishedRuns(MainFrame& window)
 {
     const QStringList entries = qEnvironmentVariable("VELQUOR_PROBE_LEAVE").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1220,8 +1250,8 @@ bool leaveFinishedRuns(MainFrame& window)
         leavePrompts->asked.clear();
         leavePrompts->answered.invalidate();
         leavePrompts->monitorAnswer = entry.at(2) == QLatin1String("No") ? QMessageBox::No
-            : entry.at(2) == QLatin1String("Cancel")                      ? QMessageBox::Cancel
-                                                                          : QMessageBox::Yes;
+            : entry.at(2) == QLatin1String("Cancel")                     ? QMessageBox::Cancel
+                                                                         : QMessageBox::Yes;
         // What the window's status line says while the program works, looked at between any two events.
         QStringList said;
         EventWatch watch([&window, &said] {
@@ -1233,9 +1263,33 @@ bool leaveFinishedRuns(MainFrame& window)
         // The questions and the work they start are done when the click or the close returns.
         bool left = false;
         qint64 took = -1;
-        if (entry.at(1) == QLatin1String("quit")) {
+        const QString way = entry.at(1);
+        if (way == QLatin1String("quit")) {
             left = window.close();
             took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+        } else if (way != QLatin1String("home")) {
+            // Another workflow in the run's place: left once the file opened.
+            bool opened = false;
+            QObject thisLeave;
+            QObject::connect(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded, &thisLeave,
+                [&opened](bool success) { opened = opened || success; });
+            const QString file = qEnvironmentVariable("VELQUOR_PROBE_LEAVE_OPEN");
+            QAction* menu = window.menuAction(QStringLiteral("actionLoadWorkflow"));
+            iPhotoButton* load = window.loadWorkflowButton();
+            bool taken = true;
+            if (way == QLatin1String("load") && load && load->isVisible())
+                clickWidget(load);
+            else if (way == QLatin1String("menu") && menu && menu->isEnabled())
+                menu->trigger();
+            else if (way == QLatin1String("drop"))
+                dropFile(window.ui._workflowFrame->getIccDisplayProfileButton(), file);
+            else
+                taken = way == QLatin1String("asset") && openFromTheAssets(window, QFileInfo(file).fileName());
+            if (!taken)
+                report << QStringLiteral("blocked=no %1 way to open %2").arg(way, file);
+            took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+            left = waitFor([&opened] { return opened; }, 2000);
+            report << QStringLiteral("opened.file=%1:%2").arg(file).arg(left ? 1 : 0);
         } else {
             QWidget* home = window.homeButton();
             QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
@@ -1273,9 +1327,11 @@ int main(int argc, char** argv)
     FileChoiceService::setInstance(&files);
     const QString mode = qEnvironmentVariable("VELQUOR_PROBE_MODE");
     projectorRoad = mode == QLatin1String("projector")
-        || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
+        || (mode == QLatin1String("reopen")
+            && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
-    qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
+    qaRoad = mode == QLatin1String("qa")
+        || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
