@@ -2,6 +2,7 @@
 // dialog scripted: the measured chart, its title and the settings come back.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -16,8 +17,8 @@
 #include "FileChoiceService.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
-#include "MeasuredColorValue.h"
 #include "MainFrameFixture.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
@@ -142,7 +143,13 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
         MainFrame window(&factory, &displayModels.factory, nullptr);
         window.resize(1280, 800);
         window.show();
-        window.startWorkflow(eWorkflowType(6), 1);
+        // Started as the user starts it: the printer chosen on the landing page, then its button.
+        window.ui.cbColorSpace->setCurrentIndex(1);
+        window.on_cbColorSpace_activated(1);
+        auto* start = window.findChild<QAbstractButton*>(QStringLiteral("btnPrinterProfiling"));
+        ASSERT_NE(start, nullptr);
+        start->click();
+        ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
         TestChartInfo* chart = factory.testChartInfo();
         chart->setColorSpace(TestChartColorSpaceCMYK);
         chart->setMeasurementDevice(1);
