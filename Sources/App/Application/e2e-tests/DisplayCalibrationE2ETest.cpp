@@ -1767,12 +1767,13 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
         const char* leaves;
     };
     // Each mode meets each answer; each way out meets a put back and a kept calibration. Basic has no
-    // Load Workflow, nor the asset browser.
+    // Load Workflow, nor the asset browser. The puts back come while the monitor still matches the
+    // installed profile, before a No keeps a run's tables in it.
     const Start starts[] = {
         { "the first start", true, "basic:home:Cancel,basic:home:Yes,advanced:quit:Cancel,advanced:quit:Yes" },
-        { "a later start", false, "advanced:home:No,basic:quit:No" },
         { "a start that opens another workflow", false,
-            "advanced:load:Cancel,advanced:load:Yes,advanced:menu:No,advanced:drop:Cancel,advanced:asset:Yes" },
+            "advanced:load:Cancel,advanced:load:Yes,advanced:drop:Cancel,advanced:asset:Yes,advanced:menu:No" },
+        { "a later start", false, "advanced:home:No,basic:quit:No" },
     };
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     QString installed;
