@@ -724,6 +724,11 @@ TEST_F(DisplaySettingsPageTest, PatchSetPage)
     prompts.texts.clear();
     page.onDisplayPatchSetDropped(other);
     EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Invalid display patch set file") });
+
+    // The next workflow starts on the default set under its own heading, not the file's.
+    patchSets.resetForWorkflowType(true);
+    EXPECT_EQ(page.ui()->displayPatchSetTitleLabel->text(), QStringLiteral("Default Patch Set"));
+    EXPECT_EQ(patchSets.pageTitle(), QStringLiteral("Default Patch Set"));
 }
 
 TEST_F(DisplaySettingsPageTest, AWorkflowStartAndANewSpotColourRegenerateTheDefaultLists)
