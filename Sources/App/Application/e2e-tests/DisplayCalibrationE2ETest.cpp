@@ -1823,8 +1823,10 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             const QString runScene = value(run.report, prefix + QStringLiteral("run.scene"));
             if (!runScene.isEmpty() && afterAnOpenedFile) {
                 SCOPED_TRACE("the workflow started after a workflow file was opened");
-                for (const char* key : { "title", "white", "gamma", "gammaValue" }) {
-                    const QString opened = QStringLiteral("opened.") + QLatin1String(key);
+                // Each step's heading and the targets, as the start's first workflow opened them.
+                for (const char* key : { "opened.title", "opened.white", "opened.gamma", "opened.gammaValue",
+                         "profile.title", "patchset.title" }) {
+                    const QString opened = QLatin1String(key);
                     EXPECT_EQ(value(run.report, prefix + opened), value(run.report, QStringLiteral("leave0.") + opened))
                         << key << "\n"
                         << run.all;

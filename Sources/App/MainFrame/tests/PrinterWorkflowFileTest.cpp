@@ -127,7 +127,8 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
 
 // Every road that opens a workflow file in a printer workflow whose measurements nothing keeps asks
 // what Home asks: Cancel leaves the workflow, its type, step and measurements as they were and opens
-// nothing; Yes opens the file in its place. At the landing page nothing is asked.
+// nothing; Yes opens the file in its place. The step bar's link to another workflow asks the same.
+// At the landing page nothing is asked.
 TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasurementsAreLost)
 {
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
@@ -226,6 +227,23 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
             EXPECT_TRUE(asked.isEmpty());
             chart = factory.testChartInfo();
         }
+
+        // The step bar's link to another workflow ends this one as well: asked the same.
+        window.onWorkflowButtonPressed(eStepMeasurement);
+        chart->patches()[0].clearMeasurements();
+        chart->patches()[0].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(12, 3, 4, kZVIlluminantD50, kZVObserver2Degree));
+        asked.clear();
+        answer = QMessageBox::Cancel;
+        emit window.ui._workflowFrame->sgIterativeDisplayQA();
+        EXPECT_EQ(asked, QStringList { question });
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+        EXPECT_DOUBLE_EQ(firstL(*chart), 12);
+        answer = QMessageBox::Yes;
+        emit window.ui._workflowFrame->sgIterativeDisplayQA();
+        ASSERT_GE(asked.size(), 2);
+        EXPECT_EQ(asked.mid(0, 2), QStringList({ question, question })) << asked.join(" | ").toStdString();
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 10);
 
         // The landing page has nothing to lose: the file opens without a question.
         emit window.homeButton()->sgClicked();

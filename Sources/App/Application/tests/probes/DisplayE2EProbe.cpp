@@ -1042,6 +1042,7 @@ void walkTheRoad(MainFrame& window)
         report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
         report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
         report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
+        report << QStringLiteral("profile.title=") + labelText(profileSettings, "displayProfileSettingsTitleLabel");
         picture(&window, stop(2, "profile-settings"));
         if (projectorRoad)
             saveTheStep(window, QStringLiteral("saved.profileSettings"));
@@ -1051,6 +1052,7 @@ void walkTheRoad(MainFrame& window)
             return;
         report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
         report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
+        report << QStringLiteral("patchset.title=") + labelText(patchSet, "displayPatchSetTitleLabel");
         picture(&window, stop(3, "patch-set"));
     }
 
