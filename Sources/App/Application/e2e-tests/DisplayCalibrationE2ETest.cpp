@@ -6,11 +6,11 @@
 // same profile again without measuring, a daemon that refuses the profile, and no daemon at all.
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -342,8 +342,7 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     for (int p = 0; p < 3; ++p) {
         Instruments::Vec3 xyz {};
         std::string error;
-        EXPECT_TRUE(
-            measureAtCentre(rawMeter, raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
+        EXPECT_TRUE(measureAtCentre(rawMeter, raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
             << error;
         for (int row = 0; row < 3; ++row)
             primaries[row][p] = xyz[static_cast<size_t>(row)];
@@ -394,18 +393,18 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     EXPECT_LT(sum / colours, 0.6);
     EXPECT_LT(most, 2.5);
     std::cout << what << ": white dE00 " << whiteError << " at " << white.Y << " cd/m2 (target " << target.luminance
-              << ", the panel's most there " << reachable << "), worst grey dE00 " << worstGrey << " (step "
-              << worstGreyStep << " of 16), gamma " << worstGamma << " (target " << target.gamma << "), lumi "
-              << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 " << sum / colours
-              << ", max " << most << std::endl;
+              << ", the panel's most there " << reachable << "), worst grey dE00 " << worstGrey << " (step " << worstGreyStep
+              << " of 16), gamma " << worstGamma << " (target " << target.gamma
+              << "), lumi " << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 "
+              << sum / colours << ", max " << most << std::endl;
 }
 
 // Regular files and folders of one tree copied into another (sockets and the like left out).
 bool copyTree(const QString& from, const QString& to, const QString& leftOut = QString())
 {
     QDir().mkpath(to);
-    QDirIterator it(
-        from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+        QDirIterator::Subdirectories);
     bool ok = true;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -647,8 +646,8 @@ QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
 {
     const QString measured = QStringLiteral(
         "question=Any changes made to the display settings will result in invalidating the measurements.");
-    const QString overwrite
-        = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?").arg(QFileInfo(profilePath).fileName());
+    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?")
+                                  .arg(QFileInfo(profilePath).fileName());
     QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
     EXPECT_TRUE(boxes.contains(measured)) << run.all;
     EXPECT_EQ(boxes.count(overwrite), 1) << run.all;
@@ -694,7 +693,8 @@ void expectTheWorkflowBack(const ProbeRun& run, const QStringList& first, const 
         << run.all;
     EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
     for (const QString& name : road.pictures) {
-        const QString path = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
+        const QString path
+            = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
         EXPECT_TRUE(nonBlank(path)) << name.toStdString();
     }
     for (const char* absent : { "not part of this build", "not available" }) {
@@ -782,20 +782,18 @@ void expectTheResultsAsMeasured(
     ASSERT_TRUE(chromaticity.hasMatch()) << xy.toStdString() << run.all;
     EXPECT_NEAR(chromaticity.captured(1).toDouble(), shown.white.x, 0.002);
     EXPECT_NEAR(chromaticity.captured(2).toDouble(), shown.white.y, 0.002);
-    const double luminance
-        = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
+    const double luminance = value(run.report, QStringLiteral("results.lblAchievedLuminance")).section(' ', 0, 0).toDouble();
     EXPECT_NEAR(luminance, shown.white.Y, 0.01 * shown.white.Y + 0.5);
     const double gamma = value(run.report, QStringLiteral("results.lblAchievedGamma")).toDouble();
     EXPECT_GT(gamma, 1.0) << run.all;
     const QString miss = value(run.report, QStringLiteral("results.targetMissLabel"));
     EXPECT_EQ(miss.contains(QLatin1String("white")), shown.whiteError > 1.0) << miss.toStdString();
-    EXPECT_EQ(
-        miss.contains(QLatin1String("luminance")), std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
+    EXPECT_EQ(miss.contains(QLatin1String("luminance")),
+        std::abs(shown.white.Y - target.luminance) > 0.03 * target.luminance)
         << miss.toStdString();
     EXPECT_EQ(miss.contains(QLatin1String("gamma")), std::abs(gamma - target.gamma) > 0.05) << miss.toStdString();
-    std::cout << what << ": the results page: "
-              << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString() << ", "
-              << xy.toStdString() << ", "
+    std::cout << what << ": the results page: " << value(run.report, QStringLiteral("results.lblAchievedWhitePoint")).toStdString()
+              << ", " << xy.toStdString() << ", "
               << value(run.report, QStringLiteral("results.lblAchievedLuminance")).toStdString() << ", gamma " << gamma
               << "; warning: '" << miss.toStdString() << "'; primaries: '"
               << value(run.report, QStringLiteral("results.gamutLimitLabel")).toStdString() << "'" << std::endl;
@@ -865,8 +863,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     for (const char* name : { "00-landing", "01-settings", "02-profile-settings", "03-patch-set", "04-measurement",
              "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results", "09-luts",
              "10-after", "11-before" }) {
-        const QString path
-            = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+        const QString path = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
         EXPECT_TRUE(nonBlank(path)) << name;
     }
 
@@ -916,8 +913,8 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     first.profile = bytes;
     first.report = report;
     // The login session's runtime folder (and the scene in it) ends with the session.
-    first.ready
-        = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
+    first.ready = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
+
 
     // The make and model as the monitor's EDID gives them.
     const Instruments::Scene scene = sceneOf(homePath);
@@ -1037,10 +1034,8 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(before && again);
     expectTheSameDisplay(before.get(), again.get());
-    EXPECT_TRUE(
-        run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]")
-                                    .arg(first.profilePath)
-                                    .toUtf8()));
+    EXPECT_TRUE(run.displayLog.contains(
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(first.profilePath).toUtf8()));
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }
 
@@ -1061,18 +1056,16 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
     const QString path = value(run.report, QStringLiteral("profile.path"));
     EXPECT_EQ(path, first.profilePath) << run.all;
     EXPECT_EQ(otherBoxes(run, first.profilePath),
-        QStringList {
-            QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76").arg(path) })
+        QStringList { QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76")
+                          .arg(path) })
         << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
     EXPECT_EQ(createdDates(first.home.path()), datesBefore);
     // Quitting loads the display's profile from before the build again (the file the new one was
     // saved over: the same name); this daemon refuses every profile added to the device, that one
     // too, and the line says so with result 0. The ramps stay the earlier run's.
-    EXPECT_TRUE(
-        run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]")
-                                    .arg(first.profilePath)
-                                    .toUtf8()))
+    EXPECT_TRUE(run.displayLog.contains(
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(first.profilePath).toUtf8()))
         << run.displayLog.right(3000).toStdString();
     const Profile before = openProfile(first.profile);
     ASSERT_TRUE(before);
@@ -1190,8 +1183,8 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
                  "43-projector-patch-set", "44-projector-measurement", "45-projector-instruction",
                  "45-projector-angle-finder", "46-projector-patch", "47-projector-icc-profile",
                  "48-projector-icc-results" }) {
-            const QString path
-                = QDir(artifactsFolder()).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+            const QString path = QDir(artifactsFolder())
+                                     .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
             EXPECT_TRUE(nonBlank(path)) << name;
         }
         for (const char* absent : { "not part of this build", "not available" }) {
@@ -1223,10 +1216,8 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
         ASSERT_FALSE(imports.isEmpty());
         EXPECT_EQ(imports.last().filename, made.first());
         EXPECT_EQ(session.colord->service().deviceProfiles(0).value(0), ColordService::importPath(imports.size() - 1));
-        EXPECT_TRUE(
-            run.displayLog.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]")
-                                        .arg(made.first())
-                                        .toUtf8()))
+        EXPECT_TRUE(run.displayLog.contains(
+            QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
             << run.displayLog.right(2000).toStdString();
         expectRampsOf(session.server, home.path(), profile.get(), "after quitting");
         const QString saved = value(report, QStringLiteral("saved"));
@@ -1345,8 +1336,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigMediaWhitePointTag));
     ASSERT_TRUE(wtpt);
     cmsCIEXYZ white = *wtpt;
-    if (const auto* chad
-        = static_cast<const cmsFloat64Number*>(cmsReadTag(profile.get(), cmsSigChromaticAdaptationTag))) {
+    if (const auto* chad = static_cast<const cmsFloat64Number*>(cmsReadTag(profile.get(), cmsSigChromaticAdaptationTag))) {
         // The inverse of the 3 x 3 matrix by its adjugate.
         const double* m = chad;
         const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
@@ -1392,8 +1382,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     expectTheResultsAsMeasured(run, figures, CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
     // AdobeRGB's green lies beyond the panel's: both pages say the monitor shows it as near as it can.
     const QString nearest = QStringLiteral("as near as the panel's gamut allows.");
-    EXPECT_TRUE(
-        value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
+    EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).startsWith(QLatin1String("The panel cannot show the target's")))
         << all;
     EXPECT_TRUE(value(report, QStringLiteral("ddc.result")).endsWith(nearest)) << all;
     EXPECT_EQ(value(report, QStringLiteral("results.gamutLimitLabel")), value(report, QStringLiteral("ddc.result")))
@@ -1477,8 +1466,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_TRUE(scene.display(0));
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     SceneFigures figures;
-    expectTheSceneTruth(
-        *scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
+    expectTheSceneTruth(*scene.display(0), profile.get(), d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel", &figures);
     expectTheResultsAsMeasured(run, figures, d50, "Ordvane OA2512, hardware, D50 gamma 2.4, Spectrel");
     // The QA step measured with the spectrophotometer, calibrated from the run before or on its own panel.
     EXPECT_TRUE(QStringList({ QStringLiteral("kept"), QStringLiteral("1") })
@@ -1562,8 +1550,7 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         LaterStart session;
         if (!session.start(true))
             GTEST_SKIP() << session.why;
-        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"),
-                                                   QStringLiteral("Target.dwxf") },
+        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) } };
         if (c.typeGamma)
             extra.append({ QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) });
@@ -1573,9 +1560,7 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
             extra.append({ QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QString::fromLatin1(c.instrument) });
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
         expectACleanEnd(run);
-        EXPECT_TRUE(
-            run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display)))
-            << run.all;
+        EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
         EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
         if (*c.instrument) {
             EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String(c.instrument)))
@@ -1872,11 +1857,10 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
                 << "the monitor's tables after " << answer.toStdString();
             const std::pair<double, double> figures
                 = profileAgainstDisplay(throughVcgt(*after.display(0), profile.get()), profile.get());
-            std::cout << start.what << ", " << entry.toStdString()
-                      << ": the installed D50 profile against the display: mean dE00 " << figures.first << ", max "
-                      << figures.second << "; the put back took "
-                      << value(run.report, prefix + QStringLiteral("ms")).toStdString()
-                      << " ms; status line: " << status.toStdString() << std::endl;
+            std::cout << start.what << ", " << entry.toStdString() << ": the installed D50 profile against the display: mean dE00 "
+                      << figures.first << ", max " << figures.second << "; the put back took "
+                      << value(run.report, prefix + QStringLiteral("ms")).toStdString() << " ms; status line: "
+                      << status.toStdString() << std::endl;
             if (answer == QLatin1String("Yes")) {
                 // The display is again what the installed profile describes.
                 expectTheSceneTruth(*after.display(0), profile.get(), d50, "put back after " + entry.toStdString());

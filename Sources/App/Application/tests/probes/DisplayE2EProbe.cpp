@@ -29,15 +29,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -48,8 +48,8 @@
 #include "AssetView.h"
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
+#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
-#include "DeviceSettings.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
@@ -58,7 +58,6 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
-#include "DisplayQAMeasurementView.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -75,13 +74,14 @@
 #include "Patch.h"
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
-#include "ProbeSteps.h"
 #include "ProgramMain.h"
+#include "ProbeSteps.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
+#include "DeviceSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -292,9 +292,9 @@ bool runMeasurement(QWidget* step)
     QObject thisRun;
     QObject::connect(
         sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), &thisRun, [&ended](bool ok) {
-            report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
-            ended = true;
-        });
+        report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
+        ended = true;
+    });
     QObject::connect(sequencer, qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
         &thisRun, [&ended](eCalibrationResult result, int status) {
             report << QStringLiteral("calibration=%1:%2").arg(int(result)).arg(status);
@@ -322,8 +322,7 @@ bool runMeasurement(QWidget* step)
             report << QStringLiteral("qa.calibration=kept");
         } else {
             auto* calibrate = calibrationPage->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-            if (!calibrate
-                || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
+            if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
                 report << QStringLiteral("error=no Calibrate button on the QA step's instrument panel");
             } else {
                 click(calibrate);
@@ -424,8 +423,7 @@ bool runMeasurement(QWidget* step)
                 && instruction->indicatorWindow()->nextButton()->isEnabled()) {
                 waitingOn.clear();
                 answered = instruction;
-                picture(
-                    instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
+                picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
             // The projector's aim, pictured while the page shows its centre square or a half; when
@@ -479,8 +477,7 @@ bool runMeasurement(QWidget* step)
     }
     if (hardwarePage) {
         report << QStringLiteral("ddc.progress=%1:%2").arg(progress).arg(progressMaximum);
-        report << QStringLiteral("options.ddcCalibrated=%1")
-                      .arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
+        report << QStringLiteral("options.ddcCalibrated=%1").arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
     }
     // The full-screen window goes; the main window is back.
     waitFor([sequencer] { return !sequencer->isVisible(); }, 10000);
@@ -513,8 +510,8 @@ void plotGreyRamp(const std::vector<std::pair<double, double>>& ramp)
     painter.setPen(Qt::black);
     painter.drawRect(area);
     for (int i = 0; i <= 10; i += 2) {
-        painter.drawText(
-            QRectF(at(i / 10.0, 0) + QPointF(-20, 4), QSizeF(40, 16)), Qt::AlignCenter, QString::number(i * 255 / 10));
+        painter.drawText(QRectF(at(i / 10.0, 0) + QPointF(-20, 4), QSizeF(40, 16)), Qt::AlignCenter,
+            QString::number(i * 255 / 10));
         painter.drawText(QRectF(at(0, i * 13.0) + QPointF(-60, -8), QSizeF(54, 16)), Qt::AlignRight | Qt::AlignVCenter,
             QString::number(i * 13));
     }
@@ -576,8 +573,8 @@ void measureAfterInstall()
                 const Instruments::SceneDisplay* display
                     = Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) ? scene.display(0)
                                                                                              : nullptr;
-                return display && std::abs(display->shown[0] - level) < 1e-6
-                    && std::abs(display->shown[1] - level) < 1e-6 && std::abs(display->shown[2] - level) < 1e-6;
+                return display && std::abs(display->shown[0] - level) < 1e-6 && std::abs(display->shown[1] - level) < 1e-6
+                    && std::abs(display->shown[2] - level) < 1e-6;
             },
             10000);
         Instruments::Vec3 xyz {};
@@ -730,8 +727,7 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
              "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
         auto* label = icc->findChild<QLabel*>(QLatin1String(name));
         report << QStringLiteral("results.%1=").arg(QLatin1String(name))
-                + (label ? (
-                       label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
+                + (label ? (label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
                          : QStringLiteral("(none)"));
     }
     (void)window;
@@ -806,8 +802,7 @@ void saveTheStep(MainFrame& window, const QString& key)
     const int before = report.filter(QStringLiteral("file.save=")).size();
     click(save);
     const bool asked = waitFor([before] { return report.filter(QStringLiteral("file.save=")).size() > before; }, 10000);
-    const QString path
-        = asked ? report.filter(QStringLiteral("file.save=")).last().section(QLatin1Char('|'), 1) : QString();
+    const QString path = asked ? report.filter(QStringLiteral("file.save=")).last().section(QLatin1Char('|'), 1) : QString();
     const bool written = waitFor([path] { return !path.isEmpty() && QFileInfo(path).size() > 0; }, 10000);
     report << QStringLiteral("%1=%2:%3").arg(key, path).arg(written ? 1 : 0);
 }
@@ -854,8 +849,8 @@ void runDisplayQA(MainFrame& window)
     click(qa);
     QWidget* reference = window.stepPage(QStringLiteral("DisplayQAReferenceView"));
     if (!reference
-        || !waitFor(
-            [reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); }, 20000)) {
+        || !waitFor([reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); },
+            20000)) {
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
@@ -969,8 +964,8 @@ void walkTheRoad(MainFrame& window)
     const bool basic = landingMode == QLatin1String("basic");
     if (!landingMode.isEmpty()) {
         // The user mode's own button on the landing page.
-        auto* mode = window.findChild<QAbstractButton*>(
-            basic ? QStringLiteral("_easyModeButton") : QStringLiteral("_proModeButton"));
+        auto* mode = window.findChild<QAbstractButton*>(basic ? QStringLiteral("_easyModeButton")
+                                                              : QStringLiteral("_proModeButton"));
         if (!mode || !mode->isVisible()) {
             report << QStringLiteral("error=no %1 mode button").arg(landingMode);
             return;
@@ -1034,8 +1029,9 @@ void walkTheRoad(MainFrame& window)
         saveTheStep(window, QStringLiteral("saved.options"));
 
     // Basic mode has neither Profile Settings nor Patch Set.
-    QWidget* profileSettings
-        = basic ? nullptr : goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
+    QWidget* profileSettings = basic
+        ? nullptr
+        : goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
     if (!profileSettings && !basic)
         return;
     if (profileSettings) {
@@ -1252,8 +1248,8 @@ bool leaveFinishedRuns(MainFrame& window)
         leavePrompts->asked.clear();
         leavePrompts->answered.invalidate();
         leavePrompts->monitorAnswer = entry.at(2) == QLatin1String("No") ? QMessageBox::No
-            : entry.at(2) == QLatin1String("Cancel")                     ? QMessageBox::Cancel
-                                                                         : QMessageBox::Yes;
+            : entry.at(2) == QLatin1String("Cancel")                      ? QMessageBox::Cancel
+                                                                          : QMessageBox::Yes;
         // What the window's status line says while the program works, looked at between any two events.
         QStringList said;
         EventWatch watch([&window, &said] {
@@ -1329,11 +1325,9 @@ int main(int argc, char** argv)
     FileChoiceService::setInstance(&files);
     const QString mode = qEnvironmentVariable("VELQUOR_PROBE_MODE");
     projectorRoad = mode == QLatin1String("projector")
-        || (mode == QLatin1String("reopen")
-            && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
+        || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
-    qaRoad = mode == QLatin1String("qa")
-        || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
+    qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
