@@ -135,6 +135,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     m_workflowModel = new WorkflowModel(
         printerModels ? printerModels->printerQAInfo() : nullptr, m_displayWorkflowModel, m_createProfileWorkflowModel);
     WorkflowPages::instance().workflowModel = m_workflowModel;
+    m_workflowModel->setLeaveCheck([this] { return mayLeaveWorkflow(); });
     ui._workflowFrame->setWorkflowModel(m_workflowModel);
     WorkflowModel* model = m_workflowModel;
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver([model](const QMap<QString, QString>& attributes) {
@@ -634,12 +635,16 @@ void MainFrame::onHomeButtonClicked()
     m_homeButton->hide();
 }
 
-void MainFrame::onHomeButtonAsked()
+bool MainFrame::mayLeaveWorkflow()
 {
     // A workflow with work that nothing keeps yet is left only when the user says so.
-    if (m_workflowModel->getWorkflowStep() != eStepLandingsPage && !ui._workflowFrame->confirmLeaveWorkflow())
-        return;
-    onHomeButtonClicked();
+    return m_workflowModel->getWorkflowStep() == eStepLandingsPage || ui._workflowFrame->confirmLeaveWorkflow();
+}
+
+void MainFrame::onHomeButtonAsked()
+{
+    if (mayLeaveWorkflow())
+        onHomeButtonClicked();
 }
 
 void MainFrame::onHelpButtonClicked()
@@ -929,7 +934,7 @@ bool MainFrame::event(QEvent* event)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing the window closes the workflow: one with work that nothing keeps closes only when the user says so.
-    if (m_workflowModel->getWorkflowStep() != eStepLandingsPage && !ui._workflowFrame->confirmLeaveWorkflow()) {
+    if (!mayLeaveWorkflow()) {
         event->ignore();
         return;
     }

@@ -135,6 +135,8 @@ public slots:
     void onHomeButtonClicked();
     // The Home button: asks before an unfinished workflow is left.
     void onHomeButtonAsked();
+    // What Home, Quit and every opened workflow file ask first; true when the workflow may go.
+    bool mayLeaveWorkflow();
     void onInitializePatches(bool initialize);
     void onShowPatchViewerDialog(int patchNumber);
     void onLockUI(bool lock);

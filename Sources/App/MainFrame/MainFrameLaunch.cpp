@@ -350,21 +350,27 @@ void MainFrame::onBtnManageProfilesClicked()
 
 void MainFrame::onIterativeDisplay()
 {
-    startWorkflow(eWorkflowType(1), -1);
+    // The step bar's link to another workflow ends this one as Home does.
+    if (mayLeaveWorkflow())
+        startWorkflow(eWorkflowType(1), -1);
 }
 
 void MainFrame::onIterativeDisplayQA()
 {
-    startWorkflow(eWorkflowType(10), -1);
+    if (mayLeaveWorkflow())
+        startWorkflow(eWorkflowType(10), -1);
 }
 
 void MainFrame::onIterativeProjector()
 {
-    startWorkflow(eWorkflowType(2), -1);
+    if (mayLeaveWorkflow())
+        startWorkflow(eWorkflowType(2), -1);
 }
 
 void MainFrame::onStartIterativeProfileWithProfileName(const QString& profileName, eWorkflowType type)
 {
+    if (!mayLeaveWorkflow())
+        return;
     OverrideCursor wait(Qt::WaitCursor);
     if (type == 14) {
         if (m_pageHooks.setMosaixActiveProfile)

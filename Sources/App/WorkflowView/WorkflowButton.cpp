@@ -7,6 +7,7 @@
 
 #include "WorkflowFileCopyOffer.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 
 namespace {
 
@@ -115,9 +116,18 @@ bool WorkflowButton::dropWorkflowFile(const QString& path, bool singleLocalFile)
     if (!path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
         return false;
     emit sgAnimateUpdate(eWorkflowStep(step));
+    // A workflow left as it was (the user kept it when asked) takes nothing of the file.
+    WorkflowModel* model = WorkflowPages::instance().workflowModel;
+    bool opened = !model;
+    QMetaObject::Connection loaded;
+    if (model)
+        loaded = connect(model, &WorkflowModel::sgWorkflowLoaded, this, [&opened](bool success) { opened = success; });
     emit sgWorkflowDropped(path);
+    disconnect(loaded);
     if (!singleLocalFile)
         return false;
+    if (!opened)
+        return true;
     if (WorkflowFileCopyOffer::offer(folder, type, colorSpace, path))
         emit sgRebuildAssetView(eWorkflowType(type));
     return true;

@@ -216,8 +216,16 @@ void WorkflowModel::onSaveWorkFlow(const QString& filePath)
     emit sgWorkflowSaved(saved);
 }
 
+void WorkflowModel::setLeaveCheck(std::function<bool()> check)
+{
+    m_leaveCheck = std::move(check);
+}
+
 void WorkflowModel::onWorkflowDropped(const QString& filePath)
 {
+    // Every road that opens a file ends the workflow it replaces: the user is asked as Home asks.
+    if (m_leaveCheck && !m_leaveCheck())
+        return;
     WorkflowFileHandler* files = fileHandler("onWorkflowDropped");
     if (!files || !files->runGuarded([&] { openWorkflowFile(filePath); }))
         emit sgWorkflowLoaded(false);

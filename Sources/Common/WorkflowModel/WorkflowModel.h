@@ -68,6 +68,9 @@ public:
 
     QMap<QString, QString> toAttributeMap() const;
     void emitWorkflowTypeChangedUpdateView();
+    // Asked before a file takes the place of the current workflow: false keeps the workflow and its
+    // data as they are. Without one nothing is asked.
+    void setLeaveCheck(std::function<bool()> check);
 
 public slots:
     void onSaveWorkFlow(const QString& filePath);
@@ -103,6 +106,7 @@ private:
     DisplayWorkflowModel* m_displayModel = nullptr;
     CreateProfileWorkflowModel* m_printerModel = nullptr;
     PrinterQAInfo* m_qaInfo = nullptr;
+    std::function<bool()> m_leaveCheck;
 };
 
 #endif

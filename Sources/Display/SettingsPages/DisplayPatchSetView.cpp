@@ -277,6 +277,8 @@ void DisplayPatchSetView::onWorkflowChanged(eWorkflowType, bool initData)
         m_imageModel->clearPatches(true);
         m_spotModel->clearPatches(true);
         emit sgWorkflowStepSetGreen(eWorkflowStep(kMeasurementStep), false);
+        // A new workflow measures the default set, whatever file the last one read.
+        onSetPageTitle(tr("Default Patch Set"));
     }
     on__allBtn_clicked(true);
 }

@@ -531,9 +531,10 @@ void DisplayProfileOptionsView::onUpdateView()
         m_ui->primariesWidget->setPrimaries(*primaries);
     m_ui->gammaBss->setEnabled(gammaEnabled);
     m_ui->gammaLabel->setEnabled(gammaEnabled);
+    // Shown, not chosen: a loaded file's gamma is not the one the next workflow starts from.
     selectGammaKindInCombo(options->gammaType);
     m_ui->gammaBss->setData(float(gamma));
-    m_model->setGammaValue(gamma);
+    options->gamma = gamma;
 
     m_ui->chkFlare->setChecked(options->flareCompensation);
     m_ui->chkAmbientLightSmartControl->setChecked(options->useCiecam02);
@@ -1213,11 +1214,7 @@ void DisplayProfileOptionsView::on_chkWarmupMessage_clicked(bool checked)
 
 void DisplayProfileOptionsView::selectGammaKindInCombo(int type)
 {
-    const QString name = standardCustomSrgbNames().value(type);
-    const int index = m_ui->gammaComboBox->findText(name);
-    m_ui->gammaComboBox->setCurrentIndex(index);
-    if (index >= 0)
-        m_model->setGammaType(name);
+    m_ui->gammaComboBox->setCurrentIndex(m_ui->gammaComboBox->findText(standardCustomSrgbNames().value(type)));
 }
 
 void DisplayProfileOptionsView::on_gammaComboBox_activated(const QString& text)

@@ -42,9 +42,9 @@
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
 #include "FileChoiceService.h"
+#include "Kaleon/KLColor.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
-#include "Kaleon/KLColor.h"
 #include "OrdvaneCustomization.h"
 #include "Patch.h"
 #include "PathUtilities.h"
@@ -724,6 +724,11 @@ TEST_F(DisplaySettingsPageTest, PatchSetPage)
     prompts.texts.clear();
     page.onDisplayPatchSetDropped(other);
     EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Invalid display patch set file") });
+
+    // The next workflow starts on the default set under its own heading, not the file's.
+    patchSets.resetForWorkflowType(true);
+    EXPECT_EQ(page.ui()->displayPatchSetTitleLabel->text(), QStringLiteral("Default Patch Set"));
+    EXPECT_EQ(patchSets.pageTitle(), QStringLiteral("Default Patch Set"));
 }
 
 TEST_F(DisplaySettingsPageTest, AWorkflowStartAndANewSpotColourRegenerateTheDefaultLists)
@@ -915,8 +920,9 @@ TEST(RGBPrimariesEditor, ShowsRemembersAndConvertsPrimaries)
 }
 
 // Three display workflows of each display kind in one start of the program: the first opens on
-// the defaults, the second changes the white point and the gamma, and the third opens on the
-// second's targets for both, in the options and on the page alike.
+// the defaults, the second changes the white point and the gamma, and the third, after a workflow
+// file's other targets were shown, opens on the second's targets for both, in the options and on
+// the page alike.
 TEST_F(DisplaySettingsPageTest, ANewWorkflowKeepsTheLastWhitePointAndGammaAlike)
 {
     struct Targets {
@@ -974,9 +980,17 @@ TEST_F(DisplaySettingsPageTest, ANewWorkflowKeepsTheLastWhitePointAndGammaAlike)
             expectTargets(chosen);
         }
 
+        // A workflow file's targets shown, as a loaded file shows them: they are the file's, not chosen.
+        options->setIlluminantIndex(1);
+        options->gammaType = DisplayProfileOptionsInfo::CustomGamma;
+        options->gamma = 2.4;
+        page->onUpdateView();
+        EXPECT_EQ(ui->gammaComboBox->currentText(), QStringLiteral("Custom"));
+        EXPECT_NEAR(ui->gammaBss->data(), 2.4, 1e-6);
+
         startWorkflow();
         {
-            SCOPED_TRACE("the third workflow");
+            SCOPED_TRACE("the third workflow, after a file was shown");
             expectTargets(chosen);
         }
     }

@@ -1728,11 +1728,14 @@ bool keptScene(const QString& entry, Instruments::Scene& scene)
 
 // Finished hardware runs left without Create, as a user leaves them: each road started from the
 // landing page in its mode (the Basic and Advanced buttons), the run finished through its pages,
-// then Home or Quit with each answer to what the monitor keeps. After a D50 run whose profile was
-// installed, a D65 run's Yes (the default) puts the monitor back as it was before the run, so that
-// the installed profile describes the display again, and the window's status line says so while the
-// tables go out; No keeps the run's tables under the D50 profile; Cancel stays in the workflow and
-// changes nothing. No road makes a profile of its own.
+// then Home, Quit, or the first road's saved workflow opened in the run's place (Load Workflow by
+// the bottom bar and by the File menu, the asset browser, a drop on the step bar) with each answer
+// to what the monitor keeps. After a D50 run whose profile was installed, a D65 run's Yes (the
+// default) puts the monitor back as it was before the run, so that the installed profile describes
+// the display again, and the window's status line says so while the tables go out; No keeps the
+// run's tables under the D50 profile; Cancel stays in the workflow and changes nothing. A new
+// workflow after an opened file starts as the start's first one did, not from the file's targets.
+// No road makes a profile of its own.
 TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorKeeps)
 {
     QTemporaryDir home;
@@ -1748,13 +1751,19 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
         bool firstRoad; // the D50 road with Create first
         const char* leaves;
     };
-    // Each mode meets each answer; each way out meets a put back and a kept calibration.
+    // Each mode meets each answer; each way out meets a put back and a kept calibration. Basic has no
+    // Load Workflow, nor the asset browser. The puts back come while the monitor still matches the
+    // installed profile, before a No keeps a run's tables in it.
     const Start starts[] = {
         { "the first start", true, "basic:home:Cancel,basic:home:Yes,advanced:quit:Cancel,advanced:quit:Yes" },
+        { "a start that opens another workflow", false,
+            "advanced:load:Cancel,advanced:load:Yes,advanced:drop:Cancel,advanced:asset:Yes,advanced:menu:No" },
         { "a later start", false, "advanced:home:No,basic:quit:No" },
     };
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     QString installed;
+    // The first road's workflow, which the later leaves open in the run's place.
+    QString savedWorkflow;
     // The scene as the last road or leave left it: what a Yes puts back; and as the last run ended.
     QString before;
     QString pendingRun;
@@ -1771,17 +1780,23 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
                 QDir(kept.path()).filePath(QString::fromLatin1(start.firstRoad ? "first" : "later")) },
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } };
         if (!start.firstRoad)
-            env << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_ONLY"), QStringLiteral("1"));
+            env << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_ONLY"), QStringLiteral("1"))
+                << qMakePair(QStringLiteral("VELQUOR_PROBE_LEAVE_OPEN"), savedWorkflow);
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, env, false, 1500);
         expectACleanEnd(run);
         if (start.firstRoad) {
             installed = value(run.report, QStringLiteral("profile.path"));
             ASSERT_FALSE(installed.isEmpty()) << run.all;
             before = value(run.report, QStringLiteral("kept.scene"));
+            savedWorkflow = value(run.report, QStringLiteral("saved"));
+            ASSERT_TRUE(savedWorkflow.endsWith(QLatin1String(":1"))) << run.all;
+            savedWorkflow = savedWorkflow.section(QLatin1Char(':'), 0, -2);
         }
         Profile profile(cmsOpenProfileFromFile(QFile::encodeName(installed).constData(), "r"), cmsCloseProfile);
         ASSERT_TRUE(profile) << installed.toStdString();
         const QStringList entries = QString::fromLatin1(start.leaves).split(QLatin1Char(','));
+        // A workflow file opened in a run's place: the next run's workflow is new all the same.
+        bool afterAnOpenedFile = false;
         for (int i = 0; i < entries.size(); ++i) {
             const QString prefix = QStringLiteral("leave%1.").arg(i);
             const QString entry = value(run.report, prefix + QStringLiteral("entry"));
@@ -1791,6 +1806,17 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             const QString answer = field.at(2);
             // The run a leave starts, if it started one, is seen before the leave.
             const QString runScene = value(run.report, prefix + QStringLiteral("run.scene"));
+            if (!runScene.isEmpty() && afterAnOpenedFile) {
+                SCOPED_TRACE("the workflow started after a workflow file was opened");
+                // Each step's heading and the targets, as the start's first workflow opened them.
+                for (const char* key : { "opened.title", "opened.white", "opened.gamma", "opened.gammaValue",
+                         "profile.title", "patchset.title" }) {
+                    const QString opened = QLatin1String(key);
+                    EXPECT_EQ(value(run.report, prefix + opened), value(run.report, QStringLiteral("leave0.") + opened))
+                        << key << "\n"
+                        << run.all;
+                }
+            }
             if (!runScene.isEmpty()) {
                 EXPECT_TRUE(run.report.contains(prefix + QStringLiteral("ddc.done=1:1"))) << run.all;
                 EXPECT_EQ(value(run.report, prefix + QStringLiteral("workflow.type")),
@@ -1805,6 +1831,14 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             EXPECT_EQ(value(run.report, prefix + QStringLiteral("left")),
                 answer == QLatin1String("Cancel") ? QStringLiteral("0") : QStringLiteral("1"))
                 << run.all;
+            const bool opens = field.at(1) != QLatin1String("home") && field.at(1) != QLatin1String("quit");
+            if (opens) {
+                // Cancel opens nothing: the run's workflow stays, its data with it.
+                EXPECT_EQ(value(run.report, prefix + QStringLiteral("opened.file")),
+                    savedWorkflow + (answer == QLatin1String("Cancel") ? QStringLiteral(":0") : QStringLiteral(":1")))
+                    << run.all;
+                afterAnOpenedFile = afterAnOpenedFile || answer != QLatin1String("Cancel");
+            }
             const QString status = value(run.report, prefix + QStringLiteral("status"));
             EXPECT_EQ(status.contains(working), answer == QLatin1String("Yes")) << run.all;
             Instruments::Scene after, runEnd, earlier;

@@ -2,8 +2,15 @@
 // dialog scripted: the measured chart, its title and the settings come back.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
 
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
@@ -11,12 +18,16 @@
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MainFrameFixture.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
+#include "WorkspaceUtilities.h"
+#include "iPhotoButton.h"
+#include "ui_MainFrameForm.h"
 
 namespace {
 
@@ -44,6 +55,19 @@ QList<ZVCT::Patch> measuredPatches()
         patches.append(patch);
     }
     return patches;
+}
+
+// The L* the chart's first patch was measured at; -1 for none.
+double firstL(const TestChartInfo& chart)
+{
+    if (chart.patches().isEmpty())
+        return -1;
+    for (const ZVCT::MeasuredColorValue* measured : chart.patches().first().measuredColors()) {
+        ZVCT::ColorValue* lab = nullptr;
+        if (measured && measured->colorValue(kZVColorSpaceLab, lab) && lab)
+            return lab->coordinates().value(0);
+    }
+    return -1;
 }
 
 } // namespace
@@ -101,6 +125,141 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         // extension.
         EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin.icc"));
     }
+    CxfWrapper::setCalibrationDialogStep(nullptr);
+    delete factory.getMeasurementModel();
+}
+
+// Every road that opens a workflow file in a printer workflow whose measurements nothing keeps asks
+// what Home asks: Cancel leaves the workflow, its type, step and measurements as they were and opens
+// nothing; Yes opens the file in its place. The step bar's link to another workflow asks the same.
+// At the landing page nothing is asked.
+TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasurementsAreLost)
+{
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    // In the printer workflows folder, where the asset browser lists it.
+    const QString folder = WorkspaceUtilities::getPrinterWorkflowsFolder(eWorkflowType(6), TestChartColorSpaceCMYK);
+    ASSERT_FALSE(folder.isEmpty());
+    const QString name = QStringLiteral("Kept chart.pwxf");
+    const QString file = QDir(folder).filePath(name);
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.resize(1280, 800);
+        window.show();
+        // Started as the user starts it: the printer chosen on the landing page, then its button.
+        window.ui.cbColorSpace->setCurrentIndex(1);
+        window.on_cbColorSpace_activated(1);
+        auto* start = window.findChild<QAbstractButton*>(QStringLiteral("btnPrinterProfiling"));
+        ASSERT_NE(start, nullptr);
+        start->click();
+        ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+        TestChartInfo* chart = factory.testChartInfo();
+        chart->setColorSpace(TestChartColorSpaceCMYK);
+        chart->setMeasurementDevice(1);
+        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+        chart->setSelectedMeasurementCondition(eIlluminationM2);
+        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        ASSERT_EQ(WorkflowPages::instance().measurementChart, chart);
+        OneFile files;
+        files.answer = file;
+        window.onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::Cancel;
+        ScriptedDialogs dialogs([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            return int(answer);
+        });
+        const QString question = QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in "
+                                                "a profile or a workflow file yet and will be lost.");
+        QStandardItemModel listed;
+        listed.appendRow(new QStandardItem(name));
+        QMimeData dragged;
+        dragged.setUrls({ QUrl::fromLocalFile(file) });
+        const struct {
+            const char* road;
+            std::function<void()> take;
+        } roads[] = {
+            { "the bottom bar's Load Workflow", [&] { emit window.loadWorkflowButton()->sgClicked(); } },
+            { "File, Load Workflow", [&] { window.menuAction(QStringLiteral("actionLoadWorkflow"))->trigger(); } },
+            { "the asset browser", [&] { window.onFileSelectedForLoading(listed.index(0, 0)); } },
+            { "the asset browser's load action",
+                [&] { emit window.ui._assetView->assetTree()->sgLoadWorkFlow(file); } },
+            { "a drop on a step",
+                [&] {
+                    auto* step
+                        = window.ui._workflowFrame->findChild<WorkflowButton*>(QStringLiteral("_iccProfileButton"));
+                    ASSERT_NE(step, nullptr);
+                    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+                    step->dropEvent(&drop);
+                } },
+        };
+        QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.road);
+            // A patch measured again after the save: the file no longer keeps what the chart holds.
+            window.onWorkflowButtonPressed(eStepMeasurement);
+            ZVCT::Patch& first = chart->patches()[0];
+            first.clearMeasurements();
+            first.addMeasuredColor(
+                eIlluminationM2, new ZVCT::LabColorValue(12, 3, 4, kZVIlluminantD50, kZVObserver2Degree));
+            asked.clear();
+            loaded.clear();
+            answer = QMessageBox::Cancel;
+            road.take();
+            EXPECT_EQ(asked, QStringList { question });
+            EXPECT_EQ(loaded.count(), 0);
+            EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            EXPECT_EQ(window.currentStep(), eStepMeasurement);
+            EXPECT_DOUBLE_EQ(firstL(*chart), 12) << "the measurement Cancel keeps";
+
+            answer = QMessageBox::Yes;
+            road.take();
+            EXPECT_EQ(asked, QStringList({ question, question }));
+            ASSERT_EQ(loaded.count(), 1);
+            EXPECT_TRUE(loaded.at(0).at(0).toBool());
+            EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            EXPECT_TRUE(factory.testChartInfo()->hasMeasurementsForCondition(eIlluminationM2));
+            EXPECT_NE(firstL(*factory.testChartInfo()), 12) << "the file's measurement in its place";
+            // The file's workflow holds what it kept: nothing is asked before the next road.
+            asked.clear();
+            EXPECT_TRUE(window.mayLeaveWorkflow());
+            EXPECT_TRUE(asked.isEmpty());
+            chart = factory.testChartInfo();
+        }
+
+        // The step bar's link to another workflow ends this one as well: asked the same.
+        window.onWorkflowButtonPressed(eStepMeasurement);
+        chart->patches()[0].clearMeasurements();
+        chart->patches()[0].addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(12, 3, 4, kZVIlluminantD50, kZVObserver2Degree));
+        asked.clear();
+        answer = QMessageBox::Cancel;
+        emit window.ui._workflowFrame->sgIterativeDisplayQA();
+        EXPECT_EQ(asked, QStringList { question });
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+        EXPECT_DOUBLE_EQ(firstL(*chart), 12);
+        answer = QMessageBox::Yes;
+        emit window.ui._workflowFrame->sgIterativeDisplayQA();
+        ASSERT_GE(asked.size(), 2);
+        EXPECT_EQ(asked.mid(0, 2), QStringList({ question, question })) << asked.join(" | ").toStdString();
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 10);
+
+        // The landing page has nothing to lose: the file opens without a question.
+        emit window.homeButton()->sgClicked();
+        ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+        asked.clear();
+        loaded.clear();
+        emit window.loadWorkflowButton()->sgClicked();
+        EXPECT_TRUE(asked.isEmpty());
+        ASSERT_EQ(loaded.count(), 1);
+        EXPECT_TRUE(loaded.at(0).at(0).toBool());
+    }
+    QFile::remove(file);
     CxfWrapper::setCalibrationDialogStep(nullptr);
     delete factory.getMeasurementModel();
 }

@@ -11,6 +11,8 @@
 #include "PanelTestSupport.h"
 #include "WorkflowButton.h"
 #include "WorkflowFileCopyOffer.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkspaceHooksInstall.h"
 #include "WorkspaceUtilities.h"
 
@@ -80,6 +82,7 @@ protected:
     {
         WorkflowFileCopyOffer::install({});
         WorkflowModel::resetForTests();
+        WorkflowPages::resetForTests();
     }
 };
 
@@ -197,6 +200,23 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         Recorder recorder(button);
         drop(button, files({ QStringLiteral("/d/screen.dwxf") }));
         EXPECT_TRUE(recorder.events.isEmpty());
+    }
+    {
+        // The workflow the file would replace: a file it did not open, the user keeping the workflow
+        // or the file unreadable, is offered to no folder; one it opened is.
+        WorkflowModel model(nullptr, nullptr, nullptr);
+        WorkflowPages::instance().workflowModel = &model;
+        bool opens = false;
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(6);
+        QObject::connect(
+            &button, &WorkflowButton::sgWorkflowDropped, &model, [&] { emit model.sgWorkflowLoaded(opens); });
+        drop(button, files({ file }));
+        EXPECT_EQ(offers.size(), 1);
+        opens = true;
+        drop(button, files({ file }));
+        EXPECT_EQ(offers.size(), 2);
+        WorkflowPages::resetForTests();
     }
     {
         // A button still at step 0 reacts to workflow files only; a refused copy rebuilds nothing.

@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "AssetView.h"
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
 #include "DisplayQAMeasurementView.h"
@@ -169,9 +170,12 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
         report << QStringLiteral("file.open=%1|%2").arg(caption, folder);
-        // The picture of the before/after view, else the workflow file.
+        // The picture of the before/after view, else the workflow file: the one a leave opens in the
+        // run's place where the test names one.
         if (caption == QLatin1String("Select Image"))
             return qEnvironmentVariable("VELQUOR_PROBE_IMAGE");
+        if (qEnvironmentVariableIsSet("VELQUOR_PROBE_LEAVE_OPEN"))
+            return qEnvironmentVariable("VELQUOR_PROBE_LEAVE_OPEN");
         return qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
@@ -1004,6 +1008,11 @@ void walkTheRoad(MainFrame& window)
         return;
     }
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
+    // The targets the new workflow opens on, before the user changes them.
+    reportSettings(settings, QStringLiteral("opened"));
+    if (QWidget* slider = settings->findChild<QWidget*>(QStringLiteral("gammaBss")))
+        if (auto* field = slider->findChild<QLineEdit*>())
+            report << QStringLiteral("opened.gammaValue=") + field->text();
     chooseDisplayAndTarget(settings);
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
@@ -1029,6 +1038,7 @@ void walkTheRoad(MainFrame& window)
         report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
         report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
         report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
+        report << QStringLiteral("profile.title=") + labelText(profileSettings, "displayProfileSettingsTitleLabel");
         picture(&window, stop(2, "profile-settings"));
         if (projectorRoad)
             saveTheStep(window, QStringLiteral("saved.profileSettings"));
@@ -1038,6 +1048,7 @@ void walkTheRoad(MainFrame& window)
             return;
         report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
         report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
+        report << QStringLiteral("patchset.title=") + labelText(patchSet, "displayPatchSetTitleLabel");
         picture(&window, stop(3, "patch-set"));
     }
 
@@ -1180,11 +1191,28 @@ QString keepScene(const QString& name)
         QFile::copy(QString::fromStdString(Instruments::sceneFilePath()), scene) ? 1 : 0);
 }
 
+// The asset browser's entry of a file, opened as the user opens it: a double click on its name.
+bool openFromTheAssets(MainFrame& window, const QString& name)
+{
+    AssetTreeView* tree = window.ui._assetView ? window.ui._assetView->assetTree() : nullptr;
+    QAbstractItemModel* model = tree ? tree->model() : nullptr;
+    if (!model)
+        return false;
+    const QModelIndexList found = model->match(
+        model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchFixedString | Qt::MatchRecursive | Qt::MatchWrap);
+    if (found.isEmpty())
+        return false;
+    emit tree->doubleClicked(found.first());
+    return true;
+}
+
 // With $VELQUOR_PROBE_LEAVE: hardware runs finished on the Measurement step and left without Create,
-// one "mode:way:answer" an entry (basic or advanced; home or quit; Yes, No or Cancel to what the
-// monitor keeps), in the white and gamma of $VELQUOR_PROBE_LEAVE_WHITE and _GAMMA. An entry after a
-// road that was left starts a new one from the landing page; a Cancel keeps the road for the next.
-// Each entry's lines are prefixed "leave<n>."; true once a quit closed the window.
+// one "mode:way:answer" an entry (basic or advanced; home, quit, or another workflow opened in the
+// run's place: load by the bottom bar's Load Workflow, menu by File > Load Workflow, asset from the
+// asset browser, drop on the step bar, each opening $VELQUOR_PROBE_LEAVE_OPEN; Yes, No or Cancel to
+// what the monitor keeps), in the white and gamma of $VELQUOR_PROBE_LEAVE_WHITE and _GAMMA. An entry
+// after a road that was left starts a new one from the landing page; a Cancel keeps the road for the
+// next. Each entry's lines are prefixed "leave<n>."; true once a quit closed the window.
 bool leaveFinishedRuns(MainFrame& window)
 {
     const QStringList entries = qEnvironmentVariable("VELQUOR_PROBE_LEAVE").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1233,9 +1261,33 @@ bool leaveFinishedRuns(MainFrame& window)
         // The questions and the work they start are done when the click or the close returns.
         bool left = false;
         qint64 took = -1;
-        if (entry.at(1) == QLatin1String("quit")) {
+        const QString way = entry.at(1);
+        if (way == QLatin1String("quit")) {
             left = window.close();
             took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+        } else if (way != QLatin1String("home")) {
+            // Another workflow in the run's place: left once the file opened.
+            bool opened = false;
+            QObject thisLeave;
+            QObject::connect(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded, &thisLeave,
+                [&opened](bool success) { opened = opened || success; });
+            const QString file = qEnvironmentVariable("VELQUOR_PROBE_LEAVE_OPEN");
+            QAction* menu = window.menuAction(QStringLiteral("actionLoadWorkflow"));
+            iPhotoButton* load = window.loadWorkflowButton();
+            bool taken = true;
+            if (way == QLatin1String("load") && load && load->isVisible())
+                clickWidget(load);
+            else if (way == QLatin1String("menu") && menu && menu->isEnabled())
+                menu->trigger();
+            else if (way == QLatin1String("drop"))
+                dropFile(window.ui._workflowFrame->getIccDisplayProfileButton(), file);
+            else
+                taken = way == QLatin1String("asset") && openFromTheAssets(window, QFileInfo(file).fileName());
+            if (!taken)
+                report << QStringLiteral("blocked=no %1 way to open %2").arg(way, file);
+            took = leavePrompts->answered.isValid() ? leavePrompts->answered.elapsed() : -1;
+            left = waitFor([&opened] { return opened; }, 2000);
+            report << QStringLiteral("opened.file=%1:%2").arg(file).arg(left ? 1 : 0);
         } else {
             QWidget* home = window.homeButton();
             QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
