@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMimeData>
 
 #include <memory>
@@ -100,12 +101,29 @@ void DisplayIccProfileView::LeaveQuestion::onCreateAndSaveProfile()
     m_view->onCreateAndSaveProfile();
 }
 
+namespace {
+
+// The window the put back's question and status line go to: the page's own when it is shown, else
+// the active one, else the program's main window. None is active once an earlier question's box has
+// closed, and Basic asks from a page that is not in the window.
+QWidget* leaveWindow(QWidget* page)
+{
+    if (page && page->window()->isVisible())
+        return page->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window))
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
 bool DisplayIccProfileView::LeaveQuestion::confirmLeaveDevice()
 {
     BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
-    // The page's own window, not the active one: none is active once an earlier question's box has
-    // closed, and the put back's status line goes to this window.
-    return !controller || controller->confirmLeaveCalibratedMonitor(m_view->window());
+    return !controller || controller->confirmLeaveCalibratedMonitor(leaveWindow(m_view));
 }
 
 void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& lastError, int status)
