@@ -437,7 +437,8 @@ bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
 
 void DevicePluginInstance::forceShutDownOfPluginInstance()
 {
-    if (mProcessIdentifier != 0) {
+    // Only a child still running: the number of one already reaped may be another's now.
+    if (mProcessIdentifier > 0 && mManager->childRunning(mProcessIdentifier)) {
         const pid_t pid = mProcessIdentifier;
         ZVLogDebug("[DevicePluginInstance::forceShutDownOfPluginInstance] {%p} - forcing shutdown of process %d\n",
             static_cast<void*>(this), int(pid));
@@ -447,8 +448,9 @@ void DevicePluginInstance::forceShutDownOfPluginInstance()
         const bool ended = mManager->endChild(pid, kShutdownSeconds);
         ZVLogDebug("[DevicePluginInstance::forceShutDownOfPluginInstance] {%p} - waitpid returned %d, errno: %d\n",
             static_cast<void*>(this), ended ? int(pid) : -1, 0);
-        setProcessIdentifier(0);
     }
+    if (mProcessIdentifier != 0)
+        setProcessIdentifier(0);
     postDeviceClose();
     mIsValid = false;
 }
