@@ -79,6 +79,51 @@ protected:
         pump();
         return sim;
     }
+    // The hand-held on the scene file the program writes, following the asks of the page it serves.
+    SimulatedInstrument& handOnTheSceneFile(const std::string& path)
+    {
+        SimulatedInstrument& hand = instrument("Spectrel", path);
+        hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        hand.setFollowsAsks(true);
+        hand.plug();
+        pump();
+        return hand;
+    }
+    // Waits for done while the last plugged instrument's client is ticked, as the program's loop ticks it.
+    bool pumpTicking(const std::function<bool()>& done)
+    {
+        InstrumentClient& client = *m_clients.back();
+        return pumpUntil(
+            [&] {
+                client.tick();
+                QApplication::processEvents();
+                return done();
+            },
+            60000);
+    }
+    // The Lighting page as the user reaches a measurement: the source "measure" chosen and the
+    // device calibrated.
+    struct LightingPage {
+        LightingInfo lighting;
+        LightingParametersModel model { CxfWrapper::getInstance(), nullptr, &lighting };
+        std::unique_ptr<LightingParametersView> page;
+        QWidget* measurement = nullptr;
+    };
+    void openCalibratedLightingPage(LightingPage& shown)
+    {
+        shown.page = std::make_unique<LightingParametersView>(&shown.model, nullptr, 2);
+        shown.page->resize(900, 560);
+        shown.page->show();
+        pump();
+        shown.measurement = shown.page->measurementPage();
+        ASSERT_NE(shown.measurement, nullptr);
+        auto* sources = childOf<QComboBox>(shown.page.get(), "cbIlluminantType");
+        sources->setCurrentIndex(3);
+        emit sources->activated(3);
+        ASSERT_TRUE(
+            pumpTicking([&] { return shownPage(shown.measurement, "deviceStackedWidget") == "calibrationPage"; }));
+        childOf<QPushButton>(shown.measurement, "calibrateButton")->click();
+    }
 };
 
 TEST_F(LightingMeasurementTest, AKeptMeasurementIsTheIlluminantFromMeasurement)
@@ -219,35 +264,14 @@ TEST_F(LightingMeasurementTest, TheSimulatedHandMeasuresTheLightThePageAsksFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WorkflowModel::setCurrentWorkflowType(c.workflow, 1);
-        SimulatedInstrument& hand = instrument("Spectrel", std::string("/sim/lighting-hand-") + c.name);
-        hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
-        hand.setFollowsAsks(true);
-        hand.plug();
-        pump();
-        InstrumentClient& client = *m_clients.back();
-        const auto pumpTicking = [&](const std::function<bool()>& done) {
-            return pumpUntil(
-                [&] {
-                    client.tick();
-                    QApplication::processEvents();
-                    return done();
-                },
-                60000);
-        };
-
-        LightingInfo lighting;
-        LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
-        auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
-        page->resize(900, 560);
-        page->show();
-        pump();
-        QWidget* measurement = page->measurementPage();
-        ASSERT_NE(measurement, nullptr);
-        auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
-        sources->setCurrentIndex(3);
-        emit sources->activated(3);
-        ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
-        childOf<QPushButton>(measurement, "calibrateButton")->click();
+        SimulatedInstrument& hand = handOnTheSceneFile(std::string("/sim/lighting-hand-") + c.name);
+        LightingPage shown;
+        openCalibratedLightingPage(shown);
+        if (HasFatalFailure())
+            return;
+        std::unique_ptr<LightingParametersView>& page = shown.page;
+        LightingParametersModel& model = shown.model;
+        QWidget* measurement = shown.measurement;
 
         // Nothing pressed by the test from here on.
         ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "measurementStackedWidget") == "illuminantPage"; }))
@@ -314,34 +338,15 @@ TEST_F(LightingMeasurementTest, TheDefaultScenesRoomIsLitAndADarkRoomIsSaidToBeD
             ASSERT_TRUE(Host::HostScene::setAmbientLight(0, 0.3457, 0.3585));
         }
         WorkflowModel::setCurrentWorkflowType(c.workflow, 1);
-        SimulatedInstrument& hand = instrument("Spectrel", std::string("/sim/lighting-room-") + c.name);
-        hand.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
-        hand.setFollowsAsks(true);
-        hand.plug();
-        pump();
-        InstrumentClient& client = *m_clients.back();
-        const auto pumpTicking = [&](const std::function<bool()>& done) {
-            return pumpUntil(
-                [&] {
-                    client.tick();
-                    QApplication::processEvents();
-                    return done();
-                },
-                60000);
-        };
-        LightingInfo lighting;
-        LightingParametersModel model(CxfWrapper::getInstance(), nullptr, &lighting);
-        auto page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
-        page->resize(900, 560);
-        page->show();
-        pump();
-        auto* measurement = qobject_cast<DeviceDisplayMeasurementBase*>(page->measurementPage());
+        SimulatedInstrument& hand = handOnTheSceneFile(std::string("/sim/lighting-room-") + c.name);
+        LightingPage shown;
+        openCalibratedLightingPage(shown);
+        if (HasFatalFailure())
+            return;
+        std::unique_ptr<LightingParametersView>& page = shown.page;
+        LightingParametersModel& model = shown.model;
+        auto* measurement = qobject_cast<DeviceDisplayMeasurementBase*>(shown.measurement);
         ASSERT_NE(measurement, nullptr);
-        auto* sources = childOf<QComboBox>(page.get(), "cbIlluminantType");
-        sources->setCurrentIndex(3);
-        emit sources->activated(3);
-        ASSERT_TRUE(pumpTicking([&] { return shownPage(measurement, "deviceStackedWidget") == "calibrationPage"; }));
-        childOf<QPushButton>(measurement, "calibrateButton")->click();
         auto* notice = childOf<QLabel>(measurement, "errMeasureLabel");
         auto* keep = childOf<QPushButton>(measurement, "keepMeasurementButton");
         ASSERT_TRUE(notice && keep);
