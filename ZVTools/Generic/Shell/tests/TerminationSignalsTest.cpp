@@ -208,6 +208,12 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
     ASSERT_TRUE(QFile(plain).open(QIODevice::WriteOnly));
     daemontest::ReachableMirror mirror(at.filePath(QStringLiteral("build")).toStdString());
     const QString placedProbe = QString::fromStdString(mirror.placeBuild(SHELL_TERMINATION_PROBE));
+    // The probe's folder holds none of the build's libraries: they are placed one by one.
+    QStringList libraryPath;
+    if (!mirror.libraryPath().empty())
+        libraryPath << QString::fromStdString(mirror.libraryPath());
+    for (const QString& library : QStringLiteral(SHELL_PROBE_LIBRARIES).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        libraryPath << QFileInfo(QString::fromStdString(mirror.place(library.toStdString()))).absolutePath();
 
     struct Case {
         const char* what;
@@ -237,8 +243,8 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
         for (const char* name : { "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
             env.insert(name, QString::fromStdString(home.filePath(name)));
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(caseRuntime.path()));
-        if (c.asNobody && !mirror.libraryPath().empty())
-            env.insert("LD_LIBRARY_PATH", QString::fromStdString(mirror.libraryPath()));
+        if (c.asNobody)
+            env.insert("LD_LIBRARY_PATH", libraryPath.join(QLatin1Char(':')));
         probe.setProcessEnvironment(env);
         const QString program = c.asNobody ? placedProbe : QStringLiteral(SHELL_TERMINATION_PROBE);
         const QString user = c.asNobody ? nobody : QString();
