@@ -219,11 +219,8 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] {
                 // The measuring page comes up in the chart's own mode, shown before anything is
                 // measured; the user takes single scan.
-                MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
-                ASSERT_NE(step, nullptr) << "no Measurement step";
-                ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-                auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
-                ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+                SpectrelGen2MeasurementView* page = nullptr;
+                ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
                 auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
                 auto* dual = page->findChild<QAbstractButton*>(QStringLiteral("dualScan"));
                 ASSERT_TRUE(single && dual);
@@ -486,11 +483,8 @@ TEST(PrinterProfilingEndToEnd, AnObcWorkflowBehindTheUvCutFilterSaysSoAndMeasure
             [&] { expectTheHandHeldChosen(run); },
             [&] { printOrSaveTheChart(run, files, title); },
             [&] {
-                MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
-                ASSERT_NE(step, nullptr) << "no Measurement step";
-                ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-                auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
-                ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+                SpectrelGen2MeasurementView* page = nullptr;
+                ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
                 auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
                 auto* calibrate = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
                 ASSERT_TRUE(message && calibrate);

@@ -571,13 +571,22 @@ inline bool waitUntilIdle()
     });
 }
 
-inline void measureWithTheTable(RoadRun& run, const QString& title)
+// The Measurement step reached by Next, its hosted page shown and of the kind the chart's instrument
+// asks for; page stays null when the step or its page does not come.
+template <class Page> void reachMeasurementPage(RoadRun& run, Page*& page)
 {
+    page = nullptr;
     MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
     ASSERT_NE(step, nullptr) << "no Measurement step";
     ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-    auto* page = dynamic_cast<RailvoMeasurementView*>(step->hostedPage());
+    page = dynamic_cast<Page*>(step->hostedPage());
     ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+}
+
+inline void measureWithTheTable(RoadRun& run, const QString& title)
+{
+    RailvoMeasurementView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
     auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
     ASSERT_TRUE(measure && message);
@@ -673,11 +682,8 @@ enum class HandHeldScan { Single, Dual };
 // the step turning green.
 inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldScan scan = HandHeldScan::Single)
 {
-    MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
-    ASSERT_NE(step, nullptr) << "no Measurement step";
-    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-    auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
-    ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+    SpectrelGen2MeasurementView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
     // The full page's Calibrate, or the one under the calibration instructions of the easy page.
     auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
@@ -906,15 +912,16 @@ public:
     {
         ASSERT_TRUE(m_ready) << "no transform through the program's CMYK profile";
         std::cout << what << " against the truth profile in condition " << int(m_condition) << ", " << m_judged
-                  << " patches: worst dE00 " << m_worstExact << " where no brightener shows, bare paper "
-                  << m_worstBare << " from its known value, brightened " << m_worstBrightened
-                  << " of the paper's shift " << m_paperShift << std::endl;
+                  << " patches: worst dE00 " << m_worstExact << " where no brightener shows, bare paper " << m_worstBare
+                  << " from its known value, brightened " << m_worstBrightened << " of the paper's shift "
+                  << m_paperShift << std::endl;
         EXPECT_EQ(m_unjudged, 0) << what << ": patches without four device values";
         EXPECT_GT(m_judged, 0) << what;
         EXPECT_LE(m_worstExact, 0.05) << what << ": worst dE00 against the printer profile";
         EXPECT_LE(m_worstBare, 0.05) << what << ": worst dE00 of bare paper against its known value";
         EXPECT_EQ(m_notBluer, 0) << what << ": brightened patches not bluer than the profile's colour";
-        EXPECT_LE(m_worstBrightened, 1.5) << what << ": a brightened patch further from the profile than the paper allows";
+        EXPECT_LE(m_worstBrightened, 1.5)
+            << what << ": a brightened patch further from the profile than the paper allows";
     }
 
 private:
