@@ -14,11 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
-
-#include <sys/resource.h>
 
 #include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
@@ -32,6 +29,7 @@
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "QtTestApplication.h"
+#include "RefusedWrites.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticDisplay.h"
@@ -186,28 +184,6 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
     EXPECT_NEAR(run.options.measuredBlackXyz()[1], 0.3, 0.001);
     QFile::remove(model.profilePath());
 }
-
-// Writes beyond a few bytes fail while it lives, as on a full disk; the superuser is bound by it too.
-class RefusedWrites {
-public:
-    RefusedWrites()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = m_saved;
-        tight.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~RefusedWrites()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 // A build whose profile is not made (its file refused, or the fit itself failing) ends the run
 // with the reason: the loop never goes on to the white as if the profile were there.
