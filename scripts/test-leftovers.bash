@@ -5,9 +5,9 @@
 #   whatever is left in it is a leftover, with no other program's files to tell apart.
 # - /tmp itself is shared with the machine's other builds and programs, so only entries that were
 #   not there before and carry a name this build's tests, helpers or programs make count, and of
-#   those not one another program made: one of another user, or one named after a program that runs
-#   outside this run (no mark, not of the build folder) with /tmp as its temporary folder and began
-#   before the entry did. An X server's lock counts once its server is gone. The names any Qt program
+#   those not one another program made: one of another user, a program's marked run folder (no process
+#   of the run makes one there), or one named after a program that runs outside this run (no mark, not
+#   of the build folder) with /tmp as its temporary folder and began before the entry did. An X server's lock counts once its server is gone. The names any Qt program
 #   of this user gives its files there (its fallback runtime folder "runtime-<user>" when it starts
 #   without XDG_RUNTIME_DIR, "qt_temp.*") never count: no process of the run has /tmp as its TMPDIR.
 # - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
@@ -114,6 +114,12 @@ leftovers_ours() {
     # The run's temporary folders are in the build folder: in /tmp, what another program made is its own.
     [[ "$folder" == "$shared_tmp" ]] || return 0
     [[ "$(stat -c %u "$folder/$entry" 2>/dev/null)" == "$(id -u)" ]] || return 1
+    # A program's run folder carries its marker. Every process of the run has a TMPDIR of its own, so
+    # a marked one in the shared folder is a run's outside this one, alive or killed.
+    if [[ -d "$folder/$entry" && ! -L "$folder/$entry" && -f "$folder/$entry/.run" && ! -L "$folder/$entry/.run" ]]; then
+      echo "test: not counted, the run folder of a program outside the run: $folder/$entry" >&2
+      return 1
+    fi
     made=$(stat -c %W "$folder/$entry" 2>/dev/null || echo 0)
     [[ "$made" =~ ^[0-9]+$ && "$made" -gt 0 ]] || made=$(stat -c %Z "$folder/$entry" 2>/dev/null || echo 0)
     if pid=$(leftovers_other_maker "$entry" "$made"); then

@@ -116,6 +116,36 @@ for pid in "${others[@]}"; do
   wait "$pid" 2>/dev/null || true
 done
 others=()
+
+# With no program of those names left, a program of the project outside the run under another name
+# (a probe of another build) makes its marked run folder in /tmp and runs on; another made one and was
+# killed: neither folder is the run's, nor does a maker have to live for it. The same marked folder
+# left in the run's own temporary folder is.
+marked_outside='for kind in alive killed; do
+    env -u VELQUOR_TEST_RUN TMPDIR="$WORK/tmp" bash -c '\''
+      folder=$(mktemp -d "$TMPDIR/Tonemill-XXXXXX") && : >"$folder/.run" && echo "$folder" >"$1"
+      [[ "$2" == alive ]] && exec sleep 30
+      kill -KILL $$'\'' probe "$WORK/marked-$kind" "$kind" &
+    echo "$!" >"$WORK/marked-$kind.pid"
+    while [[ ! -s "$WORK/marked-$kind" ]]; do sleep 0.05; done
+  done'
+rc=0
+check marked-outside "$marked_outside" || rc=$?
+[[ $rc -eq 0 ]] || fail "[marked-outside] failed ($rc): $(cat "$work/check-marked-outside")"
+for kind in alive killed; do
+  grep -qF "not counted, the run folder of a program outside the run: $(cat "$work/marked-$kind")" \
+    "$work/check-marked-outside" || fail "[marked-outside] the $kind maker's folder is not named: $(cat "$work/check-marked-outside")"
+  [[ -f "$(cat "$work/marked-$kind")/.run" ]] || fail "[marked-outside] the $kind maker's folder was touched"
+  rm -rf -- "$(cat "$work/marked-$kind")"
+done
+kill -TERM "$(cat "$work/marked-alive.pid")" 2>/dev/null || true
+grep -q 'left behind' "$work/check-marked-outside" && fail "[marked-outside] counted: $(cat "$work/check-marked-outside")"
+rc=0
+check marked-in-run 'folder=$(mktemp -d "$TMPDIR/Velquor-XXXXXX") && : >"$folder/.run"' || rc=$?
+[[ $rc -eq 1 ]] || fail "[marked-in-run] exit $rc, not 1"
+grep -q "left behind by the tests in the run's temporary folder: .*/Velquor-" "$work/check-marked-in-run" \
+  || fail "[marked-in-run] the folder in the run's temporary folder is not named: $(cat "$work/check-marked-in-run")"
+
 rc=0
 check after-others 'folder=$(mktemp -d "$WORK/tmp/Velquor-XXXXXX"); echo "$folder" >"$WORK/made-run"' || rc=$?
 [[ $rc -eq 1 ]] || fail "[after-others] exit $rc, not 1"

@@ -1,5 +1,7 @@
 #include "ProfileSave.h"
 
+#include <cerrno>
+
 #include "FileSave/FileSave.h"
 
 namespace kaleon {
@@ -7,14 +9,24 @@ namespace kaleon {
 KLStatus writeFileReplacing(
     const std::string& path, const std::vector<char>& bytes, const std::function<bool()>& keepGoing)
 {
-    filesave::PendingFile file(path);
-    if (!file.open())
-        return KL_FILE_CREATE_ERROR;
-    if (!file.write(bytes.data(), bytes.size()))
-        return KL_FILE_WRITE_ERROR;
-    if (keepGoing && !keepGoing())
-        return KL_STOPPED;
-    return file.commit(filesave::replacementMode(path)) ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
+    KLStatus status = KL_SUCCESS;
+    int why = 0;
+    {
+        filesave::PendingFile file(path);
+        if (!file.open())
+            status = KL_FILE_CREATE_ERROR;
+        else if (!file.write(bytes.data(), bytes.size()))
+            status = KL_FILE_WRITE_ERROR;
+        else if (keepGoing && !keepGoing())
+            status = KL_STOPPED;
+        else if (!file.commit(filesave::replacementMode(path)))
+            status = KL_FILE_WRITE_ERROR;
+        why = file.error();
+    }
+    // Set after the unfinished file is gone, so that its removal cannot change it.
+    if (status == KL_FILE_CREATE_ERROR || status == KL_FILE_WRITE_ERROR)
+        errno = why;
+    return status;
 }
 
 KLStatus saveProfileReplacing(cmsHPROFILE profile, const std::string& path, const std::function<bool()>& keepGoing)

@@ -103,12 +103,17 @@ void CreateProfileThread::run()
     case 1:
     case 2:
     case 3:
-    case 4:
+    case 4: {
         result = !m_buildFirst || DisplayProfileWrapper::buildProfile(m_displayBuilder);
-        if (result)
-            result = DisplayProfileWrapper::saveProfile(m_displayBuilder, m_cxfText, m_outputPath);
+        QString why;
+        if (result && !DisplayProfileWrapper::saveProfile(m_displayBuilder, m_cxfText, m_outputPath, &why)) {
+            result = false;
+            if (!why.isEmpty())
+                setLastError(tr("The profile could not be written: %1.").arg(why));
+        }
         status = KL_SUCCESS;
         break;
+    }
     case 5:
     case 6:
         result = printerInputs

@@ -450,6 +450,10 @@ void DisplayMeasureTestPatchesModel::onProfilingThreadFinished(bool profileCreat
 {
     m_errorCode = zvStatus;
     m_profileFinished = true;
+    m_profileError = m_profileThread ? m_profileThread->lastError() : QString();
+    // A build that failed with no engine status made no profile all the same: the run cannot go on.
+    if (!profileCreationResult && zvStatus == 0)
+        m_errorCode = m_profileError.isEmpty() ? 12 : kProfileNotWritten;
     const bool created = zvStatus == 0 && profileCreationResult;
     if (m_options)
         m_options->setProfileReady(created);

@@ -85,6 +85,9 @@ public:
     bool profileFinished() const { return m_profileFinished; }
     int errorCode() const { return m_errorCode; }
     QString profilePath() const { return m_profilePath; }
+    // The code of a build whose profile could not be written, with profileError() saying why.
+    static constexpr int kProfileNotWritten = 39;
+    QString profileError() const { return m_profileError; }
     ProfileBuildThread* profileThread() const { return m_profileThread; }
 
 signals:
@@ -116,6 +119,7 @@ private:
     bool m_firstPass = true;
     QString m_profilePath;
     int m_errorCode = 53;
+    QString m_profileError;
     bool m_profileFinished = false;
     int m_state = PreCalStatus_Idle;
     bool m_uniformityCorrection = false;

@@ -372,6 +372,11 @@ void DisplayMeasureTestPatchesView::onProfilingDone(int errorStatus)
         onMeasurementsFinished(false,
             tr("Failed to apply display LUTs. This may be due to error during measurements. Please start over..."));
         return;
+    case DisplayMeasureTestPatchesModel::kProfileNotWritten:
+        onMeasurementsFinished(false,
+            (m_model->profileError().isEmpty() ? tr("The profile could not be written.") : m_model->profileError())
+                + QLatin1Char(' ') + tr("Please make room on the disk of the temporary folder and measure again."));
+        return;
     default:
         onMeasurementsFinished(false,
             tr("Failed to verify the profile. This may be due to error during measurements. Please start over..."));

@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
@@ -26,6 +29,7 @@
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "QtTestApplication.h"
+#include "RefusedWrites.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticDisplay.h"
@@ -179,6 +183,48 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
     EXPECT_EQ(model.processMeasurement(reading(syntheticDisplayXyz(0, 0, 0))), 8);
     EXPECT_NEAR(run.options.measuredBlackXyz()[1], 0.3, 0.001);
     QFile::remove(model.profilePath());
+}
+
+// A build whose profile is not made (its file refused, or the fit itself failing) ends the run
+// with the reason: the loop never goes on to the white as if the profile were there.
+TEST(DisplayMeasureTestPatchesModel, ABuildThatMakesNoProfileEndsTheRunWithItsReason)
+{
+    struct Case {
+        const char* what;
+        bool refuseWrites;
+        const char* failCall; // the engine call made to fail, or null
+        int code;
+        QString error;
+    };
+    const Case cases[] = {
+        { "the file refused", true, nullptr, DisplayMeasureTestPatchesModel::kProfileNotWritten,
+            QStringLiteral("The profile could not be written: %1.").arg(QString::fromLocal8Bit(std::strerror(EFBIG))) },
+        { "the fit failing", false, "ZVDiplayProfileObjectBuildProfile", 12, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopRun run;
+        DisplayMeasureTestPatchesModel& model = run.model;
+        ASSERT_TRUE(model.onPageShown());
+        ASSERT_EQ(run.measurePass(), 1);
+        ASSERT_EQ(run.measurePass(), 0);
+        QSignalSpy done(&model, &DisplayMeasureTestPatchesModel::sgProfilingDone);
+        {
+            std::optional<RefusedWrites> refused;
+            if (c.refuseWrites)
+                refused.emplace();
+            if (c.failCall)
+                KLTestFailNextCall(c.failCall, KL_BAD_PARAMETER);
+            model.startProfiling();
+            ASSERT_TRUE(done.wait(120000));
+            KLTestClearFailures();
+        }
+        EXPECT_EQ(done.first().first().toInt(), c.code);
+        EXPECT_EQ(model.profileError().toStdString(), c.error.toStdString());
+        EXPECT_FALSE(run.options.profileReady());
+        EXPECT_NE(model.state(), DisplayMeasureTestPatchesModel::PreCalStatus_MeasureWhite);
+        EXPECT_FALSE(QFile::exists(model.profilePath())) << model.profilePath().toStdString();
+    }
 }
 
 TEST(DisplayMeasureTestPatchesModel, UserColoursLeftOutWhenThePredictionFails)

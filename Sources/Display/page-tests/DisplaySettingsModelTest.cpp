@@ -9,10 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <memory>
 
@@ -32,6 +29,7 @@
 #include "MeasuredColorValue.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
+#include "RefusedWrites.h"
 #include "SpectralColorValue.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
@@ -77,29 +75,6 @@ ZVCT::MeasuredColorValue spectralMeasurement(double level)
     measured.addColorValue(new ZVCT::SpectralColorValue(samples, eCalibrationStandardZVGA));
     return measured;
 }
-
-// Writes beyond a few bytes fail while it lives, as on a full or refusing disk; the superuser
-// is bound by it too.
-class RefusedWrites {
-public:
-    RefusedWrites()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = m_saved;
-        tight.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~RefusedWrites()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-};
 
 void emptyFolder(const QString& folder)
 {

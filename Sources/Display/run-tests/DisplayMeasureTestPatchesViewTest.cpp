@@ -257,6 +257,7 @@ TEST_F(DisplayMeasureTestPatchesViewTest, FailedBuildsEndWithTheirText)
         { 12, "%Failed to process measurements." },
         { 82, "Failed to apply video LUTs." },
         { 125, "Failed to apply display LUTs." },
+        { DisplayMeasureTestPatchesModel::kProfileNotWritten, "The profile could not be written." },
         { 3, "Failed to verify the profile." },
     };
     for (const Case& c : cases) {

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -314,6 +315,7 @@ const char* const kRunMarker = ".run";
 
 // The marker appears already locked (made under another name, locked, then renamed), so a start
 // that looks at the folder meanwhile never finds it free. The descriptor stays open for the run.
+// Sets errno when it fails.
 int markRunFolder(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder + QLatin1Char('/'));
@@ -322,8 +324,10 @@ int markRunFolder(const QString& folder)
     if (marker < 0)
         return -1;
     if (::flock(marker, LOCK_EX | LOCK_NB) != 0 || ::rename(making.constData(), (path + kRunMarker).constData()) != 0) {
+        const int failure = errno;
         ::unlink(making.constData());
         ::close(marker);
+        errno = failure;
         return -1;
     }
     return marker;
@@ -379,23 +383,40 @@ struct RunFolder {
         if (marker >= 0)
             ::close(marker);
     }
+    // A folder without its marker would stay for good after a kill, since the sweep passes over
+    // unmarked folders: it is not used.
+    bool usable() const { return folder.isValid() && marker >= 0; }
+    QString error() const { return markError.isEmpty() ? folder.errorString() : markError; }
+
     const QString parent;
     const QString prefix = Customization::getInstance()->applicationName() + QLatin1Char('-');
     bool swept = (removeFoldersOfEndedRuns(parent, prefix), true);
     QTemporaryDir folder { parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") };
     int marker = folder.isValid() ? markRunFolder(folder.path()) : -1;
-    int registered = folder.isValid() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
+    QString markError = marker < 0 && folder.isValid() ? unmarked(folder) : QString();
+    int registered = usable() ? TerminationSignals::removeIfCutShort(folder.path()) : -1;
+
+private:
+    static QString unmarked(QTemporaryDir& made)
+    {
+        const QString why = QStringLiteral("the run's folder in it cannot be marked (%1)")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        made.remove();
+        return why;
+    }
 };
 
 // Why the run's folder could not be made in parent, in words for the log.
-QString whyUnusable(const QString& parent, const QString& error)
+QString whyUnusable(const QString& parent, const RunFolder* run)
 {
     const QFileInfo info(parent);
     if (!info.exists())
         return QStringLiteral("it does not exist");
     if (!info.isDir())
         return QStringLiteral("it is not a folder");
-    return QStringLiteral("no folder can be made in it (%1)").arg(error);
+    if (run && !run->markError.isEmpty())
+        return run->markError;
+    return QStringLiteral("no folder can be made in it (%1)").arg(run ? run->error() : QString());
 }
 
 // The user's own stand-in for a temporary folder that cannot be used: 0700, so that what the runs
@@ -431,14 +452,14 @@ QString Utilities::temporaryFolder()
     }
     // Qt gives no path for a TMPDIR that does not exist.
     const QString parent = QDir::tempPath();
-    QString error;
+    const RunFolder* refused = nullptr;
     if (!parent.isEmpty()) {
         std::unique_ptr<RunFolder>& run = runs[parent];
         if (!run)
             run = std::make_unique<RunFolder>(parent);
-        if (run->folder.isValid())
+        if (run->usable())
             return run->folder.path();
-        error = run->folder.errorString();
+        refused = run.get();
     }
     // A temporary folder the run cannot use: the run's folder goes to the user's cache, marked and
     // swept there the same way, so that a killed run's files go at the next start there too.
@@ -450,14 +471,14 @@ QString Utilities::temporaryFolder()
             there = std::make_unique<RunFolder>(fallback);
         instead = there.get();
     }
-    const bool usable = instead && instead->folder.isValid();
+    const bool usable = instead && instead->usable();
     static std::set<QString> said;
     const QString given = qEnvironmentVariable("TMPDIR");
     const QString named = !parent.isEmpty() ? parent : given.isEmpty() ? QStringLiteral("/tmp") : given;
     if (said.insert(named).second) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("The temporary folder %1 cannot be used: %2; %3")
-                .arg(QDir::toNativeSeparators(named), whyUnusable(named, error),
+                .arg(QDir::toNativeSeparators(named), whyUnusable(named, refused),
                     usable ? QStringLiteral("the run's files go to %1 instead")
                                  .arg(QDir::toNativeSeparators(instead->folder.path()))
                            : QStringLiteral("nor can the folder in its place, %1")

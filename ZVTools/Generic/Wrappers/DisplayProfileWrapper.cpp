@@ -1,5 +1,7 @@
 #include "DisplayProfileWrapper.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -217,7 +219,7 @@ bool buildProfile(ZVDisplayProfileObjectRef object)
     return true;
 }
 
-bool saveProfile(ZVDisplayProfileObjectRef object, const QString& cxfText, const QString& path)
+bool saveProfile(ZVDisplayProfileObjectRef object, const QString& cxfText, const QString& path, QString* why)
 {
     if (!object) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Bad Parameters. NULL Display profile object."));
@@ -229,10 +231,19 @@ bool saveProfile(ZVDisplayProfileObjectRef object, const QString& cxfText, const
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Bad Parameters"));
         return false;
     }
+    errno = 0;
     const KLStatus status = ZVDisplayProfileObjectSaveProfile(object, text.get(), file.get());
+    const int failure = errno;
     if (status != KL_SUCCESS) {
-        displayLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("ZVDisplayProfileObjectSaveProfile returned Error Code: %1").arg(status));
+        const QString reason = (status == KL_FILE_CREATE_ERROR || status == KL_FILE_WRITE_ERROR) && failure != 0
+            ? QString::fromLocal8Bit(std::strerror(failure))
+            : QString();
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("ZVDisplayProfileObjectSaveProfile returned Error Code: %1%2")
+                .arg(status)
+                .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1: %2)").arg(path, reason)));
+        if (why)
+            *why = reason;
         return false;
     }
     return true;

@@ -33,7 +33,10 @@ bool addFlareMeasurements(
     ZVDisplayProfileObjectRef object, const QVector<ZVCT::MeasuredColorValue*>& flare, double ambientLightLevel);
 bool buildProfile(ZVDisplayProfileObjectRef object);
 // Writes the built profile to path with the CxF3 measurement text embedded.
-bool saveProfile(ZVDisplayProfileObjectRef object, const QString& cxfText, const QString& path);
+// A file that could not be written or made puts why in words into why (the system's, as "No space
+// left on device").
+bool saveProfile(
+    ZVDisplayProfileObjectRef object, const QString& cxfText, const QString& path, QString* why = nullptr);
 void releaseProfileObject(ZVDisplayProfileObjectRef object);
 // Rebuilds the object from stored measurements: each complete measurement type, then the flare.
 // The options' own engine object is released and made again.

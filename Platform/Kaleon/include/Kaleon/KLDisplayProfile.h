@@ -203,7 +203,8 @@ KL_API KLStatus ZVDiplayProfileObjectAddFlareMeasurements(
 KL_API KLStatus ZVDiplayProfileObjectBuildProfile(ZVDisplayProfileObjectRef object);
 // Renders the profile of the fitted display under the object's current parameters and writes it to
 // path with the CxF3 text embedded (none when it is empty), through a temporary file beside path;
-// KL_OBJECT_NOT_INITIALIZED (33) before a build.
+// KL_OBJECT_NOT_INITIALIZED (33) before a build. On KL_FILE_CREATE_ERROR (37) and
+// KL_FILE_WRITE_ERROR (39) errno says why.
 KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
     ZVDisplayProfileObjectRef object, ZVUniStringRef cxfText, ZVUniStringRef path);
 

@@ -285,6 +285,50 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(at.filePath(QStringLiteral("missing"))));
 }
 
+// A TMPDIR with room for the run's folder but not for its marker (one inode left): an unmarked
+// folder would stay for good after a kill, so it goes at once and the run's folder is made in the
+// user's cache, said as for any TMPDIR the run cannot use. The probe runs in a mount namespace of its
+// own, where a small file system lies over its TMPDIR.
+TEST_F(TerminationSignalsTest, ATemporaryFolderWithNoRoomForTheMarkerIsNotUsed)
+{
+    const VelquorTest::TestFolder home { "home", VelquorTest::TestFolder::Place::Short };
+    const VelquorTest::TestFolder caseRuntime { "runtime", VelquorTest::TestFolder::Place::Short };
+    ASSERT_TRUE(home.isValid() && caseRuntime.isValid());
+    QProcessEnvironment env = environment;
+    env.insert("HOME", QString::fromStdString(home.path()));
+    for (const char* name : { "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
+        env.insert(name, QString::fromStdString(home.filePath(name)));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(caseRuntime.path()));
+    probe.setProcessEnvironment(env);
+    // The file system's root takes one inode, the run's folder the other.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k,nr_inodes=2,mode=0700 none \"$1\" || { echo 'no mount'; exit 9; }\n"
+        "\"$2\" --signal-at-start; status=$?\n"
+        "echo \"left $(ls -A \"$1\" | tr '\\n' ' ')\"\n"
+        "exit $status\n");
+    QStringList arguments = ::geteuid() == 0 ? QStringList { QStringLiteral("-m") } : QStringList { QStringLiteral("-Urm") };
+    arguments << QStringLiteral("--propagation") << QStringLiteral("private") << QStringLiteral("--")
+              << QStringLiteral("sh") << QStringLiteral("-c") << script << QStringLiteral("sh")
+              << QString::fromStdString(temporary.path()) << QStringLiteral(SHELL_TERMINATION_PROBE);
+    probe.start(QStringLiteral("unshare"), arguments);
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    // Nothing at all: unshare itself could not start the shell.
+    if (output.isEmpty() || output.startsWith(QLatin1String("no mount")))
+        GTEST_SKIP() << "no mount namespace with a file system of its own can be made here";
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    EXPECT_EQ(probe.exitCode(), 0);
+    ASSERT_TRUE(lines.value(0).startsWith(QLatin1String("folder "))) << qPrintable(lines.join('|'));
+    const QString folder = lines.value(0).mid(7);
+    EXPECT_TRUE(folder.startsWith(QString::fromStdString(home.filePath("XDG_CACHE_HOME/")))) << qPrintable(folder);
+    EXPECT_EQ(lines.value(1).trimmed(), QStringLiteral("left")) << "nothing stays in the full TMPDIR";
+    const QString said = QStringLiteral("The temporary folder %1 cannot be used: the run's folder in it cannot be "
+                                        "marked (No space left on device); the run's files go to ")
+                             .arg(QString::fromStdString(temporary.path()));
+    EXPECT_EQ(mainLog(home).count(said), 1) << mainLog(home).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the quit takes the run's folder away";
+}
+
 // A logout sends SIGTERM and SIGHUP at once; Ctrl+C under a script brings SIGINT and the script's
 // SIGTERM: what comes while the quit runs is absorbed, and the quit ends as the first asked.
 TEST_F(TerminationSignalsTest, LaterSignalsDuringTheQuitAreAbsorbedAndTheQuitFinishesItsCleanUp)
