@@ -258,6 +258,16 @@ bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
 void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
     const MeasurementDevice kind = deviceKindOf(controller);
+    // Another workflow's chart is the Test Chart page's own: this page only notes the instrument. An
+    // instrument the page knows only reports its state again (each time the page is shown, as a
+    // workflow starts): the chart keeps its layout and its readings.
+    const bool known = kind != MeasurementDeviceUnknown && m_connectedDevices.contains(kind);
+    if (known || WorkflowModel::getCurrentWorkflowType() != kEasyPrinter) {
+        if (kind != MeasurementDeviceUnknown && !known)
+            m_connectedDevices.append(kind);
+        updateConnectedDevice();
+        return;
+    }
     // Another instrument lays the chart out for its own sheets: a measured chart stays as it is
     // unless the user lets its readings go.
     if (!mayLayOutFor(kind))
@@ -328,6 +338,15 @@ void EasyModePrinterSelectView::onWorkflowStarted()
     m_sizeIndex = kDefaultSizeIndex;
     m_keptFrom.clear();
     TestChartView::onWorkflowStarted();
+    // Basic's chart is of its sizes from the start, whichever instruments are plugged; every other
+    // workflow keeps the patch set's own default.
+    if (WorkflowModel::getCurrentWorkflowType() != kEasyPrinter)
+        return;
+    {
+        const QSignalBlocker quiet(ui->_testChartSizeComboBox);
+        ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+    }
+    applyChartSize();
 }
 
 void EasyModePrinterSelectView::showEvent(QShowEvent* event)

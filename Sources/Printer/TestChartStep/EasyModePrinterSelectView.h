@@ -50,7 +50,7 @@ public slots:
 protected slots:
     // The test chart page's refresh; the page keeps its own title.
     void onUpdateView() override;
-    // A new workflow also starts at the default chart size.
+    // A new workflow also starts at the default chart size, which Basic's patch set takes at once.
     void onWorkflowStarted() override;
 
 protected:

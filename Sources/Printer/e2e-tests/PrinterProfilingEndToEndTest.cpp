@@ -116,6 +116,16 @@ void expectNoLinearizationApplied(RoadRun& run, const QString& offered)
         << WorkflowPages::instance().patchSetModel->linearizationFile().toStdString();
 }
 
+// A new profiling or OBC workflow's first chart is the patch set's own default, whichever workflow
+// came before and whatever is plugged (not Basic's 800 patches).
+void expectItsOwnFirstChart()
+{
+    PatchSetModel* patchSets = WorkflowPages::instance().patchSetModel;
+    ASSERT_NE(patchSets, nullptr);
+    EXPECT_EQ(patchSets->numberOfPatches(), 2033);
+    EXPECT_EQ(patchSets->testChartInfo()->titleString().toStdString(), "Chart 2033 Patches");
+}
+
 // The test chart page of the workflow lays the chart out for the plugged hand-held unasked.
 void expectTheHandHeldChosen(RoadRun& run)
 {
@@ -179,7 +189,8 @@ void expectNoStepDoneYet(RoadRun& run)
 
 // Three workflows in one start: a linearization measured with the hand-held in single scan, then
 // profiling, in which the user takes single scan again and a 3200 K light, then OBC. Each new
-// workflow starts from its own defaults: no linearization applied, its own measuring mode, the
+// workflow starts from its own defaults: no linearization applied, a chart of the patch set's
+// default 2033 patches (not Basic's 800, though the hand-held is plugged), its own measuring mode, the
 // form's ticks and none of the work before, D50 light, and the plugged hand-held, with which the
 // OBC chart is measured.
 TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
@@ -214,6 +225,7 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             },
             [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
             [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectItsOwnFirstChart(); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { printOrSaveTheChart(run, files, title); },
             [&] {
@@ -238,6 +250,7 @@ TEST(PrinterProfilingEndToEnd, EachNewWorkflowStartsFromItsOwnDefaults)
             [&] { startFromTheLanding(run, "btnPrinterOBCProfiling", 8); },
             [&] { expectNoStepDoneYet(run); },
             [&] { expectNoLinearizationApplied(run, result); },
+            [&] { expectItsOwnFirstChart(); },
             [&] { expectTheHandHeldsPageBeforeTheTestChart(run); },
             [&] { expectTheHandHeldChosen(run); },
             [&] { picture(run, QStringLiteral("obc-test-chart")); },

@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "CxfWrapper.h"
 #include "EasyModePrinterSelectView.h"
 #include "LabColorValue.h"
@@ -366,6 +368,71 @@ TEST_F(EasyModePrinterSelectViewTest, AnotherInstrumentPluggedAsksBeforeTheMeasu
             EXPECT_EQ(chart.measurementDevice(), c.device) << "the hand-held's chart, the table gone";
         }
     }
+}
+
+// Basic asks before a measured chart is made anew, and only then: the instruments reporting again
+// as the page is shown, the chart's instrument plugged again or the workflow loaded at the same
+// size ask nothing and keep the chart and its readings; a new workflow at the same size asks
+// nothing either. Before, the table reported again as the page was shown asked about the
+// hand-held's chart, and Yes dropped its readings though the chart stayed the hand-held's.
+TEST_F(EasyModePrinterSelectViewTest, AChartThatStaysAsksNothingAndKeepsItsReadings)
+{
+    WorkflowPages::instance().measurementChart = &chart;
+    const auto forget = qScopeGuard([] { WorkflowPages::instance().measurementChart = nullptr; });
+    show();
+    // The table first, the hand-held last: the chart is the hand-held's, the table reported first.
+    instruments.railvo("/sim/easy-same-railvo", "B", true).plug();
+    pump();
+    instruments.spectrel("/sim/easy-same-spectrel").plug();
+    pump();
+    ASSERT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+    ASSERT_EQ(patchSets.numberOfPatches(), 800);
+    measureAll(chart);
+    // Were a question asked, Yes would drop the readings.
+    prompts.answers = { QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes };
+    const std::function<void()> steps[] = {
+        [&] {
+            SCOPED_TRACE("shown again");
+            page.hide();
+            pump();
+            show();
+        },
+        [&] {
+            SCOPED_TRACE("the chart's instrument plugged again");
+            instruments.remove("/sim/easy-same-railvo");
+            instruments.remove("/sim/easy-same-spectrel");
+            instruments.spectrel("/sim/easy-same-spectrel").plug();
+            pump();
+        },
+        [&] {
+            SCOPED_TRACE("loaded at the same size");
+            page.hide();
+            pump();
+            model.initializeForWorkflow(false);
+            show();
+        },
+        [&] {
+            SCOPED_TRACE("the same size chosen");
+            activate(ui()._testChartSizeComboBox, QStringLiteral("Medium"));
+            ui()._testChartSizeComboBox->setCurrentIndex(1);
+        },
+    };
+    for (const auto& step : steps) {
+        step();
+        EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+        EXPECT_TRUE(chart.hasAnyMeasurement());
+        EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSpectrel2));
+        EXPECT_EQ(patchSets.numberOfPatches(), 800);
+        EXPECT_EQ(ui()._testChartSizeComboBox->currentIndex(), 1);
+    }
+    // A new workflow, as the main window begins one: a fresh patch set, then the chart's start.
+    patchSets.updateColorSpace(true);
+    model.initializeForWorkflow(true);
+    pump();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+    EXPECT_EQ(patchSets.numberOfPatches(), 800);
+    EXPECT_EQ(page.testChartSizeIndex(), 1);
+    EXPECT_EQ(ui()._testChartSizeComboBox->currentIndex(), 1);
 }
 
 TEST_F(EasyModePrinterSelectViewTest, OutsideTheEasyWorkflowTheLabelStays)
