@@ -91,6 +91,17 @@ void DisplayQATrendingFile::setTrendFolderForTests(const QString& folder)
         QDir().mkpath(folder);
 }
 
+QString DisplayQATrendingFile::beyondBoundText(const QString& hardwareId)
+{
+    const QFileInfo file(trendFilePath(hardwareId));
+    if (!file.isFile() || file.size() <= kMaxFileSize)
+        return QString();
+    return tr("The QA trend file %1 is larger than %2 MB, more than any trend holds. It is kept as it is, but "
+              "its trend is not shown and no measurement can be added to it.")
+        .arg(QDir::toNativeSeparators(file.filePath()))
+        .arg(kMaxFileSize / (1024 * 1024));
+}
+
 QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
 {
     const QString folder
@@ -202,6 +213,11 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when)
 {
+    const QString beyond = beyondBoundText(hardwareId);
+    if (!beyond.isEmpty()) {
+        logRefusedTrendText(QStringLiteral("No measurement is added: %1").arg(beyond));
+        return false;
+    }
     filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;
