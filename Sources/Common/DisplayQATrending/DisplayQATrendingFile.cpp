@@ -41,9 +41,12 @@ bool readBounded(const QString& hardwareId, QFile& in, QByteArray* content)
 {
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
-    if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
-        return true;
+    // A file past the bound is not read at all.
+    if (in.isSequential() || in.size() <= DisplayQATrendingFile::kMaxFileSize) {
+        *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
+        if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
+            return true;
+    }
     content->clear();
     logRefusedTrend(hardwareId,
         QStringLiteral("it is larger than %1 MB, more than any trend holds.")
