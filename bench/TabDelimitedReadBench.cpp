@@ -56,6 +56,8 @@ int load(const QString& path)
 
 void measure(benchmark::State& state, const QString& path, int expected)
 {
+    // The child first: forked after the timed loads, it would start with their freed memory mapped.
+    const ChildPeakMemory child = runInChild([&path] { return load(path) == -1 ? 0 : 1; }, 300);
     double longest = 0;
     int patches = -2;
     for (auto _ : state) {
@@ -63,7 +65,6 @@ void measure(benchmark::State& state, const QString& path, int expected)
         patches = load(path);
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const ChildPeakMemory child = runInChild([&path] { return load(path) == -1 ? 0 : 1; }, 300);
     if (patches != expected || !child.finished)
         state.SkipWithError("the file was not read as expected");
     state.counters["MB"] = double(QFile(path).size()) / 1e6;
