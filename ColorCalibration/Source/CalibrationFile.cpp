@@ -139,24 +139,27 @@ QString CalibrationReader::getAttributeData(const QString& name, const QXmlStrea
 
 bool CalibrationReader::readHeader(const QString& path, QString& schema, QString& variant, QString& identifier)
 {
+    QString text;
+    return readHeaderText(path, text) && readHeaderOf(text, schema, variant, identifier);
+}
+
+bool CalibrationReader::readHeaderText(const QString& path, QString& text)
+{
     logMessage(QStringLiteral("Check version of file '%1'...").arg(path));
     QFile file(path);
-    QString text;
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
         text = readBounded(file, path);
+        return true;
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
-        logMessage(QStringLiteral("Error reading calibration header."));
-        return false;
     } catch (const std::exception& e) {
         // A file that needs more memory than there is, among others: a file not read.
         logError(CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
-        logMessage(QStringLiteral("Error reading calibration header."));
-        return false;
     }
-    return readHeaderOf(text, schema, variant, identifier);
+    logMessage(QStringLiteral("Error reading calibration header."));
+    return false;
 }
 
 bool CalibrationReader::readHeaderOf(const QString& text, QString& schema, QString& variant, QString& identifier)
@@ -205,26 +208,8 @@ CalibrationReader* CalibrationReader::factory(const QString& path, const QString
     QString variant;
     QString identifier;
     // Read once: the reader takes the same text for the body.
-    logMessage(QStringLiteral("Check version of file '%1'...").arg(path));
     QString text;
-    bool header = false;
-    {
-        QFile file(path);
-        try {
-            if (!file.open(QIODevice::ReadOnly))
-                throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
-            text = readBounded(file, path);
-            header = true;
-        } catch (const CalException& e) {
-            logError(CC_LOCATION, e.message());
-            logMessage(QStringLiteral("Error reading calibration header."));
-        } catch (const std::exception& e) {
-            logError(
-                CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
-            logMessage(QStringLiteral("Error reading calibration header."));
-        }
-    }
-    header = header && readHeaderOf(text, schema, variant, identifier);
+    const bool header = readHeaderText(path, text) && readHeaderOf(text, schema, variant, identifier);
     if (!header || (!expectedIdentifier.isEmpty() && expectedIdentifier != identifier)
         || variant != CAL_PI_ORDVANE_VARIANT || schema != CAL_VAL_SCHEMA_10)
         throw CalException(QStringLiteral("No reader selected: variant='%1' schema='%2', identifier='%3'.")

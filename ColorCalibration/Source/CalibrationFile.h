@@ -56,6 +56,8 @@ protected:
     static void refuseCostlyMarkup(const QString& text);
     // The text of the open file up to its first zero; a file beyond the size bound is thrown out.
     static QString readBounded(QFile& file, const QString& path);
+    // The whole text of the file, bounded; false (with a log line) when it cannot be read.
+    static bool readHeaderText(const QString& path, QString& text);
     // The header of the text; false (with a log line) when it is refused or incomplete.
     static bool readHeaderOf(const QString& text, QString& schema, QString& variant, QString& identifier);
     // The file's text as read, or read now (a bound beyond the size is thrown out); the text kept
