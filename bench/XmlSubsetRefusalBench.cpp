@@ -36,6 +36,7 @@
 #include "XmlSafety/XmlSafety.h"
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -314,6 +315,69 @@ void BM_EightMegabytesOfWideTags(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EightMegabytesOfWideTags)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Just under the 4 MiB bound, start tags of 256 attributes each that the readers read through: the
+// calibration file's body of Profile elements, read as the program reads it (the header, then the
+// body) (0), and the QA trend's Measurement elements (1).
+void BM_WideTagsAtTheBound(benchmark::State& state)
+{
+    const bool calibration = state.range(0) == 0;
+    const std::string element = calibration ? "<Profile path='p.icc'" + VelquorTest::manyAttributes(255) + "/>\n"
+                                            : "<Measurement MeasurementTime='2015 03 07 - 09:00:00' AverageDeltaE='1'"
+            + VelquorTest::manyAttributes(254) + "/>\n";
+    const std::string head = calibration
+        ? "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n"
+        : "<?xml version=\"1.0\"?>\n";
+    const char* const root = calibration ? "Calibration" : "Trending";
+    const auto documentOf = [&](size_t elements) {
+        std::string body;
+        for (size_t i = 0; i < elements; ++i)
+            body += element;
+        QString document = QString::fromStdString("<" + std::string(root) + ">\n" + body + "</" + root + ">\n");
+        // The calibration file's body is scrambled as its writer leaves it.
+        if (calibration)
+            ColorCalibration::encrypt(document);
+        return QByteArray::fromStdString(head) + document.toUtf8();
+    };
+    // The most elements that stay within the bound.
+    const qint64 bound = ColorCalibration::CalibrationReader::kMaxFileSize;
+    size_t elements = size_t(bound) / (element.size() * 2);
+    while (documentOf(elements + 64).size() <= bound)
+        elements += 64;
+    while (documentOf(elements + 1).size() <= bound)
+        ++elements;
+    const QByteArray bytes = documentOf(elements);
+    const QTemporaryDir folder;
+    const QString path = writeTemporary(state, folder, bytes);
+    const QString id = QStringLiteral("bench-wide-tags-at-bound");
+    std::function<bool()> read;
+    if (calibration) {
+        read = [&path] {
+            ColorCalibration::CalibrationState state;
+            std::unique_ptr<ColorCalibration::CalibrationReader> reader(
+                ColorCalibration::CalibrationReader::factory(path, QStringLiteral("X1")));
+            return reader->read(&state);
+        };
+    } else {
+        if (!writeFile(DisplayQATrendingFile::trendFilePath(id), bytes))
+            state.SkipWithError("no trend file");
+        read = [&id] { return DisplayQATrendingFile::readTrendData(id).size() == 1; };
+    }
+    double longest = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ok = read() && ok;
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const ChildPeakMemory child = runInChild([&read] { return read() ? 1 : 0; }, 120);
+    if (!ok || !child.finished || child.result != 1)
+        state.SkipWithError("the file was not read");
+    state.counters["KB"] = double(bytes.size()) / 1000.0;
+    state.counters["longestSeconds"] = longest;
+    state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
+}
+BENCHMARK(BM_WideTagsAtTheBound)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the parsers pay without the scan: the time of one read, and its peak in a child.
 void measureUnscanned(benchmark::State& state, const QByteArray& bytes, const std::function<void()>& parse)

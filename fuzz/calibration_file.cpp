@@ -1,11 +1,14 @@
 // A monitor calibration file: its plain header, then the whole text with the body unscrambled,
-// then the edition's dialect reading the body into a calibration state.
+// then the edition's dialect reading the body into a calibration state, and the same through the
+// factory, whose reader takes the body from the one read of the header.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "CalException.h"
 #include "CalibrationFile.h"
-#include "OrdvaneCalibrationFile.h"
 #include "FuzzSupport.h"
+#include "OrdvaneCalibrationFile.h"
 
 namespace {
 
@@ -40,5 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ColorCalibration::CalibrationState dialectState;
     ColorCalibration::OrdvaneCalibrationReader dialect(path);
     dialect.read(&dialectState);
+    try {
+        std::unique_ptr<ColorCalibration::CalibrationReader> made(
+            ColorCalibration::CalibrationReader::factory(path, QString()));
+        ColorCalibration::CalibrationState madeState;
+        made->read(&madeState);
+    } catch (const ColorCalibration::CalException&) {
+        // No reader for this header: refused before the body.
+    }
     return 0;
 }

@@ -1,6 +1,10 @@
-// Tab-delimited measurement files, read as the dialog reads them for each chart colour space.
+// Tab-delimited measurement files, read as the dialog reads them for each chart colour space; then
+// the same file grown (sparse) past the size bound, which must be refused unread.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+#include <QFile>
 
 #include "FuzzSupport.h"
 #include "TabDelimitedFileDialog.h"
@@ -21,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TabDelimitedFileDialog dialog(&chart, info);
         dialog.loadFile(path, chart, space == 0);
     }
+
+    if (!QFile::resize(path, TabDelimitedFileReader::kMaxFileSize + 1))
+        return 0;
+    TestChartInfo chart;
+    chart.setColorSpace(0);
+    TabDelimitedFileDialog dialog(&chart, TabDelimitedInfo());
+    if (dialog.loadFile(path, chart, false) != TabDelimitedFileDialog::kNotLoaded || dialog.refusal().isEmpty()
+        || !chart.patches().isEmpty())
+        std::abort();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "CalException.h"
 #include "Logger.h"
@@ -138,12 +139,32 @@ QString CalibrationReader::getAttributeData(const QString& name, const QXmlStrea
 
 bool CalibrationReader::readHeader(const QString& path, QString& schema, QString& variant, QString& identifier)
 {
+    QString text;
+    return readHeaderText(path, text) && readHeaderOf(text, schema, variant, identifier);
+}
+
+bool CalibrationReader::readHeaderText(const QString& path, QString& text)
+{
     logMessage(QStringLiteral("Check version of file '%1'...").arg(path));
     QFile file(path);
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
-        const QString text = readBounded(file, path);
+        text = readBounded(file, path);
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+    } catch (const std::exception& e) {
+        // A file that needs more memory than there is, among others: a file not read.
+        logError(CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    logMessage(QStringLiteral("Error reading calibration header."));
+    return false;
+}
+
+bool CalibrationReader::readHeaderOf(const QString& text, QString& schema, QString& variant, QString& identifier)
+{
+    try {
         refuseCostlyMarkup(text);
         QXmlStreamReader reader(text);
         bool haveVariant = false;
@@ -175,7 +196,6 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
         logMessage(QStringLiteral("Error reading calibration header."));
         return false;
     } catch (const std::exception& e) {
-        // A file that needs more memory than there is, among others: a file not read.
         logError(CC_LOCATION, QStringLiteral("Calibration file not read: %1").arg(QString::fromLocal8Bit(e.what())));
         logMessage(QStringLiteral("Error reading calibration header."));
         return false;
@@ -187,12 +207,29 @@ CalibrationReader* CalibrationReader::factory(const QString& path, const QString
     QString schema;
     QString variant;
     QString identifier;
-    const bool header = readHeader(path, schema, variant, identifier);
+    // Read once: the reader takes the same text for the body.
+    QString text;
+    const bool header = readHeaderText(path, text) && readHeaderOf(text, schema, variant, identifier);
     if (!header || (!expectedIdentifier.isEmpty() && expectedIdentifier != identifier)
         || variant != CAL_PI_ORDVANE_VARIANT || schema != CAL_VAL_SCHEMA_10)
         throw CalException(QStringLiteral("No reader selected: variant='%1' schema='%2', identifier='%3'.")
                                .arg(variant, schema, identifier));
-    return new OrdvaneCalibrationReader(path);
+    auto* reader = new OrdvaneCalibrationReader(path);
+    reader->_text = std::move(text);
+    reader->_haveText = true;
+    return reader;
+}
+
+QString CalibrationReader::takeText()
+{
+    if (!_haveText) {
+        QFile file(_fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
+        return readBounded(file, _fileName);
+    }
+    _haveText = false;
+    return std::exchange(_text, QString());
 }
 
 void CalibrationReader::xmlFormat(QString& text)
@@ -207,21 +244,13 @@ void CalibrationReader::xmlFormat(QString& text)
 bool CalibrationReader::read(CalibrationState* state)
 {
     logMessage(QStringLiteral("Loading calibration from file '%1'...").arg(_fileName));
-    QFile file(_fileName);
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
-        QString text = readBounded(file, _fileName);
-        file.close();
+        QString text = takeText();
         xmlFormat(text);
         _state = state;
-        // No document type declaration anywhere: a calibration file has no use for entities, nor
-        // for hundreds of attributes.
+        // No document type with declarations anywhere, nor hundreds of attributes: found in the
+        // text before the one parse, and the dialect refuses a document type it meets as well.
         refuseCostlyMarkup(text);
-        for (QXmlStreamReader scan(text); !scan.atEnd();) {
-            scan.readNext();
-            refuseDtd(scan);
-        }
         QXmlStreamReader reader(text);
         readDocument(reader);
         if (reader.hasError())
@@ -244,13 +273,8 @@ bool CalibrationReader::read(CalibrationState* state)
 bool CalibrationReader::readText(QString& text)
 {
     logMessage(QStringLiteral("Opening calibration from file '%1'...").arg(_fileName));
-    QFile file(_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logError(CC_LOCATION, QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
-        return false;
-    }
     try {
-        text = readBounded(file, _fileName);
+        text = takeText();
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
         return false;

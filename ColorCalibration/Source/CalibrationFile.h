@@ -36,6 +36,8 @@ public:
     explicit CalibrationReader(const QString& fileName);
     ~CalibrationReader() override;
 
+    // The reader of the file's dialect, holding the text read for its header: its read() or
+    // readText() reads the file no more.
     static CalibrationReader* factory(const QString& path, const QString& expectedIdentifier);
     static bool readHeader(const QString& path, QString& schema, QString& variant, QString& identifier);
     static QString getAttributeData(const QString& name, const QXmlStreamReader& reader);
@@ -54,8 +56,17 @@ protected:
     static void refuseCostlyMarkup(const QString& text);
     // The text of the open file up to its first zero; a file beyond the size bound is thrown out.
     static QString readBounded(QFile& file, const QString& path);
+    // The whole text of the file, bounded; false (with a log line) when it cannot be read.
+    static bool readHeaderText(const QString& path, QString& text);
+    // The header of the text; false (with a log line) when it is refused or incomplete.
+    static bool readHeaderOf(const QString& text, QString& schema, QString& variant, QString& identifier);
+    // The file's text as read, or read now (a bound beyond the size is thrown out); the text kept
+    // from the factory is handed out once.
+    QString takeText();
 
     QString _fileName;
+    QString _text;
+    bool _haveText = false;
     CalibrationState* _state = nullptr;
 };
 

@@ -280,6 +280,29 @@ TEST_F(OrdvaneCalibrationFileTest, StatesThatCannotBeWrittenLeaveTheOldFile)
     }
 }
 
+// The factory reads the file once: its reader takes the body from the text the header came from,
+// and a file replaced or removed after the header was read changes nothing.
+TEST_F(OrdvaneCalibrationFileTest, TheFactorysReaderReadsTheBodyTheHeaderWasReadFrom)
+{
+    const QString seed = QStringLiteral(VELQUOR_CALIBRATION_CORPUS "/ordvane-full.xml");
+    const QString path = folder.filePath("once.xml");
+    ASSERT_TRUE(QFile::copy(seed, path));
+    std::unique_ptr<CalibrationReader> reader(CalibrationReader::factory(path, QString()));
+    ASSERT_TRUE(QFile::remove(path));
+    CalibrationState state;
+    ASSERT_TRUE(reader->read(&state)) << log.phase(FileObserver::LOG_DEFAULT).join('\n').toStdString();
+    EXPECT_EQ(state.profilePath, "/x/y/Office.icc");
+    EXPECT_TRUE(state.uniformity);
+
+    // The text is handed out once: a second use reads the file as it is now.
+    QString text;
+    EXPECT_FALSE(reader->readText(text));
+    EXPECT_TRUE(log.has(QStringLiteral("Could not open calibration file '%1'.").arg(path)));
+    ASSERT_TRUE(QFile::copy(seed, path));
+    ASSERT_TRUE(reader->readText(text));
+    EXPECT_TRUE(text.contains("<Profile"));
+}
+
 TEST_F(OrdvaneCalibrationFileTest, TheFuzzCorpusSeedIsAWholeCalibration)
 {
     CalibrationState state;

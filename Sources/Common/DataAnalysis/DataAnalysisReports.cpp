@@ -285,8 +285,9 @@ void DataAnalysisView::on_btnAddToTrending_clicked()
         PromptService::information(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
             tr("This measurement was successfully added to the trend file."));
     } else {
-        PromptService::warning(
-            QApplication::activeWindow(), QStringLiteral("Error"), tr("Unable to add measurement to the trend file."));
+        const QString beyond = DisplayQATrendingFile::beyondBoundText(id);
+        PromptService::warning(QApplication::activeWindow(), QStringLiteral("Error"),
+            beyond.isEmpty() ? tr("Unable to add measurement to the trend file.") : beyond);
     }
 }
 

@@ -41,9 +41,12 @@ bool readBounded(const QString& hardwareId, QFile& in, QByteArray* content)
 {
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
-    if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
-        return true;
+    // A file past the bound is not read at all.
+    if (in.isSequential() || in.size() <= DisplayQATrendingFile::kMaxFileSize) {
+        *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
+        if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
+            return true;
+    }
     content->clear();
     logRefusedTrend(hardwareId,
         QStringLiteral("it is larger than %1 MB, more than any trend holds.")
@@ -89,6 +92,17 @@ void DisplayQATrendingFile::setTrendFolderForTests(const QString& folder)
     folderOverride() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (!folder.isEmpty())
         QDir().mkpath(folder);
+}
+
+QString DisplayQATrendingFile::beyondBoundText(const QString& hardwareId)
+{
+    const QFileInfo file(trendFilePath(hardwareId));
+    if (!file.isFile() || file.size() <= kMaxFileSize)
+        return QString();
+    return tr("The QA trend file %1 is larger than %2 MB, more than any trend holds. It is kept as it is, but "
+              "its trend is not shown and no measurement can be added to it.")
+        .arg(QDir::toNativeSeparators(file.filePath()))
+        .arg(kMaxFileSize / (1024 * 1024));
 }
 
 QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
@@ -202,6 +216,11 @@ bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double ave
 
 bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when)
 {
+    const QString beyond = beyondBoundText(hardwareId);
+    if (!beyond.isEmpty()) {
+        logRefusedTrendText(QStringLiteral("No measurement is added: %1").arg(beyond));
+        return false;
+    }
     filesave::SaveFile file;
     QDomDocument document;
     QDomElement root;

@@ -21,12 +21,15 @@ public:
     // A trend file beyond this size is refused unread: a measurement a day for a century stays
     // under a tenth of it.
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+    // The sentence the user is told when the display's trend file is beyond kMaxFileSize, else empty.
+    // Such a file is kept as it is: it shows no trend and takes no new measurement.
+    static QString beyondBoundText(const QString& hardwareId);
     // Time stamp ("2015 03 07 - 09:05:02") to average colour difference; empty when there is no
     // readable file.
     static QMap<QString, double> readTrendData(const QString& hardwareId);
     // Appends one measurement (now, or when; the average with two decimals), creating the file when
-    // missing; false when the file cannot be read, has another root, or cannot be written, and then
-    // the old file stays as it was.
+    // missing; false when the file cannot be read, is beyond the bound, has another root, or cannot
+    // be written, and then the old file stays as it was.
     static bool addMeasurement(const QString& hardwareId, double averageDeltaE);
     static bool addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when);
     // The folder the files lie in; empty puts the workspace's own back.

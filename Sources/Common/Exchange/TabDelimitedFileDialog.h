@@ -37,6 +37,8 @@ public:
     // The file's rows in place of the chart's patches; the reference chart's colour space says how many
     // device values start a row. kLoaded, or kNotLoaded with the chart unchanged.
     int loadFile(const QString& path, TestChartInfo& reference, bool askMeasurementCondition);
+    // The sentence for the user when the last loadFile refused a file beyond the reader's bounds.
+    const QString& refusal() const { return m_reader.refusal(); }
 
     bool writeTabDelimitedData(QTextStream& stream);
     bool canExportInkColors() const;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QRegularExpression>
 #include "FileSave/SaveFile.h"
 #include <QTextStream>
@@ -312,6 +313,7 @@ bool TabDelimitedFileReader::parseRow(const QStringList& values)
 int TabDelimitedFileReader::loadFile(
     const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition)
 {
+    m_refusal.clear();
     return loadFileFrom(path, reference, askCondition, true);
 }
 
@@ -321,6 +323,14 @@ int TabDelimitedFileReader::loadFileFrom(
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return kNotLoaded;
+    }
+    // A pipe has no size to check, and no chart comes from one.
+    if (file.isSequential() || file.size() > kMaxFileSize) {
+        m_refusal = QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(kMaxFileSize / (1024 * 1024));
+        mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return kNotLoaded;
     }
     QTextStream stream(&file);
@@ -353,13 +363,22 @@ int TabDelimitedFileReader::loadFileFrom(
     // A refused file gives the chart back its patches and condition: callers need not pass a copy.
     QList<ZVCT::Patch> previousPatches;
     previousPatches.swap(m_chart->patches());
+    const auto giveBack = [&] {
+        m_chart->patches().swap(previousPatches);
+        m_chart->setSelectedMeasurementCondition(previousCondition);
+        return kNotLoaded;
+    };
     for (;;) {
-        const QStringList values = splitValues(line);
-        if (values.size() != valueCount || !parseRow(values)) {
-            m_chart->patches().swap(previousPatches);
-            m_chart->setSelectedMeasurementCondition(previousCondition);
-            return kNotLoaded;
+        if (m_chart->patches().size() >= kMaxPatches) {
+            m_refusal = QObject::tr("The file %1 is not read: it holds more than %2 patches, far beyond any chart.")
+                            .arg(QFileInfo(path).fileName())
+                            .arg(kMaxPatches);
+            mainLog()->error(VELQUOR_LOCATION, m_refusal);
+            return giveBack();
         }
+        const QStringList values = splitValues(line);
+        if (values.size() != valueCount || !parseRow(values))
+            return giveBack();
         if (stream.atEnd())
             break;
         line = stream.readLine();

@@ -17,6 +17,11 @@ class TestChartInfo;
 
 class TabDelimitedFileReader {
 public:
+    // The largest chart the program lays out holds a few thousand patches, a file of them well under
+    // a megabyte; a kept patch costs some 500 bytes, so these leave wide headroom and still stop a
+    // file that would take seconds and gigabytes before the chart is refused.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    static constexpr int kMaxPatches = 100000;
     // Results of loadFile.
     static constexpr int kLoaded = 0;
     static constexpr int kNotLoaded = 2;
@@ -32,6 +37,8 @@ public:
     // many device values start a row. With a question the rows take its condition. kLoaded, or
     // kNotLoaded with the chart unchanged.
     int loadFile(const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition);
+    // The sentence for the user when the last loadFile refused a file beyond the bounds; else empty.
+    const QString& refusal() const { return m_refusal; }
 
     bool writeTabDelimitedData(QTextStream& stream);
     bool canExportInkColors() const;
@@ -56,6 +63,7 @@ private:
 
     TestChartInfo* m_chart;
     TabDelimitedInfo m_info;
+    QString m_refusal;
 };
 
 #endif

@@ -53,7 +53,7 @@ void DisplayQATrendsModel::onDisplayIndexChanged(int index)
     m_current = index;
     if (!hasDisplay(index))
         return;
-    m_trendData = DisplayQATrendingFile::readTrendData(m_displays.at(index).hardwareId);
+    readTrend(m_displays.at(index).hardwareId);
     emit enableResetButton(!m_trendData.isEmpty());
     emit sgUpdateView();
 }
@@ -65,7 +65,7 @@ void DisplayQATrendsModel::onRemoveDate(const QString& str)
     const QString id = m_displays.at(m_current).hardwareId;
     if (!DisplayQATrendingFile::removeMeasurements(id, str))
         return;
-    m_trendData = DisplayQATrendingFile::readTrendData(id);
+    readTrend(id);
     emit sgUpdateView();
 }
 
@@ -85,5 +85,12 @@ void DisplayQATrendsModel::resetTrendData(QWidget* parent)
     // A failed deletion is not reported: the page shows an empty trend until the display is read again.
     DisplayQATrendingFile::deleteTrendFile(display.hardwareId);
     m_trendData.clear();
+    m_trendNotice = DisplayQATrendingFile::beyondBoundText(display.hardwareId);
     emit sgUpdateView();
+}
+
+void DisplayQATrendsModel::readTrend(const QString& hardwareId)
+{
+    m_trendData = DisplayQATrendingFile::readTrendData(hardwareId);
+    m_trendNotice = DisplayQATrendingFile::beyondBoundText(hardwareId);
 }

@@ -29,6 +29,8 @@ public:
     QStringList displayNames() const;
     int currentDisplayIndex() const { return m_current; }
     const QMap<QString, double>& trendData() const { return m_trendData; }
+    // Why the current display's trend is not shown though its file is there; else empty.
+    const QString& trendNotice() const { return m_trendNotice; }
     const QList<DisplayEntry>& displays() const { return m_displays; }
     // Deletes the current display's trend file after the question box over parent is answered Yes.
     void resetTrendData(QWidget* parent);
@@ -48,7 +50,11 @@ private:
     DisplayQAReferenceInfo* m_info = nullptr;
     QList<DisplayEntry> m_displays;
     int m_current = 0;
+    // The trend and notice of the display's file, read again.
+    void readTrend(const QString& hardwareId);
+
     QMap<QString, double> m_trendData;
+    QString m_trendNotice;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "DisplayQATrendsView.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QSettings>
 
 #include "CheckedConnect.h"
@@ -18,6 +20,12 @@ DisplayQATrendsView::DisplayQATrendsView(DisplayQATrendsModel* model, QWidget* p
     m_plot = new TrendingCurvePlot(this);
     m_plot->initPlot();
     ui->_reflectionContainerWidgetCurve->setWidget(m_plot);
+    m_notice = new QLabel(ui->_trendViewPage);
+    m_notice->setObjectName(QStringLiteral("_trendNoticeLabel"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(ui->_trendViewPage->layout()))
+        layout->insertWidget(0, m_notice);
     // Filled before the connections, so filling loads nothing.
     ui->_displayNamesComboBox->addItems(m_model->displayNames());
     ui->lblTrendingIcon->setPixmap(QPixmap(
@@ -38,6 +46,8 @@ void DisplayQATrendsView::onUpdateView()
 {
     const QMap<QString, double> data = m_model->trendData();
     m_plot->setTrendData(data);
+    m_notice->setText(m_model->trendNotice());
+    m_notice->setVisible(!m_model->trendNotice().isEmpty());
 }
 
 void DisplayQATrendsView::showEvent(QShowEvent* event)

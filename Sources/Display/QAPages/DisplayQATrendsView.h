@@ -8,6 +8,7 @@
 #include "WorkflowTypes.h"
 
 class DisplayQATrendsModel;
+class QLabel;
 class TrendingCurvePlot;
 
 namespace Ui {
@@ -24,6 +25,8 @@ public:
     DisplayQATrendsModel* model() const { return m_model; }
     TrendingCurvePlot* plot() const { return m_plot; }
     Ui::DisplayQATrendsForm* form() const { return ui; }
+    // Above the plot: why a display's trend file is not shown; hidden when there is nothing to say.
+    QLabel* noticeLabel() const { return m_notice; }
 
 signals:
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
@@ -43,6 +46,7 @@ private:
     Ui::DisplayQATrendsForm* ui = nullptr;
     DisplayQATrendsModel* m_model = nullptr;
     TrendingCurvePlot* m_plot = nullptr;
+    QLabel* m_notice = nullptr;
 };
 
 #endif

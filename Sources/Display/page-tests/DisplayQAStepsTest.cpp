@@ -724,6 +724,44 @@ TEST_F(TrendsPageTest, ThePageShowsTheReferenceStepsDisplayAndRemovesDays)
     EXPECT_EQ(DisplayQATrendingFile::readTrendData(QStringLiteral("hw-b")).size(), 29);
 }
 
+TEST_F(TrendsPageTest, ATrendFilePastItsBoundIsSaidOnThePageAndKept)
+{
+    writeTrend(QStringLiteral("hw-a"), 3);
+    const QString past = DisplayQATrendingFile::trendFilePath(QStringLiteral("hw-b"));
+    {
+        QFile out(past);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version=\"1.0\"?>\n<Trending>\n<!-- "
+            + QByteArray(int(DisplayQATrendingFile::kMaxFileSize), ' ') + " -->\n</Trending>\n");
+    }
+    const QByteArray before = [&] {
+        QFile in(past);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    info.displayIndex = 1;
+    DisplayQATrendsModel model(&info, { display(0, "Left", "hw-a"), display(1, "Right", "hw-b") });
+    DisplayQATrendsView page(&model);
+    page.resize(1000, 700);
+    page.show();
+    EXPECT_TRUE(model.trendData().isEmpty());
+    EXPECT_TRUE(page.noticeLabel()->isVisible());
+    EXPECT_EQ(page.noticeLabel()->text(),
+        QStringLiteral("The QA trend file %1 is larger than 4 MB, more than any trend holds. It is kept as it is, but "
+                       "its trend is not shown and no measurement can be added to it.")
+            .arg(QDir::toNativeSeparators(past)));
+    EXPECT_FALSE(page.form()->_resetTrendDataButton->isEnabled());
+    QApplication::processEvents();
+    saveArtifact(page, QStringLiteral("display-qa-trend-past-bound.png"));
+
+    // Another display's trend shows without it; the file stays as it was.
+    page.form()->_displayNamesComboBox->setCurrentIndex(0);
+    EXPECT_EQ(model.trendData().size(), 3);
+    EXPECT_FALSE(page.noticeLabel()->isVisible());
+    QFile in(past);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll() == before);
+}
+
 TEST_F(TrendsPageTest, ResetDeletesTheTrendOnlyAfterYes)
 {
     writeTrend(QStringLiteral("hw-a"), 3);

@@ -229,6 +229,8 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             if (dialog.loadFile(fileName, copy, true) == 0) {
                 *_model->testChartInfo() = copy;
                 loaded = true;
+            } else {
+                error = dialog.refusal();
             }
         }
     } else if (ends(".mxf") || ends(".cxf") || ends(".rmxf")) {

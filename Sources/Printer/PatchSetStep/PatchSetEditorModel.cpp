@@ -72,6 +72,7 @@ void PatchSetEditorModel::replaceChart(const TestChartInfo& chart)
 
 bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& selectedFilter)
 {
+    m_loadRefusal.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
@@ -84,8 +85,10 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
         if (selectedFilter.contains(QLatin1String("(TDT)"))) {
             TestChartInfo copy(m_chart);
             TabDelimitedFileDialog reader(&copy, TabDelimitedInfo(), QApplication::activeWindow());
-            if (reader.loadFile(path, copy, false) != TabDelimitedFileDialog::kLoaded)
+            if (reader.loadFile(path, copy, false) != TabDelimitedFileDialog::kLoaded) {
+                m_loadRefusal = reader.refusal();
                 return false;
+            }
             replaceChart(copy);
             emit sgUpdateView();
             return true;

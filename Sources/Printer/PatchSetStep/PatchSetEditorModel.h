@@ -29,6 +29,8 @@ public:
 
     // The filter is the one chosen in the open dialog, empty for a dropped file.
     bool loadPatchSetFile(const QString& path, const QString& selectedFilter);
+    // Why the last loadPatchSetFile refused the file, when its reader told the user; else empty.
+    const QString& loadRefusal() const { return m_loadRefusal; }
     bool loadPatchSetFromCxf(const KaleonString& text, const QString& title);
     bool importCxfPatches(const QString& path);
     bool importPortavelXml(const QString& path);
@@ -64,6 +66,7 @@ private:
 
     TestChartInfo m_chart;
     CxfWrapper* m_cxfWrapper = nullptr;
+    QString m_loadRefusal;
 };
 
 #endif

@@ -830,7 +830,9 @@ bool PatchSetEditorView::onPatchSetDropped(const QString& path, const QString& s
         _titleLabel->setText(m_model->title());
         emit sgEnableSaveButton(true);
     } else {
-        PromptService::warning(QApplication::activeWindow(), applicationName(), tr("Cannot load patch set file"));
+        const QString refusal = m_model->loadRefusal();
+        PromptService::warning(QApplication::activeWindow(), applicationName(),
+            refusal.isEmpty() ? tr("Cannot load patch set file") : refusal);
     }
     emit sgUpdateMetaInfo(QString::number(m_model->patches().size()));
     return loaded;

@@ -434,15 +434,17 @@ int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& pa
         TestChartInfo read(chart());
         read.setColorSpace(space);
         int result = TabDelimitedFileDialog::kNotLoaded;
+        QString refusal;
         {
             OverrideCursor wait(Qt::WaitCursor);
             TabDelimitedFileDialog dialog(&read, info, QApplication::activeWindow());
             result = dialog.loadFile(path, read, true);
+            refusal = dialog.refusal();
         }
         if (result == 1)
             return 1;
         if (result != TabDelimitedFileDialog::kLoaded) {
-            showWarningMessage(tr("Invalid Tab Delimited Text measurement file."));
+            showWarningMessage(refusal.isEmpty() ? tr("Invalid Tab Delimited Text measurement file.") : refusal);
             return 2;
         }
         if (!checkChart(&read))

@@ -421,14 +421,24 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
         ASSERT_TRUE(patch.measuredColorByIndex(0, measured));
         measured->addColorValue(new ZVCT::XYZColorValue(0.2, 0.21, 0.22));
     }
+    // A file of another kind, or a trend past its bound, stands in the way.
+    const QByteArray pastBound = "<?xml version=\"1.0\"?>\n<Trending>\n<!-- "
+        + QByteArray(int(DisplayQATrendingFile::kMaxFileSize), ' ') + " -->\n</Trending>\n";
+    const QString pastBoundFile = DisplayQATrendingFile::trendFilePath(QStringLiteral("display-8"));
     const struct {
         QString id;
         bool writable;
+        QByteArray standing;
         QString text;
     } cases[] = {
-        { QStringLiteral("../display-7"), true,
+        { QStringLiteral("../display-7"), true, QByteArray(),
             QStringLiteral("This measurement was successfully added to the trend file.") },
-        { QStringLiteral("display/7"), false, QStringLiteral("Unable to add measurement to the trend file.") },
+        { QStringLiteral("display/7"), false, "<Other/>",
+            QStringLiteral("Unable to add measurement to the trend file.") },
+        { QStringLiteral("display-8"), false, pastBound,
+            QStringLiteral("The QA trend file %1 is larger than 4 MB, more than any trend holds. It is kept as it is, "
+                           "but its trend is not shown and no measurement can be added to it.")
+                .arg(QDir::toNativeSeparators(pastBoundFile)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -437,10 +447,9 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
         ASSERT_TRUE(page.analysisDone());
         const QString trendFile = DisplayQATrendingFile::trendFilePath(c.id);
         if (!c.writable) {
-            // A file of another kind stands in the way.
             QFile other(trendFile);
             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            other.write("<Other/>");
+            other.write(c.standing);
         }
         RecordedPrompts prompts;
         page.form()->btnAddToTrending->setEnabled(true);
@@ -449,6 +458,11 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
         EXPECT_EQ(prompts.texts.first(), c.text);
         EXPECT_EQ(prompts.titles.first(), c.writable ? Customization::getInstance()->applicationName() : "Error");
         EXPECT_EQ(QFileInfo(trendFile).absolutePath(), QDir(path(QStringLiteral("DisplayQATrending"))).absolutePath());
+        if (!c.writable) {
+            QFile file(trendFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == c.standing) << "the file in the way stays as it was";
+        }
         if (c.writable) {
             QFile file(trendFile);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -220,3 +220,43 @@ TEST_F(TrendFileTest, EachAddAppendsOneMeasurementAndAnUnreadableFileIsLeftAlone
     ASSERT_TRUE(stranger.open(QIODevice::ReadOnly));
     EXPECT_EQ(stranger.readAll(), QByteArray("<Other/>"));
 }
+
+TEST_F(TrendFileTest, AFilePastTheBoundIsSaidKeptByteForByteAndTakesNoEntry)
+{
+    // Years of history with a long comment: a whole trend document, one byte past the bound.
+    QByteArray bytes = threeDays;
+    const QByteArray comment = "<!--  -->\n";
+    bytes.insert(kHeader.size(),
+        "<!-- " + QByteArray(int(TF::kMaxFileSize) - bytes.size() - comment.size() + 1, ' ') + " -->\n");
+    ASSERT_EQ(bytes.size(), TF::kMaxFileSize + 1);
+    write(id, bytes);
+    const QString sentence
+        = QStringLiteral("The QA trend file %1 is larger than 4 MB, more than any trend holds. It is "
+                         "kept as it is, but its trend is not shown and no measurement can be "
+                         "added to it.")
+              .arg(QDir::toNativeSeparators(TF::trendFilePath(id)));
+    EXPECT_EQ(TF::beyondBoundText(id), sentence);
+
+    const LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+    EXPECT_FALSE(TF::addMeasurement(id, 0.5, QDateTime(QDate(2016, 1, 1), QTime(9, 0))));
+    EXPECT_FALSE(TF::removeMeasurements(id, QStringLiteral("2015 03 07")));
+    EXPECT_EQ(log.errors(),
+        (QStringList { QStringLiteral("The QA trend file SN-4711.xml is not read: it is larger than 4 MB, more than "
+                                      "any trend holds."),
+            QStringLiteral("No measurement is added: ") + sentence,
+            QStringLiteral("The QA trend file SN-4711.xml is not read: it is larger than 4 MB, more than any trend "
+                           "holds.") }));
+    EXPECT_EQ(read(id), bytes);
+    EXPECT_EQ(
+        QDir(QFileInfo(TF::trendFilePath(id)).absolutePath()).entryList(QDir::Files), QStringList { "SN-4711.xml" })
+        << "nothing written beside it";
+
+    // A little shorter, the same history reads and takes the entry.
+    bytes.remove(kHeader.size() + 5, 200);
+    write(id, bytes);
+    EXPECT_TRUE(TF::beyondBoundText(id).isEmpty());
+    EXPECT_EQ(TF::readTrendData(id).size(), 4);
+    EXPECT_TRUE(TF::addMeasurement(id, 0.5, QDateTime(QDate(2016, 1, 1), QTime(9, 0))));
+    EXPECT_EQ(TF::readTrendData(id).size(), 5);
+}

@@ -490,6 +490,72 @@ TEST_F(TabDelimitedFileTest, RefusedFileLeavesTheChartAsItWas)
     EXPECT_EQ(conversionLog.errors(), QStringList { "Unable to open file: " + missing });
 }
 
+TEST_F(TabDelimitedFileTest, FilesFarBeyondAnyChartAreRefusedWithASentenceAndTheChartStays)
+{
+    QByteArray rows;
+    for (int i = 0; i < TabDelimitedFileReader::kMaxPatches; ++i)
+        rows += "10\t20\t30\n";
+    const QString atBound = pathOf("at bound.txt");
+    writeFile(atBound, rows);
+    const QString pastBound = pathOf("past bound.txt");
+    writeFile(pastBound, rows + "40\t50\t60\n");
+    QByteArray lone = rows + "40\t50\t60\n";
+    lone.replace('\n', '\r');
+    const QString pastBoundLoneReturns = pathOf("lone returns.txt");
+    writeFile(pastBoundLoneReturns, lone);
+    // Sparse: its size is refused before a byte of it is read.
+    const QString large = pathOf("large.txt");
+    writeFile(large, "10\t20\t30\n");
+    ASSERT_TRUE(QFile::resize(large, TabDelimitedFileReader::kMaxFileSize + 1));
+
+    const QString patchesText = QStringLiteral("it holds more than 100000 patches, far beyond any chart.");
+    const struct {
+        QString path, refusal;
+    } cases[] = {
+        { pastBound, QStringLiteral("The file past bound.txt is not read: ") + patchesText },
+        { pastBoundLoneReturns, QStringLiteral("The file lone returns.txt is not read: ") + patchesText },
+        { large, QStringLiteral("The file large.txt is not read: it is larger than 64 MB, far beyond any chart.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TestChartInfo chart;
+        fillKnownChart(chart);
+        TabDelimitedFileDialog dialog(&chart, TabDelimitedInfo());
+        LogFileWatch log;
+        EXPECT_EQ(dialog.loadFile(c.path, chart, false), TabDelimitedFileDialog::kNotLoaded);
+        EXPECT_EQ(dialog.refusal(), c.refusal);
+        EXPECT_EQ(log.errors(), QStringList { c.refusal });
+        expectKnownChart(chart);
+
+        // The next file read says nothing of the last one.
+        ASSERT_EQ(dialog.loadFile(atBound, chart, false), TabDelimitedFileDialog::kLoaded);
+        EXPECT_TRUE(dialog.refusal().isEmpty());
+        EXPECT_EQ(chart.patches().size(), TabDelimitedFileReader::kMaxPatches);
+    }
+}
+
+TEST_F(TabDelimitedFileTest, TheLargestChartReadsWithItsMeasurements)
+{
+    // 2,033 CMYK patches with L*a*b* and 36 bands, the largest chart laid out, as the writer leaves it.
+    TestChartInfo written;
+    written.setColorSpace(1);
+    written.setSelectedMeasurementCondition(eIlluminationM0);
+    for (int i = 0; i < 2033; ++i) {
+        ZVCT::Patch patch = devicePatch({ double(i % 101), double(i % 7), 50, double(i / 20) });
+        addMeasurement(patch, eIlluminationM0, { 50, double(i % 11), -3 }, spectrumFor(i));
+        written.patches().append(patch);
+    }
+    const QString path = pathOf("largest.txt");
+    ASSERT_TRUE(save(written, path));
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    chart.setSelectedMeasurementCondition(eIlluminationM0);
+    ASSERT_EQ(load(chart, path), TabDelimitedFileDialog::kLoaded);
+    ASSERT_EQ(chart.patches().size(), 2033);
+    EXPECT_EQ(targetOf(chart.patches().last()), QVector<double>({ 2032 % 101, 2032 % 7, 50, 2032 / 20 }));
+    EXPECT_EQ(coordinatesOf(chart.patches().last(), eIlluminationM0, kZVColorSpaceSpectral).size(), 36);
+}
+
 TEST_F(TabDelimitedFileTest, PatchesAreLaidOutRowByRowOnTheSmallestSquare)
 {
     struct Geometry {

@@ -324,6 +324,25 @@ TEST_F(PatchSetEditorViewTest, ImportsSwitchTheColourSpaceAndSavesTitleThePage)
 
 // A name typed without the chosen kind's suffix gets it, so the patch-set folder's listing and the
 // editor's own Load find the file; a name that has it is kept as typed.
+TEST_F(PatchSetEditorViewTest, ATabDelimitedFileFarBeyondAnyChartIsRefusedWithItsReason)
+{
+    model.patches() = devicePatches(3, 0);
+    QByteArray rows;
+    for (int i = 0; i <= 100000; ++i)
+        rows += "10\t20\t30\n";
+    const QString path = files.write(QStringLiteral("rows.txt"), rows);
+    EXPECT_FALSE(view.onPatchSetDropped(path, QStringLiteral("Tab Delimited Text files (TDT) (*.txt)")));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.last().text,
+        QStringLiteral("The file rows.txt is not read: it holds more than 100000 patches, far beyond any chart."));
+    EXPECT_EQ(model.patches().size(), 3);
+
+    // Another failure keeps the page's own sentence.
+    EXPECT_FALSE(view.onPatchSetDropped(files.write(QStringLiteral("words.txt"), "a\tb\nc\n"),
+        QStringLiteral("Tab Delimited Text files (TDT) (*.txt)")));
+    EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Cannot load patch set file"));
+}
+
 TEST_F(PatchSetEditorViewTest, ATypedNameGetsTheSuffixOfTheChosenKind)
 {
     TestChartInfo chart;
