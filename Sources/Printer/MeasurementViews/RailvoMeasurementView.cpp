@@ -1074,8 +1074,8 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
             continue;
         auto colour = std::make_unique<ZVCT::MeasuredColor>();
         if (!colour->setMeasuredColorValues(reading)) {
-            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("RailvoMeasurementView::judgeRow. Error converting ZVD Measurements"));
+            instrumentMeasurementLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error converting ZVD Measurements"));
             readings.clear();
             return 1;
         }

@@ -1404,8 +1404,8 @@ TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothin
 // speed hint, and stores nothing. Printed, the table's page goes on to the corners.
 TEST_F(InstrumentPagesTest, ALayoutNotPrintedYetIsMeasuredByNoInstrument)
 {
-    const QString unprinted
-        = QStringLiteral("This test chart layout has not been printed yet. Please print the chart first, then measure it.");
+    const QString unprinted = QStringLiteral(
+        "This test chart layout has not been printed yet. Please print the chart first, then measure it.");
     // The sheet printed before, of the same patches in rows of eleven.
     const auto sheetBefore = [](const TestChartInfo& laidOut) {
         TestChartInfo before;

@@ -323,8 +323,10 @@ TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<QPair<int, bool>> green;
-        const QMetaObject::Connection watching = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen,
-            [&green](eWorkflowStep step, bool on) { green.append({ int(step), on }); });
+        const QMetaObject::Connection watching
+            = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
+                  green.append({ int(step), on });
+              });
         activate(ui().deviceTypeComboBox, QString::fromLatin1(c.instrument));
         EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), false } }));
         EXPECT_TRUE(chart.isLayoutUnprinted());
