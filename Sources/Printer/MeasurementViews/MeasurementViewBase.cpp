@@ -326,6 +326,20 @@ bool MeasurementViewBase::isMeasuredWhole() const
     return tci && tci->hasMeasurements() && unmeasuredInOwnConditions().isEmpty();
 }
 
+bool MeasurementViewBase::refusesUnprintedLayout()
+{
+    const TestChartInfo* tci = chart();
+    if (!tci || !tci->isLayoutUnprinted())
+        return false;
+    ui->_messageLabel->setText(unprintedLayoutText());
+    return true;
+}
+
+QString MeasurementViewBase::unprintedLayoutText()
+{
+    return tr("This test chart layout has not been printed yet. Please print the chart first, then measure it.");
+}
+
 bool MeasurementViewBase::showCompleteChart()
 {
     const TestChartInfo* tci = chart();

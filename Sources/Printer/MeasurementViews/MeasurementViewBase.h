@@ -140,6 +140,10 @@ protected:
     QMap<int, int> unmeasuredInOwnConditions() const;
     // Every patch read in the page's own conditions: another instrument's readings do not count.
     bool isMeasuredWhole() const;
+    // The chart was laid out again and not printed since: the sheets at hand are of the layout
+    // before, so nothing is measured. True after the page said so.
+    bool refusesUnprintedLayout();
+    static QString unprintedLayoutText();
     // The measurement conditions shown again: the chart's, or before the first reading the mode's.
     void showConditionsOfMode();
     virtual void registerDeviceListener() { }

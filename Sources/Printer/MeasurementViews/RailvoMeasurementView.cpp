@@ -451,6 +451,8 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
     }
     if (table && table->currentStep() != 0 && refusesBrightenerChart())
         showBrightenerRefusal();
+    else
+        refusesUnprintedLayout();
     showConditionsOfMode();
 }
 
@@ -492,6 +494,9 @@ void RailvoMeasurementView::on_measureButton_clicked()
         showBrightenerRefusal();
         return;
     }
+    // The sheets at hand are of the chart's layout before: the table is asked nothing.
+    if (refusesUnprintedLayout())
+        return;
     // Readings of another condition on the chart are not this table's: nothing of them is replaced.
     if (isMeasuredWhole() && !agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
         return;
@@ -510,6 +515,7 @@ void RailvoMeasurementView::on_measureButton_clicked()
     emit sgMeasurementInProgress(true);
     stopRequested = false;
     cancelledPage = 0;
+    refusedPage = 0;
     if (_scene) {
         _scene->setHighlightMode(0);
         _scene->clearHighlight();
@@ -632,8 +638,19 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             showBrightenerRefusal();
             return;
         }
+        // A refused sheet's rows that still come are over.
+        if (refusedPage)
+            return;
         _model->useDefaultCalibrationStandard();
-        const int result = processMeasurementsReceived(row);
+        // The row is judged before anything of it is stored.
+        std::vector<RowReading> readings;
+        int result = judgeRow(row, readings);
+        if (result == 2 && !confirmColorDifference()) {
+            refuseSheet(table);
+            return;
+        }
+        if (result != 1 && !storeRow(readings))
+            result = 1;
         if (result == 0) {
             bool ok = false;
             const int serial = QString::fromStdString(table->serialNumber()).toInt(&ok, 10);
@@ -645,10 +662,7 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
             _model->setSelectedIlluminationMode(mode);
             _updateForStoredRow = false;
-        } else if (result == 2) {
-            if (!confirmColorDifference())
-                stopRequested = true;
-        } else {
+        } else if (result == 1) {
             QTimer::singleShot(50, this, &RailvoMeasurementView::onShowErrorDialog);
             stopRequested = true;
         }
@@ -664,6 +678,37 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
         }
         stopRun(table);
     });
+}
+
+void RailvoMeasurementView::refuseSheet(RailvoDeviceController* table)
+{
+    // What the table sent behind the question is of the same sheet: none of it is handled.
+    deferredCallbacks.clear();
+    putSheetBack();
+    refusedPage = _currentPage;
+    if (_scene)
+        _scene->clearHighlight();
+    onUpdateView();
+    if (table->currentStep() == 4) {
+        ui->cancelButton->setEnabled(false);
+        ui->_messageLabel->setText(tr("Canceling measurements. Please wait..."));
+        table->cancelScan();
+        return;
+    }
+    // Meanwhile the table ended the sheet itself (a row it could not read, or its last row).
+    giveRefusedSheetBack(table);
+}
+
+void RailvoMeasurementView::giveRefusedSheetBack(RailvoDeviceController* table)
+{
+    const int sheet = refusedPage;
+    refusedPage = 0;
+    abandonPreparation(table,
+        tr("Measurement canceled: the readings of page %1 were not kept. Make sure that page %1 of this test chart "
+           "lies on the Railvo table and press \"Measure\" to measure it again.")
+            .arg(sheet));
+    if (!table->isAttached())
+        deviceBecameOffline();
 }
 
 void RailvoMeasurementView::stopRun(RailvoDeviceController* table)
@@ -810,14 +855,18 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
         table->beginSequence();
         break;
     case 106:
-        if (cancelledPage)
+        if (refusedPage)
+            giveRefusedSheetBack(table);
+        else if (cancelledPage)
             giveCancelledSheetBack(table);
         else
             showReadyToMeasure(table);
         break;
     case 107:
         // A Cancel that reached the table after the sheet's last row lost nothing.
-        if (cancelledPage && chart && unmeasuredInOwnConditions().value(cancelledPage) > 0) {
+        if (refusedPage) {
+            giveRefusedSheetBack(table);
+        } else if (cancelledPage && chart && unmeasuredInOwnConditions().value(cancelledPage) > 0) {
             giveCancelledSheetBack(table);
         } else {
             cancelledPage = 0;
@@ -887,6 +936,7 @@ void RailvoMeasurementView::deviceBecameOffline()
     ui->_messageLabel->setText(tr("Device not connected"));
     _deviceReady = false;
     cancelledPage = 0;
+    refusedPage = 0;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(false);
     emit sgMeasurementInProgress(false);
@@ -899,6 +949,7 @@ void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceAttached(table);
     ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    refusesUnprintedLayout();
     labelModes(table);
     _deviceReady = true;
     ui->cancelButton->setEnabled(false);
@@ -957,6 +1008,8 @@ void RailvoMeasurementView::startRowMeasurement(RailvoDeviceController* table)
         scene->hidePositioningHelpers();
     if (_scene)
         _scene->highlightFirst();
+    sheetBefore.clear();
+    sheetStored.clear();
     showMeasuringRow(table);
     table->measure();
     ui->cancelButton->setEnabled(true);
@@ -983,13 +1036,20 @@ bool RailvoMeasurementView::confirmColorDifference()
 
 int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measurement>& row)
 {
+    std::vector<RowReading> readings;
+    const int verdict = judgeRow(row, readings);
+    if (verdict == 1)
+        return 1;
+    return storeRow(readings) ? verdict : 1;
+}
+
+int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::vector<RowReading>& readings)
+{
+    readings.clear();
     if (!_model || !_model->testChartInfo())
         return 1;
-    storedPlaces.clear();
     QList<ZVCT::Patch>& patches = _model->measurementPatches();
     const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
-    double sum = 0;
-    QVector<const ZVCT::Patch*> rated;
     // The readings of a row name one row: its patches are looked up in one pass over the chart,
     // the first in list order at each column, instead of one pass a reading.
     bool indexed = false;
@@ -1012,30 +1072,28 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
         ZVCT::Patch* patch = rowPatches.value(c, nullptr);
         if (!patch)
             continue;
-        ZVCT::MeasuredColor colour;
-        if (!colour.setMeasuredColorValues(reading)) {
-            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral(
-                    "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
+        auto colour = std::make_unique<ZVCT::MeasuredColor>();
+        if (!colour->setMeasuredColorValues(reading)) {
+            instrumentMeasurementLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error converting ZVD Measurements"));
+            readings.clear();
             return 1;
         }
-        if (!storeReading(*patch, colour)) {
-            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral(
-                    "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
-            return 1;
-        }
-        _model->noteMeasurementDataReplaced();
-        storedPlaces.append(QPoint(c, r));
-        if (rate)
-            rated.append(patch);
+        readings.push_back({ patch, std::move(colour), QPoint(c, r) });
     }
-    if (!rated.isEmpty()) {
-        sum = sumOfTarget2MeasurementDeltaE(rated);
+    double sum = 0;
+    if (rate && !readings.empty()) {
+        QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>> rated;
+        for (const RowReading& reading : readings) {
+            ZVCT::MeasuredColorValue* first = nullptr;
+            reading.colour->measuredColorByIndex(0, first);
+            rated.append({ reading.patch, first });
+        }
+        sum = sumOfTargetToReadingDeltaE(rated);
         if (sum < 0) {
             instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral(
-                    "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()"));
+                QStringLiteral("RailvoMeasurementView::judgeRow. Error calling getTarget2MeasurementDeltaE()"));
+            readings.clear();
             return 1;
         }
     }
@@ -1046,7 +1104,46 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
     return average > (cmyk ? 40.0 : 50.0) ? 2 : 0;
 }
 
-double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& patch)
+bool RailvoMeasurementView::storeRow(std::vector<RowReading>& readings)
+{
+    storedPlaces.clear();
+    for (RowReading& reading : readings) {
+        if (!sheetStored.contains(reading.patch)) {
+            sheetStored.insert(reading.patch);
+            sheetBefore.emplace_back(
+                reading.patch, std::make_unique<ZVCT::MeasuredColor>(reading.patch->measuredColors()));
+        }
+        if (!storeReading(*reading.patch, *reading.colour)) {
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
+            return false;
+        }
+        _model->noteMeasurementDataReplaced();
+        storedPlaces.append(reading.place);
+    }
+    return true;
+}
+
+void RailvoMeasurementView::putSheetBack()
+{
+    for (auto& [patch, before] : sheetBefore) {
+        patch->clearMeasurements();
+        if (!before->isEmpty())
+            patch->setMeasuredColor(*before);
+    }
+    const bool changed = !sheetBefore.empty();
+    sheetBefore.clear();
+    sheetStored.clear();
+    if (changed && _model)
+        _model->noteMeasurementDataReplaced();
+}
+
+namespace {
+
+// ΔE 1976 of the patch's estimated target against the reading; 0 for targets of more than four
+// inks, -1 when either is missing.
+double targetToReadingDeltaE(const ZVCT::Patch& patch, ZVCT::MeasuredColorValue* measured)
 {
     ZVCT::ColorValue* target = nullptr;
     if (!patch.targetColor(target) || !target || target->coordinates().size() <= 2) {
@@ -1062,9 +1159,8 @@ double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& pat
             QStringLiteral("RailvoMeasurementView::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab"));
         return -1;
     }
-    ZVCT::MeasuredColorValue* measured = nullptr;
     ZVCT::LabColorValue lab;
-    if (!patch.measuredColorByIndex(0, measured) || !measured || !measured->convertToDefaultLab(lab)) {
+    if (!measured || !measured->convertToDefaultLab(lab)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
         return -1;
@@ -1072,21 +1168,43 @@ double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& pat
     return estimated.deltaE(eDeltaEType(1), &lab);
 }
 
+ZVCT::MeasuredColorValue* firstReading(const ZVCT::Patch& patch)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    return patch.measuredColorByIndex(0, measured) ? measured : nullptr;
+}
+
+} // namespace
+
+double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& patch)
+{
+    return targetToReadingDeltaE(patch, firstReading(patch));
+}
+
 double RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches)
+{
+    QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>> pairs;
+    for (const ZVCT::Patch* patch : patches)
+        pairs.append({ patch, firstReading(*patch) });
+    return sumOfTargetToReadingDeltaE(pairs);
+}
+
+double RailvoMeasurementView::sumOfTargetToReadingDeltaE(
+    const QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>>& readings)
 {
     // A row's targets share their inks: one transform for all of them, instead of one a patch.
     QVector<QVector<double>> targets;
-    QVector<const ZVCT::Patch*> estimated;
-    for (const ZVCT::Patch* patch : patches) {
+    QVector<ZVCT::MeasuredColorValue*> estimated;
+    for (const auto& [patch, measured] : readings) {
         ZVCT::ColorValue* target = nullptr;
         if (!patch->targetColor(target) || !target || target->coordinates().size() <= 2)
-            return getTarget2MeasurementDeltaE(*patch);
+            return targetToReadingDeltaE(*patch, measured);
         if (target->coordinates().size() > 4)
             continue;
         if (!targets.isEmpty() && targets.first().size() != target->coordinates().size()) {
             double sum = 0;
-            for (const ZVCT::Patch* each : patches) {
-                const double d = getTarget2MeasurementDeltaE(*each);
+            for (const auto& [each, value] : readings) {
+                const double d = targetToReadingDeltaE(*each, value);
                 if (d < 0)
                     return -1;
                 sum += d;
@@ -1094,7 +1212,7 @@ double RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(const QVector<const 
             return sum;
         }
         targets.append(target->coordinates());
-        estimated.append(patch);
+        estimated.append(measured);
     }
     if (targets.isEmpty())
         return 0;
@@ -1107,10 +1225,8 @@ double RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(const QVector<const 
     double sum = 0;
     for (int i = 0; i < estimated.size(); ++i) {
         ZVCT::LabColorValue target;
-        ZVCT::MeasuredColorValue* measured = nullptr;
         ZVCT::LabColorValue lab;
-        if (!target.setCoordinates(labs[i]) || !estimated[i]->measuredColorByIndex(0, measured) || !measured
-            || !measured->convertToDefaultLab(lab)) {
+        if (!target.setCoordinates(labs[i]) || !estimated[i] || !estimated[i]->convertToDefaultLab(lab)) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
             return -1;

@@ -6,14 +6,20 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include <QSet>
+
 #include "IDeviceControllerListener.h"
+#include "MeasuredColor.h"
 #include "MeasurementViewBase.h"
 
 class QTimer;
 
 namespace ZVCT {
+class MeasuredColorValue;
 class Patch;
 }
 namespace ZevrinDevice {
@@ -28,12 +34,27 @@ public:
 
     // 0 stored, 1 failed, 2 stored but far from the chart's colours.
     int processMeasurementsReceived(const std::vector<ZevrinDevice::Measurement>& row);
+    // A reading of a row beside the patch it belongs to, converted and not stored yet.
+    struct RowReading {
+        ZVCT::Patch* patch = nullptr;
+        std::unique_ptr<ZVCT::MeasuredColor> colour;
+        QPoint place;
+    };
+    // The row's readings against the chart's colours before anything is stored: 0 near, 2 far from
+    // them, 1 failed (readings empty then).
+    int judgeRow(const std::vector<ZevrinDevice::Measurement>& row, std::vector<RowReading>& readings);
+    // The judged readings become their patches' measurements; what a patch held before is kept
+    // once a sheet, for the sheet refused.
+    bool storeRow(std::vector<RowReading>& readings);
     // ΔE 1976 of the patch's estimated target against its first measured value; 0 for targets of
     // more than four inks, -1 when either is missing.
     static double getTarget2MeasurementDeltaE(const ZVCT::Patch& patch);
     // The sum of the same over the patches of a stored row, their targets through one transform;
     // -1 when any of them has none.
     static double sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches);
+    // The same of readings not stored yet, each beside its patch.
+    static double sumOfTargetToReadingDeltaE(
+        const QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>>& readings);
     bool isStopRequested() const { return stopRequested; }
     // How long Measure waits for the table to calibrate, take its mode and the layout, scaled by
     // VELQUOR_PACING with a floor, in milliseconds.
@@ -95,6 +116,11 @@ protected:
     void showMeasuringRow(ZevrinDevice::RailvoDeviceController* controller);
     void showReadyToMeasure(ZevrinDevice::RailvoDeviceController* controller);
     bool confirmColorDifference();
+    // Cancel on the colour question: the table stops, and nothing of the sheet stays.
+    void refuseSheet(ZevrinDevice::RailvoDeviceController* controller);
+    void giveRefusedSheetBack(ZevrinDevice::RailvoDeviceController* controller);
+    // The patches stored on in this sheet's scan get back what they held before it.
+    void putSheetBack();
     void finishPage(ZevrinDevice::RailvoDeviceController* controller);
     void restoreControls();
     void stopRun(ZevrinDevice::RailvoDeviceController* controller);
@@ -111,6 +137,11 @@ protected:
     bool preparing = false;
     // The page whose scan the user cancelled, until the table has stopped; 0 for none.
     int cancelledPage = 0;
+    // The page whose sheet the user refused at the colour question, until the table has stopped.
+    int refusedPage = 0;
+    // What each patch stored on in the current sheet's scan held before it.
+    std::vector<std::pair<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>>> sheetBefore;
+    QSet<const ZVCT::Patch*> sheetStored;
     // Bounds the wait for a table that does not get ready.
     QTimer* preparationWatchdog = nullptr;
     bool colorWarningAsked = false;

@@ -689,6 +689,9 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
             showCompleteChart();
         return;
     }
+    // The sheets at hand are of the chart's layout before: no row is asked for.
+    if (refusesUnprintedLayout())
+        return;
     const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
     if (_currentPage > 1)
         rowIndex += perPage * (_currentPage - 1);
@@ -794,6 +797,11 @@ bool SpectrelBaseMeasurementView::processMeasurements(
 {
     const std::string mode = device->mode();
     emit sgMeasurementInProgress(false);
+    // Whatever was scanned is a sheet of another layout than the chart's.
+    if (refusesUnprintedLayout()) {
+        setIndicatorLed(2);
+        return false;
+    }
     if (isScanMode(mode))
         return processMeasurementsReceivedPerRow(readings);
     if (isSpotMode(mode))

@@ -153,8 +153,8 @@ bool EasyModePrinterSelectView::confirmNewChart()
 void EasyModePrinterSelectView::newChartMade()
 {
     // The new chart is not printed yet.
-    for (eWorkflowStep step : { eStepEasyModePrinterSelect, eStepTestChart })
-        emit sgWorkflowStepSetGreen(step, false);
+    newLayoutMade();
+    emit sgWorkflowStepSetGreen(eStepEasyModePrinterSelect, false);
     // A name proposed or typed for the chart before is not this chart's, nor is its profile.
     if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel) {
         profiles->resetProfileName();

@@ -795,8 +795,11 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
     m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
     // The measuring pages write their mode into the shared chart; a new workflow starts as the
     // first one of a start does, before the patch sizes follow it.
-    if (newWorkflow)
+    if (newWorkflow) {
         m_chart->setMeasurementMode(kDualScan);
+        // Nothing is known of the new workflow's sheets.
+        m_chart->setLayoutUnprinted(false);
+    }
     if (m_generator)
         m_generator->createGenerator(*m_chart);
     applyPatchSettingDefaults(usePatchSettingDefaults(), false);

@@ -571,6 +571,7 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         dropReadings(*chart);
     m_model->setMeasurementDevice(kind);
     m_currentDevice = kind;
+    newLayoutMade();
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
     updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
     updatePreview();
@@ -973,7 +974,16 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
+    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr)
+        chart->setLayoutUnprinted(false);
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
+}
+
+void TestChartView::newLayoutMade()
+{
+    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr)
+        chart->setLayoutUnprinted(true);
+    emit sgWorkflowStepSetGreen(eStepTestChart, false);
 }
 
 void TestChartView::onPageSetupButton_clicked()

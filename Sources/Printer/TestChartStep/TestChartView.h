@@ -170,6 +170,8 @@ protected:
     void showChartInstrument();
     // The chart went to the printer, or its pages were saved to be printed: its step is done.
     virtual void chartPrinted();
+    // The chart is laid out anew: the sheets printed before are not its sheets until it is printed.
+    void newLayoutMade();
 
     Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;

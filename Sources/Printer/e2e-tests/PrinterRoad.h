@@ -1472,6 +1472,10 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
         ASSERT_NE(step, nullptr) << name;
         EXPECT_TRUE(waitFor([step] { return !step->isGreen(); })) << name << " stays ticked without its readings";
     }
+    // The new layout is not printed yet: its step waits for the print.
+    auto* testChartStep = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_testChartButton"));
+    ASSERT_NE(testChartStep, nullptr);
+    EXPECT_TRUE(waitFor([testChartStep] { return !testChartStep->isGreen(); })) << "ticked for a layout never printed";
     EXPECT_EQ(model->paperFormat(), 2) << "the paper stays A4";
     std::cout << "boxes on the hand-held's layout: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
     run.prompts->boxes.clear();
@@ -1480,6 +1484,7 @@ inline void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const M
     printOrSaveTheChart(run, files, title);
     if (::testing::Test::HasFatalFailure())
         return;
+    EXPECT_TRUE(waitFor([testChartStep] { return testChartStep->isGreen(); })) << "the print ticks its step again";
     // A chart without readings: Calibrate asks nothing before the first row.
     measureWithTheHandHeld(run, title);
     EXPECT_TRUE(run.prompts->agreedTo.isEmpty()) << run.prompts->agreedTo.join('\n').toStdString();

@@ -103,6 +103,7 @@ void TestChartInfo::copyFrom(const TestChartInfo& other)
 {
     m_titleString = other.m_titleString;
     m_controlWedge = other.m_controlWedge;
+    m_layoutUnprinted = other.m_layoutUnprinted;
     m_paperFormat = other.m_paperFormat;
     m_paperOrientation = other.m_paperOrientation;
     m_measurementDevice = other.m_measurementDevice;

@@ -130,6 +130,10 @@ public:
     // The printer-QA pages mark the chart of a chosen control wedge; not stored in the files.
     bool isControlWedge() const { return m_controlWedge; }
     void setControlWedge(bool on) { m_controlWedge = on; }
+    // The chart was laid out again (another instrument) and not printed or saved as pages since:
+    // the sheets at hand are of the layout before. Not stored in the files.
+    bool isLayoutUnprinted() const { return m_layoutUnprinted; }
+    void setLayoutUnprinted(bool on) { m_layoutUnprinted = on; }
 
     // The calibration standard of the chart's measurements, and the one new measurements default to.
     eDeviceCalibrationStandard calibrationStandard() const { return m_calibrationStandard; }
@@ -338,6 +342,7 @@ private:
     bool m_usePatchSettingDefaults = true;
     bool m_useLegacyTestChart = false;
     bool m_controlWedge = false;
+    bool m_layoutUnprinted = false;
     eDeviceCalibrationStandard m_calibrationStandard = eCalibrationStandardZVGA;
     eDeviceCalibrationStandard m_defaultCalibrationStandard = eCalibrationStandardZVGA;
     QString m_imagePath;

@@ -90,6 +90,9 @@ public:
             return QDialog::Rejected;
         texts << box->windowTitle() + QStringLiteral(": ") + box->text() + QStringLiteral(" | ")
                 + box->informativeText();
+        // What goes on while the user reads the box.
+        if (whileShown)
+            whileShown(box->text());
         return next();
     }
     QMessageBox::StandardButton next()
@@ -109,6 +112,7 @@ public:
     }
     QStringList texts;
     std::deque<QMessageBox::StandardButton> answers;
+    std::function<void(const QString&)> whileShown;
 };
 
 // The CMYK values of patch i: paper, solids, then a spread over the ink space.
@@ -269,6 +273,7 @@ protected:
             for (ZevrinDevice::IDeviceControllerListener* listener : m_listeners)
                 controller->removeListener(listener);
         m_listeners.clear();
+        prompts.whileShown = nullptr;
         unplugAll();
         model.reset();
         chart.clearPatches();
@@ -1197,7 +1202,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
     settle();
 }
 
-// Another chart's sheet on the table: the colour question comes once; Cancel drops the chart's colours.
+// Another chart's sheet on the table: the colour question comes once; Cancel keeps nothing of the sheet.
 TEST_F(InstrumentPagesTest, TheScanningTableAsksOnceAboutAnotherChartsColours)
 {
     TestChartInfo other;
@@ -1226,10 +1231,263 @@ TEST_F(InstrumentPagesTest, TheScanningTableAsksOnceAboutAnotherChartsColours)
     settle();
     EXPECT_EQ(prompts.texts.filter(QStringLiteral("The test chart colors differ significantly")).size(), 1)
         << prompts.texts.join('\n').toStdString();
-    EXPECT_FALSE(chart.hasAnyMeasurement()) << "Cancel drops every measured colour";
+    EXPECT_FALSE(chart.hasAnyMeasurement()) << "Cancel keeps none of the sheet's readings";
     other.clearPatches();
     page.hide();
     settle();
+}
+
+// The earlier readings of a chart: the spectrum of each patch's readings, by patch number.
+QMap<int, QVector<double>> readingsOf(const TestChartInfo& chart)
+{
+    QMap<int, QVector<double>> held;
+    for (const ZVCT::Patch& patch : chart.patches())
+        for (ZVCT::MeasuredColorValue* value : patch.measuredColors()) {
+            ZVCT::ColorValue* spectrum = nullptr;
+            QVector<double>& kept = held[patch.patchNumber()];
+            kept.append(double(value->measurementCondition()));
+            if (value->colorValue(kZVColorSpaceSpectral, spectrum) && spectrum)
+                kept += spectrum->coordinates();
+        }
+    return held;
+}
+
+// Another layout's sheet of the same title on the table, its rows streamed: while the colour
+// question stands the table sends the sheet's other rows (and, on a sheet shorter than the layout,
+// fails on the row it has not). Cancel stops the table at once; none of the sheet's readings stay,
+// what the chart held before is as it was, and the page is usable again. Before, the rows sent
+// behind the question were stored, every earlier reading was dropped, and the page stayed on
+// "Measuring row 1 on page 1" with Next and the step bar off.
+TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothingOfTheSheet)
+{
+    struct Case {
+        const char* name;
+        int sheetRows;
+        // Whether the table's rows leave it while the question stands.
+        bool sendsBehindTheBox;
+        // The table's next command once the user answered.
+        const char* stop;
+    };
+    const Case cases[] = {
+        { "the table still scanning", 12, false, V::kCancelMeasure },
+        { "the sheet's rows sent behind the question", 12, true, V::kSetAttribute },
+        { "a sheet shorter than the layout, failing behind the question", 8, true, V::kSetAttribute },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestChartInfo other;
+        layOutTableChart(other, 1, true);
+        QList<ZVCT::Patch> kept;
+        for (const ZVCT::Patch& patch : other.patches())
+            if (patch.location().row < c.sheetRows)
+                kept.append(patch);
+        other.clearPatches();
+        other.setPatches(kept, QStringLiteral("All"));
+        layOutTableChart(chart, 2);
+        chart.setMeasurementPerPatch(0);
+
+        const std::string path = std::string("/sim/refused/railvo-") + std::to_string(c.sheetRows);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", path));
+        ASSERT_NE(table, nullptr);
+        InstrumentClient& client = *m_clients.back();
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        TablePage page(model.get());
+        QSignalSpy running(&page, &MeasurementViewBase::sgMeasurementInProgress);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->useScene(printedScene(other, "refused"));
+        table->plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        // A former pass read the first rows of page 1 and all of page 2, as the page lays them out.
+        int earlierOnPage1 = 0;
+        for (ZVCT::Patch& patch : chart.patches())
+            if (patch.location().page == 2 || patch.location().row < 3) {
+                addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.25 + 0.001 * patch.patchNumber()));
+                earlierOnPage1 += patch.location().page == 1 ? 1 : 0;
+            }
+        const QMap<int, QVector<double>> before = readingsOf(chart);
+        ASSERT_GT(earlierOnPage1, 0);
+        ASSERT_GT(before.size(), earlierOnPage1);
+
+        AnswersDueAtOnce together;
+        prompts.texts.clear();
+        prompts.answers = { QMessageBox::Ok, QMessageBox::Cancel };
+        size_t commandsAtAnswer = 0;
+        prompts.whileShown = [&](const QString& text) {
+            if (!text.contains(QStringLiteral("differ significantly")))
+                return;
+            // The table goes on scanning while the user reads.
+            if (c.sendsBehindTheBox) {
+                client.tick();
+                settle();
+            }
+            commandsAtAnswer = table->receivedCommands().size();
+        };
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = 1;
+        table->placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101) << page.widgets()._messageLabel->text().toStdString();
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        ASSERT_EQ(prompts.texts.filter(QStringLiteral("The test chart colors differ significantly")).size(), 1)
+            << prompts.texts.join('\n').toStdString();
+        ASSERT_GT(commandsAtAnswer, 0u);
+        // The answer itself stops the table: its next command is the cancel, or the foil going off
+        // where the table had ended the sheet meanwhile.
+        const auto& received = table->receivedCommands();
+        EXPECT_GT(received.size(), commandsAtAnswer) << "the table is not stopped";
+        if (received.size() > commandsAtAnswer) {
+            EXPECT_EQ(received[commandsAtAnswer].name, c.stop);
+        }
+        pumpUntil([] {
+            QApplication::processEvents();
+            return railvo().currentStep() == 1;
+        });
+        client.tick();
+        settle();
+
+        EXPECT_EQ(railvo().currentStep(), 1);
+        EXPECT_EQ(readingsOf(chart), before) << "the sheet's readings kept, or earlier ones lost";
+        EXPECT_EQ(measuredOnPage(chart, 1), earlierOnPage1);
+        EXPECT_EQ(page.widgets()._messageLabel->text(),
+            QStringLiteral("Measurement canceled: the readings of page 1 were not kept. Make sure that page 1 of "
+                           "this test chart lies on the Railvo table and press \"Measure\" to measure it again."));
+        EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+        EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+        EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
+        ASSERT_FALSE(running.isEmpty());
+        EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+        EXPECT_EQ(prompts.texts.size(), 2) << prompts.texts.join('\n').toStdString();
+        if (c.sendsBehindTheBox && c.sheetRows == 12)
+            picture(page, "measure-railvo-refused-sheet.png");
+
+        // The page measures again: the chart's own sheet now on the table, read whole.
+        prompts.whileShown = nullptr;
+        prompts.answers = { QMessageBox::Ok };
+        table->useScene(printedScene(chart, "refused"));
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101) << page.widgets()._messageLabel->text().toStdString();
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        pumpUntil([&] {
+            QApplication::processEvents();
+            client.tick();
+            return railvo().currentStep() == 107;
+        });
+        settle();
+        EXPECT_FALSE(chart.hasIncompleteMeasurements());
+        EXPECT_EQ(page.widgets()._messageLabel->text(),
+            QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+        page.hide();
+        table->unplug();
+        settle();
+        other.clearPatches();
+    }
+}
+
+// A chart laid out again and not printed since: the sheets at hand are of the layout before (here
+// of eleven columns where the chart has twelve). Neither page measures them; each says the chart
+// must be printed first, in place of the table's corners and colour question or the hand-held's
+// speed hint, and stores nothing. Printed, the table's page goes on to the corners.
+TEST_F(InstrumentPagesTest, ALayoutNotPrintedYetIsMeasuredByNoInstrument)
+{
+    const QString unprinted = QStringLiteral(
+        "This test chart layout has not been printed yet. Please print the chart first, then measure it.");
+    // The sheet printed before, of the same patches in rows of eleven.
+    const auto sheetBefore = [](const TestChartInfo& laidOut) {
+        TestChartInfo before;
+        QList<ZVCT::Patch> patches;
+        for (const ZVCT::Patch& patch : laidOut.patches())
+            if (patch.location().column < 11)
+                patches.append(patch);
+        before.setPatches(patches, QStringLiteral("All"));
+        const Instruments::Scene scene = printedScene(before, "before");
+        before.clearPatches();
+        return scene;
+    };
+    {
+        SCOPED_TRACE("the table");
+        layOutTableChart(chart, 1);
+        chart.setLayoutUnprinted(true);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/unprinted/railvo"));
+        ASSERT_NE(table, nullptr);
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        table->useScene(sheetBefore(chart));
+        TablePage page(model.get());
+        page.resize(1200, 800);
+        page.show();
+        table->plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+        const size_t commands = table->receivedCommands().size();
+        page.widgets().measureButton->click();
+        settle();
+        EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+        EXPECT_EQ(railvo().currentStep(), 1);
+        EXPECT_EQ(table->receivedCommands().size(), commands) << "the table was asked for the sheet";
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+        picture(page, "measure-railvo-unprinted.png");
+        // Printed, as the Test Chart page's print leaves the chart.
+        chart.setLayoutUnprinted(false);
+        page.widgets().measureButton->click();
+        settle();
+        EXPECT_EQ(railvo().currentStep(), 101);
+        EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
+        page.widgets().cancelButton->click();
+        settle();
+        page.hide();
+        table->unplug();
+        settle();
+    }
+    {
+        SCOPED_TRACE("the hand-held");
+        layOutHandHeldChart(chart, 288);
+        chart.setLayoutUnprinted(true);
+        SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/unprinted/spectrel");
+        handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+        SpectrelListener readings;
+        listen(spectrel(), readings);
+        HandHeldPage page(model.get());
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        handHeld.useScene(sheetBefore(chart));
+        handHeld.plug();
+        settle();
+        page.widgets().calibrateButton->click();
+        settle();
+        ASSERT_EQ(spectrel().currentStep(), 4);
+        EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+        Instruments::SensorPlacement onRow;
+        onRow.target = Instruments::SensorPlacement::Target::Patch;
+        handHeld.placeSensor(onRow);
+        readings.clear();
+        handHeld.pressMeasureButton();
+        settle();
+        ASSERT_EQ(readings.measurements.size(), 1u);
+        EXPECT_EQ(readings.measurements.front().size(), 11u) << "a row of the sheet before";
+        EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+        EXPECT_FALSE(chart.hasAnyMeasurement());
+        picture(page, "measure-spectrel-unprinted.png");
+        page.hide();
+        handHeld.unplug();
+        settle();
+    }
 }
 
 // A chart for the chart reader: pages of 6 rows of 10 patches.

@@ -19,6 +19,7 @@
 #include <cups/cups.h>
 
 #include <deque>
+#include <functional>
 
 #include "Customization.h"
 #include "CxfWrapper.h"
@@ -299,6 +300,45 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
 }
 
 // Print to File with simulation on: the PDF holds every page, and the scene holds the chart once,
+// Another instrument lays the chart out anew: the sheets printed before are not its sheets, so the
+// step's tick goes and the chart is marked not printed; its print, or Save As of its pages, ticks
+// the step again and clears the mark.
+TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
+{
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
+    struct Case {
+        const char* name;
+        const char* instrument;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        { "printed", "Railvo", [&] { ui()._btnPrint->click(); } },
+        { "pages saved", "Spectrel 2",
+            [&] {
+                files.answers = { folder.filePath(QStringLiteral("pages.tif")) };
+                ui()._btnSaveAs->click();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<int, bool>> green;
+        const QMetaObject::Connection watching
+            = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
+                  green.append({ int(step), on });
+              });
+        activate(ui().deviceTypeComboBox, QString::fromLatin1(c.instrument));
+        EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), false } }));
+        EXPECT_TRUE(chart.isLayoutUnprinted());
+        green.clear();
+        c.print();
+        EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }))
+            << prompts.boxes.join('|').toStdString();
+        EXPECT_FALSE(chart.isLayoutUnprinted());
+        QObject::disconnect(watching);
+    }
+}
+
 // under its title (an older print of that title replaced, the print files' own names never).
 TEST_F(TestChartPrintTest, PrintToFileGivesAPdfAndPlacesTheChartOnceUnderItsTitle)
 {

@@ -548,6 +548,11 @@ TEST_F(TestChartInstrumentTest, AnotherInstrumentAsksBeforeTheMeasurementsGo)
         EXPECT_EQ(untickedStep(eStepMeasurement), cleared);
         EXPECT_EQ(untickedStep(eStepIccProfile), cleared);
         EXPECT_EQ(!updated.isEmpty(), cleared);
+        // A new layout is not printed yet, measured or not.
+        EXPECT_EQ(untickedStep(eStepTestChart), c.laidOutAgain);
+        if (c.laidOutAgain) {
+            EXPECT_TRUE(chart.isLayoutUnprinted());
+        }
     }
     page.grab().save(artifactPath(QStringLiteral("test-chart-another-instrument-chosen.png")));
 
