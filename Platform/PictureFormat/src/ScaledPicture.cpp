@@ -446,8 +446,8 @@ struct JpegLayout {
     int components = 0;
     int precision = 0; // bits a sample
     // Where each scan's coded data begin and end, in the order of the scans. The end stands after
-    // the last byte of data, before whatever markers and segments close them: restart markers with
-    // no data after them too, as a restart before the end of the data is no data.
+    // their last byte: before the marker or segment that closes them, and before any restart
+    // markers that no data follow.
     struct ScanData {
         qint64 begin = 0;
         qint64 end = 0;
