@@ -445,10 +445,14 @@ struct JpegLayout {
     bool progressive = false;
     int components = 0;
     int precision = 0; // bits a sample
-    // Where the end of picture marker begins, when the last scan's coded data run up to it (-1
-    // otherwise), and how many bytes those data are.
-    qint64 lastScanEnd = -1;
-    qint64 lastScanBytes = 0;
+    // Where each scan's coded data begin and end, in the order of the scans. The end stands after
+    // their last byte: before the marker or segment that closes them, and before any restart
+    // markers that no data follow.
+    struct ScanData {
+        qint64 begin = 0;
+        qint64 end = 0;
+    };
+    std::vector<ScanData> scans;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
     // scan holds fewer components than the frame, keeps the coefficients of every block of every
     // component (2 bytes a sample, at full size whatever the scale) until the last scan.
@@ -497,9 +501,17 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     int width = 0, height = 0;
     int marker = -1;
     bool inScanData = false;
-    qint64 scanDataAt = 0;
-    // Each turn stands after the 0xff of a marker, the first of any fill bytes at ffAt.
-    for (qint64 ffAt = in.position() - 1;; ffAt = in.position() - 1) {
+    // Past the next 0xff; bytes passed over inside a scan are its coded data.
+    const auto toMarker = [&in, &layout, &inScanData]() {
+        const qint64 from = in.position();
+        if (!in.toNextFF())
+            return false;
+        if (inScanData && in.position() - 1 > from)
+            layout.scans.back().end = in.position() - 1;
+        return true;
+    };
+    // Each turn stands after the 0xff of a marker, the first of any fill bytes.
+    for (;;) {
         do
             marker = in.next();
         while (marker == 0xff);
@@ -507,13 +519,13 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             return layout;
         if (marker == 0xd9) {
             layout.ended = true;
-            layout.lastScanEnd = inScanData ? ffAt : -1;
-            layout.lastScanBytes = inScanData ? ffAt - scanDataAt : 0;
             break;
         }
         if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) {
             // Stuffed bytes and restarts inside coded data, or standalone markers.
-            if (!in.toNextFF())
+            if (marker == 0x00 && inScanData)
+                layout.scans.back().end = in.position();
+            if (!toMarker())
                 return layout;
             continue;
         }
@@ -552,7 +564,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 }
                 coverage.addScan(header);
                 inScanData = true;
-                scanDataAt = in.position();
+                layout.scans.push_back({ in.position(), in.position() });
             } else {
                 if (header.size() < 6)
                     return layout;
@@ -570,12 +582,12 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 layout.frame = true;
             }
             // After a scan's header its coded data run to the next marker.
-            if (!in.toNextFF())
+            if (!toMarker())
                 return layout;
             continue;
         }
         // Stray bytes after a segment are passed over, as libjpeg passes over them.
-        if (!in.skip(length - 2) || !in.toNextFF())
+        if (!in.skip(length - 2) || !toMarker())
             return layout;
     }
     layout.uncoded = layout.frame && !coverage.complete();
@@ -641,7 +653,7 @@ struct JpegErrors : jpeg_error_mgr {
     JpegContext* context = nullptr;
 };
 
-// The file given to libjpeg in blocks that stop where the last scan's coded data end, so that the
+// The file given to libjpeg in blocks that stop where each scan's coded data end, so that the
 // decoder is seen reaching that end. The blocks are shorter than libjpeg's fast Huffman decoding
 // takes (512 bytes a block of an MCU), which passes over a bad code without a warning and decodes
 // the rest out of step.
@@ -665,8 +677,12 @@ struct JpegContext {
     bool created = false;
     FILE* file = nullptr;
     qint64 at = 0; // the offset of the next byte read from the file
-    qint64 lastScanEnd = -1;
-    qint64 lastScanBytes = 0;
+    std::vector<qint64> scanEnds; // where each scan's coded data end (JpegLayout::scans)
+    std::size_t nextEnd = 0; // the first of scanEnds past at
+    // The arithmetic-coded scan whose data must last to its last MCU row: the last one of more
+    // than a few bytes, -1 for none.
+    int lastFullScan = -1;
+    int scale = 1; // the DCT scaling's denominator
     bool fileEnded = false;
     std::vector<JOCTET> block;
     char message[JMSG_LENGTH_MAX] = {};
@@ -697,8 +713,26 @@ void jpegFailed(j_common_ptr info)
     std::longjmp(c.escape, 1);
 }
 
-// Every warning, not only the first as libjpeg's own does: one of missing data ends the read, as
-// cut short when the data ran into the end of the picture or the file, as damaged elsewhere.
+// Whether the decoder has been given bytes past the end of its scan's coded data, which it asks for
+// only once it has taken all of them.
+bool pastScanData(const JpegContext& c, j_decompress_ptr info)
+{
+    const int scan = info->input_scan_number - 1;
+    return scan >= 0 && std::size_t(scan) < c.scanEnds.size() && c.at > c.scanEnds[std::size_t(scan)];
+}
+
+// Whether MCU rows remain past the one being decoded.
+bool rowsRemain(j_decompress_ptr info)
+{
+    return info->input_iMCU_row + 1 < info->total_iMCU_rows;
+}
+
+// Every warning, not only the first as libjpeg's own does: one of missing data ends the read. The
+// data are cut short when the file ends, or when the decoder met a marker (whichever: the end of
+// the picture, a segment, a restart, another scan) once it had taken all of its scan's data, with
+// MCU rows still to decode. Whole data damaged in the middle go out of step and decode to their end
+// without a word, to run short by a block or so in their last MCU row: damaged, as a bad code or a
+// marker met inside the data is.
 void jpegSaid(j_common_ptr info, int level)
 {
     if (level >= 0)
@@ -706,10 +740,12 @@ void jpegSaid(j_common_ptr info, int level)
     JpegContext& c = contextOf(info);
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
-    if (dataMissing(info->err->msg_code)) {
-        const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    const int code = info->err->msg_code;
+    if (dataMissing(code)) {
+        const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
         std::snprintf(c.message, sizeof c.message, "%s", text);
-        c.loss = info->err->msg_code == JWRN_JPEG_EOF || c.fileEnded || decoder->unread_marker == JPEG_EOI
+        const bool atMarker = code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC;
+        c.loss = code == JWRN_JPEG_EOF || c.fileEnded || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
             ? JpegLoss::CutShort
             : JpegLoss::Damaged;
         std::longjmp(c.escape, 1);
@@ -725,19 +761,23 @@ void jpegSourceTerm(j_decompress_ptr) { }
 boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
-    // Arithmetic decoding reads no further than a marker and then decodes zeros without a word: a
-    // last scan whose data end before its last MCU row is cut short (an end marker put after the
-    // cut). A scan of a few bytes codes next to nothing, as a band of zero coefficients is coded,
-    // and may be decoded from zeros to its end. Last rows of one flat colour cost no bytes either:
-    // nothing in the data tells them from a cut, and such a file is refused too.
-    if (c.at == c.lastScanEnd && info->arith_code && c.lastScanBytes > kFewestCutScanBytes
-        && info->input_iMCU_row + 1 < info->total_iMCU_rows) {
+    // Arithmetic decoding reads no further than a marker, whichever it is, and then decodes zeros
+    // without a word: a last scan whose data end before its last MCU row is cut short, whatever
+    // follows the cut. A scan of a few bytes codes next to nothing, as a band of zero coefficients
+    // is coded, and may be decoded from zeros to its end: after such scans (a cut followed by one),
+    // the scan before them is held to its last row. Last rows of one flat colour cost no bytes
+    // either: nothing in the data tells them from a cut, and such a file is refused too.
+    const int scan = info->input_scan_number - 1;
+    if (info->arith_code && scan >= 0 && scan == c.lastFullScan && c.at == c.scanEnds[std::size_t(scan)]
+        && rowsRemain(info)) {
         c.loss = JpegLoss::CutShort;
         std::longjmp(c.escape, 1);
     }
+    while (c.nextEnd < c.scanEnds.size() && c.scanEnds[c.nextEnd] <= c.at)
+        ++c.nextEnd;
     std::size_t want = c.block.size();
-    if (c.lastScanEnd > c.at)
-        want = std::size_t(std::min<qint64>(qint64(want), c.lastScanEnd - c.at));
+    if (c.nextEnd < c.scanEnds.size())
+        want = std::size_t(std::min<qint64>(qint64(want), c.scanEnds[c.nextEnd] - c.at));
     std::size_t got = std::fread(c.block.data(), 1, want, c.file);
     if (got == 0) {
         // As libjpeg's own source does: an end marker in place of the missing bytes.
@@ -773,8 +813,8 @@ Outcome decodeJpeg(
     const JpegLayout layout = jpegLayout(path);
     if (!layoutWhole(path, layout, why))
         return Outcome::Refused;
-    const int d = jpegScaleDenominator(size, target);
-    const qint64 scaledWidth = (size.width() + d - 1) / d;
+    c.scale = jpegScaleDenominator(size, target);
+    const qint64 scaledWidth = (size.width() + c.scale - 1) / c.scale;
     // The coefficients held, libjpeg's rows of a few MCUs at the DCT's scale and the result.
     const qint64 cost = layout.coefficientBytes + scaledWidth * 4 * 64 + resultBytes(target, 4);
     if (cost > kReadBudgetBytes) {
@@ -785,6 +825,11 @@ Outcome decodeJpeg(
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
+    }
+    for (std::size_t i = 0; i < layout.scans.size(); ++i) {
+        c.scanEnds.push_back(layout.scans[i].end);
+        if (layout.scans[i].end - layout.scans[i].begin > kFewestCutScanBytes)
+            c.lastFullScan = int(i);
     }
     c.info.err = jpeg_std_error(&c.errors);
     c.errors.context = &c;
@@ -811,8 +856,6 @@ Outcome decodeJpeg(
     // What libjpeg may hold beyond the estimate is refused by libjpeg itself.
     c.info.mem->max_memory_to_use = long(kReadBudgetBytes - resultBytes(target, 4));
     c.block.resize(kJpegSourceBlock);
-    c.lastScanEnd = layout.lastScanEnd;
-    c.lastScanBytes = layout.lastScanBytes;
     c.source.context = &c;
     c.source.init_source = jpegSourceStart;
     c.source.fill_input_buffer = jpegSourceFill;
@@ -828,7 +871,7 @@ Outcome decodeJpeg(
     const bool grey = c.info.jpeg_color_space == JCS_GRAYSCALE;
     c.info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     c.info.scale_num = 1;
-    c.info.scale_denom = unsigned(d);
+    c.info.scale_denom = unsigned(c.scale);
     c.info.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&c.info);
     const int samples = c.info.output_components;

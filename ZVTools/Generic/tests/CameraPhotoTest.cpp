@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DeclaredPng.h"
 #include "FlatPhoto.h"
@@ -397,12 +398,32 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QByteArray pngEnd("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
     const QString pngCut
         = QStringLiteral("cannot be read: it is cut short: the file ends before the end of the picture");
-    const struct {
-        const char* what;
-        const char* name;
+    // Sixteen bytes changed in the middle of a whole scan: the decoding goes out of step, takes the
+    // data to their end and runs short by a block in its last MCU row.
+    const auto changedInTheMiddle = [&scansOf](QByteArray bytes) {
+        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+        int at = int(scan.begin + scan.end) / 2;
+        // No stuffed byte or marker among them or either side.
+        while (bytes.mid(at - 1, 18).contains('\xff'))
+            ++at;
+        for (int i = 0; i < 16; ++i) {
+            const char changed = char(bytes[at + i] ^ 0x55);
+            bytes[at + i] = changed == '\xff' ? '\xfe' : changed;
+        }
+        return bytes;
+    };
+    VelquorTest::FlatPhoto flat2000 = small;
+    flat2000.width = 2000;
+    flat2000.height = 1500;
+    const QByteArray camera = bytesOf(photo(PhotoFormat::Jpeg, "photo"));
+    ASSERT_EQ(scansOf(camera).size(), 1u);
+    struct Case {
+        std::string what;
+        std::string name;
         QByteArray bytes;
         QString reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         { "one baseline scan per component", "scans.jpg", jpegHeaders(0xc0, 1), costly },
         { "two of three components in the first scan", "scans2.jpg", jpegHeaders(0xc1, 2), costly },
         { "progressive", "progressive.jpg", jpegHeaders(0xc2, 3), costly },
@@ -439,6 +460,10 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             "arithmetic-restarts-half-ended.jpg", endedAt(arithmeticRestarts, arithmeticRestarts.size() / 2),
             cutShort },
         { "a JPEG with a bad code in the middle of its data", "bad-code.jpg", badCode, damaged },
+        { "a 45 MP JPEG with 16 bytes changed in the middle of its data", "camera-changed.jpg",
+            changedInTheMiddle(camera), damaged },
+        { "a 2000 x 1500 JPEG with 16 bytes changed in the middle of its data", "changed.jpg",
+            changedInTheMiddle(written(flat2000, PhotoFormat::Jpeg, "flat-2000.jpg")), damaged },
         { "a JPEG that lost a restart marker", "lost-restart.jpg", lostRestart, damaged },
         { "a 12-bit JPEG", "twelve-bit.jpg", twelveBit,
             QStringLiteral("cannot be read: it is a 12-bit JPEG; only 8-bit JPEGs are read") },
@@ -450,9 +475,55 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a TIFF cut in half", "half.tif", tiffBytes.left(tiffBytes.size() / 2),
             QStringLiteral("cannot be read: it is cut short: the file ends before its directory") },
     };
-    for (const auto& c : cases) {
+    // Whatever stands between the cut and the end marker, the decoder meets the end of the data with
+    // rows to go: a comment, a conditioning table, a restart marker, or a scan of a few bytes (of
+    // the band the last scan codes), which codes next to nothing however large the picture.
+    const QByteArray endMarker("\xff\xd9", 2);
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+    } between[] = {
+        { "a comment", "comment",
+            QByteArray("\xff\xfe\x00\x07"
+                       "after",
+                9) },
+        { "a conditioning table", "conditioning", QByteArray("\xff\xcc\x00\x06\x00\x10\x10\x05", 8) },
+        { "a restart marker", "restart", QByteArray("\xff\xd0", 2) },
+    };
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+    } whole[] = {
+        { "a JPEG", "baseline", jpegBytes },
+        { "a progressive JPEG", "progressive", asBytes(progressiveBytes) },
+        { "an arithmetic-coded JPEG", "arithmetic", arithmetic },
+        { "an arithmetic-coded progressive JPEG", "arithmetic-progressive", arithmeticProgressive },
+        { "a JPEG with restarts", "restarts", huffmanRestarts },
+        { "an arithmetic-coded JPEG with restarts", "arithmetic-restarts", arithmeticRestarts },
+    };
+    for (const auto& w : whole) {
+        for (const auto& b : between)
+            cases.push_back({ std::string(w.what) + " cut in half, then " + b.what + " and its end marker",
+                std::string(w.name) + "-half-" + b.name + ".jpg",
+                w.bytes.left(w.bytes.size() / 2) + b.bytes + endMarker, dataEnd });
+        cases.push_back({ std::string(w.what) + " cut to 2,000 bytes, then a comment and its end marker",
+            std::string(w.name) + "-2000-comment.jpg", w.bytes.left(2000) + between[0].bytes + endMarker, dataEnd });
+        const std::vector<VelquorTest::JpegScanBytes> scansOfWhole = scansOf(w.bytes);
+        if (scansOfWhole.size() > 1) {
+            const VelquorTest::JpegScanBytes& last = scansOfWhole.back();
+            const QByteArray header = w.bytes.mid(int(last.begin), dataAt(w.bytes, last) - int(last.begin));
+            cases.push_back({ std::string(w.what) + " cut in half, then a scan of 8 bytes and its end marker",
+                std::string(w.name) + "-half-short-scan.jpg",
+                w.bytes.left(w.bytes.size() / 2) + header + QByteArray("\x12\x34\x56\x78\x9a\xbc\xde\x01", 8)
+                    + endMarker,
+                dataEnd });
+        }
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = folderPath(c.name);
+        const QString path = folderPath(c.name.c_str());
         {
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -527,18 +598,27 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         bool arithmetic;
         int restartRows;
         std::vector<jpeg_scan_info> scans;
-        bool dropLastScan; // the simple progression without its last refinement, its end marker put back
+        // The simple progression without its last refinement, its end marker put back; or a comment
+        // between the last scan's data and the end marker.
+        enum { Whole, DropLastScan, CommentBeforeEnd } edit;
     };
     const Case cases[] = {
-        { "progressive, its AC scans ending at bit 1", "al1.jpg", false, 0, toBitOne, false },
-        { "progressive, DC only", "dc-only.jpg", false, 0, dcOnly, false },
-        { "progressive without its last scan", "no-last-scan.jpg", false, 0, {}, true },
-        { "arithmetic-coded", "arithmetic.jpg", true, 0, {}, false },
-        { "arithmetic-coded, progressive", "arithmetic-progressive.jpg", true, 0, {}, false },
-        { "arithmetic-coded, its AC scans ending at bit 1", "arithmetic-al1.jpg", true, 0, toBitOne, false },
-        { "arithmetic-coded, DC only", "arithmetic-dc-only.jpg", true, 0, dcOnly, false },
-        { "arithmetic-coded with a restart every MCU row", "arithmetic-restarts.jpg", true, 1, {}, false },
-        { "a restart every MCU row", "restarts.jpg", false, 1, {}, false },
+        { "progressive, its AC scans ending at bit 1", "al1.jpg", false, 0, toBitOne, Case::Whole },
+        { "progressive, DC only", "dc-only.jpg", false, 0, dcOnly, Case::Whole },
+        { "progressive without its last scan", "no-last-scan.jpg", false, 0, {}, Case::DropLastScan },
+        { "arithmetic-coded", "arithmetic.jpg", true, 0, {}, Case::Whole },
+        { "arithmetic-coded, progressive", "arithmetic-progressive.jpg", true, 0, {}, Case::Whole },
+        { "arithmetic-coded, its AC scans ending at bit 1", "arithmetic-al1.jpg", true, 0, toBitOne, Case::Whole },
+        { "arithmetic-coded, DC only", "arithmetic-dc-only.jpg", true, 0, dcOnly, Case::Whole },
+        { "arithmetic-coded with a restart every MCU row", "arithmetic-restarts.jpg", true, 1, {}, Case::Whole },
+        { "a restart every MCU row", "restarts.jpg", false, 1, {}, Case::Whole },
+        { "a comment before the end marker", "comment.jpg", false, 0, {}, Case::CommentBeforeEnd },
+        { "arithmetic-coded, a comment before the end marker", "arithmetic-comment.jpg", true, 0, {},
+            Case::CommentBeforeEnd },
+        { "arithmetic-coded, progressive, a comment before the end marker", "arithmetic-progressive-comment.jpg", true,
+            0, {}, Case::CommentBeforeEnd },
+        { "arithmetic-coded with a restart every MCU row, a comment before the end marker",
+            "arithmetic-restarts-comment.jpg", true, 1, {}, Case::CommentBeforeEnd },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -547,12 +627,19 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         photo.restartRows = c.restartRows;
         photo.scans = c.scans;
         const QString path = folderPath(c.name);
-        const bool progressive = c.dropLastScan || std::string(c.name).find("progressive") != std::string::npos;
+        const bool progressive
+            = c.edit == Case::DropLastScan || std::string(c.name).find("progressive") != std::string::npos;
         ASSERT_TRUE(VelquorTest::writeFlatPhoto(
             photo, progressive ? PhotoFormat::ProgressiveJpeg : PhotoFormat::Jpeg, path.toStdString()));
-        if (c.dropLastScan) {
+        if (c.edit != Case::Whole) {
             const std::string bytes = bytesOf(path).toStdString();
-            const std::string kept = VelquorTest::cutWithEndMarker(bytes, VelquorTest::jpegScans(bytes).back().begin);
+            const std::string kept = c.edit == Case::DropLastScan
+                ? VelquorTest::cutWithEndMarker(bytes, VelquorTest::jpegScans(bytes).back().begin)
+                : bytes.substr(0, bytes.size() - 2)
+                    + std::string("\xff\xfe\x00\x06"
+                                  "note"
+                                  "\xff\xd9",
+                        10);
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             ASSERT_EQ(out.write(kept.data(), qint64(kept.size())), qint64(kept.size()));
