@@ -190,7 +190,8 @@ void MainFrame::startWorkflow(eWorkflowType type, int colorSpace)
     if (m_lightingParametersModel)
         m_lightingParametersModel->restoreDefaults();
     // The pages outlive a workflow: a file opened in the last one no longer names them.
-    if (auto* settingsPage = qobject_cast<PrinterProfileSettingsView*>(stepPage(QStringLiteral("PrinterProfileSettingsView"))))
+    if (auto* settingsPage
+        = qobject_cast<PrinterProfileSettingsView*>(stepPage(QStringLiteral("PrinterProfileSettingsView"))))
         settingsPage->showDefaultTitle();
     if (auto* lightingPage = qobject_cast<LightingParametersView*>(stepPage(QStringLiteral("LightingParametersView"))))
         lightingPage->showDefaultTitle();
