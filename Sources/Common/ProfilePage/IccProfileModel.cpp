@@ -231,8 +231,9 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
         m_currentProfilePath.clear();
     } else if (!hotFolderFailures.isEmpty()) {
         // The saved profile is real: the page shows it, and the box says only the copy failed.
-        WorkFlow::showWarningMessage(tr("The profile was saved to %1, but it could not be copied to the hot folder:\n%2")
-                                         .arg(QDir::toNativeSeparators(m_currentProfilePath), hotFolderFailures));
+        WorkFlow::showWarningMessage(
+            tr("The profile was saved to %1, but it could not be copied to the hot folder:\n%2")
+                .arg(QDir::toNativeSeparators(m_currentProfilePath), hotFolderFailures));
     }
     emit sgProfileCreationFinish(result, lastError, status);
     const int type = WorkflowModel::getCurrentWorkflowType();
