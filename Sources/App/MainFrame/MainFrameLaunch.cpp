@@ -13,6 +13,7 @@
 #include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
 #include "LightingParametersModel.h"
+#include "LightingParametersView.h"
 #include "MainFrame.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
@@ -20,6 +21,7 @@
 #include "OverrideCursor.h"
 #include "PatchSetModel.h"
 #include "PocketaTestChartView.h"
+#include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
@@ -187,6 +189,12 @@ void MainFrame::startWorkflow(eWorkflowType type, int colorSpace)
         m_printerModels->profileSettingsInfo()->setDefaults(true);
     if (m_lightingParametersModel)
         m_lightingParametersModel->restoreDefaults();
+    // The pages outlive a workflow: a file opened in the last one no longer names them.
+    if (auto* settingsPage
+        = qobject_cast<PrinterProfileSettingsView*>(stepPage(QStringLiteral("PrinterProfileSettingsView"))))
+        settingsPage->showDefaultTitle();
+    if (auto* lightingPage = qobject_cast<LightingParametersView*>(stepPage(QStringLiteral("LightingParametersView"))))
+        lightingPage->showDefaultTitle();
     onWorkFlowTypeChanged(type, TestChartColorSpace(colorSpace));
     ui._workflowFrame->markDefaultsDone();
     ui.splitter->setStyleSheet(m_workflowModel->getWorkflowStep() == eStepLandingsPage

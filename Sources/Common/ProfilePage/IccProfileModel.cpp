@@ -159,6 +159,7 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
     }
 
     QString errorText;
+    QString hotFolderFailures;
     bool anyCopy = false;
     bool anyFailure = false;
     WorkflowSettings* settings = WorkflowSettings::instance();
@@ -183,12 +184,21 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
         if (copyToFolder(d.folder, destination)) {
             anyCopy = true;
             m_currentProfilePath = destination;
+        } else if (d.hotFolder) {
+            // A hot folder is a copy of the profile, not where it is saved.
+            hotFolderFailures += destination + QLatin1Char('\n');
         } else {
             anyFailure = true;
             errorText += destination + QLatin1Char('\n');
-            if (!d.hotFolder)
-                status = 1;
+            status = 1;
         }
+    }
+    // With no other destination the hot folder was the only place to save it: its copy failing is a failed save.
+    if (!anyCopy && !hotFolderFailures.isEmpty()) {
+        anyFailure = true;
+        errorText = hotFolderFailures + errorText;
+        hotFolderFailures.clear();
+        status = 1;
     }
     QString keptText;
     if (anyCopy) {
@@ -217,6 +227,13 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
     if (anyFailure || !anyCopy) {
         WorkFlow::showCriticalMessage(tr("Error saving the profile to:\n%1").arg(errorText) + keptText);
         status = 1;
+        // A build reported failed leaves no profile shown as this data's, wherever a copy landed.
+        m_currentProfilePath.clear();
+    } else if (!hotFolderFailures.isEmpty()) {
+        // The saved profile is real: the page shows it, and the box says only the copy failed.
+        WorkFlow::showWarningMessage(
+            tr("The profile was saved to %1, but it could not be copied to the hot folder:\n%2")
+                .arg(QDir::toNativeSeparators(m_currentProfilePath), hotFolderFailures));
     }
     emit sgProfileCreationFinish(result, lastError, status);
     const int type = WorkflowModel::getCurrentWorkflowType();

@@ -310,6 +310,8 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
         ui->_messageLabel->setText(tr(""));
         if (_scene)
             _scene->clearHighlight();
+        // The instrument wants its white tile, not a row: no row stays asked for.
+        SceneAsks::withdraw(handHeldName());
         showDeviceReadyPage(false);
         if (status)
             status->setStatusText(
@@ -471,6 +473,7 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
     SpectrelDeviceController* spectrel = controller();
     if (!spectrel)
         return;
+    m_calibrationAsked = true;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
     // The user's Calibrate on a chart measured whole measures it again from its first row only once agreed.
@@ -483,6 +486,7 @@ void SpectrelBaseMeasurementView::handleCalibrationBegan(DeviceController* devic
 {
     if (!acceptsDevice(device))
         return;
+    m_calibrationAsked = true;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
     ui->calibrateButton->setEnabled(false);
@@ -497,6 +501,7 @@ void SpectrelBaseMeasurementView::handleCalibrationFinished(DeviceController* de
 {
     if (!acceptsDevice(device))
         return;
+    m_calibrationAsked = false;
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationFinished(device, code);
     if (code == 0)
@@ -571,8 +576,11 @@ void SpectrelBaseMeasurementView::handleFailure(DeviceController* device, int co
         return;
     auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl);
     if (device->currentStep() == 2) {
-        if (status)
+        // A reading refused because the instrument wants calibrating is no failed calibration: the
+        // panel keeps asking for one.
+        if (status && m_calibrationAsked)
             status->deviceFailed(device, code);
+        m_calibrationAsked = false;
     } else {
         ui->_messageLabel->setText(decodeError(code));
         if (handleHardwareError(code, device))

@@ -144,6 +144,8 @@ protected:
     bool modeMatches(ZevrinDevice::DeviceController* controller) const;
 
     bool calibrationCursorShown = false;
+    // A calibration the page asked for or the instrument began: only its failure is said to be one.
+    bool m_calibrationAsked = false;
     bool focusSignalConnected = false;
     bool hardwareErrorShown = false;
     // A row or patch of a chart measured whole is measured again: its reading makes it whole again.

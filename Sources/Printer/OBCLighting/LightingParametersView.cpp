@@ -361,6 +361,12 @@ void LightingParametersView::onSetLightingParametersTitleString(const QString& t
     m_title = titleString;
 }
 
+void LightingParametersView::showDefaultTitle()
+{
+    m_title = tr("Default Lighting");
+    m_form._lightingParametersLabel->setText(m_title);
+}
+
 void LightingParametersView::endMeasurement()
 {
     m_form.illuminantStackedWidget->setCurrentWidget(m_form.illuminantCurvePage);

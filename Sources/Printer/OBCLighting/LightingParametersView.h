@@ -73,6 +73,8 @@ public slots:
     void on_removeMeasurementButton_clicked();
     void onIlluminantSaveAsFilename(const QString& illuminantFileName);
     void onSetLightingParametersTitleString(const QString& titleString);
+    // A new workflow's lighting is the default one: the headline says so, whatever file was open before.
+    void showDefaultTitle();
     void onUpdateView();
     void onImportButtonPressed(eWorkflowStep step);
     void onSaveButtonPressed(eWorkflowStep step);

@@ -176,7 +176,9 @@ void PrinterIccProfileView::onTimeout()
 void PrinterIccProfileView::onProfileCreationFinish(bool result, const QString& errorText, int status)
 {
     IccProfileView::onProfileCreationFinish(result, status);
-    emit sgWorkflowStepSetGreen(kIccProfileStep, result);
+    // A build the engine ended but whose profile was not saved made nothing to tick.
+    emit sgWorkflowStepSetGreen(
+        kIccProfileStep, m_printerModel ? m_printerModel->isBuildSuccessful(result, status) : result);
     if (status == 0 && result && m_printerModel) {
         // The chart keeps the title it was printed under: the scene holds it so, and a later chart's
         // profile and grey chart are named after their own chart, not after this profile.

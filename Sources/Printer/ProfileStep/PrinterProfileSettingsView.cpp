@@ -1525,6 +1525,13 @@ void PrinterProfileSettingsView::onSetProfileSettingsTitleString(const QString& 
     _titleString = title;
 }
 
+void PrinterProfileSettingsView::showDefaultTitle()
+{
+    _titleString = tr("Default Settings");
+    if (_built)
+        _printerProfileSettingsLabel->setText(_titleString);
+}
+
 // ---- preview -----------------------------------------------------------------------------------
 
 void PrinterProfileSettingsView::fillPreviewImageList()

@@ -34,6 +34,8 @@ public:
     // The name of the settings in use, and the one the headline shows now.
     const QString& titleString() const { return _titleString; }
     QString shownTitle() const;
+    // A new workflow's settings are the defaults: the headline says so, whatever file was open before.
+    void showDefaultTitle();
     bool useFileWhitePoint() const { return _useFileWhitePoint; }
     int previewChannel() const { return _previewChannel; }
     int currentInkCurve() const { return _currentInkCurve; }

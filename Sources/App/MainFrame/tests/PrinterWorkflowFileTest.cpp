@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
+#include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -260,6 +262,78 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
         EXPECT_TRUE(loaded.at(0).at(0).toBool());
     }
     QFile::remove(file);
+    CxfWrapper::setCalibrationDialogStep(nullptr);
+    delete factory.getMeasurementModel();
+}
+
+// The Profile Settings and Lighting pages outlive a workflow: after a workflow file named them, a
+// new printer workflow of the same start heads them with their defaults again, on both roads that
+// start one.
+TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpenedFile)
+{
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Satin.pwxf"));
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.resize(1280, 800);
+        window.show();
+        const auto headings = [&window] {
+            window.onWorkflowButtonPressed(eStepProfileSettings);
+            auto* settings = window.findChild<PrinterProfileSettingsView*>();
+            window.onWorkflowButtonPressed(eStepLightingParameters);
+            auto* lighting = window.findChild<QLabel*>(QStringLiteral("_lightingParametersLabel"));
+            return QStringList { settings ? settings->shownTitle() : QStringLiteral("(no settings page)"),
+                lighting ? lighting->text() : QStringLiteral("(no lighting page)") };
+        };
+        const QStringList defaults { QStringLiteral("Default Settings"), QStringLiteral("Default Lighting") };
+        const struct {
+            const char* road;
+            std::function<void()> start;
+        } roads[] = {
+            { "the landing page's button",
+                [&] {
+                    emit window.homeButton()->sgClicked();
+                    window.ui.cbColorSpace->setCurrentIndex(1);
+                    window.on_cbColorSpace_activated(1);
+                    window.findChild<QAbstractButton*>(QStringLiteral("btnPrinterProfiling"))->click();
+                } },
+            { "startWorkflow", [&] { window.startWorkflow(eWorkflowType(6), 1); } },
+        };
+        OneFile files;
+        files.answer = file;
+        ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Yes); });
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.road);
+            window.startWorkflow(eWorkflowType(6), 1);
+            ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            TestChartInfo* chart = factory.testChartInfo();
+            chart->setColorSpace(TestChartColorSpaceCMYK);
+            chart->setMeasurementDevice(1);
+            chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+            chart->setSelectedMeasurementCondition(eIlluminationM2);
+            chart->setPatches(measuredPatches(), QStringLiteral("All"));
+            factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
+            if (!QFileInfo::exists(file)) {
+                window.onSaveWorkFlowButtonClicked();
+                ASSERT_TRUE(QFileInfo::exists(file));
+            }
+            QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+            window.onLoadWorkFlowButtonClicked();
+            ASSERT_EQ(loaded.count(), 1);
+            ASSERT_TRUE(loaded.at(0).at(0).toBool());
+            EXPECT_EQ(headings(), QStringList({ QStringLiteral("Satin"), QStringLiteral("Satin") }))
+                << "the opened file names the pages";
+
+            road.start();
+            ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            EXPECT_EQ(headings(), defaults);
+        }
+    }
     CxfWrapper::setCalibrationDialogStep(nullptr);
     delete factory.getMeasurementModel();
 }

@@ -119,7 +119,8 @@ TEST_F(IccProfileModelTest, FinishedBuildLandsAtEveryDestination)
 TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
 {
     RecordingPrompts prompts;
-    // A folder of the profile's name in the hot folder: the copy fails even for root.
+    // A folder of the profile's name in the hot folder: the copy fails even for root. The profile is
+    // saved at its levels all the same: a build that succeeded, whose box says only the copy failed.
     model.prepareBuild();
     const QString blocked = destinations().at(0);
     ASSERT_TRUE(QDir().mkpath(blocked));
@@ -127,11 +128,33 @@ TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
     QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
     model.onProfilingThreadFinished(true, 0);
     ASSERT_EQ(prompts.texts.size(), 1);
-    EXPECT_EQ(prompts.texts.at(0), QStringLiteral("Error saving the profile to:\n%1\n").arg(blocked));
+    EXPECT_EQ(prompts.texts.at(0),
+        QStringLiteral("The profile was saved to %1, but it could not be copied to the hot folder:\n%2\n")
+            .arg(destinations().at(2), blocked));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
+    EXPECT_EQ(bytes(destinations().at(2)), bytes(destinations().at(1)));
+    QDir(blocked).removeRecursively();
+
+    // A level the profile did not reach is a failed build, whatever other level it reached: no
+    // profile stays current for the page to show or compare.
+    prompts.texts.clear();
+    finished.clear();
+    loaded.clear();
+    model.prepareBuild();
+    const QString blockedLevel = destinations().at(1);
+    QFile::remove(blockedLevel);
+    ASSERT_TRUE(QDir().mkpath(blockedLevel));
+    model.onProfilingThreadFinished(true, 0);
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_EQ(prompts.texts.at(0), QStringLiteral("Error saving the profile to:\n%1\n").arg(blockedLevel));
+    ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
     EXPECT_EQ(loaded.count(), 0);
-    EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
-    QDir(blocked).removeRecursively();
+    EXPECT_TRUE(model.getCurrentProfilePath().isEmpty()) << model.getCurrentProfilePath().toStdString();
+    QDir(blockedLevel).removeRecursively();
 
     // A worker output that cannot be read leaves what is already at the destinations.
     model.prepareBuild();
@@ -151,7 +174,8 @@ TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
 
 // A hot folder removed after it was chosen (an unmounted share) is a destination the profile did not
 // reach. Alone, the build fails and the built profile is kept in the workspace, the box naming the
-// folder; beside the user's folder the profile lands there and the box names the hot folder's copy.
+// folder; beside the user's folder the profile is saved there, the build succeeds and the box says
+// the hot folder's copy failed.
 TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsAFailedDestination)
 {
     const QString keptFolder = WorkspaceUtilities::getWorkspaceRoot() + QStringLiteral("Unsaved Profiles");
@@ -174,11 +198,14 @@ TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsAFailedDestinatio
         model.onProfilingThreadFinished(true, 0);
 
         ASSERT_EQ(prompts.texts.size(), 1);
-        EXPECT_TRUE(prompts.texts.at(0).startsWith(QStringLiteral("Error saving the profile to:\n%1\n").arg(missing)))
-            << prompts.texts.at(0).toStdString();
+        const QString said = userFolder
+            ? QStringLiteral("The profile was saved to %1, but it could not be copied to the hot folder:\n%2\n")
+                  .arg(destinations().at(2), missing)
+            : QStringLiteral("Error saving the profile to:\n%1\n").arg(missing);
+        EXPECT_TRUE(prompts.texts.at(0).startsWith(said)) << prompts.texts.at(0).toStdString();
         ASSERT_EQ(finished.count(), 1);
-        EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
-        EXPECT_EQ(loaded.count(), 0);
+        EXPECT_EQ(finished.at(0).at(2).toInt(), userFolder ? 0 : 1);
+        EXPECT_EQ(loaded.count(), userFolder ? 1 : 0);
         EXPECT_EQ(model.sounds, userFolder ? 1 : 3);
         EXPECT_FALSE(QFileInfo::exists(temporary));
         EXPECT_FALSE(QFileInfo::exists(chosen.path())) << "nothing makes the removed folder again";

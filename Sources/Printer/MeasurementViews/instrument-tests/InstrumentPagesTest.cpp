@@ -3456,3 +3456,104 @@ TEST_F(InstrumentPagesTest, AHandHeldBehindItsUvCutFilterIsOfferedNoModeOfM0OrM1
         chart.clearPatches();
     }
 }
+
+// A calibration failure is said only for a calibration asked for. An instrument that wants
+// calibrating again (after Dual scan was chosen over a measured chart, after the light was
+// measured on the Lighting step of the OBC road) has the page ask for its white tile, no row; a
+// reading refused meanwhile because it is not calibrated leaves the page asking for Calibrate.
+// A Calibrate that fails is said to.
+TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor)
+{
+    const QString failed = QStringLiteral("Device failed to calibrate. Please clean the white tile and try again");
+    const QString instruction = QStringLiteral("Open the protective slider for the white reference tile and place the "
+                                               "Spectrel 2 device over it. Press \"Calibrate\" to begin calibration");
+    const struct {
+        const char* road;
+        eWorkflowType workflow;
+    } roads[] = {
+        { "Dual scan chosen over a measured chart", eWorkflowPrinterProfilePro },
+        { "the light measured on the Lighting step", eWorkflowPrinterProfileOBC },
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        WorkflowModel::setCurrentWorkflowType(road.workflow, 1);
+        chart.clearMeasurements();
+        layOutHandHeldChart(chart, 36);
+        chart.setTitleString(QStringLiteral("Calibration chart"));
+        PrintedInTheScene printed(chart);
+        ASSERT_TRUE(printed.placed);
+        SimulatedInstrument& handHeld = instrument(
+            "Spectrel", std::string("/sim/asked/") + (road.workflow == eWorkflowPrinterProfileOBC ? "obc" : "pro"));
+        handHeld.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        handHeld.setFollowsAsks(true);
+        InstrumentClient& client = *m_clients.back();
+        const auto tickUntil = [&](const std::function<bool()>& done) {
+            return pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return done();
+                },
+                30000);
+        };
+        HandHeldPage page(model.get());
+        page.resize(1200, 800);
+        const auto shown = [&page](const char* name) {
+            auto* label = page.findChild<QLabel*>(QLatin1String(name));
+            return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+        };
+        if (road.workflow == eWorkflowPrinterProfileOBC) {
+            // As the Lighting step leaves it: in ambient mode, its calibration cleared.
+            handHeld.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+            handHeld.setCalibrationStatus(0);
+            handHeld.plug();
+            page.show();
+            ASSERT_TRUE(tickUntil([] { return spectrel().currentStep() == 2; })) << spectrel().currentStep();
+        } else {
+            handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+            handHeld.plug();
+            page.show();
+            settle();
+            page.widgets().calibrateButton->click();
+            ASSERT_TRUE(tickUntil([&] { return chart.hasAnyMeasurement(); }));
+            prompts.answers = { QMessageBox::Yes };
+            page.widgets().dualScan->click();
+            ASSERT_TRUE(tickUntil([] {
+                return spectrel().mode() == ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+                    && spectrel().currentStep() == 4;
+            }));
+            // The instrument wants its white tile again for the new mode.
+            handHeld.setCalibrationStatus(0);
+            ASSERT_TRUE(tickUntil([] { return spectrel().currentStep() == 2; })) << spectrel().currentStep();
+        }
+        settle();
+        EXPECT_EQ(shown("lblTitle"), QStringLiteral("Device not calibrated"));
+        EXPECT_EQ(shown("lblStatusMessage"), instruction);
+        const std::optional<Instruments::SceneAsk> asked = PrintedInTheScene::lastAsk();
+        EXPECT_TRUE(!asked || asked->action == Instruments::SceneAsk::Action::None)
+            << "a row is asked for while the instrument wants calibrating";
+
+        // A reading refused for want of a calibration is none that failed.
+        Instruments::SensorPlacement onRow;
+        onRow.target = Instruments::SensorPlacement::Target::Patch;
+        handHeld.placeSensor(onRow);
+        handHeld.pressMeasureButton();
+        settle();
+        EXPECT_EQ(shown("lblTitle"), QStringLiteral("Device not calibrated"));
+        EXPECT_NE(shown("lblStatusMessage"), failed);
+        EXPECT_EQ(shown("lblStatusMessage"), instruction);
+
+        // The user's Calibrate that fails is said to have failed.
+        handHeld.scriptNextAnswer({ Instruments::SimScript::Kind::FailWithCode, 11 });
+        page.widgets().calibrateButton->click();
+        settle();
+        EXPECT_EQ(shown("lblStatusMessage"),
+            QStringLiteral("...error during calibration. Make sure the white tile protector is in the open position "
+                           "and white tile is clean."));
+        page.hide();
+        settle();
+        handHeld.unplug();
+        settle();
+    }
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
+}

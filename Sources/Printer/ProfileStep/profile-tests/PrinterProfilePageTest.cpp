@@ -668,6 +668,10 @@ TEST_F(PrinterProfilePageTest, AfterABuildEndsTheNextBuildIsOfferedAtOnce)
         if (end.cancel) {
             EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
         }
+        // Only a profile made is there to compare.
+        auto* compare = page.findChild<QPushButton*>(QStringLiteral("compareProfileButton"));
+        ASSERT_NE(compare, nullptr);
+        EXPECT_EQ(compare->isEnabled(), made);
         // Create is back on the page that built, for another try with the same chart.
         EXPECT_TRUE(create->isVisibleTo(&page));
         EXPECT_TRUE(create->isEnabled());
@@ -778,4 +782,103 @@ TEST_F(PrinterProfilePageTest, AfterNewDataTheProposedNameIsNoSavedProfiles)
         QFile::remove(first);
         QFile::remove(profiles.filePath(secondName));
     }
+}
+
+// Compare is offered only while the page shows a profile built (or loaded) for its data: not while
+// Create waits for data (no chart, a chart measured in part, a fresh OBC road without its grey chart),
+// not after a build that failed, whatever it left in a folder. A build whose profile was saved but
+// whose hot folder copy failed is a profile made: the page shows it, Compare is offered and the
+// box says only the copy failed.
+TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesData)
+{
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(true);
+    PrinterIccProfileView page(&model);
+    page.resize(1100, 760);
+    auto* compare = page.findChild<QPushButton*>(QStringLiteral("compareProfileButton"));
+    auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+    auto* pages = page.findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+    ASSERT_TRUE(compare && create && pages);
+    QList<bool> green;
+    QObject::connect(
+        &page, &PrinterIccProfileView::sgWorkflowStepSetGreen, [&](eWorkflowStep, bool on) { green.append(on); });
+
+    const struct {
+        const char* data;
+        int type;
+        std::function<void()> make;
+    } blocked[] = {
+        { "no chart", 6, [&] { chart.setPatches({}, QStringLiteral("All")); } },
+        { "a chart measured in part", 6,
+            [&] {
+                measureCmykChart(chart, 40);
+                QList<ZVCT::Patch> patches = chart.patches();
+                for (int i = 20; i < patches.size(); ++i)
+                    patches[i].clearMeasurements();
+                chart.setPatches(patches, QStringLiteral("All"));
+            } },
+        { "a fresh OBC road", 8, [&] { measureCmykChart(chart, 40); } },
+    };
+    for (const auto& b : blocked) {
+        SCOPED_TRACE(b.data);
+        WorkflowModel::setCurrentWorkflowType(b.type, 1);
+        b.make();
+        model.onTestChartInfoUpdated();
+        page.onUpdateView();
+        page.show();
+        EXPECT_FALSE(model.profileCreationBlocker().isEmpty());
+        EXPECT_FALSE(compare->isEnabled());
+        page.hide();
+    }
+
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    measureCmykChart(chart, 60);
+    model.onTestChartInfoUpdated();
+    model.updateReadyToMakeProfile();
+    page.onUpdateView();
+    const auto build = [&](const QString& name) {
+        boxes.texts.clear();
+        green.clear();
+        model.setProfileName(name);
+        page.onUpdateView();
+        QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+        create->click();
+        return waitForFinish(finished, page) ? finished.at(0).at(2).toInt() : -1;
+    };
+
+    // The hot folder holds a folder of the profile's name: its copy fails, the user's level has it.
+    const QString hot = path(QStringLiteral("hot"));
+    ASSERT_TRUE(QDir().mkpath(QDir(hot).filePath(QStringLiteral("copied.icc"))));
+    model.addHotFolder(hot);
+    ASSERT_EQ(build(QStringLiteral("copied")), 0) << logged().toStdString();
+    const QString saved = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("copied.icc"));
+    EXPECT_EQ(model.getCurrentProfilePath(), saved);
+    EXPECT_TRUE(QFileInfo(saved).isFile());
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("optionsPage"));
+    EXPECT_TRUE(compare->isEnabled());
+    EXPECT_EQ(green, QList<bool> { true });
+    // The folder in the hot folder counts as a profile of that name: Create asked before it replaced it.
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(),
+        QStringLiteral("The profile was saved to %1, but it could not be copied to the hot folder:\n%2\n")
+            .arg(saved, QDir(hot).filePath(QStringLiteral("copied.icc"))));
+    for (const QString& text : qAsConst(boxes.texts))
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Error"))) << text.toStdString();
+    model.removeHotFolder(hot);
+
+    // A level the profile did not reach: a failed build, with nothing to compare.
+    model.setSaveToSystemFolder(true);
+    const QString level = QDir(WorkspaceUtilities::getLocalProfilesFolder()).filePath(QStringLiteral("unreached.icc"));
+    ASSERT_TRUE(QDir().mkpath(level));
+    EXPECT_EQ(build(QStringLiteral("unreached")), 1);
+    EXPECT_TRUE(model.getCurrentProfilePath().isEmpty()) << model.getCurrentProfilePath().toStdString();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
+    EXPECT_FALSE(compare->isEnabled());
+    EXPECT_EQ(green, QList<bool> { false });
+    QDir(level).removeRecursively();
+    model.setSaveToSystemFolder(false);
+
+    QFile::remove(saved);
+    QFile::remove(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("unreached.icc")));
 }
