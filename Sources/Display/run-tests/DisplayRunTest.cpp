@@ -29,7 +29,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -79,12 +78,13 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "MultipleDisplaySelectorWidget.h"
 #include "OrdvaneCustomization.h"
+#include "ProfilesDirectory.h"
+#include "RampedProfile.h"
 #include "Patch.h"
 #include "PrinterQAInfo.h"
-#include "ProfilesDirectory.h"
 #include "QualityIndicator.h"
-#include "RampedProfile.h"
 #include "RgbColorValue.h"
+#include "XYZColorValue.h"
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "TestChartInfo.h"
@@ -92,7 +92,6 @@
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
-#include "XYZColorValue.h"
 #include "XvfbServer.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
@@ -994,13 +993,12 @@ TEST_F(DisplayRunTest, AProjectorRunAfterAUniformityRunAndTwoLostDeviceServicesR
     const int readings = onThePatches.count(QStringLiteral("BaseDeviceView:: Sending command to measure"));
     const int total = recordPatches(false);
     const int read = recordPatches(true);
-    std::cout << "patch page readings " << readings << ", record " << read << " of " << total << " read, ends "
-              << ends.join(QLatin1Char(' ')).toStdString() << ", quality patches " << patches->qualityMeasured()
-              << ", run end \"" << step->runEndLabel()->text().toStdString() << "\"\n";
-    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
-    EXPECT_GT(total, 11);
-    EXPECT_EQ(read, total);
-    EXPECT_GE(readings, total);
+    const std::string figures = "patch page readings " + std::to_string(readings) + ", record " + std::to_string(read)
+        + " of " + std::to_string(total) + " read, ends " + ends.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") })) << figures;
+    EXPECT_GT(total, 11) << figures;
+    EXPECT_EQ(read, total) << figures;
+    EXPECT_GE(readings, total) << figures;
     EXPECT_EQ(patches->qualityMeasured(), 19);
     EXPECT_TRUE(step->measurementsDone());
     EXPECT_TRUE(step->runEndLabel()->isHidden()) << step->runEndLabel()->text().toStdString();
