@@ -73,8 +73,6 @@ void FullScreenStackedWidget::startRun(bool useHardwareCalibration, bool runCont
 {
     m_useHardwareCalibration = useHardwareCalibration;
     m_runContrastClipTest = runContrastClipTest;
-    // A run starts as its workflow's: a uniformity pass of a run that ended in it is not this run's.
-    m_workflowTypeOverride = 0;
     showFirstPage();
 }
 
