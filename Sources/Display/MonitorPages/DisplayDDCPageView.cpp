@@ -212,15 +212,16 @@ void DisplayDDCPageView::showStep(int code)
         }
         return;
     }
+    // A cancelled run goes no further: the step line stays at the step the cancel stopped, beside
+    // the put back's own line.
+    if (m_cancelling)
+        return;
     if (m_stepLabel->isHidden()) {
         m_stepLabel->clear();
         m_stepLabel->show();
     }
     if (code == ColorCalibration::IMessageObserver::CAL_FACTORY_PIPELINE) {
         // Before the first step: the monitor takes the factory tables, which takes minutes.
-        // A cancel under way keeps its own line.
-        if (m_cancelling)
-            return;
         m_statusBeforeFactory = m_statusLabel->text();
         m_factoryLoading = true;
         m_statusLabel->setText(tr("Loading the monitor's factory tables, so that its panel is measured as it is "
@@ -259,8 +260,7 @@ void DisplayDDCPageView::showStep(int code)
     if (m_factoryLoading) {
         // The first step begins once the factory tables are in.
         m_factoryLoading = false;
-        if (!m_cancelling)
-            m_statusLabel->setText(m_statusBeforeFactory);
+        m_statusLabel->setText(m_statusBeforeFactory);
     }
     ++m_stepCounter;
     m_stepLabel->setText(text.arg(m_stepCounter).arg(m_stepCount));

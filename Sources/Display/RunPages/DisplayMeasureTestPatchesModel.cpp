@@ -117,6 +117,11 @@ int DisplayMeasureTestPatchesModel::displayIndex() const
 
 bool DisplayMeasureTestPatchesModel::onPageShown()
 {
+    // A build of a run that ended before the build did must not end this run (its end would set
+    // the loop on to the white point whatever patch this run is at), nor a uniformity pass of it.
+    if (m_profileThread)
+        disconnect(m_profileThread, nullptr, this, nullptr);
+    m_uniformityPhase = 0;
     m_firstPass = true;
     m_measuredCount = 0;
     releaseProfileObject();
@@ -544,6 +549,30 @@ QList<ZVCT::Patch> DisplayMeasureTestPatchesModel::qualityPatches()
     add(0, 255, 0);
     add(0, 0, 255);
     return patches;
+}
+
+int DisplayMeasureTestPatchesModel::recordPatchCount() const
+{
+    int count = 0;
+    if (m_measurement)
+        for (int type = 0; type <= 3; ++type)
+            count += m_measurement->measurements(type).size();
+    return count;
+}
+
+int DisplayMeasureTestPatchesModel::measuredRecordPatchCount() const
+{
+    int count = 0;
+    if (!m_measurement)
+        return 0;
+    for (int type = 0; type <= 3; ++type) {
+        for (const ZVCT::Patch& patch : m_measurement->measurements(type)) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            if (patch.measuredColor(eIlluminationEmissive, measured) && measured)
+                ++count;
+        }
+    }
+    return count;
 }
 
 void DisplayMeasureTestPatchesModel::resetFirstPass()

@@ -83,6 +83,10 @@ public:
     bool uniformityCorrection() const { return m_uniformityCorrection; }
     void setUniformityCorrection(bool on) { m_uniformityCorrection = on; }
     bool profileFinished() const { return m_profileFinished; }
+    // The patches of the run's record (both passes and the user's colours), and how many of them
+    // hold a reading.
+    int recordPatchCount() const;
+    int measuredRecordPatchCount() const;
     int errorCode() const { return m_errorCode; }
     QString profilePath() const { return m_profilePath; }
     // The code of a build whose profile could not be written, with profileError() saying why.

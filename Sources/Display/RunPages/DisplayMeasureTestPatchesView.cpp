@@ -126,6 +126,13 @@ void DisplayMeasureTestPatchesView::connectModel()
 
 void DisplayMeasureTestPatchesView::startPage()
 {
+    // Each run verifies from its own first quality patch: a run that ended in the middle of them
+    // (its instrument or device service lost) leaves nothing of its count to the next.
+    m_qualityPhase = false;
+    m_qualityShown = 0;
+    m_qualityMeasured = 0;
+    for (ZVCT::Patch& patch : m_qualityPatches)
+        patch.clearMeasurements();
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->setVisible(true);
@@ -307,6 +314,20 @@ void DisplayMeasureTestPatchesView::finishCalibration()
     if (BaseDisplayController* display = Customization::getInstance()->getDisplayController(nullptr))
         display->closeCurrentDisplay();
     hidePage();
+    // The run is measured only with every patch of its record read and its profile built; whatever
+    // brought the loop to its end short of that, the run ends unmeasured and says so.
+    const int total = m_model ? m_model->recordPatchCount() : 0;
+    const int read = m_model ? m_model->measuredRecordPatchCount() : 0;
+    if (total == 0 || read < total || !m_model->profileFinished()) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The profiling loop ended with %1 of its %2 patches read%3: the run ends unmeasured.")
+                .arg(read)
+                .arg(total)
+                .arg(m_model && m_model->profileFinished() ? QString() : QStringLiteral(" and no profile built")));
+        DisplayRunEnd::note(eRunEnd::PatchesUnread);
+        emit sgMeasurementsDone(false);
+        return;
+    }
     emit sgMeasurementsDone(true);
 }
 

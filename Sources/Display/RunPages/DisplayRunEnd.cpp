@@ -69,6 +69,10 @@ QString sentence(eRunEnd why, bool restored, eMonitorBack back)
         return QCoreApplication::translate(
             "DisplayRunEnd", "The measurements stopped because the instrument or its device service was lost, and %1.")
             .arg(display);
+    case eRunEnd::PatchesUnread:
+        return QCoreApplication::translate(
+            "DisplayRunEnd", "The measurements stopped before every patch was read, and %1.")
+            .arg(display);
     case eRunEnd::StepFailed:
         break;
     }

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-enum class eRunEnd { Completed, Cancelled, InstrumentLost, StepFailed };
+// PatchesUnread: the loop came to its end with patches of the run's record not read.
+enum class eRunEnd { Completed, Cancelled, InstrumentLost, StepFailed, PatchesUnread };
 // BaseDisplayController.h: what a monitor's put back restored.
 enum class eMonitorBack : int;
 

@@ -1269,6 +1269,13 @@ void DisplayProfileOptionsView::applyColorSpaceWhitePoint()
     case DisplayProfileOptionsInfo::StandardIlluminant:
         applyStandardIlluminant(options->illuminantIndex());
         break;
+    case DisplayProfileOptionsInfo::Daylight:
+    case DisplayProfileOptionsInfo::CustomUpVp:
+    case DisplayProfileOptionsInfo::NativeWhite:
+    case DisplayProfileOptionsInfo::SavedWhiteMeasurement:
+    case DisplayProfileOptionsInfo::WhiteMeasurement:
+        // No white of a colour space to apply: the page shows these kinds as they are.
+        break;
     default:
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unknown white point type."));
         break;

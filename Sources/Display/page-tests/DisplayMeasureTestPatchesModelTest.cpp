@@ -28,6 +28,7 @@
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
+#include "ProfileBuildThread.h"
 #include "QtTestApplication.h"
 #include "RefusedWrites.h"
 #include "RgbColorValue.h"
@@ -225,6 +226,50 @@ TEST(DisplayMeasureTestPatchesModel, ABuildThatMakesNoProfileEndsTheRunWithItsRe
         EXPECT_NE(model.state(), DisplayMeasureTestPatchesModel::PreCalStatus_MeasureWhite);
         EXPECT_FALSE(QFile::exists(model.profilePath())) << model.profilePath().toStdString();
     }
+}
+
+// A worker that builds nothing: its end comes when the test gives it, so a run can end before it.
+class HeldBuild : public ProfileBuildThread {
+public:
+    void startPrinterProfileCreation(TestChartInfo*, ProfileSettingsInfo*, LightingInfo*, const QString&) override { }
+    void startOBCProfileCreation(TestChartInfo*, ProfileSettingsInfo*, LightingInfo*, OBCInfo*, const QString&) override
+    {
+    }
+    void startProfileCreation(ZVDisplayProfileObjectRef, const QString&, const QString&, bool) override { ++started; }
+    void startScannerProfileCreation(const QString&) override { }
+    void startLinkProfileCreation(const QString&) override { }
+    int started = 0;
+};
+
+// The build of a run that ended before the build did (its instrument or device service lost under
+// "Verifying..."): its end reaches no later run, which goes on with its own patches, and the later
+// run's loop starts out of the ended run's uniformity pass too.
+TEST(DisplayMeasureTestPatchesModel, TheBuildOfAnEndedRunDoesNotEndTheNextRun)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    HeldBuild* held = nullptr;
+    ProfileBuildThread::setFactory([&held](int) { return held = new HeldBuild; });
+    ASSERT_TRUE(model.onPageShown());
+    EXPECT_EQ(run.measurePass(), 1);
+    EXPECT_EQ(run.measurePass(), 0);
+    model.startProfiling();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->started, 1);
+    model.setUniformityPhase(1);
+
+    QSignalSpy done(&model, &DisplayMeasureTestPatchesModel::sgProfilingDone);
+    ASSERT_TRUE(model.onPageShown());
+    EXPECT_EQ(model.uniformityPhase(), 0);
+    EXPECT_EQ(model.currentPatches().size(), 11);
+    emit held->sgProfilingThreadFinished(true, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_FALSE(model.profileFinished());
+    EXPECT_EQ(model.state(), DisplayMeasureTestPatchesModel::PreCalStatus_MeasurePatches);
+    EXPECT_EQ(model.processMeasurement(readingOf(model.currentPatchColor())), 1);
+    EXPECT_EQ(model.patchIndex(), 1);
+    installProfileBuild();
 }
 
 TEST(DisplayMeasureTestPatchesModel, UserColoursLeftOutWhenThePredictionFails)

@@ -274,6 +274,40 @@ TEST_F(DisplaySettingsPageTest, APageMadeBeforeAnyWorkflowShowsTheWhiteOfAnOpene
     EXPECT_EQ(ui->whitePointComboBox->currentText(), QStringLiteral("CIE Illuminant D65"));
 }
 
+// The Settings page opens on each white point kind the options hold, the projector's native white
+// among them, without calling any of them unknown; a kind outside the list still is.
+TEST_F(DisplaySettingsPageTest, EveryWhitePointKindOpensWithoutAnUnknownLine)
+{
+    const QString unknown = QStringLiteral("Unknown white point type.");
+    const struct {
+        int workflow;
+        int kind;
+        int unknownLines;
+    } cases[] = {
+        { 2, DisplayProfileOptionsInfo::NativeWhite, 0 },
+        { 1, DisplayProfileOptionsInfo::NativeWhite, 0 },
+        { 2, DisplayProfileOptionsInfo::Daylight, 0 },
+        { 1, DisplayProfileOptionsInfo::CustomUpVp, 0 },
+        { 1, DisplayProfileOptionsInfo::CustomXy, 0 },
+        { 2, DisplayProfileOptionsInfo::StandardIlluminant, 0 },
+        { 1, DisplayProfileOptionsInfo::SavedWhiteMeasurement, 0 },
+        { 1, DisplayProfileOptionsInfo::WhiteMeasurement, 0 },
+        { 1, 17, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, white kind %2").arg(c.workflow).arg(c.kind).toStdString());
+        WorkflowModel::setCurrentWorkflowType(c.workflow, 0);
+        options->setDefaults(c.workflow);
+        options->gamma = 2.2;
+        options->setWhitePointType(c.kind);
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+        page->show();
+        EXPECT_EQ(log.count(unknown) > 0 ? 1 : 0, c.unknownLines) << log.added().toStdString();
+        page->hide();
+    }
+}
+
 TEST_F(DisplaySettingsPageTest, TheFormNamesItsControlsAndTheirLimits)
 {
     std::unique_ptr<DisplayProfileOptionsView> page = makePage();

@@ -384,6 +384,30 @@ TEST_F(DisplayDDCPageTest, StepsAreCountedOncePerRun)
     }
 }
 
+// A Cancel stops the run where it is: the step line keeps the step the cancel came in, beside the
+// put back's line, while the monitor's calibration reports its last steps on its way out; the next
+// run counts its steps from the start.
+TEST_F(DisplayDDCPageTest, AfterACancelTheStepLineStaysAtTheStepItStopped)
+{
+    page->startDDC();
+    for (int code : { 2, 1, 3, 6 })
+        page->showStep(code);
+    const QString stopped = QStringLiteral("[Step 4 of 6] Loading input data tables...");
+    ASSERT_EQ(page->stepLabel()->text(), stopped);
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    ASSERT_TRUE(page->isCancelling());
+    for (int code : { 8, 5 }) {
+        page->showStep(code);
+        EXPECT_EQ(page->stepLabel()->text().toStdString(), stopped.toStdString()) << code;
+        EXPECT_TRUE(page->statusLabel()->text().startsWith(QLatin1String("Cancelling: "))) << code;
+    }
+    emit controller->sgFinished(true, 4);
+    page->startDDC();
+    page->showStep(2);
+    EXPECT_EQ(page->stepLabel()->text(), QStringLiteral("[Step 1 of 5] Setting target luminance..."));
+    emit controller->sgFinished(false, 1);
+}
+
 // Once the transform is built the page says which target primaries the panel cannot show; a run
 // that reached them all says nothing, and the next run starts without the last one's words.
 TEST_F(DisplayDDCPageTest, ThePrimariesThePanelCannotShowAreNamedWhenTheTablesLoad)

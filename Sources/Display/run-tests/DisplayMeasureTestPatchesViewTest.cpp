@@ -17,6 +17,7 @@
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunEnd.h"
 #include "Host/HostScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
@@ -168,6 +169,30 @@ TEST_F(DisplayMeasureTestPatchesViewTest, AWholeRunEndsWithTheQualityPatches)
     EXPECT_NEAR(written.mid(row + 4).section(QLatin1Char('\t'), 0, 0).toDouble(), 120.0, 0.5) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("\n17\t")));
     EXPECT_FALSE(written.contains(QStringLiteral("\n18\t")));
+}
+
+// The loop's end makes a measured run only with every patch of the record read and the profile
+// built: an end before that (the record's patches proposed, none read) ends the run unmeasured,
+// noted as patches unread, with a log line that counts them and the Measurement step's sentence.
+TEST_F(DisplayMeasureTestPatchesViewTest, AnEndWithPatchesUnreadEndsTheRunUnmeasured)
+{
+    DisplayRunEnd::reset();
+    ASSERT_TRUE(model->onPageShown());
+    const int total = model->recordPatchCount();
+    ASSERT_GT(total, 11);
+    EXPECT_EQ(model->measuredRecordPatchCount(), 0);
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    page->show();
+    page->finishCalibration();
+    EXPECT_EQ(done, std::vector<bool>({ false }));
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(display.contains(QStringLiteral(
+        "The profiling loop ended with 0 of its %1 patches read and no profile built: the run ends unmeasured.")
+                                     .arg(total)))
+        << display.added().toStdString();
+    EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::PatchesUnread);
+    EXPECT_EQ(DisplayRunEnd::sentence(eRunEnd::PatchesUnread, true).toStdString(),
+        "The measurements stopped before every patch was read, and the display is back as it was before the run.");
 }
 
 // The quality log's heading names the colour space's preset on the edition's monitors and the

@@ -66,6 +66,7 @@
 #include "DisplayQATrendsView.h"
 #include "DisplaySelector.h"
 #include "DisplayUniformityInfo.h"
+#include "DisplayUniformityPageView.h"
 #include "EditionHooks.h"
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
@@ -879,6 +880,136 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
         << display.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
     EXPECT_EQ(factory->currentPage(), nullptr);
+}
+
+// The projector road in one start that has had a uniformity run and lost its instrument's device
+// service twice (the colorimeter pulled out and plugged in again, as the device daemon's death and
+// return leave it to the program): in the uniformity run, and among a projector run's quality
+// patches. Start starts each run; the run that lost its instrument says so; the next projector run
+// reads every patch of its record, builds its profile and ends measured.
+TEST_F(DisplayRunTest, AProjectorRunAfterAUniformityRunAndTwoLostDeviceServicesReadsEveryPatch)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    Instruments::SensorPlacement aimed;
+    aimed.aim = std::array<double, 2> { 0.5, 0.5 };
+    sim.placeSensor(aimed);
+    auto serviceGoes = [&] {
+        sim.unplug();
+        return runUntil([this] { return !factory->connectedControllers().contains(&lm3()); }, 5000);
+    };
+    auto serviceComesBack = [&] {
+        sim.plug();
+        const bool back = runUntil([this] { return factory->connectedControllers().contains(&lm3()); }, 5000);
+        pump();
+        return back;
+    };
+
+    // The uniformity run: its first cell under way, then the device service gone.
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    uniformity.setGridKind(1);
+    uniformity.buildGrid(1);
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    LogFileWatch uniformityLog(QStringLiteral("DisplayLogger.txt"));
+    sequencer->startRun();
+    auto* cells = current<LM3DisplayUniformityPageView>();
+    ASSERT_TRUE(cells);
+    ASSERT_TRUE(runUntil([cells] { return cells->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    cells->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([cells] { return cells->cellIndex() == 1 && cells->isMeasuring(); }, 5000))
+        << uniformityLog.added().toStdString();
+    ASSERT_TRUE(serviceGoes());
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+    ASSERT_TRUE(serviceComesBack());
+
+    // A projector run from its Measurement step, to its patches.
+    WorkflowModel::setCurrentWorkflowType(2, 0);
+    step->show();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    QPushButton* start = step->form()->btnStartMeasurement;
+    auto toThePatches = [&]() -> DisplayMeasureTestPatchesView* {
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        if (!instruction
+            || !runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000))
+            return nullptr;
+        instruction->indicatorWindow()->nextButton()->click();
+        runUntil(
+            [this] {
+                // The half-image check needs a spatial scene: the user goes on where the page offers it.
+                if (auto* angle = current<LM3DisplayProjectorAngleFinderPageView>();
+                    angle && angle->buttonPanel()->isVisible())
+                    angle->continueButton()->click();
+                return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty();
+            },
+            60000);
+        return current<DisplayMeasureTestPatchesView>();
+    };
+    auto recordPatches = [this](bool measuredOnly) {
+        int count = 0;
+        for (int type = 0; type <= 3; ++type) {
+            for (const ZVCT::Patch& patch : measurement.measurements(type)) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                if (!measuredOnly || (patch.measuredColor(eIlluminationEmissive, value) && value))
+                    ++count;
+            }
+        }
+        return count;
+    };
+
+    // The first projector run loses its device service among the quality patches.
+    ends.clear();
+    ASSERT_TRUE(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    DisplayMeasureTestPatchesView* patches = toThePatches();
+    ASSERT_TRUE(patches) << ends.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(runUntil([patches] { return patches->isQualityPhase() && patches->qualityMeasured() >= 3; }, 240000))
+        << ends.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(serviceGoes());
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+    EXPECT_TRUE(step->runEndLabel()->text().startsWith(
+        QStringLiteral("The measurements stopped because the instrument or its device service was lost, and ")))
+        << step->runEndLabel()->text().toStdString();
+    ASSERT_TRUE(serviceComesBack());
+
+    // The next one, started again from Start, reads the whole record and builds its profile.
+    ends.clear();
+    const QString earlierProfile = models->getMeasureTestPatchesModel()->profilePath();
+    ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 5000)) << "Start is not offered again";
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(display.contains(QStringLiteral("FullScreenStackedWidget::showInstructionPageView()")))
+        << "Start did not start the run";
+    patches = toThePatches();
+    ASSERT_TRUE(patches) << ends.join(QLatin1Char(' ')).toStdString();
+    LogFileWatch onThePatches(QStringLiteral("DisplayLogger.txt"));
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    const int readings = onThePatches.count(QStringLiteral("BaseDeviceView:: Sending command to measure"));
+    const int total = recordPatches(false);
+    const int read = recordPatches(true);
+    const std::string figures = "patch page readings " + std::to_string(readings) + ", record " + std::to_string(read)
+        + " of " + std::to_string(total) + " read, ends " + ends.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") })) << figures;
+    EXPECT_GT(total, 11) << figures;
+    EXPECT_EQ(read, total) << figures;
+    EXPECT_GE(readings, total) << figures;
+    EXPECT_EQ(patches->qualityMeasured(), 19);
+    EXPECT_TRUE(step->measurementsDone());
+    EXPECT_TRUE(step->runEndLabel()->isHidden()) << step->runEndLabel()->text().toStdString();
+    // The profile is this run's own, built from its record.
+    const QString profile = models->getMeasureTestPatchesModel()->profilePath();
+    EXPECT_NE(profile.toStdString(), earlierProfile.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(profile)) << profile.toStdString();
+    cmsHPROFILE opened = cmsOpenProfileFromFile(QFile::encodeName(profile).constData(), "r");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigDisplayClass);
+    cmsCloseProfile(opened);
 }
 
 // The software pre-calibration chain on the simulated display, asked of the sequencer directly (this

@@ -609,6 +609,96 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
     EXPECT_FALSE(displayLog.contains("Before profile:")) << displayLog.right(3000).toStdString();
 }
 
+// Projector profiling through the real device daemon, killed while the run verifies its profile: the
+// run ends saying its instrument or device service was lost; the daemon comes back, Start starts
+// the next run, and that run reads every patch of its record and builds its profile (the killed
+// run's quality patches are not counted into it).
+TEST(ProgramUnderXvfb, AProjectorRunAfterTheDaemonWasKilledInTheLastRunsVerificationReadsEveryPatch)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    const bool asNobody = ::geteuid() == 0;
+    const VelquorTest::TestFolder homeFolder("xvfb-again-home", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(homeFolder.isValid());
+    const QDir home(QString::fromStdString(homeFolder.path()));
+    const VelquorTest::TestFolder placed("xvfb-again-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    home.mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("again"));
+    // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
+    env.remove(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"));
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
+    QStringList arguments;
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(program, arguments);
+    const bool finished = probe.waitForFinished(560000);
+    if (!finished) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::string all = report.join(QLatin1Char('\n')).toStdString();
+    // The daemons of this run, the killed one's return among them, end with the program.
+    for (const QString& line : report.filter(QRegularExpression(QStringLiteral("^(killed|daemon)=")))) {
+        const int pid = line.section(QLatin1Char('='), 1).toInt();
+        if (pid <= 0)
+            continue;
+        const bool ended = QTest::qWaitFor([pid] { return !processRuns(pid); }, 15000);
+        EXPECT_TRUE(ended) << "a daemon outlived the program: " << line.toStdString();
+        if (!ended)
+            ::kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(finished) << all;
+    EXPECT_EQ(probe.exitCode(), 0) << all;
+    auto value = [&report](const char* key) {
+        const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key) + '='));
+        return found.isEmpty() ? QStringLiteral("<none>") : found.first().section(QLatin1Char('='), 1);
+    };
+    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
+    ASSERT_GT(value("killed").toInt(), 0) << "the profile was not verified through the daemon\n" << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayProjectorAngleFinderPageView"))) << all;
+    EXPECT_EQ(value("runEnd.text"),
+        QStringLiteral("The measurements stopped because the instrument or its device service was lost, and the "
+                       "display is back as it was before the run."))
+        << all;
+    EXPECT_EQ(value("lm3.back"), QStringLiteral("1")) << all;
+    EXPECT_EQ(value("again.start"), QStringLiteral("1")) << all;
+    EXPECT_EQ(value("again.ended"), QStringLiteral("1")) << all;
+    // The killed run ended unmeasured, the next one measured.
+    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^done="))),
+        QStringList({ QStringLiteral("done=0"), QStringLiteral("done=1") }))
+        << all;
+    const QStringList patches = value("again.patches").split(QLatin1Char('/'));
+    ASSERT_EQ(patches.size(), 2) << all;
+    EXPECT_GT(patches[1].toInt(), 0) << all;
+    EXPECT_EQ(patches[0], patches[1]) << all;
+    EXPECT_EQ(value("again.profile"), QStringLiteral("1")) << all;
+    EXPECT_EQ(value("again.runEnd.text"), QString()) << all;
+}
+
 // A new user's first start on a 1920 x 1200 screen with no window manager: the window opens at a
 // size that shows the landing page whole, within the screen, and the window's Quit ends the program.
 TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWithoutAWindowManager)

@@ -9,13 +9,16 @@
 // With VELQUOR_PROBE_MODE=lost the display has a ramp of the user's own and no profile before Start,
 // and the probe kills the device daemon once the patches are being measured: it reports the
 // Measurement step's sentence and the display's record, _ICC_PROFILE and ramp before, during and
-// after the run.
+// after the run. With VELQUOR_PROBE_MODE=again the daemon is killed once the run verifies its profile
+// (the third quality patch read); once the daemon and the colorimeter are back the probe clicks
+// Start again and reports how the next run ends: its record's patches read, its profile.
 // With VELQUOR_PROBE_EDITION=suite the suite's edition runs, else the monitor maker's. With
 // VELQUOR_PROBE_HOLD the probe stays on the run's last page once it has ended, until its X server goes.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -32,7 +35,10 @@
 #include "DeviceConstants.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementView.h"
+#include "DisplayModelFactory.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplaySelector.h"
 #include "FullScreenStackedWidget.h"
@@ -245,6 +251,7 @@ void runMeasurement(MainFrame& window)
         colorimeter->addListener(&readings);
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     const bool lose = qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("lost");
+    const bool again = qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("again");
     if (lose) {
         // A ramp of the user's own, loaded without a profile.
         std::vector<uint16_t> own(Host::kGammaRampValues);
@@ -272,76 +279,77 @@ void runMeasurement(MainFrame& window)
                 return false;
         return true;
     };
-    waitFor(
-        [&] {
-            QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
-            const QString name = page ? QLatin1String(page->metaObject()->className()) : QString();
-            if (!name.isEmpty() && name != lastPage) {
-                report << QStringLiteral("page=") + name;
-                lastPage = name;
-                // The patch page as the user sees it, once its first patches are up.
-                const QString grab = qEnvironmentVariable("VELQUOR_PROBE_GRAB");
-                if (!grab.isEmpty() && name == QLatin1String("LM3DisplayMeasureTestPatchesView"))
-                    QTimer::singleShot(300, sequencer, [grab] {
-                        if (QScreen* screen = QGuiApplication::primaryScreen())
-                            screen->grabWindow(0).save(grab);
-                    });
-            }
-            // Once the patches are being measured, the device daemon goes.
-            if (lose && !killed && name == QLatin1String("LM3DisplayMeasureTestPatchesView")) {
-                if (readingsOnThePatches < 0)
-                    readingsOnThePatches = readings.luminances.size();
-                if (readings.luminances.size() >= readingsOnThePatches + 3) {
+    auto drive = [&] {
+        QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
+        const QString name = page ? QLatin1String(page->metaObject()->className()) : QString();
+        if (!name.isEmpty() && name != lastPage) {
+            report << QStringLiteral("page=") + name;
+            lastPage = name;
+            // The patch page as the user sees it, once its first patches are up.
+            const QString grab = qEnvironmentVariable("VELQUOR_PROBE_GRAB");
+            if (!grab.isEmpty() && name == QLatin1String("LM3DisplayMeasureTestPatchesView"))
+                QTimer::singleShot(300, sequencer, [grab] {
+                    if (QScreen* screen = QGuiApplication::primaryScreen())
+                        screen->grabWindow(0).save(grab);
+                });
+        }
+        // Once the patches are being measured (or, again, verified), the device daemon goes.
+        auto* patches = qobject_cast<DisplayMeasureTestPatchesView*>(page);
+        if ((lose || again) && !killed && patches) {
+            if (readingsOnThePatches < 0)
+                readingsOnThePatches = readings.luminances.size();
+            if (lose ? readings.luminances.size() >= readingsOnThePatches + 3
+                     : patches->isQualityPhase() && patches->qualityMeasured() >= 3) {
+                if (lose)
                     reportDisplayState(QStringLiteral("during"));
-                    killed = DaemonLauncher::launchedProcess();
-                    report << QStringLiteral("killed=%1").arg(killed);
-                    if (killed > 0)
-                        ::kill(killed, SIGKILL);
-                    else
-                        ended = true;
-                }
+                killed = DaemonLauncher::launchedProcess();
+                report << QStringLiteral("killed=%1").arg(killed);
+                if (killed > 0)
+                    ::kill(killed, SIGKILL);
+                else
+                    ended = true;
             }
-            // The instruments inside the program only: through the daemon the run has no room reading.
-            if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
-                diffuserTurned = true;
-                turnTheDiffuser(report);
-            }
-            auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
-            if (cancel && instruction && !cancelled && instruction->isVisible()
-                && instruction->indicatorWindow()->previousButton()->isEnabled()) {
-                cancelled = true;
-                answered = instruction;
-                report << QStringLiteral("cancelled=1");
-                QWidget* active = QApplication::activeWindow();
-                report << QStringLiteral("active=%1")
-                              .arg(active ? QLatin1String(active->metaObject()->className()) : QLatin1String("none"));
-                instruction->indicatorWindow()->previousButton()->click();
-            }
-            if (cancel)
-                return cancelled && runWindowsGone();
-            if (instruction && instruction != answered && instruction->isVisible()
-                && instruction->indicatorWindow()->nextButton()->isEnabled()) {
-                answered = instruction;
-                instruction->indicatorWindow()->nextButton()->click();
-            }
-            // The pre-calibration's loops (the brightness the user sets) go on once they let Next.
-            if (auto* loop = qobject_cast<PreCalibrationLoopView*>(page); loop && loop != answered && loop->isVisible()
-                && loop->indicatorWindow() && loop->indicatorWindow()->nextButton()->isVisible()
-                && loop->indicatorWindow()->nextButton()->isEnabled()) {
-                answered = loop;
-                loop->indicatorWindow()->nextButton()->click();
-            }
-            // The half-image check needs a spatial scene: the user goes on where the page offers it.
-            if (auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
-                angle && angle->buttonPanel()->isVisible()) {
-                report << QStringLiteral("angle=") + angle->messageLabel()->text().left(60);
-                angle->continueButton()->click();
-            }
-            return ended;
-        },
-        qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS") > 0
-            ? 1000 * qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")
-            : 240000);
+        }
+        // The instruments inside the program only: through the daemon the run has no room reading.
+        if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
+            diffuserTurned = true;
+            turnTheDiffuser(report);
+        }
+        auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
+        if (cancel && instruction && !cancelled && instruction->isVisible()
+            && instruction->indicatorWindow()->previousButton()->isEnabled()) {
+            cancelled = true;
+            answered = instruction;
+            report << QStringLiteral("cancelled=1");
+            QWidget* active = QApplication::activeWindow();
+            report << QStringLiteral("active=%1")
+                          .arg(active ? QLatin1String(active->metaObject()->className()) : QLatin1String("none"));
+            instruction->indicatorWindow()->previousButton()->click();
+        }
+        if (cancel)
+            return cancelled && runWindowsGone();
+        if (instruction && instruction != answered && instruction->isVisible()
+            && instruction->indicatorWindow()->nextButton()->isEnabled()) {
+            answered = instruction;
+            instruction->indicatorWindow()->nextButton()->click();
+        }
+        // The pre-calibration's loops (the brightness the user sets) go on once they let Next.
+        if (auto* loop = qobject_cast<PreCalibrationLoopView*>(page); loop && loop != answered && loop->isVisible()
+            && loop->indicatorWindow() && loop->indicatorWindow()->nextButton()->isVisible()
+            && loop->indicatorWindow()->nextButton()->isEnabled()) {
+            answered = loop;
+            loop->indicatorWindow()->nextButton()->click();
+        }
+        // The half-image check needs a spatial scene: the user goes on where the page offers it.
+        if (auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
+            angle && angle->buttonPanel()->isVisible()) {
+            report << QStringLiteral("angle=") + angle->messageLabel()->text().left(60);
+            angle->continueButton()->click();
+        }
+        return ended;
+    };
+    const int seconds = qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS");
+    waitFor(drive, seconds > 0 ? 1000 * seconds : 240000);
     if (cancelled)
         reportFocus(window);
     if (auto* instruction
@@ -356,11 +364,12 @@ void runMeasurement(MainFrame& window)
                       .arg(lm3->currentStep())
                       .arg(QString::fromStdString(lm3->mode()), QString::fromStdString(lm3->internalCalibrationKey()),
                           DisplaySelector::getInstance()->getCurrentDisplayName());
-    if (lose && killed > 0) {
+    if ((lose || again) && killed > 0) {
         QLabel* sentence = step->runEndLabel();
         waitFor([sentence] { return sentence->isVisible(); }, 10000);
         report << QStringLiteral("runEnd.text=") + (sentence->isVisible() ? sentence->text() : QString());
-        reportDisplayState(QStringLiteral("after"));
+        if (lose)
+            reportDisplayState(QStringLiteral("after"));
         // The daemon comes back and with it the colorimeter.
         report << QStringLiteral("lm3.back=%1")
                       .arg(waitFor(
@@ -372,6 +381,31 @@ void runMeasurement(MainFrame& window)
                                60000)
                               ? 1
                               : 0);
+    }
+    if (again && killed > 0) {
+        // The next run, from Start as the user gives it.
+        const bool offered = waitFor([startButton] { return startButton->isEnabled(); }, 10000);
+        report << QStringLiteral("again.start=%1").arg(offered ? 1 : 0);
+        DisplayModelFactory* models = sequencer->devices() ? sequencer->devices()->models() : nullptr;
+        DisplayMeasureTestPatchesModel* loop = models ? models->getMeasureTestPatchesModel() : nullptr;
+        const QString killedRunsProfile = loop ? loop->profilePath() : QString();
+        ended = false;
+        answered = nullptr;
+        lastPage.clear();
+        QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
+        waitFor(drive, seconds > 0 ? 1000 * seconds : 240000);
+        report << QStringLiteral("again.ended=%1").arg(ended ? 1 : 0);
+        if (loop) {
+            report << QStringLiteral("again.patches=%1/%2")
+                          .arg(loop->measuredRecordPatchCount())
+                          .arg(loop->recordPatchCount());
+            // A profile of this run's own, not the one the killed run built.
+            const QString profile = loop->profilePath();
+            report << QStringLiteral("again.profile=%1")
+                          .arg(profile != killedRunsProfile && QFileInfo::exists(profile) ? 1 : 0);
+        }
+        QLabel* sentence = step->runEndLabel();
+        report << QStringLiteral("again.runEnd.text=") + (sentence->isVisible() ? sentence->text() : QString());
     }
     if (colorimeter)
         colorimeter->removeListener(&readings);
