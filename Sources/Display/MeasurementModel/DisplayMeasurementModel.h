@@ -69,7 +69,7 @@ public:
     void setPerformPreCal(bool perform);
     bool isDisplayBlockedForDDC() const;
     // Why the display controller cannot set this display's own controls, as the page was last
-    // shown; empty when it can, or when the edition does not offer ADC.
+    // shown; empty when it can, or cannot tell.
     QString ddcRefusal() const { return m_ddcRefusal; }
     int displayIndex() const;
     // The workflow setting "FastModeOn".
