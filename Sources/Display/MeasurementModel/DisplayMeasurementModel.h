@@ -60,7 +60,8 @@ public:
     // they were); a failed run leaves the record empty. False when the display could not be put back.
     bool onMeasurementsDone(bool success);
 
-    // A new display workflow starts: what the page says of the last run's end is no longer its news.
+    // A new display workflow starts: what the page says of the last run's end is no longer its news,
+    // and its heading is the new workflow's name.
     void startWorkflow();
 
     bool updatePerformDDC();
