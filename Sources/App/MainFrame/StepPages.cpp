@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "Customization.h"
 #include "StringsFactory.h"
 
 namespace {
@@ -245,6 +246,20 @@ QString helpTopicForStep(int type, int step, const QString& stepName, const QStr
     // Basic's profile page has neither the CxF choice nor the profile version.
     if (type == 5 && step == 14)
         return QStringLiteral("EasyIccProfile");
+    // Basic's display pages have neither Flare nor the contrast ratio, and no Display QA follows them.
+    // The edition that calibrates its maker's monitors has Calibration Setup on the Measurement page
+    // and no ambient light control on the settings page.
+    const bool ownMonitors = Customization::getInstance()->isHardwareCalibrationDefault();
+    if (type == 3 && step == 16)
+        return ownMonitors ? QStringLiteral("HardwareEasyDisplayProfileOptions")
+                           : QStringLiteral("EasyDisplayProfileOptions");
+    if (type == 3 && step == 19)
+        return ownMonitors ? QStringLiteral("HardwareEasyDisplayMeasurement")
+                           : QStringLiteral("EasyDisplayMeasurement");
+    if (type == 3 && step == 20)
+        return QStringLiteral("EasyIccDisplayProfile");
+    if (type == 1 && step == 19 && ownMonitors)
+        return QStringLiteral("HardwareDisplayMeasurement");
     if (step == 57)
         return chartTopic;
     if (step == 18)

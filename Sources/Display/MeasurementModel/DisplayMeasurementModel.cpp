@@ -64,11 +64,11 @@ void DisplayMeasurementModel::onPageShown()
 {
     const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
     const bool apple = m_options->isAppleDisplay;
-    // Asked on every showing, of every workflow: a display whose controls cannot be set is never offered ADC.
+    // Asked on every showing, of every workflow and in every edition: a display whose controls
+    // cannot be set is never offered ADC (the edition's own monitor answers through its own route).
     m_ddcRefusal.clear();
-    BaseDisplayController* controller = hw || apple || isDisplayBlockedForDDC()
-        ? nullptr
-        : Customization::getInstance()->getDisplayController(nullptr);
+    BaseDisplayController* controller
+        = apple || isDisplayBlockedForDDC() ? nullptr : Customization::getInstance()->getDisplayController(nullptr);
     if (controller)
         m_ddcRefusal = controller->displayControlRefusal();
     if (!m_ddcRefusal.isEmpty())

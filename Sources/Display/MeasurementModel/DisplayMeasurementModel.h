@@ -60,7 +60,8 @@ public:
     // they were); a failed run leaves the record empty. False when the display could not be put back.
     bool onMeasurementsDone(bool success);
 
-    // A new display workflow starts: what the page says of the last run's end is no longer its news.
+    // A new display workflow starts: what the page says of the last run's end is no longer its news,
+    // and its heading is the new workflow's name.
     void startWorkflow();
 
     bool updatePerformDDC();
@@ -69,7 +70,7 @@ public:
     void setPerformPreCal(bool perform);
     bool isDisplayBlockedForDDC() const;
     // Why the display controller cannot set this display's own controls, as the page was last
-    // shown; empty when it can, or when the edition does not offer ADC.
+    // shown; empty when it can, or cannot tell.
     QString ddcRefusal() const { return m_ddcRefusal; }
     int displayIndex() const;
     // The workflow setting "FastModeOn".

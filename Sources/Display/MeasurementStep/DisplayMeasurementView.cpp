@@ -128,6 +128,9 @@ DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, Q
         connect(m_model, &DisplayMeasurementModel::sgWorkflowStarted, m_runEndLabel, [this] {
             m_runEndLabel->clear();
             m_runEndLabel->hide();
+            // The new workflow's own name: its default, or the name of the file it was opened from.
+            if (const DisplayProfileOptionsInfo* options = m_model->options())
+                m_ui->displayMeasurementTitleLabel->setText(options->settingsName());
         });
     }
     m_connectionLabel = new QLabel(this);

@@ -48,7 +48,7 @@ bool GridWidgetItem::measured(int greyLevel, ZVCT::MeasuredColorValue*& out) con
     return found->measuredColor(eIlluminationEmissive, out) && out;
 }
 
-bool GridWidgetItem::luminance(int greyLevel, int& value) const
+bool GridWidgetItem::measuredLuminance(int greyLevel, double& value) const
 {
     ZVCT::MeasuredColorValue* color = nullptr;
     if (!measured(greyLevel, color))
@@ -57,7 +57,16 @@ bool GridWidgetItem::luminance(int greyLevel, int& value) const
     ZVCT::XYZColorValue* xyz = nullptr;
     if (!color->colorValue(kZVColorSpaceXYZ, raw) || !raw || !raw->toXYZ(xyz) || !xyz)
         return false;
-    value = static_cast<int>(xyz->Y());
+    value = xyz->Y();
+    return true;
+}
+
+bool GridWidgetItem::luminance(int greyLevel, int& value) const
+{
+    double measured = 0;
+    if (!measuredLuminance(greyLevel, measured))
+        return false;
+    value = shownLuminance(measured);
     return true;
 }
 
@@ -185,14 +194,16 @@ bool GridWidget::findReference(QMap<int, ZVCT::Patch>* centre)
     m_hasReference = false;
     m_referenceColor = nullptr;
     GridWidgetItem probe(centre);
-    int luminance = 0;
-    if (!probe.luminance(greyLevel, luminance))
+    double luminance = 0;
+    if (!probe.measuredLuminance(greyLevel, luminance))
         return false;
     const auto found = centre->constFind(greyLevel);
     ZVCT::MeasuredColorValue* color = nullptr;
     if (found == centre->constEnd() || !found->measuredColor(eIlluminationEmissive, color) || !color)
         return false;
-    m_referenceLuminance = luminance;
+    // The percentages are of the figures shown; a centre below one candela, whatever its figure,
+    // is still no reference for them.
+    m_referenceLuminance = luminance < kMinReferenceLuminance ? 0 : shownLuminance(luminance);
     m_referenceColor = color;
     m_hasReference = true;
     return true;

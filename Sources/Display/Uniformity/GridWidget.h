@@ -26,6 +26,8 @@ public:
     // The cell map is borrowed.
     explicit GridWidgetItem(QMap<int, ZVCT::Patch>* cell);
 
+    // The reading's luminance in cd/m2, and the whole figure shown for it.
+    bool measuredLuminance(int greyLevel, double& value) const;
     bool luminance(int greyLevel, int& value) const;
     bool luminanceDifference(int greyLevel, double& percent) const;
     bool deltaE(int greyLevel, double& value) const;

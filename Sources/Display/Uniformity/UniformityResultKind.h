@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 // The values are stored by the results page and must not change.
 enum UniformityResultKind : int {
     Luminance = 0,
@@ -13,6 +15,12 @@ enum UniformityResultKind : int {
     DeltaEab = 8,
     DeltaEabJudgement = 9,
 };
+
+// A luminance in whole cd/m2, rounded, as every uniformity page shows it.
+inline int shownLuminance(double luminance)
+{
+    return static_cast<int>(std::lround(luminance));
+}
 
 // Opaque tints: a translucent one takes the page's colour under it and its text may fade into it.
 namespace UniformityStyle {

@@ -26,6 +26,7 @@
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "RgbColorValue.h"
+#include "UniformityResultKind.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
 #include "WorkflowModel.h"
@@ -523,6 +524,26 @@ void DisplayUniformityPageView::drawPlacementRing(QPainter& painter, const QRect
     painter.restore();
 }
 
+QList<QPair<QString, QString>> DisplayUniformityPageView::cellReadings(const QMap<int, ZVCT::Patch>& cell)
+{
+    QList<QPair<QString, QString>> readings;
+    for (auto it = cell.constBegin(); it != cell.constEnd(); ++it) {
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        ZVCT::ColorValue* value = nullptr;
+        ZVCT::XYZColorValue* xyz = nullptr;
+        double kelvin = 0;
+        // The values read below belong to the patch: it is kept while they are used.
+        const ZVCT::Patch patch = it.value();
+        if (!patch.measuredColor(eIlluminationEmissive, measured) || !measured
+            || !measured->colorValue(kZVColorSpaceXYZ, value) || !value || !value->toXYZ(xyz)
+            || !measured->colorTemperature(kelvin))
+            break;
+        readings.append({ tr("Luminance:   %1 cd/m2").arg(shownLuminance(xyz->Y())),
+            tr("White Point:  %2 K     ").arg(int(std::floor(kelvin + 0.5))) });
+    }
+    return readings;
+}
+
 void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int column)
 {
     if (!m_model || !m_model->info() || m_cells.isEmpty())
@@ -538,33 +559,21 @@ void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int 
         const ZVCT::Patch white = map.value(0);
         if (white.location().row == row && white.location().column == column)
             continue;
+        const QList<QPair<QString, QString>> readings = cellReadings(map);
+        if (readings.isEmpty())
+            continue;
         QString text;
         int textWidth = 0;
-        int added = 0;
-        const QList<int> keys = map.keys();
-        for (int i = 0; i < keys.size(); ++i) {
-            ZVCT::MeasuredColorValue* measured = nullptr;
-            ZVCT::ColorValue* value = nullptr;
-            ZVCT::XYZColorValue* xyz = nullptr;
-            double kelvin = 0;
-            // The values read below belong to the patch: it is kept while they are used.
-            const ZVCT::Patch patch = map.value(keys[i]);
-            if (!patch.measuredColor(eIlluminationEmissive, measured) || !measured
-                || !measured->colorValue(kZVColorSpaceXYZ, value) || !value || !value->toXYZ(xyz)
-                || !measured->colorTemperature(kelvin))
-                break;
-            const QString line1 = tr("Luminance:   %1 cd/m2\n").arg(int(std::floor(xyz->Y() + 0.5)));
-            const QString line2 = tr("White Point:  %2 K     ").arg(int(std::floor(kelvin + 0.5)));
+        for (int i = 0; i < readings.size(); ++i) {
+            const QString& luminance = readings[i].first;
+            const QString& whitePoint = readings[i].second;
             // The widest line of all levels, so no level's text is cut.
             textWidth
-                = std::max({ textWidth, metrics.horizontalAdvance(line1.trimmed()), metrics.horizontalAdvance(line2) });
-            text += line1 + line2;
-            if (i != keys.size() - 1)
+                = std::max({ textWidth, metrics.horizontalAdvance(luminance), metrics.horizontalAdvance(whitePoint) });
+            text += luminance + QLatin1Char('\n') + whitePoint;
+            if (i != map.size() - 1)
                 text += QStringLiteral("\n\n");
-            ++added;
         }
-        if (added == 0)
-            continue;
         for (const UniformityCellRect& cell : qAsConst(m_cells)) {
             if (cell.row != white.location().row || cell.column != white.location().column)
                 continue;

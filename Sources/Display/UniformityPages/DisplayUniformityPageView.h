@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QString>
 
 #include "BaseDeviceView.h"
 #include "Patch.h"
@@ -56,6 +58,9 @@ public:
     QLabel* instructionLabel() const { return m_instruction; }
     QLabel* pictureLabel() const { return m_picture; }
     const QList<UniformityCellRect>& cells() const { return m_cells; }
+    // What the page writes over a measured cell, level by level until one lacks its reading: its
+    // luminance line, then its white point line.
+    static QList<QPair<QString, QString>> cellReadings(const QMap<int, ZVCT::Patch>& cell);
     int cellIndex() const { return m_cellIndex; }
     int levelIndex() const { return m_levelIndex; }
     bool isMeasuring() const { return m_measuring; }

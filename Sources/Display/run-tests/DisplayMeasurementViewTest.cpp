@@ -24,6 +24,8 @@
 #include "Customization.h"
 #include "DeviceDisplayMeasurementBase.h"
 #include "DeviceSettings.h"
+#include "DisplayController.h"
+#include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayMeasurementView.h"
@@ -352,10 +354,54 @@ TEST_F(DisplayMeasurementViewTest, AFailedHardwareCalibrationIsTalkedOverByTheCo
     Customization::resetForTests();
 }
 
-// The edition that profiles in software offers ADC through the DDC/CI controller only for a
-// display that answers over DDC/CI (MeridelDDCPageTest runs one). The monitor maker's own, as
-// delivered, does not: its box stays unticked and cannot be ticked, with the reason beside it, in
-// one workflow after another and whatever the user ticked before. (The DDC/CI library finds the
+// The software edition, with nothing of its own to say.
+class SoftwareEdition : public Customization {
+public:
+    SoftwareEdition() = default;
+};
+
+// The scene's displays and the controllers made for them as the program makes them: each edition
+// picks the route for the chosen display itself.
+struct SceneControllers {
+    SceneControllers()
+    {
+        EditionHooks& hooks = Customization::hooks();
+        hooks.connectedDisplays = [] {
+            DisplayEntry own;
+            own.name = QStringLiteral("Ordvane OA2512");
+            own.displayId = 0;
+            DisplayEntry generic;
+            generic.name = QStringLiteral("Velquor Virtual 24");
+            generic.displayId = 1;
+            return QList<DisplayEntry>({ own, generic });
+        };
+        hooks.selectedDisplayId = [] { return DisplayProfileOptionsInfo::getInstance()->displayId(); };
+        hooks.makeDisplayController = [](DisplayControllerKind kind, PreCalBaseModel*,
+                                          const std::string& instrument) -> BaseDisplayController* {
+            DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+            if (kind == DisplayControllerKind::Library)
+                return new DisplayController(options, instrument);
+            return new MeridelDisplayController(options, instrument);
+        };
+        hooks.deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
+    }
+    ~SceneControllers()
+    {
+        Customization::resetForTests();
+        EditionHooks& hooks = Customization::hooks();
+        hooks.connectedDisplays = nullptr;
+        hooks.selectedDisplayId = nullptr;
+        hooks.makeDisplayController = nullptr;
+        hooks.deleteDisplayController = nullptr;
+        DisplayProfileOptionsInfo::getInstance()->setDisplayId(0);
+    }
+};
+
+// ADC goes through the DDC/CI controller only for a display that answers over DDC/CI
+// (MeridelDDCPageTest runs one), in either edition. Neither display of the delivered scene does:
+// their box stays unticked and cannot be ticked, with the reason beside it, in one workflow after
+// another and whatever the user ticked before. The hardware edition's own monitor is calibrated by
+// the edition's own route, which keeps ADC ticked and locked. (The DDC/CI library finds the
 // monitors once a process, as at a program's start: one scene here.)
 TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOverDDC)
 {
@@ -365,29 +411,51 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
     ASSERT_TRUE(Instruments::SceneWriter().update(
         [](Instruments::Scene& scene) { scene = Instruments::defaultScene(Instruments::sceneFolder()); }));
     DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
-    MeridelDisplayController controller(options, "lm3");
-    Customization::setInstanceForTests(new FailureEdition(&controller));
-    struct EditionBack {
-        ~EditionBack() { Customization::resetForTests(); }
-    } editionBack;
+    SceneControllers controllers;
+    const QString refusal = QStringLiteral(
+        "ADC cannot be used with this display: it does not answer over DDC/CI, so its own controls cannot be set.");
+    struct Case {
+        const char* name;
+        bool hardwareEdition;
+        int display;
+        bool offered;
+    };
+    const Case cases[] = {
+        { "Velquor, the monitor maker's own", false, 0, false },
+        { "Velquor, Virtual 24", false, 1, false },
+        { "Tonemill, Virtual 24", true, 1, false },
+        { "Tonemill, its own monitor", true, 0, true },
+    };
     page->setWindowState(Qt::WindowNoState);
-    for (int workflow = 0; workflow < 2; ++workflow) {
-        SCOPED_TRACE(workflow);
-        // What the user ticked before: ADC, which the pre-calibration excludes.
-        model->setPerformPreCal(false);
-        model->setPerformDDC(true);
-        page->show();
-        EXPECT_FALSE(ui->enableDDCCheckBox->isEnabled());
-        EXPECT_FALSE(ui->enableDDCCheckBox->isChecked());
-        EXPECT_FALSE(options->performDdc);
-        EXPECT_FALSE(model->updatePerformDDC()) << "as the run starts";
-        EXPECT_TRUE(ui->blockADCWidget->isVisible());
-        EXPECT_EQ(ui->label_3->text(),
-            QStringLiteral("ADC cannot be used with this display: it does not answer over DDC/CI, so its own controls "
-                           "cannot be set."));
-        if (workflow == 0)
-            save(QStringLiteral("display-measurement-adc-refused"));
-        page->hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Customization::setInstanceForTests(
+            c.hardwareEdition ? static_cast<Customization*>(new OrdvaneCustomization) : new SoftwareEdition);
+        options->setDisplayId(c.display);
+        // A target of its own: the hardware edition ticks ADC for it on its own monitor.
+        options->setWhitePointType(3);
+        options->setLuminanceType(0);
+        options->setColorSpace(0);
+        for (int workflow = 0; workflow < 2; ++workflow) {
+            SCOPED_TRACE(workflow);
+            // What the user ticked before: ADC, which the pre-calibration excludes.
+            model->setPerformPreCal(false);
+            model->setPerformDDC(true);
+            page->show();
+            EXPECT_FALSE(ui->enableDDCCheckBox->isEnabled());
+            EXPECT_EQ(ui->enableDDCCheckBox->isChecked(), c.offered);
+            EXPECT_EQ(options->performDdc, c.offered);
+            EXPECT_EQ(model->updatePerformDDC(), c.offered) << "as the run starts";
+            EXPECT_EQ(ui->blockADCWidget->isVisible(), !c.offered);
+            if (!c.offered) {
+                EXPECT_EQ(ui->label_3->text(), refusal);
+            }
+            if (workflow == 0 && c.display == 1)
+                save(c.hardwareEdition ? QStringLiteral("display-measurement-adc-refused-tonemill")
+                                       : QStringLiteral("display-measurement-adc-refused"));
+            page->hide();
+        }
+        Customization::resetForTests();
     }
 }
 

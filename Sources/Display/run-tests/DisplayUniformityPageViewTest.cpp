@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityPageModel.h"
 #include "DisplayUniformityPageView.h"
+#include "GridWidget.h"
 #include "LogFileWatch.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "QtTestApplication.h"
@@ -236,4 +240,44 @@ TEST(DisplayUniformityPageView, LastCellOfAProfilingRunStartsTheCorrection)
     ASSERT_TRUE(complete.wait(5000));
     EXPECT_FALSE(complete.at(0).at(0).toBool());
     WorkflowModel::setCurrentWorkflowType(0, 0);
+}
+
+// The full-screen page and the Measurement step's grid show a cell's luminance as one whole figure,
+// rounded alike, for the same readings.
+TEST(DisplayUniformityPageView, ThePageAndTheGridShowTheSameRoundedLuminance)
+{
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    UniformityRun run(1);
+    run.start();
+    const struct {
+        double white;
+        const char* shown;
+    } cells[] = { { 119.6, "120" }, { 115.5, "116" }, { 111.7, "112" } };
+    for (const auto& c : cells) {
+        run.next();
+        for (double level : { 1.0, 0.5, 0.25 })
+            run.read(c.white * level);
+    }
+    saveArtifact(run.page, QStringLiteral("uniformity-run-rounded-luminance.png"));
+    GridWidget grid(nullptr, &run.info.grid);
+    grid.setResultKinds({ Luminance });
+    grid.populate();
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(cells[index].shown);
+        const UniformityCellRect& place = run.page.cells()[index];
+        const auto measured
+            = std::find_if(run.info.grid.cbegin(), run.info.grid.cend(), [&place](const QMap<int, ZVCT::Patch>& cell) {
+                  return cell.value(0).location().row == place.row && cell.value(0).location().column == place.column;
+              });
+        ASSERT_NE(measured, run.info.grid.cend());
+        const QList<QPair<QString, QString>> onThePage = DisplayUniformityPageView::cellReadings(*measured);
+        ASSERT_EQ(onThePage.size(), 3);
+        EXPECT_EQ(onThePage[0].first, QStringLiteral("Luminance:   %1 cd/m2").arg(QLatin1String(cells[index].shown)));
+        QLayoutItem* item = grid.gridLayout()->itemAtPosition(place.row, place.column);
+        ASSERT_TRUE(item && item->widget());
+        QStringList inTheGrid;
+        for (const QLabel* label : item->widget()->findChildren<QLabel*>())
+            inTheGrid << label->text();
+        EXPECT_EQ(inTheGrid, QStringList({ QStringLiteral("Luminance:"), QLatin1String(cells[index].shown) }));
+    }
 }

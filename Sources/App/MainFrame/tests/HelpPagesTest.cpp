@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include "Customization.h"
 #include "HelpView.h"
 #include "HelpWindow.h"
@@ -426,6 +428,94 @@ TEST_F(HelpPagesTest, ShowHelpShowsThePageShownAndNeverChangesTheLeftPanel)
         EXPECT_TRUE(window.helpWindow()->_textEdit->toPlainText().startsWith(QLatin1String("Patch Set")))
             << window.helpWindow()->_textEdit->toPlainText().toStdString();
         window.helpWindow()->close();
+    }
+    delete factory.getMeasurementModel();
+}
+
+// The display road's help beside each page names a section exactly when the page shows it: Basic's
+// settings, Measurement and ICC Profile pages and the advanced Measurement page, in both editions
+// (Calibration Setup is on the monitor maker's edition's Measurement page only, Flare on no
+// Basic page, the ambient light control on the suite's), and Basic's profile help sends the user to
+// no Display QA.
+TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    struct EditionBack {
+        ~EditionBack()
+        {
+            Customization::resetForTests();
+            installEditionHooks();
+        }
+    } editionBack;
+    // A help item's name and the page's widget that shows it, where no instrument decides.
+    const struct {
+        const char* item;
+        const char* widget;
+    } sections[] = { { "Preset", "presetWidget" }, { "White Point", "whitePointWidget" },
+        { "Luminance", "luminanceControlsWidget" }, { "Gamma", "gammaWidget" },
+        { "Contrast Ratio", "contrastRatioWidget" }, { "Flare", "glarionWidget" },
+        { "Ambient Light Smart Control", "ambientLightControlWidget" },
+        { "Display Hardware Setup", "measurementOptionsButtonWidget" },
+        { "Calibration Setup", "calibrationOptionsButtonWidget" } };
+    for (const ProgramEdition edition : { ProgramEdition::MonitorMaker, ProgramEdition::Suite }) {
+        Customization::setInstanceForTests(makeEdition(edition));
+        installEditionHooks();
+        const QString name = Customization::getInstance()->applicationName();
+        SCOPED_TRACE(name.toStdString());
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.ui.leftAssetStackWidget->setSpeed(1);
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bool helpPanelOpen = false;
+        const struct {
+            int type;
+            int step;
+        } pages[] = { { 3, 16 }, { 3, 19 }, { 3, 20 }, { 1, 19 } };
+        for (const auto& c : pages) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step);
+            if (WorkflowModel::getCurrentWorkflowType() != c.type) {
+                WorkFlow::createInstance(eWorkflowType(c.type));
+                window.onWorkFlowTypeChanged(eWorkflowType(c.type), TestChartColorSpace(0));
+            }
+            if (!helpPanelOpen) {
+                settle(window.ui.leftAssetStackWidget);
+                window.onHelpButtonClicked();
+                settle(window.ui.leftAssetStackWidget);
+                helpPanelOpen = true;
+            }
+            window.onWorkflowButtonPressed(eWorkflowStep(c.step));
+            ASSERT_EQ(window.currentStep(), c.step);
+            window.updateHelpForStep();
+            settle(window.ui.leftAssetStackWidget);
+            const QStringList lines = shownHelp(window).split(QLatin1Char('\n'));
+            auto names = [&lines](const QString& item) {
+                return std::any_of(lines.cbegin(), lines.cend(),
+                    [&item](const QString& line) { return line.trimmed().startsWith(item + QLatin1Char(':')); });
+            };
+            QWidget* page = window.ui._scrollArea->widget();
+            ASSERT_NE(page, nullptr);
+            for (const auto& section : sections) {
+                const QWidget* widget = page->findChild<QWidget*>(QLatin1String(section.widget));
+                if (!widget)
+                    continue;
+                EXPECT_EQ(names(QLatin1String(section.item)), widget->isVisible())
+                    << section.item << " | " << shownHelp(window).toStdString();
+            }
+            if (c.type == 3) {
+                EXPECT_FALSE(shownHelp(window).contains(QLatin1String("Display QA")))
+                    << shownHelp(window).toStdString();
+            }
+            if (c.step == 19) {
+                EXPECT_EQ(names(QStringLiteral("Calibration Setup")), edition == ProgramEdition::MonitorMaker);
+            }
+            if (c.type == 3 && c.step == 19) {
+                QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+                EXPECT_TRUE(window.grab().save(
+                    QStringLiteral(VELQUOR_TEST_ARTIFACTS "/help-basic-display-measurement-%1.png").arg(name)));
+            }
+        }
     }
     delete factory.getMeasurementModel();
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "AdvancedEditorView.h"
 #include "DisplayIccProfileModel.h"
@@ -21,11 +22,17 @@
 #include "DisplayUniformityMeasurementView.h"
 #include "DisplayUniformityResultsView.h"
 #include "DisplayUniformitySelectView.h"
+#include "DisplayWorkflowModel.h"
+#include "FileChoiceService.h"
+#include "Kaleon/KLTesting.h"
 #include "LoadCalibrationView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "Patch.h"
+#include "RgbColorValue.h"
 #include "WorkFlow.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 
 namespace {
 
@@ -45,6 +52,36 @@ void startType(MainFrame& window, int type)
     WorkFlow::createInstance(eWorkflowType(type));
     window.onWorkFlowTypeChanged(eWorkflowType(type), TestChartColorSpace(0));
 }
+
+// Readings the colour engine takes as a display's.
+QList<ZVCT::Patch> measuredPatches(int n)
+{
+    QList<ZVCT::Patch> out;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        const double v = 255.0 * i / (n - 1);
+        patch.addTargetColor(new ZVCT::RgbColorValue(v, (i % 2) * v, (i % 3) * v / 2));
+        patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(1 + v / 3, 1 + v / 2.5, 1 + v / 2));
+        out << patch;
+    }
+    return out;
+}
+
+// Hands out one path for every open and save.
+class OneFile : public FileChoiceService {
+public:
+    explicit OneFile(QString path)
+        : m_path(std::move(path))
+    {
+        FileChoiceService::setInstance(this);
+    }
+    ~OneFile() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -239,5 +276,62 @@ TEST_F(MainFrameTest, TheDisplayWorkflowWalksThroughSettingsProfileSettingsAndPa
             EXPECT_NE(page->findChild<QWidget*>(QLatin1String(s.control)), nullptr);
         }
     }
+    delete factory.getMeasurementModel();
+}
+
+// A display workflow opened from its file heads its Measurement step with the file's name; each new
+// display or projector workflow started after it in the same start has its own default heading.
+TEST_F(MainFrameTest, ANewDisplayWorkflowHeadsItsMeasurementStepWithItsOwnDefault)
+{
+    DisplayProfileOptionsInfo::resetInstance();
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The engine's displays, so that the fixture's display 1 is one of them.
+    KLTestSetHostDisplays(nullptr, nullptr, 2);
+    struct SystemDisplaysBack {
+        ~SystemDisplaysBack() { KLTestSetHostDisplays(nullptr, nullptr, -1); }
+    } systemDisplaysBack;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheckForTests(true);
+        window.show();
+        auto* page = pageOf<DisplayMeasurementView>(window, "DisplayMeasurementView");
+        auto* heading = page->findChild<QLabel*>(QStringLiteral("displayMeasurementTitleLabel"));
+        ASSERT_TRUE(heading);
+        // The heading the Measurement step shows as its button takes the user there.
+        auto measurementHeading = [&](int step) {
+            window.onWorkflowButtonPressed(eWorkflowStep(step));
+            EXPECT_EQ(window.currentStep(), step);
+            EXPECT_TRUE(page->isVisible());
+            return heading->text();
+        };
+        window.startWorkflow(eWorkflowType(1), 0);
+        EXPECT_EQ(measurementHeading(19), QStringLiteral("Default Measurement"));
+
+        displayModels.measurement.setMeasurements(0, measuredPatches(11));
+        displayModels.measurement.setMeasurements(1, measuredPatches(8));
+        OneFile file(folder.filePath(QStringLiteral("Office Monitor.dwxf")));
+        window.onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Office Monitor.dwxf"))));
+        displayModels.measurement.clearPatchLists();
+        window.onLoadWorkFlowButtonClicked();
+        ASSERT_TRUE(displayModels.measurement.hasCompleteMeasurements(1)) << "the workflow was opened";
+        EXPECT_EQ(measurementHeading(19), QStringLiteral("Office Monitor"));
+
+        const struct {
+            int type;
+            int step;
+        } next[] = { { 1, 19 }, { 2, 24 }, { 1, 19 } };
+        for (const auto& n : next) {
+            SCOPED_TRACE(n.type);
+            window.startWorkflow(eWorkflowType(n.type), 0);
+            EXPECT_EQ(measurementHeading(n.step), QStringLiteral("Default Measurement"));
+        }
+        window.hide();
+    }
+    displayModels.measurement.clearPatchLists();
+    DisplayProfileOptionsInfo::getInstance()->releaseProfileObject();
     delete factory.getMeasurementModel();
 }

@@ -57,7 +57,7 @@ TEST(GridWidget, CentreIsTheReferenceOfBothGridSizes)
 TEST(GridWidget, JudgesLuminanceDifferencesAndColourDifferences)
 {
     DisplayUniformityInfo info;
-    // Luminances are cut to whole numbers first: cell 0 reads 871 against 1000, 12.9 % less.
+    // Luminances are rounded to whole numbers first: cell 0 reads 871 against 1000, 12.9 % less.
     info.reset();
     info.setGridKind(1);
     info.buildGrid(0);
