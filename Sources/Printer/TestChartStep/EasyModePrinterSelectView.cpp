@@ -417,12 +417,13 @@ void EasyModePrinterSelectView::showEvent(QShowEvent* event)
         m_patchSetModel->easyModeStarting = false;
     if (m_model)
         m_model->holdColorPatchesUpdate = false;
+    // The chart's size first: a chart made anew for the printer is of the size the page had.
+    takeChartSize();
     fillPrinterComboBox();
     if (m_colorSpace != WorkflowModel::getCurrentColorSpace()) {
         applyColorSpace();
         applyChartSize();
     }
-    takeChartSize();
     fillPaperComboBox();
     updateConnectedDevice();
     ui->label_4->hide();

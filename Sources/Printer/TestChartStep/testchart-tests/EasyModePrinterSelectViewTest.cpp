@@ -263,6 +263,57 @@ TEST_F(EasyModePrinterSelectViewTest, ANewChartAsksBeforeTheMeasurementsGo)
     EXPECT_EQ(patchSets.numberOfPatches(), 400);
 }
 
+// A measured Large chart read from a workflow file before the page is first shown, as a new start
+// loads one: the first printer of its colour space keeps it, its size and its readings without a
+// question; a first printer of the other space asks first, Cancel keeps the chart and its space,
+// Yes makes the printer's chart at the loaded size. Before, the first printer made a new chart at
+// once and the page sized it Medium.
+TEST_F(EasyModePrinterSelectViewTest, AChartLoadedBeforeTheFirstShowKeepsItsSizeAndReadings)
+{
+    WorkflowPages::instance().measurementChart = &chart;
+    const auto forget = qScopeGuard([] { WorkflowPages::instance().measurementChart = nullptr; });
+    struct Case {
+        const char* name;
+        int space; // the loaded chart's
+        QMessageBox::StandardButton answer;
+        int boxes;
+        int pageSpace;
+        bool readingsKept;
+    };
+    const Case cases[] = {
+        { "RGB, the first printer's space", 0, QMessageBox::Yes, 0, 0, true },
+        { "CMYK, Cancel", 1, QMessageBox::Cancel, 1, 1, true },
+        { "CMYK, Yes", 1, QMessageBox::Yes, 1, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkflowModel::setCurrentWorkflowType(5, c.space);
+        patchSets.easyModeStarting = false;
+        patchSets.updateColorSpace(true);
+        patchSets.setNumberOfPatches(1600);
+        ASSERT_EQ(chart.patchCount(), 1600);
+        ASSERT_EQ(chart.colorSpace(), c.space);
+        measureAll(chart);
+        model.initializeForWorkflow(false);
+        prompts.boxes.clear();
+        prompts.answers = { c.answer };
+        EasyModePrinterSelectView first { nullptr, &patchSets, &model };
+        first.resize(1100, 760);
+        first.show();
+        pump();
+        EXPECT_EQ(prompts.boxes.size(), c.boxes) << prompts.boxes.join('\n').toStdString();
+        EXPECT_EQ(first.colorSpace(), c.pageSpace);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), c.pageSpace);
+        EXPECT_EQ(chart.colorSpace(), c.pageSpace);
+        EXPECT_EQ(chart.hasAnyMeasurement(), c.readingsKept);
+        EXPECT_EQ(patchSets.numberOfPatches(), 1600);
+        EXPECT_EQ(first.testChartSizeIndex(), 2);
+        EXPECT_EQ(first.form()->_testChartSizeComboBox->currentIndex(), 2);
+        first.hide();
+        pump();
+    }
+}
+
 TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstrument)
 {
     show();
