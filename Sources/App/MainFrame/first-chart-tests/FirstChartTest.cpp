@@ -1,6 +1,6 @@
-// The first chart of each new printer workflow in the main window, with the simulated instruments
-// of the in-process hub plugged: in a process of its own, as the instrument controllers live for
-// the whole run.
+// The first chart of each new printer workflow in the main window, and the chart of a Basic
+// workflow loaded from its file, with the simulated instruments of the in-process hub plugged: in
+// a process of its own, as the instrument controllers live for the whole run.
 #include <poll.h>
 
 #include <QComboBox>
