@@ -210,8 +210,9 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
             m_printerIccProfileModel->setWorkflowType(type, colorSpace);
         return;
     }
-    // Easy printer profiling and printer QA always start from the default patch set.
-    const bool freshPatches = type == 5 || type == 13 || initialize;
+    // Printer QA always starts from the default patch set; a loaded workflow, Basic's too, keeps
+    // the chart it was read with.
+    const bool freshPatches = type == 13 || initialize;
     if (m_patchSetModel)
         m_patchSetModel->updateColorSpace(freshPatches);
     if (type == 13 && m_patchWedgeView) {

@@ -137,12 +137,26 @@ void EasyModePrinterSelectView::fillPrinterComboBox()
         return;
     }
     m_printersListed = false;
-    ui->_colorSpaceLabel->setPixmap(QPixmap(QStringLiteral(":/RGB.png")));
-    // Shown again without printers the page keeps its chart and what was measured on it.
-    if (m_colorSpace == 0 && WorkflowModel::getCurrentColorSpace() == 0)
+    // Shown again without printers the page keeps its chart and what was measured on it, a chart
+    // loaded in RGB too; a measured chart of another space is made anew only if the user lets its
+    // readings go.
+    const int space = WorkflowModel::getCurrentColorSpace();
+    if ((space == 0 && (m_colorSpace == 0 || measuredChart())) || (space != 0 && !confirmNewChart())) {
+        m_colorSpace = space;
+        ui->_colorSpaceLabel->setPixmap(
+            QPixmap(space == 1 ? QStringLiteral(":/CMYK.png") : QStringLiteral(":/RGB.png")));
         return;
+    }
+    ui->_colorSpaceLabel->setPixmap(QPixmap(QStringLiteral(":/RGB.png")));
     m_colorSpace = 0;
     applyColorSpace();
+    applyChartSize();
+}
+
+bool EasyModePrinterSelectView::measuredChart() const
+{
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    return chart && chart->hasAnyMeasurement();
 }
 
 bool EasyModePrinterSelectView::confirmNewChart()
@@ -168,14 +182,23 @@ void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& tex
         return;
     const bool cmyk = PrinterListUtil::instance()->isCmykPrinter(text);
     const int space = cmyk ? 1 : 0;
-    if (m_colorSpace != space && m_colorSpace >= 0 && !confirmNewChart()) {
+    // Before its first printer the page's chart is the workflow's, a loaded one too.
+    const int chartSpace = m_colorSpace >= 0 ? m_colorSpace : WorkflowModel::getCurrentColorSpace();
+    if (chartSpace != space && (m_colorSpace >= 0 || measuredChart()) && !confirmNewChart()) {
         const QSignalBlocker quiet(ui->_printerComboBox);
         ui->_printerComboBox->setCurrentText(m_lastPrinter);
+        m_colorSpace = chartSpace;
         return;
     }
     m_lastPrinter = text;
     const int format = m_model->paperFormat();
     m_model->setPrinterName(text);
+    // A measured chart of the printer's space stays as it is.
+    if (m_colorSpace < 0 && space == chartSpace && measuredChart()) {
+        m_colorSpace = space;
+        ui->_colorSpaceLabel->setPixmap(QPixmap(cmyk ? QStringLiteral(":/CMYK.png") : QStringLiteral(":/RGB.png")));
+        return;
+    }
     if (m_colorSpace != space) {
         m_colorSpace = space;
         // The orientation and page use follow the instrument again.
@@ -183,6 +206,7 @@ void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& tex
     }
     ui->_colorSpaceLabel->setPixmap(QPixmap(cmyk ? QStringLiteral(":/CMYK.png") : QStringLiteral(":/RGB.png")));
     applyColorSpace();
+    applyChartSize();
     newChartMade();
 }
 
@@ -237,6 +261,35 @@ void EasyModePrinterSelectView::applyChartSize()
         m_patchSetModel->setNumberOfPatches(patches);
 }
 
+int EasyModePrinterSelectView::sizeIndexOf(int patches)
+{
+    switch (patches) {
+    case 400:
+        return 0;
+    case 800:
+        return 1;
+    case 1600:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+void EasyModePrinterSelectView::takeChartSize()
+{
+    // A chart of one of Basic's sizes, a loaded one too, is the page's size; any other is laid out
+    // at the page's size unless it was measured.
+    const int index = sizeIndexOf(m_patchSetModel ? m_patchSetModel->numberOfPatches() : 0);
+    if (index >= 0)
+        m_sizeIndex = index;
+    {
+        const QSignalBlocker quiet(ui->_testChartSizeComboBox);
+        ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+    }
+    if (index < 0 && !measuredChart())
+        applyChartSize();
+}
+
 // --- instruments ---
 
 bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
@@ -257,7 +310,14 @@ bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
 
 void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
+    const MeasurementDevice before = m_lastKinds.value(controller, MeasurementDeviceUnknown);
     const MeasurementDevice kind = deviceKindOf(controller);
+    // A controller holds one instrument: another model in its place, plugged while the page was
+    // hidden and not listening, replaces the one the page counted.
+    if (kind != MeasurementDeviceUnknown && before != MeasurementDeviceUnknown && before != kind) {
+        m_connectedDevices.removeOne(before);
+        m_keptFrom.removeAll(before);
+    }
     // Another workflow's chart is the Test Chart page's own: this page only notes the instrument. An
     // instrument the page knows only reports its state again (each time the page is shown, as a
     // workflow starts): the chart keeps its layout and its readings.
@@ -280,8 +340,7 @@ void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* c
     if (kind != MeasurementDeviceUnknown && !m_connectedDevices.contains(kind))
         m_connectedDevices.append(kind);
     updateConnectedDevice();
-    ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
-    applyChartSize();
+    takeChartSize();
 }
 
 void EasyModePrinterSelectView::deviceDetached(ZevrinDevice::DeviceController* controller)
@@ -337,16 +396,16 @@ void EasyModePrinterSelectView::onWorkflowStarted()
 {
     m_sizeIndex = kDefaultSizeIndex;
     m_keptFrom.clear();
-    TestChartView::onWorkflowStarted();
-    // Basic's chart is of its sizes from the start, whichever instruments are plugged; every other
-    // workflow keeps the patch set's own default.
-    if (WorkflowModel::getCurrentWorkflowType() != kEasyPrinter)
-        return;
-    {
-        const QSignalBlocker quiet(ui->_testChartSizeComboBox);
-        ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+    // Basic's chart is of its sizes from the start, before the instruments report, which take the
+    // chart's size as the page's; every other workflow keeps the patch set's own default.
+    if (WorkflowModel::getCurrentWorkflowType() == kEasyPrinter) {
+        {
+            const QSignalBlocker quiet(ui->_testChartSizeComboBox);
+            ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+        }
+        applyChartSize();
     }
-    applyChartSize();
+    TestChartView::onWorkflowStarted();
 }
 
 void EasyModePrinterSelectView::showEvent(QShowEvent* event)
@@ -358,12 +417,14 @@ void EasyModePrinterSelectView::showEvent(QShowEvent* event)
         m_patchSetModel->easyModeStarting = false;
     if (m_model)
         m_model->holdColorPatchesUpdate = false;
+    // The chart's size first: a chart made anew for the printer is of the size the page had.
+    takeChartSize();
     fillPrinterComboBox();
-    ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
-    applyChartSize();
-    fillPaperComboBox();
-    if (m_colorSpace != WorkflowModel::getCurrentColorSpace())
+    if (m_colorSpace != WorkflowModel::getCurrentColorSpace()) {
         applyColorSpace();
+        applyChartSize();
+    }
+    fillPaperComboBox();
     updateConnectedDevice();
     ui->label_4->hide();
     ui->_testChartLabel->setText(pageTitle(eWorkflowStep(7)));

@@ -66,6 +66,12 @@ private:
     void fillPrinterComboBox();
     // Index 0 gives 400 patches, 2 gives 1600, any other is stored as 1 and gives 800.
     void applyChartSize();
+    // The size index of a chart of that many patches; -1 for none of Basic's sizes.
+    static int sizeIndexOf(int patches);
+    // The chart's own size as the page's; the page lays out only a chart of no size of its own
+    // that nothing was measured on.
+    void takeChartSize();
+    bool measuredChart() const;
     // The colour space as the workflow's, and the patch set made again for it.
     void applyColorSpace();
     // Whether a new chart may be made for the workflow's measured chart.

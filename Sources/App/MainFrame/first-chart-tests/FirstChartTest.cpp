@@ -1,19 +1,26 @@
-// The first chart of each new printer workflow in the main window, with the simulated instruments
-// of the in-process hub plugged: in a process of its own, as the instrument controllers live for
-// the whole run.
+// The first chart of each new printer workflow in the main window, and the chart of a Basic
+// workflow loaded from its file, with the simulated instruments of the in-process hub plugged: in
+// a process of its own, as the instrument controllers live for the whole run.
 #include <poll.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceCenter.h"
 #include "EasyModePrinterSelectView.h"
+#include "FileChoiceService.h"
 #include "Instruments/InstrumentClient.h"
+#include "LabColorValue.h"
 #include "MainFrameFixture.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PatchSetModel.h"
 #include "TestChartInfo.h"
@@ -40,6 +47,32 @@ void pump()
     QCoreApplication::processEvents();
 }
 
+// Answers the file dialogs with one path.
+class OneFile : public FileChoiceService {
+public:
+    OneFile() { FileChoiceService::setInstance(this); }
+    ~OneFile() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
+    QString answer;
+};
+
+// The L* each patch was measured at, -1 for a patch without a reading.
+QList<double> readingsOf(const TestChartInfo& chart)
+{
+    QList<double> readings;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        double L = -1;
+        for (const ZVCT::MeasuredColorValue* measured : patch.measuredColors()) {
+            ZVCT::ColorValue* lab = nullptr;
+            if (measured && measured->colorValue(kZVColorSpaceLab, lab) && lab)
+                L = lab->coordinates().value(0);
+        }
+        readings << L;
+    }
+    return readings;
+}
+
 class FirstChartTest : public MainFrameTest {
 protected:
     void SetUp() override
@@ -54,6 +87,7 @@ protected:
     {
         unplugAll();
         window.reset();
+        pump();
         delete factory.getMeasurementModel();
         MainFrameTest::TearDown();
     }
@@ -152,6 +186,106 @@ TEST_F(FirstChartTest, EveryPrinterWorkflowStartsFromItsOwnChart)
             }
         }
         unplugAll();
+    }
+}
+
+// A Basic chart measured at Large and saved as a workflow file comes back as it was saved,
+// whatever size Basic's page last had: a new Basic workflow at Medium, a new start of the program
+// at its landing page, or a new start whose first workflow is Basic at Medium. Through the loaded
+// workflow's steps and back on its printer page the chart keeps its size, its patches and its
+// readings, the size box shows Large and nothing is asked.
+TEST_F(FirstChartTest, ABasicWorkflowLoadedKeepsItsChartSizeAndReadings)
+{
+    plug("Spectrel", "/sim/basic-load/Spectrel");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Basic at Large.pwxf"));
+    OneFile files;
+    files.answer = file;
+    window->startWorkflow(eWorkflowType(5), 1);
+    pump();
+    ASSERT_NE(basicPage(), nullptr);
+    ASSERT_TRUE(basicPage()->isVisible()) << "Basic starts on its printer page";
+    basicPage()->form()->_testChartSizeComboBox->setCurrentIndex(2);
+    TestChartInfo* chart = factory.testChartInfo();
+    ASSERT_NE(chart, nullptr);
+    const int large = chart->patchCount();
+    ASSERT_EQ(WorkflowPages::instance().patchSetModel->numberOfPatches(), large);
+    ASSERT_GT(large, 800);
+    int n = 0;
+    for (ZVCT::Patch& patch : chart->patches())
+        patch.addMeasuredColor(
+            eIlluminationM0, new ZVCT::LabColorValue(10 + n++ % 80, 2, -3, kZVIlluminantD50, kZVObserver2Degree));
+    chart->updateSelectedMeasurementCondition();
+    const QList<double> readings = readingsOf(*chart);
+    window->onSaveWorkFlowButtonClicked();
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    enum class Before { NewBasicAtMedium, NewStart, NewStartBasicAtMedium };
+    const struct {
+        const char* name;
+        Before before;
+    } roads[] = { { "a new Basic workflow at Medium", Before::NewBasicAtMedium },
+        { "a new start at its landing page", Before::NewStart },
+        { "a new start, Basic at Medium first", Before::NewStartBasicAtMedium } };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (road.before != Before::NewBasicAtMedium) {
+            window.reset();
+            pump();
+            window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
+            window->show();
+            pump();
+        }
+        if (road.before != Before::NewStart) {
+            window->startWorkflow(eWorkflowType(5), 1);
+            pump();
+            ASSERT_EQ(basicPage()->testChartSizeIndex(), 1);
+            ASSERT_EQ(factory.testChartInfo()->patchCount(), 800);
+        }
+        // Were a question asked, Yes would drop the readings.
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::Yes;
+        ScriptedDialogs dialogs([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            return int(answer);
+        });
+        window->menuAction(QStringLiteral("actionLoadWorkflow"))->trigger();
+        pump();
+        ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 5);
+        EXPECT_EQ(window->currentStep(), eStepEasyModePrinterSelect) << "the step the file was saved at";
+        const struct {
+            const char* name;
+            eWorkflowStep step;
+        } steps[] = { { "loaded", eStepUnknown }, { "Measurement", eStepMeasurement }, { "Profile", eStepIccProfile },
+            { "back on the printer page", eStepEasyModePrinterSelect } };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.step != eStepUnknown) {
+                window->onWorkflowButtonPressed(step.step);
+                pump();
+                EXPECT_EQ(window->currentStep(), step.step);
+            }
+            chart = factory.testChartInfo();
+            EXPECT_EQ(chart->patchCount(), large);
+            EXPECT_EQ(WorkflowPages::instance().patchSetModel->numberOfPatches(), large);
+            EXPECT_TRUE(readingsOf(*chart) == readings) << "the readings of the file were dropped";
+            EXPECT_EQ(basicPage()->testChartSizeIndex(), 2);
+            EXPECT_EQ(basicPage()->form()->_testChartSizeComboBox->currentIndex(), 2);
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        }
+        // The page knows its chart is Large: Medium would make a new chart, so it asks, and Cancel
+        // keeps the chart.
+        ASSERT_TRUE(basicPage()->isVisible());
+        answer = QMessageBox::Cancel;
+        basicPage()->form()->_testChartSizeComboBox->setCurrentIndex(1);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().startsWith(QStringLiteral("A new chart is made for this change")))
+            << asked.first().toStdString();
+        EXPECT_EQ(basicPage()->form()->_testChartSizeComboBox->currentIndex(), 2);
+        EXPECT_EQ(factory.testChartInfo()->patchCount(), large);
+        EXPECT_TRUE(readingsOf(*factory.testChartInfo()) == readings);
     }
 }
 

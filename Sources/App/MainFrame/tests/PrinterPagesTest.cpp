@@ -209,7 +209,8 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
             { 7, false, Fresh, Fresh, true, true, false }, // and only one
             { 9, false, Fresh, Fresh, true, true, false },
             { 13, true, Fresh, Keep, false, false, false }, // printer QA always starts afresh
-            { 5, true, Fresh, None, true, false, true }, // easy printer profiling
+            { 5, false, Fresh, None, true, false, true }, // easy printer profiling
+            { 5, true, Keep, None, true, false, true }, // a Basic workflow loaded keeps its chart
             { 20, false, None, None, true, false, false },
             { 14, false, None, None, false, false, false }, // the proof prepares nothing
             { 11, false, None, None, false, false, false },

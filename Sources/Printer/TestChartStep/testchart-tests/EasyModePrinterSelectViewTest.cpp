@@ -17,12 +17,13 @@
 #include "EasyModePrinterSelectView.h"
 #include "LabColorValue.h"
 #include "LightingInfo.h"
+#include "MeasurementDeviceNames.h"
 #include "OBCInfo.h"
-#include "PrinterIccProfileModel.h"
-#include "ProfileSettingsInfo.h"
 #include "PaperFormats.h"
 #include "PatchSetModel.h"
+#include "PrinterIccProfileModel.h"
 #include "PrinterListUtil.h"
+#include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartPageSupport.h"
@@ -262,6 +263,57 @@ TEST_F(EasyModePrinterSelectViewTest, ANewChartAsksBeforeTheMeasurementsGo)
     EXPECT_EQ(patchSets.numberOfPatches(), 400);
 }
 
+// A measured Large chart read from a workflow file before the page is first shown, as a new start
+// loads one: the first printer of its colour space keeps it, its size and its readings without a
+// question; a first printer of the other space asks first, Cancel keeps the chart and its space,
+// Yes makes the printer's chart at the loaded size. Before, the first printer made a new chart at
+// once and the page sized it Medium.
+TEST_F(EasyModePrinterSelectViewTest, AChartLoadedBeforeTheFirstShowKeepsItsSizeAndReadings)
+{
+    WorkflowPages::instance().measurementChart = &chart;
+    const auto forget = qScopeGuard([] { WorkflowPages::instance().measurementChart = nullptr; });
+    struct Case {
+        const char* name;
+        int space; // the loaded chart's
+        QMessageBox::StandardButton answer;
+        int boxes;
+        int pageSpace;
+        bool readingsKept;
+    };
+    const Case cases[] = {
+        { "RGB, the first printer's space", 0, QMessageBox::Yes, 0, 0, true },
+        { "CMYK, Cancel", 1, QMessageBox::Cancel, 1, 1, true },
+        { "CMYK, Yes", 1, QMessageBox::Yes, 1, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkflowModel::setCurrentWorkflowType(5, c.space);
+        patchSets.easyModeStarting = false;
+        patchSets.updateColorSpace(true);
+        patchSets.setNumberOfPatches(1600);
+        ASSERT_EQ(chart.patchCount(), 1600);
+        ASSERT_EQ(chart.colorSpace(), c.space);
+        measureAll(chart);
+        model.initializeForWorkflow(false);
+        prompts.boxes.clear();
+        prompts.answers = { c.answer };
+        EasyModePrinterSelectView first { nullptr, &patchSets, &model };
+        first.resize(1100, 760);
+        first.show();
+        pump();
+        EXPECT_EQ(prompts.boxes.size(), c.boxes) << prompts.boxes.join('\n').toStdString();
+        EXPECT_EQ(first.colorSpace(), c.pageSpace);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), c.pageSpace);
+        EXPECT_EQ(chart.colorSpace(), c.pageSpace);
+        EXPECT_EQ(chart.hasAnyMeasurement(), c.readingsKept);
+        EXPECT_EQ(patchSets.numberOfPatches(), 1600);
+        EXPECT_EQ(first.testChartSizeIndex(), 2);
+        EXPECT_EQ(first.form()->_testChartSizeComboBox->currentIndex(), 2);
+        first.hide();
+        pump();
+    }
+}
+
 TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstrument)
 {
     show();
@@ -433,6 +485,63 @@ TEST_F(EasyModePrinterSelectViewTest, AChartThatStaysAsksNothingAndKeepsItsReadi
     EXPECT_EQ(patchSets.numberOfPatches(), 800);
     EXPECT_EQ(page.testChartSizeIndex(), 1);
     EXPECT_EQ(ui()._testChartSizeComboBox->currentIndex(), 1);
+}
+
+// An instrument unplugged while the page is hidden is not counted once the page is shown again:
+// the controllers report it gone as the page listens again, and a reader of another model on the
+// same controller replaces the one unplugged. The label and the chart's layout follow the
+// instruments that are there, and with none left the page says so.
+TEST_F(EasyModePrinterSelectViewTest, AnInstrumentUnpluggedWhileHiddenIsGoneWhenShown)
+{
+    const QMap<int, QString> names = measurementDeviceNamesForWorkflow(5);
+    struct Case {
+        const char* name;
+        std::function<void()> plugBefore;
+        std::function<void()> whileHidden;
+        QList<MeasurementDevice> shown;
+        std::string last; // unplugged while shown, after which nothing is left
+    };
+    const Case cases[] = {
+        { "the hand-held, the table staying",
+            [&] {
+                instruments.railvo("/sim/easy-hidden-table", "B", true).plug();
+                pump();
+                instruments.spectrel("/sim/easy-hidden-handheld").plug();
+                pump();
+            },
+            [&] { instruments.remove("/sim/easy-hidden-handheld"); }, { MeasurementDeviceRailvo },
+            "/sim/easy-hidden-table" },
+        { "the reader, another reader plugged in its place",
+            [&] {
+                instruments.sheetra("/sim/easy-hidden-reader", true, false).plug();
+                pump();
+            },
+            [&] {
+                instruments.remove("/sim/easy-hidden-reader");
+                instruments.sheetra("/sim/easy-hidden-xl", true, true).plug();
+                pump();
+            },
+            { MeasurementDeviceSheetra2XL }, "/sim/easy-hidden-xl" },
+    };
+    show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plugBefore();
+        ASSERT_TRUE(goNext.last());
+        page.hide();
+        pump();
+        c.whileHidden();
+        show();
+        EXPECT_EQ(page.connectedDevices(), c.shown);
+        EXPECT_EQ(ui()._deviceLabel->text(), names.value(c.shown.last()));
+        EXPECT_EQ(chart.measurementDevice(), int(c.shown.last()));
+        EXPECT_TRUE(goNext.last());
+        instruments.remove(c.last);
+        EXPECT_TRUE(page.connectedDevices().isEmpty());
+        EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("No instrument detected"));
+        EXPECT_FALSE(goNext.last());
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
 }
 
 TEST_F(EasyModePrinterSelectViewTest, OutsideTheEasyWorkflowTheLabelStays)
