@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "CalibrationObservers.h"
 #include "ColorCalibrator.h"
@@ -50,6 +54,89 @@ void showStatus(QWidget* window, const QString& text)
     QStatusTipEvent tip(text);
     QApplication::sendEvent(window, &tip);
 }
+
+// While the monitor is put back the program's windows take no input and show the wait cursor. A
+// loop that only excludes input has Qt keep the click and do it once the wait is over, on whatever
+// page the put back left; here it is dropped. A box that opens during the wait (the put back's own)
+// takes its input.
+class HeldInput : public QObject {
+public:
+    HeldInput()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                m_held.emplace_back(window);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~HeldInput() override
+    {
+        QApplication::restoreOverrideCursor();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            // The window manager's close is the user's; the program's own closes go on.
+            if (!event->spontaneous())
+                return false;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        if (opensDuringTheWait(windowOf(watched)))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static QWidget* windowOf(QObject* object)
+    {
+        for (; object; object = object->parent()) {
+            if (object->isWidgetType())
+                return static_cast<QWidget*>(object)->window();
+            if (QWindow* window = qobject_cast<QWindow*>(object)) {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->windowHandle() == window)
+                        return widget;
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+    bool opensDuringTheWait(const QWidget* window) const
+    {
+        return window && window->isModal()
+            && std::none_of(
+                m_held.cbegin(), m_held.cend(), [window](const QPointer<QWidget>& held) { return held == window; });
+    }
+
+    std::vector<QPointer<QWidget>> m_held;
+};
 
 // The engine's own file logger of the program, made by the first controller and kept for the run.
 ColorCalibration::FileObserver* fileObserver = nullptr;
@@ -280,6 +367,7 @@ bool DisplayController::putBackMonitorAfterRun()
             return false;
         }
         // The page stays drawn while the tables go out; the thread's end is polled.
+        const HeldInput held;
         QEventLoop loop;
         QTimer poll;
         poll.setInterval(20);
@@ -289,7 +377,7 @@ bool DisplayController::putBackMonitorAfterRun()
         });
         poll.start();
         if (engine()->isCalibrating())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec();
     }
     switch (engine()->monitorPutBack()) {
     case ColorCalibrator::PUT_BACK_AS_IT_WAS:

@@ -4,7 +4,9 @@
 // brightness, contrast and preset, its uniformity switch and tables) and the run ends as cancelled.
 #include "InstrumentControllerTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -19,12 +22,15 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <Instruments/VirtualScene.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +44,8 @@
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayRunEnd.h"
 #include "DisplayRunTypes.h"
@@ -46,6 +54,7 @@
 #include "PromptService.h"
 #include "ScopedEnv.h"
 #include "VelquorSettings.h"
+#include "ui_DisplayMeasurementForm.h"
 
 namespace {
 
@@ -695,6 +704,156 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
         prompts.texts.clear();
         EXPECT_TRUE(controller->confirmLeaveCalibratedMonitor(nullptr));
         EXPECT_TRUE(prompts.texts.isEmpty());
+    }
+    afterTheRun();
+}
+
+// What a user does while the monitor is put back: clicks and keys on the window, and a box that
+// opens in that time, done once the engine's thread works on the monitor. What the window showed
+// then is kept.
+class InputDuringThePutBack {
+public:
+    explicit InputDuringThePutBack(std::function<void()> input)
+        : m_input(std::move(input))
+    {
+        m_watch.setInterval(0);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (done || !ColorCalibration::ColorCalibrator::getInstance()->isCalibrating())
+                return;
+            done = true;
+            waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            m_input();
+            // A box of the wait's own still takes its answer.
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Velquor"), QStringLiteral("A box of its own"),
+                QMessageBox::Ok | QMessageBox::Cancel);
+            box.setWindowModality(Qt::ApplicationModal);
+            QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+            boxAnswer = box.exec();
+        });
+        m_watch.start();
+    }
+    bool done = false;
+    bool waitCursor = false;
+    int boxAnswer = -1;
+
+private:
+    std::function<void()> m_input;
+    QTimer m_watch;
+};
+
+// A click or a key while the monitor is put back is dropped, never done once the put back is over:
+// on the way out by the leave question (as Home, Quit and Load Workflow ask it) the landing page's
+// button, the window's Quit and its close stay untouched; at a run's end (the run page's Previous) the
+// Measurement page's Start starts no run and the cancel's sentence stays. The window shows the wait
+// cursor meanwhile, a box that opens in that time is answered, and the status line says what the
+// window waits for.
+TEST_F(EditionDDCPageCancelTest, InputWhileTheMonitorIsPutBackIsDropped)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    Customization::setInstanceForTests(new LeavingEdition(controller.get()));
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    DisplayMeasurementInfo record;
+    DisplayIccProfileModel profileModel(options, &record);
+    DisplayMeasurementModel measureModel(options, &record);
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    auto* landing = new QPushButton(QStringLiteral("Display Profiling"), window.get());
+    auto* profilePage = new DisplayIccProfileView(&profileModel);
+    auto* measurePage = new DisplayMeasurementView(&measureModel, nullptr);
+    layout->addWidget(landing);
+    layout->addWidget(profilePage);
+    layout->addWidget(measurePage);
+    mainWindow->setCentralWidget(window.release());
+    // The pages go before their models.
+    struct PagesGone {
+        QMainWindow* window;
+        ~PagesGone() { delete window->takeCentralWidget(); }
+    } pagesGone { mainWindow.get() };
+    auto* quit = new QAction(QStringLiteral("Quit"), mainWindow.get());
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    mainWindow->addAction(quit);
+    QPushButton* start = measurePage->form()->btnStartMeasurement;
+    int landed = 0;
+    int quits = 0;
+    int starts = 0;
+    QObject::connect(landing, &QPushButton::clicked, [&] { ++landed; });
+    QObject::connect(quit, &QAction::triggered, [&] { ++quits; });
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    // Outside the wait the same input does its work.
+    QTest::mouseClick(landing, Qt::LeftButton);
+    QApplication::setActiveWindow(mainWindow.get());
+    QTest::keyClick(mainWindow.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(landed, 1);
+    ASSERT_EQ(quits, 1) << "the window's Quit does not take its shortcut here";
+    landed = quits = 0;
+
+    // The window's status line, where the leave question says what the window waits for.
+    mainWindow->statusBar();
+    enum class Road { Leave, RunEnd };
+    for (const Road road : { Road::Leave, Road::RunEnd }) {
+        SCOPED_TRACE(road == Road::Leave ? "the leave question" : "the run's end");
+        userControls();
+        finishedRun();
+        if (HasFatalFailure())
+            return;
+        controller->closeCurrentDisplay();
+        mainWindow->show();
+        // As the page stands with its display connected and its instrument calibrated.
+        measurePage->form()->colorGridStackWidget->setCurrentWidget(measurePage->form()->ColorGridPage);
+        start->setEnabled(true);
+        ASSERT_TRUE(start->isVisible());
+        landed = quits = starts = 0;
+        ScriptedPrompts prompts;
+        prompts.answers = { QMessageBox::Yes };
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        QSet<QString> statusWhileWorking;
+        InputDuringThePutBack input([&] {
+            statusWhileWorking << mainWindow->statusBar()->currentMessage();
+            QApplication::setActiveWindow(mainWindow.get());
+            QTest::mouseClick(landing, Qt::LeftButton);
+            QTest::mouseDClick(start, Qt::LeftButton);
+            start->setFocus();
+            QTest::keyClick(start, Qt::Key_Space);
+            QTest::keyClick(mainWindow.get(), Qt::Key_Q, Qt::ControlModifier);
+            QTest::mouseClick(start, Qt::LeftButton);
+            // The window manager's close, as its title bar's button sends it.
+            mainWindow->windowHandle()->close();
+        });
+        if (road == Road::Leave) {
+            EXPECT_TRUE(profilePage->leaveQuestion()->confirmLeaveDevice());
+            EXPECT_EQ(prompts.texts.size(), 1);
+            EXPECT_EQ(statusWhileWorking,
+                QSet<QString> { QStringLiteral("Putting the monitor back as it was before the run...") });
+        } else {
+            measurePage->showRunEnd(eRunEnd::Cancelled, true);
+        }
+        ASSERT_TRUE(input.done) << "the put back was over before the input";
+        EXPECT_TRUE(input.waitCursor);
+        EXPECT_EQ(input.boxAnswer, int(QMessageBox::Ok));
+        EXPECT_FALSE(QApplication::overrideCursor());
+        // What Qt would have kept for after the wait is delivered now.
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        EXPECT_EQ(landed, 0);
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(starts, 0);
+        EXPECT_TRUE(mainWindow->isVisible()) << "the window was closed";
+        EXPECT_FALSE(log.added().contains(QLatin1String("DisplayMeasurementModel::onStartMeasure"))) << "a run started";
+        if (road == Road::RunEnd) {
+            // The cancel's sentence, which tables the monitor has back as the program's records say.
+            const QString sentence = measurePage->runEndLabel()->text();
+            EXPECT_EQ(sentence, DisplayRunEnd::sentence(eRunEnd::Cancelled, true, controller->monitorBackAfterRun()));
+            EXPECT_TRUE(sentence.startsWith(QLatin1String("The measurements were cancelled, and the ")))
+                << sentence.toStdString();
+            EXPECT_TRUE(measurePage->runEndLabel()->isVisible());
+        }
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+        std::printf("[put back] %s: landing %d, quit %d, start %d, box answered %d, wait cursor %d\n",
+            road == Road::Leave ? "leave question" : "run end", landed, quits, starts, input.boxAnswer,
+            int(input.waitCursor));
     }
     afterTheRun();
 }

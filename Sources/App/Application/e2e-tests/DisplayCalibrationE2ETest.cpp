@@ -1732,8 +1732,9 @@ bool keptScene(const QString& entry, Instruments::Scene& scene)
 // the bottom bar and by the File menu, the asset browser, a drop on the step bar) with each answer
 // to what the monitor keeps. After a D50 run whose profile was installed, a D65 run's Yes (the
 // default) puts the monitor back as it was before the run, so that the installed profile describes
-// the display again, and the window's status line says so while the tables go out; No keeps the
-// run's tables under the D50 profile; Cancel stays in the workflow and changes nothing. A new
+// the display again, and the window's status line says so while the tables go out; a click or key
+// meanwhile is dropped, never done after it. No keeps the run's tables under the D50 profile;
+// Cancel stays in the workflow and changes nothing. A new
 // workflow after an opened file starts as the start's first one did, not from the file's targets.
 // No road makes a profile of its own.
 TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorKeeps)
@@ -1841,6 +1842,14 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
             }
             const QString status = value(run.report, prefix + QStringLiteral("status"));
             EXPECT_EQ(status.contains(working), answer == QLatin1String("Yes")) << run.all;
+            // The clicks and keys of the put back's wait were dropped: no road started after it, and
+            // Home stays on the landing page.
+            EXPECT_EQ(value(run.report, prefix + QStringLiteral("held.input")),
+                answer == QLatin1String("Yes") ? QStringLiteral("2:0") : QStringLiteral("0:0"))
+                << run.all;
+            if (field.at(1) == QLatin1String("home") && answer != QLatin1String("Cancel")) {
+                EXPECT_EQ(value(run.report, prefix + QStringLiteral("after.landing")), QStringLiteral("1")) << run.all;
+            }
             Instruments::Scene after, runEnd, earlier;
             ASSERT_TRUE(keptScene(value(run.report, prefix + QStringLiteral("scene")), after)) << run.all;
             ASSERT_TRUE(keptScene(before, earlier)) << before.toStdString();

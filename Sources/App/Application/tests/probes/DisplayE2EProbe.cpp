@@ -1250,12 +1250,40 @@ bool leaveFinishedRuns(MainFrame& window)
         leavePrompts->monitorAnswer = entry.at(2) == QLatin1String("No") ? QMessageBox::No
             : entry.at(2) == QLatin1String("Cancel")                      ? QMessageBox::Cancel
                                                                           : QMessageBox::Yes;
+        // A user's clicks and keys while the monitor is put back: the landing page's roads, Home, and
+        // Return where the keyboard's focus is. None of them is done, during the wait or after it.
+        int heldInput = 0;
+        int heldClicks = 0;
+        QObject thisWait;
+        QList<QAbstractButton*> roads;
+        for (const char* name :
+            { "_displayProfilingButton", "btnDisplayProfiling", "_projectorProfilingButton", "btnProjectorProfiling" })
+            if (auto* road = window.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+                roads << road;
+                QObject::connect(road, &QAbstractButton::clicked, &thisWait, [&heldClicks] { ++heldClicks; });
+            }
+        auto userInput = [&window, &roads] {
+            for (QAbstractButton* road : roads)
+                QTest::mouseClick(road, Qt::LeftButton, Qt::NoModifier, road->rect().center());
+            if (QWidget* home = window.homeButton())
+                QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Space);
+        };
         // What the window's status line says while the program works, looked at between any two events.
         QStringList said;
-        EventWatch watch([&window, &said] {
+        EventWatch watch([&window, &said, &heldInput, &thisWait, &userInput] {
             const QString text = window.statusLabel() ? window.statusLabel()->text() : QString();
             if (!text.isEmpty() && (said.isEmpty() || said.last() != text))
                 said << text;
+            if (heldInput == 0 && text.startsWith(QLatin1String("Putting the monitor back"))) {
+                heldInput = 1;
+                QTimer::singleShot(0, &thisWait, [&heldInput, &userInput] {
+                    userInput();
+                    heldInput = 2;
+                });
+            }
         });
         qApp->installEventFilter(&watch);
         // The questions and the work they start are done when the click or the close returns.
@@ -1295,7 +1323,11 @@ bool leaveFinishedRuns(MainFrame& window)
             left = waitFor([&window] { return window.currentStep() == eStepLandingsPage; }, 2000);
         }
         qApp->removeEventFilter(&watch);
+        // Whatever Qt kept of the input for after the wait has come by now.
+        QTest::qWait(300);
         leavePrompts->leaving = false;
+        report << QStringLiteral("held.input=%1:%2").arg(heldInput).arg(heldClicks);
+        report << QStringLiteral("after.landing=%1").arg(window.currentStep() == eStepLandingsPage ? 1 : 0);
         report << QStringLiteral("entry=") + entries.at(i);
         report << QStringLiteral("left=%1").arg(left ? 1 : 0);
         report << QStringLiteral("asked=") + leavePrompts->asked.join(QStringLiteral(" || "));
