@@ -247,8 +247,8 @@ QString helpTopicForStep(int type, int step, const QString& stepName, const QStr
     if (type == 5 && step == 14)
         return QStringLiteral("EasyIccProfile");
     // Basic's display pages have neither Flare nor the contrast ratio, and no Display QA follows them.
-    // The edition that calibrates its maker's monitors has Calibration Setup on the Measurement page
-    // and no ambient light control on the settings page.
+    // The edition that calibrates its maker's monitors has Calibration Setup on the Measurement page,
+    // the RGB primaries and no ambient light control on the settings page, and no Flare.
     const bool ownMonitors = Customization::getInstance()->isHardwareCalibrationDefault();
     if (type == 3 && step == 16)
         return ownMonitors ? QStringLiteral("HardwareEasyDisplayProfileOptions")
@@ -258,6 +258,8 @@ QString helpTopicForStep(int type, int step, const QString& stepName, const QStr
                            : QStringLiteral("EasyDisplayMeasurement");
     if (type == 3 && step == 20)
         return QStringLiteral("EasyIccDisplayProfile");
+    if (type == 1 && step == 16 && ownMonitors)
+        return QStringLiteral("HardwareDisplayProfileOptions");
     if (type == 1 && step == 19 && ownMonitors)
         return QStringLiteral("HardwareDisplayMeasurement");
     if (step == 57)

@@ -248,8 +248,9 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
     m_ui->measurementOptionsWidget->setEnabled(!projector && !edition->isHardwareCalibrationDefault());
     const bool calibrationOptions = edition->showCalibrationPresetOptions() || edition->showUniformityOptions()
         || edition->showUniformityCorrectionOptions();
-    m_ui->calibrationOptionsButtonWidget->setVisible(calibrationOptions && !nativeTarget);
-    m_ui->calibrationOptionsWidget->setVisible(calibrationOptions && !nativeTarget);
+    // A projector has no calibration of its own to set up: the section would be empty.
+    m_ui->calibrationOptionsButtonWidget->setVisible(!projector && calibrationOptions && !nativeTarget);
+    m_ui->calibrationOptionsWidget->setVisible(!projector && calibrationOptions && !nativeTarget);
     m_ui->calibrationPresetWidget->setVisible(!projector && edition->showCalibrationPresetOptions() && !nativeTarget);
     m_ui->uniformityWidget->setVisible(!projector && edition->showUniformityOptions() && !nativeTarget);
     m_ui->uniformityCheckBox->setChecked(VelquorSettings::instance()->uniformityCalibration());
@@ -280,6 +281,13 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
     const QString refusal = m_model->ddcRefusal();
     m_ui->label_3->setText(refusal.isEmpty() ? tr("ADC is not supported for this display") : refusal);
     m_ui->blockADCWidget->setVisible(m_model->isDisplayBlockedForDDC() || !refusal.isEmpty());
+    // Calibration Setup sets up the monitor's own calibration, which a display whose controls
+    // cannot be set does not have: locked, with the same reason.
+    for (QWidget* setting : { m_ui->calibrationPresetWidget, m_ui->uniformityWidget, m_ui->errorCheckWidget,
+             m_ui->uniformityCorrectionWidget })
+        setting->setEnabled(refusal.isEmpty());
+    m_ui->lblCalibrationRefusal->setText(refusal);
+    m_ui->blockCalibrationWidget->setVisible(!refusal.isEmpty());
 
     if (isEasy(type)) {
         m_ui->lblDisplayMeasurementIcon->hide();

@@ -401,8 +401,9 @@ struct SceneControllers {
 // (MeridelDDCPageTest runs one), in either edition. Neither display of the delivered scene does:
 // their box stays unticked and cannot be ticked, with the reason beside it, in one workflow after
 // another and whatever the user ticked before. The hardware edition's own monitor is calibrated by
-// the edition's own route, which keeps ADC ticked and locked. (The DDC/CI library finds the
-// monitors once a process, as at a program's start: one scene here.)
+// the edition's own route, which keeps ADC ticked and locked and its Calibration Setup open to
+// change; for another display that edition's Calibration Setup is locked with the same reason.
+// (The DDC/CI library finds the monitors once a process, as at a program's start: one scene here.)
 TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOverDDC)
 {
     ScopedEnv simulation { "VELQUOR_SIMULATION", "1" };
@@ -419,12 +420,13 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
         bool hardwareEdition;
         int display;
         bool offered;
+        bool calibrationSetup;
     };
     const Case cases[] = {
-        { "Velquor, the monitor maker's own", false, 0, false },
-        { "Velquor, Virtual 24", false, 1, false },
-        { "Tonemill, Virtual 24", true, 1, false },
-        { "Tonemill, its own monitor", true, 0, true },
+        { "Velquor, the monitor maker's own", false, 0, false, false },
+        { "Velquor, Virtual 24", false, 1, false, false },
+        { "Tonemill, Virtual 24", true, 1, false, true },
+        { "Tonemill, its own monitor", true, 0, true, true },
     };
     page->setWindowState(Qt::WindowNoState);
     for (const Case& c : cases) {
@@ -436,8 +438,9 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
         options->setWhitePointType(3);
         options->setLuminanceType(0);
         options->setColorSpace(0);
-        for (int workflow = 0; workflow < 2; ++workflow) {
+        for (int workflow : { 1, 3 }) {
             SCOPED_TRACE(workflow);
+            WorkflowModel::setCurrentWorkflowType(workflow, -1);
             // What the user ticked before: ADC, which the pre-calibration excludes.
             model->setPerformPreCal(false);
             model->setPerformDDC(true);
@@ -450,7 +453,17 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
             if (!c.offered) {
                 EXPECT_EQ(ui->label_3->text(), refusal);
             }
-            if (workflow == 0 && c.display == 1)
+            // Calibration Setup: shown by the hardware edition only, open to change only where ADC is.
+            EXPECT_EQ(ui->calibrationOptionsButtonWidget->isVisible(), c.calibrationSetup);
+            if (c.calibrationSetup) {
+                EXPECT_EQ(ui->cbxCalibrationPreset->isEnabled(), c.offered);
+                EXPECT_EQ(ui->uniformityCheckBox->isEnabled(), c.offered);
+                EXPECT_EQ(ui->blockCalibrationWidget->isVisible(), !c.offered);
+                if (!c.offered) {
+                    EXPECT_EQ(ui->lblCalibrationRefusal->text(), refusal);
+                }
+            }
+            if (workflow == 1 && c.display == 1)
                 save(c.hardwareEdition ? QStringLiteral("display-measurement-adc-refused-tonemill")
                                        : QStringLiteral("display-measurement-adc-refused"));
             page->hide();

@@ -433,10 +433,11 @@ TEST_F(HelpPagesTest, ShowHelpShowsThePageShownAndNeverChangesTheLeftPanel)
 }
 
 // The display road's help beside each page names a section exactly when the page shows it: Basic's
-// settings, Measurement and ICC Profile pages and the advanced Measurement page, in both editions
-// (Calibration Setup is on the monitor maker's edition's Measurement page only, Flare on no
-// Basic page, the ambient light control on the suite's), and Basic's profile help sends the user to
-// no Display QA.
+// settings, Measurement and ICC Profile pages, the advanced settings and Measurement pages and the
+// projector's settings and Measurement pages, in both editions (Calibration Setup is on the monitor
+// maker's edition's display Measurement page only, the RGB primaries on its display settings pages,
+// Flare on no Basic page and no page of that edition, the ambient light control on the suite's, no
+// preset on an advanced page), and Basic's profile help sends the user to no Display QA.
 TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
 {
     ModelFactory factory(&wrapper, nullptr);
@@ -452,8 +453,8 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
     const struct {
         const char* item;
         const char* widget;
-    } sections[] = { { "Preset", "presetWidget" }, { "White Point", "whitePointWidget" },
-        { "Luminance", "luminanceControlsWidget" }, { "Gamma", "gammaWidget" },
+    } sections[] = { { "Preset", "presetWidget" }, { "RGB Primaries", "primariesWidget" },
+        { "White Point", "whitePointWidget" }, { "Luminance", "luminanceControlsWidget" }, { "Gamma", "gammaWidget" },
         { "Contrast Ratio", "contrastRatioWidget" }, { "Flare", "glarionWidget" },
         { "Ambient Light Smart Control", "ambientLightControlWidget" },
         { "Display Hardware Setup", "measurementOptionsButtonWidget" },
@@ -472,7 +473,8 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
         const struct {
             int type;
             int step;
-        } pages[] = { { 3, 16 }, { 3, 19 }, { 3, 20 }, { 1, 19 } };
+        } pages[]
+            = { { 3, 16 }, { 3, 19 }, { 3, 20 }, { 1, 16 }, { 1, 19 }, { 2, 16 }, { 2, 24 }, { 4, 16 }, { 4, 24 } };
         for (const auto& c : pages) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step);
             if (WorkflowModel::getCurrentWorkflowType() != c.type) {
@@ -510,10 +512,16 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
             if (c.step == 19) {
                 EXPECT_EQ(names(QStringLiteral("Calibration Setup")), edition == ProgramEdition::MonitorMaker);
             }
-            if (c.type == 3 && c.step == 19) {
+            // The RGB primaries are the monitor maker's edition's, on a display's settings page only.
+            if (c.step == 16) {
+                EXPECT_EQ(names(QStringLiteral("RGB Primaries")),
+                    edition == ProgramEdition::MonitorMaker && (c.type == 1 || c.type == 3));
+            }
+            if ((c.type == 3 && c.step == 19) || (c.type == 1 && c.step == 16)) {
                 QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-                EXPECT_TRUE(window.grab().save(
-                    QStringLiteral(VELQUOR_TEST_ARTIFACTS "/help-basic-display-measurement-%1.png").arg(name)));
+                const QString file = c.type == 3 ? QStringLiteral("help-basic-display-measurement-%1.png")
+                                                 : QStringLiteral("help-display-settings-%1.png");
+                EXPECT_TRUE(window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + file.arg(name)));
             }
         }
     }
