@@ -475,9 +475,14 @@ void MainFrame::onWorkflowLoaded(eWorkflowStep step)
             logMissing(QStringLiteral("The optical-brightener model (OBCParametersModel::refreshAfterWorkflowLoad)"));
     } else if (type != 1) {
         WorkFlow* workflow = WorkFlow::getInstance();
-        if (MeasurementModel* measurements = workflow ? workflow->getMeasurementModel() : nullptr)
+        if (MeasurementModel* measurements = workflow ? workflow->getMeasurementModel() : nullptr) {
+            // The loaded chart is no new data: the profile name stays the one its file holds.
+            ProfileSettingsInfo* settings = m_printerModels ? m_printerModels->profileSettingsInfo() : nullptr;
+            const QString name = settings ? settings->profileFilename() : QString();
             measurements->notifyWorkflowLoaded();
-        else
+            if (settings && !name.isEmpty())
+                settings->setProfileFilename(name);
+        } else
             logMissing(QStringLiteral("The workflow's measurement model"));
     }
     onWorkflowButtonPressed(step);
