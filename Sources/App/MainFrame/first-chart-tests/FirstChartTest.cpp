@@ -314,11 +314,12 @@ TEST_F(FirstChartTest, ABasicWorkflowLoadedKeepsItsChartSizeAndReadings)
 }
 
 // A printer workflow saved with profile settings of its own comes back with them, Basic's (the
-// profile name its Profile page lets the user type, and what else the file holds) and the advanced
-// profiling workflow's: loaded after a new workflow of its type at its defaults, at a new start's
+// profile name its Profile page lets the user type, and what else the file holds), the advanced
+// profiling workflow's and OBC's: loaded after a new workflow of its type at its defaults, at a new start's
 // landing page, or at a new start whose first workflow is of its type. Through the loaded
 // workflow's steps the settings stay the file's, and a new workflow of its type after the load
-// starts from its own defaults again. Before, loading Basic set the settings to their defaults.
+// starts from its own defaults again. Before, loading Basic set the settings to their defaults, and
+// every load replaced the file's profile name by one proposed for the chart.
 TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
 {
     plug("Spectrel", "/sim/settings-load/Spectrel");
@@ -333,6 +334,7 @@ TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
             { eStepMeasurement, eStepIccProfile, eStepEasyModePrinterSelect } },
         { "advanced profiling", 6, eStepPatchSet,
             { eStepTestChart, eStepMeasurement, eStepProfileSettings, eStepIccProfile, eStepPatchSet } },
+        { "OBC", 8, eStepPatchSet, { eStepTestChart, eStepMeasurement, eStepIccProfile, eStepPatchSet } },
     };
     for (const Workflow& workflow : workflows) {
         SCOPED_TRACE(workflow.name);
