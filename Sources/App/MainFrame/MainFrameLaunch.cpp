@@ -468,6 +468,9 @@ void MainFrame::onEnableWorkflowButton(eWorkflowButton button, bool enable)
 void MainFrame::onWorkflowLoaded(eWorkflowStep step)
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
+    // The loaded chart is no new data: the profile name stays the one its file holds.
+    ProfileSettingsInfo* settings = m_printerModels ? m_printerModels->profileSettingsInfo() : nullptr;
+    const QString name = settings ? settings->profileFilename() : QString();
     if (type == 8) {
         if (m_pageHooks.refreshOBCAfterWorkflowLoad)
             m_pageHooks.refreshOBCAfterWorkflowLoad();
@@ -480,6 +483,8 @@ void MainFrame::onWorkflowLoaded(eWorkflowStep step)
         else
             logMissing(QStringLiteral("The workflow's measurement model"));
     }
+    if (settings && !name.isEmpty())
+        settings->setProfileFilename(name);
     onWorkflowButtonPressed(step);
 }
 

@@ -229,7 +229,8 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
     if (type == 13)
         return;
     if (type == 5) {
-        if (m_printerProfileSettingsModel && m_printerProfileSettingsModel->profileSettingsInfo())
+        // A new Basic workflow starts from the default settings; a loaded one keeps its file's.
+        if (initialize && m_printerProfileSettingsModel && m_printerProfileSettingsModel->profileSettingsInfo())
             m_printerProfileSettingsModel->profileSettingsInfo()->setDefaults(true);
     } else if (m_obcParametersModel) {
         m_obcParametersModel->setGrayChartState(OBCParametersModel::NoGrayChart);

@@ -35,7 +35,8 @@ void PrinterIccProfileModel::setWorkflowType(eWorkflowType type, TestChartColorS
     resetForWorkflowType();
     if (m_initializeData)
         resetProfileName();
-    if (WorkflowModel::getCurrentWorkflowType() != 5 || !m_settings)
+    // A loaded Basic workflow keeps the settings its file holds; a new one starts from Basic's.
+    if (WorkflowModel::getCurrentWorkflowType() != 5 || !m_settings || !m_initializeData)
         return;
     m_settings->setDefaults(true);
     if (m_plusNColors)

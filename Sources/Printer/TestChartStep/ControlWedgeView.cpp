@@ -268,7 +268,7 @@ void ControlWedgeView::showEvent(QShowEvent* event)
 
 void ControlWedgeView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
-    const MeasurementDevice kind = deviceKindOf(controller);
+    const MeasurementDevice kind = attachedKindOf(controller);
     const QMap<int, QString> general = measurementDeviceNamesForWorkflow(13);
     for (int i = 0; i < ui->deviceTypeComboBox->count(); ++i) {
         const int itemKind = general.key(ui->deviceTypeComboBox->itemText(i), 0);

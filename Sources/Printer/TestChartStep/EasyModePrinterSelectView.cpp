@@ -310,14 +310,11 @@ bool EasyModePrinterSelectView::mayLayOutFor(MeasurementDevice kind)
 
 void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
-    const MeasurementDevice before = m_lastKinds.value(controller, MeasurementDeviceUnknown);
-    const MeasurementDevice kind = deviceKindOf(controller);
-    // A controller holds one instrument: another model in its place, plugged while the page was
-    // hidden and not listening, replaces the one the page counted.
-    if (kind != MeasurementDeviceUnknown && before != MeasurementDeviceUnknown && before != kind) {
-        m_connectedDevices.removeOne(before);
-        m_keptFrom.removeAll(before);
-    }
+    // A reader another model replaced while the page was hidden is neither counted nor kept from.
+    MeasurementDevice replaced = MeasurementDeviceUnknown;
+    const MeasurementDevice kind = attachedKindOf(controller, &replaced);
+    if (replaced != MeasurementDeviceUnknown)
+        m_keptFrom.removeAll(replaced);
     // Another workflow's chart is the Test Chart page's own: this page only notes the instrument. An
     // instrument the page knows only reports its state again (each time the page is shown, as a
     // workflow starts): the chart keeps its layout and its readings.

@@ -130,6 +130,19 @@ MeasurementDevice TestChartView::deviceKindOf(ZevrinDevice::DeviceController* co
     return kind;
 }
 
+MeasurementDevice TestChartView::attachedKindOf(
+    ZevrinDevice::DeviceController* controller, MeasurementDevice* replaced)
+{
+    const MeasurementDevice before = m_lastKinds.value(controller, MeasurementDeviceUnknown);
+    const MeasurementDevice kind = deviceKindOf(controller);
+    if (kind != MeasurementDeviceUnknown && before != MeasurementDeviceUnknown && before != kind) {
+        m_connectedDevices.removeOne(before);
+        if (replaced)
+            *replaced = before;
+    }
+    return kind;
+}
+
 MeasurementDevice TestChartView::kindOfAttached(ZevrinDevice::DeviceController* controller)
 {
     const std::string& name = controller->deviceName();
@@ -166,7 +179,7 @@ MeasurementDevice TestChartView::kindOfAttached(ZevrinDevice::DeviceController* 
 
 void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
 {
-    const MeasurementDevice kind = deviceKindOf(controller);
+    const MeasurementDevice kind = attachedKindOf(controller);
     // An instrument the page knows only reports its state again (each time the page is shown, on each
     // step of its own): the chart keeps the instrument the user chose. A newly plugged one is taken.
     if (kind != MeasurementDeviceUnknown && m_connectedDevices.contains(kind)) {

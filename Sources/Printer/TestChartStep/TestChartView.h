@@ -146,6 +146,11 @@ protected:
 
     // deviceKindOf for a controller whose instrument is there.
     MeasurementDevice kindOfAttached(ZevrinDevice::DeviceController* controller);
+    // deviceKindOf for a controller that reports an instrument. A controller holds one: another model
+    // in its place, plugged while the page was hidden and not listening, replaces the one the page
+    // counted, which is no longer counted and is returned through replaced.
+    MeasurementDevice attachedKindOf(
+        ZevrinDevice::DeviceController* controller, MeasurementDevice* replaced = nullptr);
     // Standard paper: the orientation buttons; custom paper: the size rows.
     void showPaperRows(bool custom);
     // Both sizes to the minimum plus the allowance, stored in the chart; both warnings refreshed.

@@ -23,6 +23,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PatchSetModel.h"
+#include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "ZevrinDevice/ZevrinDevice.h"
@@ -71,6 +72,29 @@ QList<double> readingsOf(const TestChartInfo& chart)
         readings << L;
     }
     return readings;
+}
+
+// The profile settings a workflow file holds, as one line; the name only when asked.
+std::string settingsOf(const ProfileSettingsInfo& settings, bool withName = true)
+{
+    const ZVCT::LabColorValue& white = settings.profileWhitePoint();
+    return QStringLiteral("saturation %1, contrast %2, smoothness %3, neutral grey %4, perceptual %5, adaptation %6, "
+                          "white point %7 (%8 %9 %10), black width %11, table %12, bits %13%14")
+        .arg(settings.saturation())
+        .arg(settings.contrast())
+        .arg(settings.smoothness())
+        .arg(settings.neutralizeGray())
+        .arg(settings.perceptualType())
+        .arg(settings.chromaticAdaptation())
+        .arg(settings.profileWhitePointType())
+        .arg(white.L())
+        .arg(white.a())
+        .arg(white.b())
+        .arg(settings.blackWidth())
+        .arg(settings.tableType())
+        .arg(settings.bitDepth())
+        .arg(withName ? QStringLiteral(", name ") + settings.profileFilename() : QString())
+        .toStdString();
 }
 
 class FirstChartTest : public MainFrameTest {
@@ -286,6 +310,104 @@ TEST_F(FirstChartTest, ABasicWorkflowLoadedKeepsItsChartSizeAndReadings)
         EXPECT_EQ(basicPage()->form()->_testChartSizeComboBox->currentIndex(), 2);
         EXPECT_EQ(factory.testChartInfo()->patchCount(), large);
         EXPECT_TRUE(readingsOf(*factory.testChartInfo()) == readings);
+    }
+}
+
+// A printer workflow saved with profile settings of its own comes back with them, Basic's (the
+// profile name its Profile page lets the user type, and what else the file holds), the advanced
+// profiling workflow's and OBC's: loaded after a new workflow of its type at its defaults, at a new start's
+// landing page, or at a new start whose first workflow is of its type. Through the loaded
+// workflow's steps the settings stay the file's, and a new workflow of its type after the load
+// starts from its own defaults again. Before, loading Basic set the settings to their defaults, and
+// every load replaced the file's profile name by one proposed for the chart.
+TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
+{
+    plug("Spectrel", "/sim/settings-load/Spectrel");
+    struct Workflow {
+        const char* name;
+        int type;
+        eWorkflowStep savedAt;
+        std::vector<eWorkflowStep> steps;
+    };
+    const Workflow workflows[] = {
+        { "Basic", 5, eStepEasyModePrinterSelect,
+            { eStepMeasurement, eStepIccProfile, eStepEasyModePrinterSelect } },
+        { "advanced profiling", 6, eStepPatchSet,
+            { eStepTestChart, eStepMeasurement, eStepProfileSettings, eStepIccProfile, eStepPatchSet } },
+        { "OBC", 8, eStepPatchSet, { eStepTestChart, eStepMeasurement, eStepIccProfile, eStepPatchSet } },
+    };
+    for (const Workflow& workflow : workflows) {
+        SCOPED_TRACE(workflow.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        OneFile files;
+        files.answer = folder.filePath(QStringLiteral("Own settings.pwxf"));
+        window->startWorkflow(eWorkflowType(workflow.type), 1);
+        pump();
+        ProfileSettingsInfo* settings = factory.profileSettingsInfo();
+        const std::string defaults = settingsOf(*settings, false);
+        settings->setProfileFilename(QStringLiteral("Gallery Matte.icc"));
+        settings->setSaturation(70);
+        settings->setContrast(35);
+        settings->setSmoothness(65);
+        settings->setNeutralizeGray(40);
+        settings->setPerceptualType(1);
+        settings->setChromaticAdaptation(1);
+        settings->setProfileWhitePointType(1);
+        settings->setProfileWhitePoint(ZVCT::LabColorValue(96, 1, -4, kZVIlluminantD50, kZVObserver2Degree));
+        settings->setBlackWidth(60);
+        window->onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(files.answer));
+        const std::string saved = settingsOf(*settings);
+        ASSERT_NE(settingsOf(*settings, false), defaults);
+
+        enum class Before { NewAtDefaults, NewStart, NewStartAtDefaults };
+        const struct {
+            const char* name;
+            Before before;
+        } roads[] = { { "a new workflow of its type at its defaults", Before::NewAtDefaults },
+            { "a new start at its landing page", Before::NewStart },
+            { "a new start, its type at its defaults first", Before::NewStartAtDefaults } };
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            if (road.before != Before::NewAtDefaults) {
+                window.reset();
+                pump();
+                window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
+                window->show();
+                pump();
+            }
+            if (road.before != Before::NewStart) {
+                window->startWorkflow(eWorkflowType(workflow.type), 1);
+                pump();
+                ASSERT_EQ(settingsOf(*settings, false), defaults);
+            }
+            QStringList asked;
+            ScriptedDialogs dialogs([&](QDialog& dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                    asked << box->text();
+                return int(QMessageBox::Cancel);
+            });
+            window->menuAction(QStringLiteral("actionLoadWorkflow"))->trigger();
+            pump();
+            ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), workflow.type);
+            EXPECT_EQ(window->currentStep(), workflow.savedAt);
+            EXPECT_EQ(settingsOf(*settings), saved) << "loaded";
+            for (eWorkflowStep step : workflow.steps) {
+                SCOPED_TRACE(int(step));
+                window->onWorkflowButtonPressed(step);
+                pump();
+                EXPECT_EQ(window->currentStep(), step);
+                EXPECT_EQ(settingsOf(*settings), saved);
+            }
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        }
+        // A new workflow starts from its own defaults, whatever was loaded before it.
+        ScriptedDialogs leave([](QDialog&) { return int(QMessageBox::Yes); });
+        window->startWorkflow(eWorkflowType(workflow.type), 1);
+        pump();
+        EXPECT_EQ(settingsOf(*settings, false), defaults) << "a new workflow after the load";
+        EXPECT_NE(settings->profileFilename(), QStringLiteral("Gallery Matte.icc"));
     }
 }
 

@@ -337,4 +337,26 @@ TEST_F(ControlWedgeInstrumentTest, OnlyTheWedgesInstrumentsAreTaken)
     EXPECT_EQ(page.form()->deviceTypeComboBox->currentText(), QStringLiteral("Sheetra 2 XL"));
 }
 
+// A reader replaced by another model while the page is hidden is counted no longer once it is
+// shown: the new one is the wedge's, and unplugged the page counts none.
+TEST_F(ControlWedgeInstrumentTest, AReaderReplacedWhileHiddenIsGoneWhenShown)
+{
+    choose(2);
+    instruments.sheetra("/sim/wedge-hidden-m1", true, false).plug();
+    pump();
+    ASSERT_EQ(page.connectedDevices(), QList<MeasurementDevice> { MeasurementDeviceSheetra2 });
+    page.hide();
+    pump();
+    instruments.remove("/sim/wedge-hidden-m1");
+    instruments.sheetra("/sim/wedge-hidden-xl", true, true).plug();
+    pump();
+    page.show();
+    pump();
+    EXPECT_EQ(page.connectedDevices(), QList<MeasurementDevice> { MeasurementDeviceSheetra2XL });
+    EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceSheetra2XL));
+    EXPECT_EQ(page.form()->deviceTypeComboBox->currentText(), QStringLiteral("Sheetra 2 XL"));
+    instruments.remove("/sim/wedge-hidden-xl");
+    EXPECT_TRUE(page.connectedDevices().isEmpty());
+}
+
 } // namespace

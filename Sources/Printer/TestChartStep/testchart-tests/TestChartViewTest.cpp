@@ -723,4 +723,65 @@ TEST_F(TestChartInstrumentTest, ANewWorkflowSettlesItsInstrumentBeforeItsPageIsS
     }
 }
 
+// An instrument replaced by another model on the same controller while the page is hidden (on
+// to the Measurement step and back) is counted no longer once the page is shown: the new one is
+// the page's and the chart's, and once it is unplugged too the page counts none and says the chart's
+// instrument is not connected. Before, the replaced one was still counted and the note stayed hidden.
+TEST_F(TestChartInstrumentTest, AnInstrumentReplacedWhileHiddenIsGoneWhenShown)
+{
+    using Make = std::function<::Instruments::SimulatedInstrument&()>;
+    struct Case {
+        const char* name;
+        Make before;
+        Make after;
+        MeasurementDevice kind; // the one plugged in its place
+    };
+    const Case cases[] = {
+        { "reader M1, then reader M1 XL",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/hidden-m1", true, false); },
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/hidden-xl", true, true); },
+            MeasurementDeviceSheetra2XL },
+        { "reader XL, then reader M1",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/hidden-xl", false, true); },
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/hidden-m1", true, false); },
+            MeasurementDeviceSheetra2 },
+        { "table B, then table E",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/hidden-b", "B", true); },
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/hidden-e", "E", true); },
+            MeasurementDeviceRailvo2 },
+    };
+    const QMap<int, QString> names = measurementDeviceNamesForWorkflow(6);
+    auto* note = page.findChild<QLabel*>(QStringLiteral("_instrumentNotConnectedLabel"));
+    ASSERT_NE(note, nullptr);
+    start(6, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& first = c.before();
+        first.plug();
+        pump();
+        const std::string firstPath = first.devicePath();
+        ASSERT_EQ(page.connectedDevices().size(), 1);
+        page.hide();
+        pump();
+        instruments.remove(firstPath);
+        auto& second = c.after();
+        second.plug();
+        pump();
+        const std::string secondPath = second.devicePath();
+        page.show();
+        pump();
+        EXPECT_EQ(page.connectedDevices(), QList<MeasurementDevice> { c.kind });
+        EXPECT_EQ(chart.measurementDevice(), int(c.kind));
+        EXPECT_EQ(ui().deviceTypeComboBox->currentText(), names.value(c.kind));
+        EXPECT_FALSE(shown(note));
+        instruments.remove(secondPath);
+        EXPECT_TRUE(page.connectedDevices().isEmpty());
+        EXPECT_TRUE(shown(note));
+        EXPECT_EQ(note->text(),
+            QStringLiteral("%1 is not connected. Connect it to your computer, or choose the instrument you have.")
+                .arg(names.value(c.kind)));
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+}
+
 } // namespace
