@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include "FileSave/SaveFile.h"
 #include <QTextCodec>
-#include <QHash>
 
 #include <cmath>
 

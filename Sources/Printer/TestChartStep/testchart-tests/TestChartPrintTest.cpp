@@ -360,8 +360,8 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
         { "margins", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, true },
         { "the same margins again", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, false },
         { "patch size", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); }, true },
-        { "the same patch size again",
-            [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); }, false },
+        { "the same patch size again", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); },
+            false },
         { "an instrument plugged that lays the chart out for its sheets",
             [&] {
                 instruments.railvo("/sim/railvo", "E", true).plug();
