@@ -871,7 +871,8 @@ void TestChartModel::noteLayout()
         return;
     const bool samePatches = !m_laidOut.isEmpty() && m_laidOut.last() == now.last();
     m_laidOut = now;
-    if (!samePatches)
+    // A control wedge keeps the wedge's own layout, the one its proofs were printed with.
+    if (!samePatches || inPrinterQA() || m_chart->isControlWedge())
         return;
     m_chart->setLayoutUnprinted(true);
     emit sgChartLaidOutAnew();

@@ -177,7 +177,8 @@ private:
     // a digest of the patches laid out; empty when the generator has no layout.
     QVector<qint64> pageLayout() const;
     // After each layout of the chart: pages other than the last ones, of the same patches, are a
-    // new layout not printed yet. Another chart's patches only become the layout compared with.
+    // new layout not printed yet (not for a control wedge, laid out as the wedge is). Another
+    // chart's patches only become the layout compared with.
     void noteLayout();
     // The chart's own layout of now becomes the one compared with (a workflow started or read, a
     // chart file loaded): that is no new layout.

@@ -408,6 +408,20 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
         QObject::disconnect(watching);
     }
     EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+
+    // A workflow read from a file brings its chart as it was printed: its own pages, other than the
+    // ones shown before, are no new layout.
+    ui()._btnPrint->click();
+    const int pages = model.pageCount();
+    QSignalSpy ticks(&page, &TestChartView::sgWorkflowStepSetGreen);
+    chart.setPaperFormat(2);
+    chart.setPrintMarginTop(5.0);
+    model.initializeForWorkflow(false);
+    page.onUpdateColorPatchesView();
+    pump();
+    EXPECT_NE(model.pageCount(), pages) << "the file's chart is laid out as it was";
+    EXPECT_TRUE(ticks.isEmpty());
+    EXPECT_FALSE(chart.isLayoutUnprinted());
 }
 
 // Print to File with simulation on: the PDF holds every page, and the scene holds the chart once,
