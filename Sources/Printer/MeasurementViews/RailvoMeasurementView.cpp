@@ -516,6 +516,7 @@ void RailvoMeasurementView::on_measureButton_clicked()
     stopRequested = false;
     cancelledPage = 0;
     refusedPage = 0;
+    refusedRowFailed = false;
     if (_scene) {
         _scene->setHighlightMode(0);
         _scene->clearHighlight();
@@ -651,6 +652,12 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
         }
         if (result != 1 && !storeRow(readings))
             result = 1;
+        // A row that cannot be used ends the sheet as Cancel does: nothing of the sheet stays, the
+        // chart's other readings do.
+        if (result == 1) {
+            refuseSheet(table, true);
+            return;
+        }
         if (result == 0) {
             bool ok = false;
             const int serial = QString::fromStdString(table->serialNumber()).toInt(&ok, 10);
@@ -662,30 +669,24 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
             _model->setSelectedIlluminationMode(mode);
             _updateForStoredRow = false;
-        } else if (result == 1) {
-            QTimer::singleShot(50, this, &RailvoMeasurementView::onShowErrorDialog);
-            stopRequested = true;
         }
-        if (!stopRequested) {
-            // Only the row just stored changed: the rest of the page is not painted again. The
-            // highlight's move runs a device pass, in which the next rows may arrive and the last
-            // one end the sheet: the row line then no longer applies.
-            const QVector<QPoint> stored = storedPlaces;
-            advanceHighlight(stored);
-            if (table->currentStep() == 4)
-                showMeasuringRow(table);
-            return;
-        }
-        stopRun(table);
+        // Only the row just stored changed: the rest of the page is not painted again. The
+        // highlight's move runs a device pass, in which the next rows may arrive and the last
+        // one end the sheet: the row line then no longer applies.
+        const QVector<QPoint> stored = storedPlaces;
+        advanceHighlight(stored);
+        if (table->currentStep() == 4)
+            showMeasuringRow(table);
     });
 }
 
-void RailvoMeasurementView::refuseSheet(RailvoDeviceController* table)
+void RailvoMeasurementView::refuseSheet(RailvoDeviceController* table, bool rowFailed)
 {
     // What the table sent behind the question is of the same sheet: none of it is handled.
     deferredCallbacks.clear();
     putSheetBack();
     refusedPage = _currentPage;
+    refusedRowFailed = rowFailed;
     if (_scene)
         _scene->clearHighlight();
     onUpdateView();
@@ -703,22 +704,15 @@ void RailvoMeasurementView::giveRefusedSheetBack(RailvoDeviceController* table)
 {
     const int sheet = refusedPage;
     refusedPage = 0;
-    abandonPreparation(table,
-        tr("Measurement canceled: the readings of page %1 were not kept. Make sure that page %1 of this test chart "
-           "lies on the Railvo table and press \"Measure\" to measure it again.")
-            .arg(sheet));
+    const QString text = refusedRowFailed
+        ? tr("A row of page %1 could not be read: the readings of page %1 were not kept. Make sure that page %1 of "
+             "this test chart lies on the Railvo table and press \"Measure\" to measure it again.")
+        : tr("Measurement canceled: the readings of page %1 were not kept. Make sure that page %1 of this test chart "
+             "lies on the Railvo table and press \"Measure\" to measure it again.");
+    refusedRowFailed = false;
+    abandonPreparation(table, text.arg(sheet));
     if (!table->isAttached())
         deviceBecameOffline();
-}
-
-void RailvoMeasurementView::stopRun(RailvoDeviceController* table)
-{
-    table->requestCancel();
-    _model->testChartInfo()->clearMeasurements();
-    _model->noteMeasurementDataReplaced();
-    _model->setSelectedIlluminationMode(table->illuminationMode());
-    onUpdateView();
-    stopRequested = false;
 }
 
 void RailvoMeasurementView::calibrationDidBegin(DeviceController* device)
@@ -937,6 +931,7 @@ void RailvoMeasurementView::deviceBecameOffline()
     _deviceReady = false;
     cancelledPage = 0;
     refusedPage = 0;
+    refusedRowFailed = false;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(false);
     emit sgMeasurementInProgress(false);
@@ -1073,7 +1068,8 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
         if (!patch)
             continue;
         auto colour = std::make_unique<ZVCT::MeasuredColor>();
-        if (!colour->setMeasuredColorValues(reading)) {
+        // A reading in none of the conditions the page knows converts to nothing: it is as unusable.
+        if (!colour->setMeasuredColorValues(reading) || colour->isEmpty()) {
             instrumentMeasurementLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error converting ZVD Measurements"));
             readings.clear();

@@ -116,14 +116,14 @@ protected:
     void showMeasuringRow(ZevrinDevice::RailvoDeviceController* controller);
     void showReadyToMeasure(ZevrinDevice::RailvoDeviceController* controller);
     bool confirmColorDifference();
-    // Cancel on the colour question: the table stops, and nothing of the sheet stays.
-    void refuseSheet(ZevrinDevice::RailvoDeviceController* controller);
+    // Cancel on the colour question, or a row that could not be used (rowFailed): the table
+    // stops, and nothing of the sheet stays.
+    void refuseSheet(ZevrinDevice::RailvoDeviceController* controller, bool rowFailed = false);
     void giveRefusedSheetBack(ZevrinDevice::RailvoDeviceController* controller);
     // The patches stored on in this sheet's scan get back what they held before it.
     void putSheetBack();
     void finishPage(ZevrinDevice::RailvoDeviceController* controller);
     void restoreControls();
-    void stopRun(ZevrinDevice::RailvoDeviceController* controller);
     // From Measure until the table asks for the first corner: the table is being made ready.
     void endPreparation();
     // Cancel, or the table not ready in time: the sheet is given up and the page is back.
@@ -139,6 +139,8 @@ protected:
     int cancelledPage = 0;
     // The page whose sheet the user refused at the colour question, until the table has stopped.
     int refusedPage = 0;
+    // The refused sheet had a row that could not be used, not Cancel.
+    bool refusedRowFailed = false;
     // What each patch stored on in the current sheet's scan held before it.
     std::vector<std::pair<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>>> sheetBefore;
     QSet<const ZVCT::Patch*> sheetStored;

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include "FileSave/SaveFile.h"
 #include <QTextCodec>
 
 #include <cmath>
 
 #include "CGATSWrapper.h"
+#include "ColorValue.h"
 #include "CxfWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -316,8 +318,10 @@ void TestChartModel::setMeasurementDevice(MeasurementDevice kind)
     m_chart->setMeasurementDevice(kind);
     if (kind == MeasurementDeviceRailvo2 && inPrinterQA())
         m_chart->setMeasurementMode(1);
-    if (m_generator)
+    if (m_generator) {
         m_generator->createGenerator(*m_chart);
+        noteLayout();
+    }
     setPatchWidthPercent(patchWidth());
     setPatchHeightPercent(effectivePatchHeight());
     sendBoth();
@@ -375,6 +379,7 @@ bool TestChartModel::regenerateChart()
     if (!m_generator || !m_chart)
         return false;
     m_generator->createGenerator(*m_chart);
+    noteLayout();
     return m_generator->getNumberOfPages() >= 0;
 }
 
@@ -642,6 +647,7 @@ QPixmap TestChartModel::pagePixmap(int page, int width, int height)
     if (!m_generator || !m_chart)
         return QPixmap();
     const QPixmap pixmap = m_generator->createChartImage(*m_chart, page, width, height);
+    noteLayout();
     if (m_currentPage > m_chart->numberPatchPages())
         m_currentPage = 1;
     return pixmap;
@@ -653,6 +659,7 @@ int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageF
         return 0;
     // The files come from the laid-out chart as the preview shows it.
     m_generator->createGenerator(*m_chart);
+    noteLayout();
     if (!m_generator->saveChartFiles(fileName, format, placeInScene))
         return 0;
     // A PDF holds every page; TIFF and EPS write one file per page.
@@ -728,6 +735,7 @@ int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& tit
     m_chart->setTitleString(title);
     if (m_generator)
         m_generator->createGenerator(*m_chart);
+    takeLayout();
     sendPreview();
     emit sgUpdateView();
     emit sgTestChartInfoUpdated();
@@ -795,11 +803,11 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
     m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
     // The measuring pages write their mode into the shared chart; a new workflow starts as the
     // first one of a start does, before the patch sizes follow it.
-    if (newWorkflow) {
+    if (newWorkflow)
         m_chart->setMeasurementMode(kDualScan);
-        // Nothing is known of the new workflow's sheets.
-        m_chart->setLayoutUnprinted(false);
-    }
+    // Nothing is known of a new workflow's sheets; a workflow read from a file comes as it was
+    // printed, if it was.
+    m_chart->setLayoutUnprinted(false);
     if (m_generator)
         m_generator->createGenerator(*m_chart);
     applyPatchSettingDefaults(usePatchSettingDefaults(), false);
@@ -823,6 +831,54 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
         m_chart->setUseLegacyTestChart(false);
     }
     testChartSaved = false;
+    // The chart as the workflow starts or was read is laid out as it was printed, if it was.
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    takeLayout();
     if (newWorkflow)
         emit sgWorkflowStarted();
+}
+
+QVector<qint64> TestChartModel::pageLayout() const
+{
+    if (!m_generator || !m_chart || m_chart->patches().isEmpty() || m_generator->getNumberOfPages() < 0)
+        return {};
+    // Lengths to the micrometre: the same settings lay the same pages out.
+    const auto length = [](double cm) { return qint64(std::llround(cm * 10000.0)); };
+    QVector<qint64> layout { m_generator->getNumberOfPages(), m_generator->getNumberOfRows(),
+        m_generator->getNumberOfColumns(), m_generator->getPaperOrientation(),
+        length(m_generator->getPatchWidthAbsolute()), length(m_generator->getPatchHeightAbsolute()),
+        length(m_generator->getHeaderEdgeAbsolute()), length(m_generator->getAbsolutePaperWidth()),
+        length(m_generator->getAbsolutePaperHeight()), length(m_generator->getTopMargin()),
+        length(m_generator->getBottomMargin()), length(m_generator->getLeftMargin()),
+        length(m_generator->getRightMargin()) };
+    uint digest = uint(m_chart->patches().size());
+    for (const ZVCT::Patch& patch : m_chart->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        digest = qHash(patch.patchNumber(), digest);
+        if (patch.targetColor(target) && target)
+            for (double value : target->coordinates())
+                digest = qHash(value, digest);
+    }
+    layout.append(qint64(digest));
+    return layout;
+}
+
+void TestChartModel::noteLayout()
+{
+    const QVector<qint64> now = pageLayout();
+    if (now.isEmpty() || now == m_laidOut)
+        return;
+    const bool samePatches = !m_laidOut.isEmpty() && m_laidOut.last() == now.last();
+    m_laidOut = now;
+    // A control wedge keeps the wedge's own layout, the one its proofs were printed with.
+    if (!samePatches || inPrinterQA() || m_chart->isControlWedge())
+        return;
+    m_chart->setLayoutUnprinted(true);
+    emit sgChartLaidOutAnew();
+}
+
+void TestChartModel::takeLayout()
+{
+    m_laidOut = pageLayout();
 }

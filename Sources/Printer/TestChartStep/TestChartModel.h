@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 #include "MeasurementDeviceNames.h"
 #include "PatchList.h"
@@ -145,6 +146,9 @@ signals:
     void sgAnimateUpdate(eWorkflowStep step);
     // A new workflow began: what the pages learnt of the instruments belongs to the last one.
     void sgWorkflowStarted();
+    // The chart's patches were laid out on pages other than before, and the chart is marked not
+    // printed: the sheets at hand are of the layout before.
+    void sgChartLaidOutAnew();
 
 public slots:
     void onTestChartInfoUpdated();
@@ -169,11 +173,22 @@ private:
     bool isBelow(double value, double thresholdMm, double* minimum) const;
     // The orientation rule of a paper format for the chart's instrument.
     int orientationForFormat(int format) const;
+    // The pages the generator has laid out (their count, grid, patch, paper and margin sizes) and
+    // a digest of the patches laid out; empty when the generator has no layout.
+    QVector<qint64> pageLayout() const;
+    // After each layout of the chart: pages other than the last ones, of the same patches, are a
+    // new layout not printed yet (not for a control wedge, laid out as the wedge is). Another
+    // chart's patches only become the layout compared with.
+    void noteLayout();
+    // The chart's own layout of now becomes the one compared with (a workflow started or read, a
+    // chart file loaded): that is no new layout.
+    void takeLayout();
 
     TestChartWrapper* m_generator = nullptr;
     CxfWrapper* m_serializer = nullptr;
     TestChartInfo* m_chart = nullptr;
     int m_currentPage = 1;
+    QVector<qint64> m_laidOut;
 };
 
 #endif

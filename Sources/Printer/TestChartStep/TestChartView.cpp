@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -81,8 +82,15 @@ TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
     ui->_deviceLabel->hide();
     ui->deviceSetupButton->setEnabled(true);
     initControls();
-    if (m_model)
+    if (m_model) {
         connect(m_model, &TestChartModel::sgWorkflowStarted, this, &TestChartView::onWorkflowStarted);
+        // Whatever laid the chart's pages out anew (paper, margins, patch sizes, an instrument
+        // plugged), the sheets printed before are not its sheets.
+        connect(m_model, &TestChartModel::sgChartLaidOutAnew, this, [this] {
+            if (!m_choosingInstrument)
+                emit sgWorkflowStepSetGreen(eStepTestChart, false);
+        });
+    }
     // Beside the instrument choice, outside the section that may be closed.
     m_instrumentNote = new QLabel(this);
     m_instrumentNote->setObjectName(QStringLiteral("_instrumentNotConnectedLabel"));
@@ -582,7 +590,11 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         return;
     if (chart && chart->hasAnyMeasurement())
         dropReadings(*chart);
-    m_model->setMeasurementDevice(kind);
+    {
+        // The choice is a new layout whatever pages it gives: said once, below.
+        const QScopedValueRollback<bool> choosing(m_choosingInstrument, true);
+        m_model->setMeasurementDevice(kind);
+    }
     m_currentDevice = kind;
     newLayoutMade();
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));

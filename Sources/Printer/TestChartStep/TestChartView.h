@@ -190,6 +190,7 @@ protected:
     QLabel* m_instrumentNote = nullptr;
     bool m_deviceConnected = false;
     MeasurementDevice m_currentDevice = MeasurementDeviceUnknown;
+    bool m_choosingInstrument = false;
     double m_lastPatchWidth = 0;
     double m_lastPatchHeight = 0;
 };

@@ -130,8 +130,9 @@ public:
     // The printer-QA pages mark the chart of a chosen control wedge; not stored in the files.
     bool isControlWedge() const { return m_controlWedge; }
     void setControlWedge(bool on) { m_controlWedge = on; }
-    // The chart was laid out again (another instrument) and not printed or saved as pages since:
-    // the sheets at hand are of the layout before. Not stored in the files.
+    // The chart was laid out again (another instrument, paper, margins or patch size) and not
+    // printed or saved as pages since: the sheets at hand are of the layout before. Not stored in
+    // the files.
     bool isLayoutUnprinted() const { return m_layoutUnprinted; }
     void setLayoutUnprinted(bool on) { m_layoutUnprinted = on; }
 

@@ -1398,6 +1398,89 @@ TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothin
     }
 }
 
+// A row the table sends that cannot be used (its readings name an illumination the page does not
+// know): the table is stopped, none of the sheet's readings stay (the rows before it included), the
+// chart's earlier readings are as they were, the page says why and measures the sheet again.
+// Before, every reading of the chart went, earlier pages' included.
+TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEarlierReading)
+{
+    TablePage page(model.get());
+    QSignalSpy running(&page, &MeasurementViewBase::sgMeasurementInProgress);
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "failedrow");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    ASSERT_EQ(railvo().currentStep(), 1);
+    // A former pass read the first rows of page 1 and all of page 2.
+    int earlierOnPage1 = 0;
+    for (ZVCT::Patch& patch : chart.patches())
+        if (patch.location().page == 2 || patch.location().row < 3) {
+            addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.25 + 0.001 * patch.patchNumber()));
+            earlierOnPage1 += patch.location().page == 1 ? 1 : 0;
+        }
+    const QMap<int, QVector<double>> before = readingsOf(chart);
+    ASSERT_GT(earlierOnPage1, 0);
+    ASSERT_GT(before.size(), earlierOnPage1);
+    // Page 2's readings, whichever patches of the list hold them.
+    const auto page2Readings = [this] {
+        QList<QVector<double>> held;
+        for (const ZVCT::Patch& patch : chart.patches())
+            for (ZVCT::MeasuredColorValue* value : patch.measuredColors()) {
+                ZVCT::ColorValue* spectrum = nullptr;
+                if (patch.location().page == 2 && value->colorValue(kZVColorSpaceSpectral, spectrum) && spectrum)
+                    held.append(spectrum->coordinates());
+            }
+        std::sort(held.begin(), held.end());
+        return held;
+    };
+    const QList<QVector<double>> page2Before = page2Readings();
+
+    AnswersDueAtOnce together;
+    prompts.texts.clear();
+    // The table reads the sheet's rows as its scan starts: the first four as they should be, the
+    // fifth's readings naming no condition the page knows.
+    table->misnameIlluminationAfter(4 * chart.columnsOnPage(1), "M9");
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 1;
+    });
+    client.tick();
+    settle();
+    table->misnameIlluminationAfter(-1);
+
+    EXPECT_EQ(railvo().currentStep(), 1);
+    EXPECT_EQ(readingsOf(chart), before) << "the sheet's readings kept, or earlier ones lost";
+    EXPECT_EQ(measuredOnPage(chart, 1), earlierOnPage1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
+                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again."));
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+    EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+    // The corners' question only: the page says the rest.
+    EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
+    picture(page, "measure-railvo-row-not-read.png");
+
+    // The page measures the sheet again, read whole now; page 2 keeps what it held.
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
+    });
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
+    EXPECT_EQ(page2Readings(), page2Before);
+    page.hide();
+    table->unplug();
+    settle();
+}
+
 // A chart laid out again and not printed since: the sheets at hand are of the layout before (here
 // of eleven columns where the chart has twelve). Neither page measures them; each says the chart
 // must be printed first, in place of the table's corners and colour question or the hand-held's

@@ -27,6 +27,7 @@
 #include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
+#include "PaperFormats.h"
 #include "PrinterQAInfo.h"
 #include "PrivateCups.h"
 #include "QtPrinters.h"
@@ -299,7 +300,6 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
     EXPECT_EQ(printFolders(), before);
 }
 
-// Print to File with simulation on: the PDF holds every page, and the scene holds the chart once,
 // Another instrument lays the chart out anew: the sheets printed before are not its sheets, so the
 // step's tick goes and the chart is marked not printed; its print, or Save As of its pages, ticks
 // the step again and clears the mark.
@@ -339,6 +339,92 @@ TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
     }
 }
 
+// Every road that lays the chart's pages out anew (paper size, margins, patch size, an instrument
+// plugged whose sheets are laid out otherwise) takes the Test Chart tick and marks the chart not
+// printed, until it is printed again; one that gives the same pages (the same value again, another
+// unit, the same instrument plugged again) leaves the tick and the mark as they were.
+TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
+{
+    SimInstruments instruments;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
+    const QString otherPaper = paperFormatNames(true).value(3);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool laidOutAnew;
+    };
+    const Case cases[] = {
+        { "paper size", [&] { activate(ui().paperFormatComboBox, otherPaper); }, true },
+        { "the same paper size again", [&] { activate(ui().paperFormatComboBox, otherPaper); }, false },
+        { "margins", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, true },
+        { "the same margins again", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, false },
+        { "patch size", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); }, true },
+        { "the same patch size again", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); },
+            false },
+        { "an instrument plugged that lays the chart out for its sheets",
+            [&] {
+                instruments.railvo("/sim/railvo", "E", true).plug();
+                pump();
+            },
+            true },
+        { "the same instrument plugged again",
+            [&] {
+                instruments.remove("/sim/railvo");
+                instruments.railvo("/sim/railvo", "E", true).plug();
+                pump();
+            },
+            false },
+        { "another unit", [&] { activate(ui().paperDimensionUnitsComboBox, QStringLiteral("in")); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<int, bool>> green;
+        const QMetaObject::Connection watching
+            = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
+                  green.append({ int(step), on });
+              });
+        ui()._btnPrint->click();
+        ASSERT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }))
+            << prompts.boxes.join('|').toStdString();
+        ASSERT_FALSE(chart.isLayoutUnprinted());
+        green.clear();
+        const int pages = model.pageCount();
+        const int rows = chart.numberPatchRows();
+        c.change();
+        pump();
+        if (c.laidOutAnew) {
+            // Laid out more than once on the way (the instrument, then its patch sizes), the tick
+            // may be taken more than once; nothing else is ticked or unticked.
+            EXPECT_FALSE(green.isEmpty());
+            for (const auto& [step, on] : green)
+                EXPECT_TRUE(step == int(eStepTestChart) && !on) << step << on;
+        } else {
+            EXPECT_TRUE(green.isEmpty()) << green.size();
+            EXPECT_EQ(model.pageCount(), pages);
+            EXPECT_EQ(chart.numberPatchRows(), rows);
+        }
+        EXPECT_EQ(chart.isLayoutUnprinted(), c.laidOutAnew);
+        QObject::disconnect(watching);
+    }
+    EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
+
+    // A workflow read from a file brings its chart as it was printed: its own pages, other than the
+    // ones shown before, are no new layout.
+    ui()._btnPrint->click();
+    const int pages = model.pageCount();
+    QSignalSpy ticks(&page, &TestChartView::sgWorkflowStepSetGreen);
+    chart.setPaperFormat(2);
+    chart.setPrintMarginTop(5.0);
+    model.initializeForWorkflow(false);
+    page.onUpdateColorPatchesView();
+    pump();
+    EXPECT_NE(model.pageCount(), pages) << "the file's chart is laid out as it was";
+    EXPECT_TRUE(ticks.isEmpty());
+    EXPECT_FALSE(chart.isLayoutUnprinted());
+}
+
+// Print to File with simulation on: the PDF holds every page, and the scene holds the chart once,
 // under its title (an older print of that title replaced, the print files' own names never).
 TEST_F(TestChartPrintTest, PrintToFileGivesAPdfAndPlacesTheChartOnceUnderItsTitle)
 {
