@@ -289,14 +289,11 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
     m_ui->lblCalibrationRefusal->setText(refusal);
     m_ui->blockCalibrationWidget->setVisible(!refusal.isEmpty());
 
+    // Each workflow heads the page as its own in either program, whatever was shown before it.
     if (isEasy(type)) {
         m_ui->lblDisplayMeasurementIcon->hide();
         m_ui->displayMeasurementTitleLabel->setText(tr("Measure color patches"));
-    } else if (!Customization::isVelquorEdition()) {
-        if (type == 1 || type == 10)
-            m_ui->lblDisplayMeasurementIcon->setPixmap(QPixmap(QStringLiteral(":/DragIcons/DMXF-Icon-16x16.png")));
-        else if (type == 2 || type == 12)
-            m_ui->lblDisplayMeasurementIcon->setPixmap(QPixmap(QStringLiteral(":/DragIcons/PMXF-Icon-16x16.png")));
+    } else {
         m_ui->lblDisplayMeasurementIcon->show();
         m_ui->displayMeasurementTitleLabel->setText(options->settingsName());
     }

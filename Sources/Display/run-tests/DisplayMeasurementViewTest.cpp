@@ -456,6 +456,9 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
             // Calibration Setup: shown by the hardware edition only, open to change only where ADC is.
             EXPECT_EQ(ui->calibrationOptionsButtonWidget->isVisible(), c.calibrationSetup);
             if (c.calibrationSetup) {
+                // A section heading like Display Hardware Setup above it.
+                EXPECT_EQ(ui->calibrationOptionsButton->font().bold(), ui->measurementOptionsButton->font().bold());
+                EXPECT_TRUE(ui->calibrationOptionsButton->font().bold());
                 EXPECT_EQ(ui->cbxCalibrationPreset->isEnabled(), c.offered);
                 EXPECT_EQ(ui->uniformityCheckBox->isEnabled(), c.offered);
                 EXPECT_EQ(ui->blockCalibrationWidget->isVisible(), !c.offered);
@@ -473,7 +476,8 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
 }
 
 // What the page shows depends on the workflow: projectors have no hardware setup, the easy
-// variants a plain title and the instrument's calibration page until it is calibrated.
+// variants a plain title and the instrument's calibration page until it is calibrated. The page is
+// shown for one workflow after another, as in one start of either program: each heads it as its own.
 TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
 {
     struct Case {
@@ -483,31 +487,35 @@ TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
         const char* title;
         bool calibrationPageFirst;
     };
-    const Case cases[] = {
-        { 1, true, true, "Default Measurement", false },
-        { 2, false, true, "Default Measurement", false },
-        { 3, true, false, "Measure color patches", true },
-        { 4, false, false, "Measure color patches", true },
-    };
+    const Case advanced { 1, true, true, "Default Measurement", false };
+    const Case projector { 2, false, true, "Default Measurement", false };
+    const Case basic { 3, true, false, "Measure color patches", true };
+    const Case basicProjector { 4, false, false, "Measure color patches", true };
+    const Case sequence[] = { advanced, projector, basic, basicProjector, advanced, basic, projector };
+    DisplayProfileOptionsInfo::getInstance()->setSettingsName(QStringLiteral("Default Measurement"));
     page->setWindowState(Qt::WindowNoState);
-    for (const Case& c : cases) {
-        WorkflowModel::setCurrentWorkflowType(c.type, -1);
-        ui->displayMeasurementTitleLabel->setText(QStringLiteral("Default Measurement"));
-        page->show();
-        EXPECT_EQ(!ui->measurementOptionsButtonWidget->isHidden(), c.hardwareSetup) << c.type;
-        // The open section shows its controls, not an empty box.
-        EXPECT_EQ(ui->measurementOptionsWidget->isVisible(), c.hardwareSetup) << c.type;
-        EXPECT_EQ(ui->preCalCheckBox->isVisible(), c.hardwareSetup) << c.type;
-        EXPECT_EQ(!ui->line->isHidden(), c.hardwareSetup) << c.type;
-        EXPECT_EQ(!ui->lblDisplayMeasurementIcon->isHidden(), c.icon) << c.type;
-        EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QString::fromLatin1(c.title)) << c.type;
-        page->updateStackPage();
-        EXPECT_EQ(ui->colorGridStackWidget->currentWidget() == ui->deviceCalibrationPage, c.calibrationPageFirst)
-            << c.type;
-        if (c.type == 4)
-            save(QStringLiteral("display-measurement-easy-projector"));
-        page->hide();
-        ui->lblDisplayMeasurementIcon->show();
+    for (const bool hardwareEdition : { true, false }) {
+        Customization::setInstanceForTests(
+            hardwareEdition ? static_cast<Customization*>(new OrdvaneCustomization) : new SoftwareEdition);
+        SCOPED_TRACE(Customization::getInstance()->applicationName().toStdString());
+        for (const Case& c : sequence) {
+            WorkflowModel::setCurrentWorkflowType(c.type, -1);
+            page->show();
+            EXPECT_EQ(!ui->measurementOptionsButtonWidget->isHidden(), c.hardwareSetup) << c.type;
+            // The open section shows its controls, not an empty box.
+            EXPECT_EQ(ui->measurementOptionsWidget->isVisible(), c.hardwareSetup) << c.type;
+            EXPECT_EQ(ui->preCalCheckBox->isVisible(), c.hardwareSetup) << c.type;
+            EXPECT_EQ(!ui->line->isHidden(), c.hardwareSetup) << c.type;
+            EXPECT_EQ(!ui->lblDisplayMeasurementIcon->isHidden(), c.icon) << c.type;
+            EXPECT_EQ(ui->displayMeasurementTitleLabel->text().toStdString(), c.title) << c.type;
+            page->updateStackPage();
+            EXPECT_EQ(ui->colorGridStackWidget->currentWidget() == ui->deviceCalibrationPage, c.calibrationPageFirst)
+                << c.type;
+            if (c.type == 4 && hardwareEdition)
+                save(QStringLiteral("display-measurement-easy-projector"));
+            page->hide();
+        }
+        Customization::resetForTests();
     }
 }
 

@@ -2,10 +2,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "AdvancedEditorView.h"
+#include "Customization.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
 #include "DisplayMeasurementView.h"
@@ -29,6 +31,7 @@
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
 #include "Patch.h"
+#include "ProgramEdition.h"
 #include "RgbColorValue.h"
 #include "WorkFlow.h"
 #include "WorkspaceUtilities.h"
@@ -333,5 +336,123 @@ TEST_F(MainFrameTest, ANewDisplayWorkflowHeadsItsMeasurementStepWithItsOwnDefaul
     }
     displayModels.measurement.clearPatchLists();
     DisplayProfileOptionsInfo::getInstance()->releaseProfileObject();
+    delete factory.getMeasurementModel();
+}
+
+// Each display-side workflow started after one of another type or mode in the same start heads every
+// step page as its own, in either program: the window's title for the step, the page's own heading,
+// and the page's icon, which an advanced workflow shows and Basic does not.
+TEST_F(MainFrameTest, EachDisplayWorkflowTitlesItsStepPagesAsItsOwnWhateverCameBefore)
+{
+    DisplayProfileOptionsInfo::resetInstance();
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    KLTestSetHostDisplays(nullptr, nullptr, 2);
+    struct Back {
+        ~Back()
+        {
+            KLTestSetHostDisplays(nullptr, nullptr, -1);
+            Customization::resetForTests();
+            installEditionHooks();
+        }
+    } back;
+    // The heading and icon labels of the pages the display and projector workflows share; the QA and
+    // uniformity pages are headed by the window's title (and the display or profile they are for).
+    struct Labels {
+        const char* heading;
+        const char* icon;
+    };
+    const QMap<QString, Labels> labels = {
+        { QStringLiteral("DisplayProfileOptionsView"),
+            { "displayProfileOptionsTitleLabel", "lblDisplayProfileOptionsIcon" } },
+        { QStringLiteral("DisplayProfileSettingsView"),
+            { "displayProfileSettingsTitleLabel", "lblProfileSettingsIcon" } },
+        { QStringLiteral("DisplayPatchSetView"), { "displayPatchSetTitleLabel", "lblDisplayPatchSetIcon" } },
+        { QStringLiteral("DisplayMeasurementView"), { "displayMeasurementTitleLabel", "lblDisplayMeasurementIcon" } },
+        { QStringLiteral("DisplayIccProfileView"), { "_titleLabel", nullptr } },
+    };
+    struct Step {
+        int step;
+        const char* page;
+        const char* title;
+        const char* heading; // null: not a shared page
+    };
+    struct Workflow {
+        int type;
+        const char* name;
+        bool basic;
+        QList<Step> steps;
+    };
+    // A new workflow's settings are named "Default Measurement" until saved or opened from a file.
+    const Workflow advanced { 1, "Advanced", false,
+        { { 16, "DisplayProfileOptionsView", "Display Settings", "Default Measurement" },
+            { 17, "DisplayProfileSettingsView", "Profile Settings", "Default Profile Settings" },
+            { 18, "DisplayPatchSetView", "Patch Set", "Default Patch Set" },
+            { 19, "DisplayMeasurementView", "Measurement", "Default Measurement" },
+            { 20, "DisplayIccProfileView", "ICC Profile", "Default Measurement" } } };
+    const Workflow basic { 3, "Basic", true,
+        { { 16, "DisplayProfileOptionsView", "Display Settings",
+              "Choose your display's target white point and luminance" },
+            { 19, "DisplayMeasurementView", "Measurement", "Measure color patches" },
+            { 20, "DisplayIccProfileView", "ICC Profile", "Default Measurement" } } };
+    const Workflow projector { 2, "Projector", false,
+        { { 21, "DisplayProfileOptionsView", "Projector Settings", "Default Measurement" },
+            { 22, "DisplayProfileSettingsView", "Profile Settings", "Default Profile Settings" },
+            { 23, "DisplayPatchSetView", "Patch Set", "Default Patch Set" },
+            { 24, "DisplayMeasurementView", "Measurement", "Default Measurement" },
+            { 25, "DisplayIccProfileView", "ICC Profile", "Default Measurement" } } };
+    const Workflow basicProjector { 4, "Basic projector", true,
+        { { 21, "DisplayProfileOptionsView", "Projector Settings", "Choose your projector's target white point" },
+            { 24, "DisplayMeasurementView", "Measurement", "Measure color patches" },
+            { 25, "DisplayIccProfileView", "ICC Profile", "Default Measurement" } } };
+    const Workflow qa { 10, "Display QA", false,
+        { { 26, "DisplayQAReferenceView", "Display QA Reference", nullptr },
+            { 27, "DisplayQAMeasurementView", "Display QA Measurement", nullptr },
+            { 28, "DisplayQATrendsView", "Display QA Trending", nullptr } } };
+    const Workflow uniformity { 11, "Uniformity", false,
+        { { 29, "DisplayUniformitySelectView", "Select Display", nullptr },
+            { 30, "DisplayUniformityMeasurementView", "Display Uniformity Measurement", nullptr },
+            { 31, "DisplayUniformityResultsView", "Display Uniformity Results", nullptr } } };
+    const QList<Workflow> sequence
+        = { basic, advanced, basic, projector, qa, uniformity, advanced, basicProjector, projector, basic };
+    for (const ProgramEdition edition : { ProgramEdition::MonitorMaker, ProgramEdition::Suite }) {
+        Customization::setInstanceForTests(makeEdition(edition));
+        installEditionHooks();
+        SCOPED_TRACE(Customization::getInstance()->applicationName().toStdString());
+        {
+            MainFrame window(&factory, &displayModels.factory, nullptr);
+            ignoreDisplayCheckForTests(true);
+            window.show();
+            int position = 0;
+            for (const Workflow& workflow : sequence) {
+                SCOPED_TRACE(testing::Message() << ++position << ". " << workflow.name);
+                window.startWorkflow(eWorkflowType(workflow.type), 0);
+                for (const Step& s : workflow.steps) {
+                    SCOPED_TRACE(s.page);
+                    window.onWorkflowButtonPressed(eWorkflowStep(s.step));
+                    ASSERT_EQ(window.currentStep(), s.step);
+                    QWidget* page = window.stepPage(QString::fromLatin1(s.page));
+                    ASSERT_NE(page, nullptr);
+                    EXPECT_TRUE(page->isVisible());
+                    EXPECT_EQ(window.ui._titleLabel->text().toStdString(), s.title);
+                    if (!s.heading)
+                        continue;
+                    const Labels shared = labels.value(QString::fromLatin1(s.page));
+                    auto* heading = page->findChild<QLabel*>(QLatin1String(shared.heading));
+                    ASSERT_NE(heading, nullptr);
+                    EXPECT_EQ(heading->text().toStdString(), s.heading);
+                    if (!shared.icon)
+                        continue;
+                    auto* icon = page->findChild<QLabel*>(QLatin1String(shared.icon));
+                    ASSERT_NE(icon, nullptr);
+                    EXPECT_EQ(icon->isVisible(), !workflow.basic) << "the icon";
+                }
+            }
+            window.hide();
+        }
+        displayModels.measurement.clearPatchLists();
+        DisplayProfileOptionsInfo::getInstance()->releaseProfileObject();
+        Customization::resetForTests();
+    }
     delete factory.getMeasurementModel();
 }
