@@ -373,6 +373,31 @@ void startDisplayRunProbe(
     probe.start(program, arguments);
 }
 
+// Where a probe through the daemon runs: a home in the short folder with a temporary folder of its
+// own, the build placed beside it, and the simulation's environment on the daemon's test port.
+struct DaemonRunPlace {
+    explicit DaemonRunPlace(const std::string& name)
+        : homeFolder(name + "-home", VelquorTest::TestFolder::Place::Short)
+        , home(QString::fromStdString(homeFolder.path()))
+        , placed(name + "-build", VelquorTest::TestFolder::Place::Short)
+        , mirror(placed.path())
+        , env(freshEnvironment(home.path()))
+    {
+        if (homeFolder.isValid())
+            home.mkpath(QStringLiteral("tmp"));
+        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+        env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+        env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    }
+
+    const VelquorTest::TestFolder homeFolder;
+    const QDir home;
+    const VelquorTest::TestFolder placed;
+    daemontest::ReachableMirror mirror;
+    QProcessEnvironment env;
+};
+
 // What a display-run probe through the device daemon reported.
 struct DaemonProbeRun {
     QStringList report;
@@ -441,18 +466,12 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     // Run as root, the program runs as nobody (below), who cannot pass the test's private temporary
     // folder: the home sits in the short one, with a temporary folder of nobody's inside, and the
     // build it runs from is placed beside it.
-    const VelquorTest::TestFolder homeFolder("xvfb-daemon-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-daemon-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-daemon");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
     onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
@@ -555,18 +574,12 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
     // As the run through the daemon above: as nobody when the test runs as root.
-    const VelquorTest::TestFolder homeFolder("xvfb-lost-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-lost-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-lost");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("lost"));
     // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
@@ -632,18 +645,12 @@ TEST(ProgramUnderXvfb, AProjectorRunAfterTheDaemonWasKilledInTheLastRunsVerifica
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    const VelquorTest::TestFolder homeFolder("xvfb-again-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-again-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-again");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("again"));
     // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
     env.remove(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"));
