@@ -350,6 +350,96 @@ bool processRuns(int pid)
     return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
+// The daemon gives its plug-ins to the desktop's user and refuses root, so a test run as root starts
+// the display-run probe (and with it the daemon) as nobody, from a build placed where nobody reaches
+// it, in a home given to nobody.
+void startDisplayRunProbe(
+    QProcess& probe, QProcessEnvironment env, const QDir& home, daemontest::ReachableMirror& mirror)
+{
+    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
+    QStringList arguments;
+    if (::geteuid() == 0) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    probe.setProcessEnvironment(env);
+    probe.start(program, arguments);
+}
+
+// Where a probe through the daemon runs: a home in the short folder with a temporary folder of its
+// own, the build placed beside it, and the simulation's environment on the daemon's test port.
+struct DaemonRunPlace {
+    explicit DaemonRunPlace(const std::string& name)
+        : homeFolder(name + "-home", VelquorTest::TestFolder::Place::Short)
+        , home(QString::fromStdString(homeFolder.path()))
+        , placed(name + "-build", VelquorTest::TestFolder::Place::Short)
+        , mirror(placed.path())
+        , env(freshEnvironment(home.path()))
+    {
+        if (homeFolder.isValid())
+            home.mkpath(QStringLiteral("tmp"));
+        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+        env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+        env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    }
+
+    const VelquorTest::TestFolder homeFolder;
+    const QDir home;
+    const VelquorTest::TestFolder placed;
+    daemontest::ReachableMirror mirror;
+    QProcessEnvironment env;
+};
+
+// What a display-run probe through the device daemon reported.
+struct DaemonProbeRun {
+    QStringList report;
+    std::string all; // the report as one text, for the failures
+    bool finished = false;
+    int exitCode = -1;
+
+    QString value(const char* key) const
+    {
+        const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key) + '='));
+        return found.isEmpty() ? QStringLiteral("<none>") : found.first().section(QLatin1Char('='), 1);
+    }
+};
+
+// Runs the probe as startDisplayRunProbe does, waits up to timeoutMs for it, reads its report and
+// ends the daemons it names: those of the run, a killed one's return among them, end with the program.
+void runDisplayRunProbe(
+    DaemonProbeRun& run, QProcessEnvironment env, const QDir& home, daemontest::ReachableMirror& mirror, int timeoutMs)
+{
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QProcess probe;
+    ASSERT_NO_FATAL_FAILURE(startDisplayRunProbe(probe, env, home, mirror));
+    run.finished = probe.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    run.exitCode = probe.exitCode();
+    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : run.report.filter(QRegularExpression(QStringLiteral("^(killed|daemon)=")))) {
+        const int pid = line.section(QLatin1Char('='), 1).toInt();
+        if (pid <= 0)
+            continue;
+        const bool ended = QTest::qWaitFor([pid] { return !processRuns(pid); }, 15000);
+        EXPECT_TRUE(ended) << "a daemon outlived the program: " << line.toStdString();
+        if (!ended)
+            ::kill(pid, SIGKILL);
+    }
+}
+
 // The processes whose environment holds the entry "NAME=value".
 QList<int> processesWithEntry(const QByteArray& entry)
 {
@@ -376,19 +466,12 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     // Run as root, the program runs as nobody (below), who cannot pass the test's private temporary
     // folder: the home sits in the short one, with a temporary folder of nobody's inside, and the
     // build it runs from is placed beside it.
-    const bool asNobody = ::geteuid() == 0;
-    const VelquorTest::TestFolder homeFolder("xvfb-daemon-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-daemon-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-daemon");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
     onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
@@ -396,23 +479,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
     env.insert(QStringLiteral("VELQUOR_PROBE_GRAB"), grab);
     QProcess probe;
-    // The daemon gives its plug-ins to the desktop's user and refuses root, so a test run as root
-    // runs the program (and with it the daemon) as nobody, in a home of nobody's.
-    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
-    QStringList arguments;
-    if (asNobody) {
-        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
-        if (!mirror.libraryPath().empty())
-            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
-        QProcess chown;
-        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
-        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
-        program = QStringLiteral("setpriv");
-    }
-    probe.setProcessEnvironment(env);
-    probe.start(program, arguments);
+    ASSERT_NO_FATAL_FAILURE(startDisplayRunProbe(probe, env, home, mirror));
     ASSERT_TRUE(probe.waitForFinished(280000));
     const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The daemon ends with the program; one still there is ended here.
@@ -507,19 +574,12 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
     // As the run through the daemon above: as nobody when the test runs as root.
-    const bool asNobody = ::geteuid() == 0;
-    const VelquorTest::TestFolder homeFolder("xvfb-lost-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-lost-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-lost");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("display"));
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("lost"));
     // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
@@ -531,47 +591,13 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
         blocked.write("Ordvane OA2512\nVelquor Virtual 24\n");
     }
     onTheXServer(env, server.displayName());
-    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
-    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
-    QStringList arguments;
-    if (asNobody) {
-        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
-        if (!mirror.libraryPath().empty())
-            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
-        QProcess chown;
-        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
-        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
-        program = QStringLiteral("setpriv");
-    }
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(program, arguments);
-    const bool finished = probe.waitForFinished(280000);
-    if (!finished) {
-        probe.kill();
-        probe.waitForFinished();
-    }
-    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const std::string all = report.join(QLatin1Char('\n')).toStdString();
-    // The daemons of this run, the killed one's return among them, end with the program.
-    for (const QString& line : report.filter(QRegularExpression(QStringLiteral("^(killed|daemon)=")))) {
-        const int pid = line.section(QLatin1Char('='), 1).toInt();
-        if (pid <= 0)
-            continue;
-        const bool ended = QTest::qWaitFor([pid] { return !processRuns(pid); }, 15000);
-        EXPECT_TRUE(ended) << "a daemon outlived the program: " << line.toStdString();
-        if (!ended)
-            ::kill(pid, SIGKILL);
-    }
-    ASSERT_TRUE(finished) << all;
-    EXPECT_EQ(probe.exitCode(), 0) << all;
-    auto value = [&report](const char* key) {
-        const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key) + '='));
-        return found.isEmpty() ? QStringLiteral("<none>") : found.first().section(QLatin1Char('='), 1);
-    };
+    DaemonProbeRun run;
+    ASSERT_NO_FATAL_FAILURE(runDisplayRunProbe(run, env, home, mirror, 280000));
+    const QStringList& report = run.report;
+    const std::string& all = run.all;
+    auto value = [&run](const char* key) { return run.value(key); };
+    ASSERT_TRUE(run.finished) << all;
+    EXPECT_EQ(run.exitCode, 0) << all;
     EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
     ASSERT_GT(value("killed").toInt(), 0) << "the patches were not measured through the daemon\n" << all;
 
@@ -619,64 +645,23 @@ TEST(ProgramUnderXvfb, AProjectorRunAfterTheDaemonWasKilledInTheLastRunsVerifica
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    const bool asNobody = ::geteuid() == 0;
-    const VelquorTest::TestFolder homeFolder("xvfb-again-home", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(homeFolder.isValid());
-    const QDir home(QString::fromStdString(homeFolder.path()));
-    const VelquorTest::TestFolder placed("xvfb-again-build", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
-    daemontest::ReachableMirror mirror(placed.path());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    home.mkpath(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
-    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(daemontest::programDaemonPort()));
-    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    DaemonRunPlace place("xvfb-again");
+    ASSERT_TRUE(place.homeFolder.isValid());
+    ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
+    const QDir& home = place.home;
+    daemontest::ReachableMirror& mirror = place.mirror;
+    QProcessEnvironment& env = place.env;
     env.insert(QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("again"));
     // As a user starts it: the test runs' own setting would end the daemons whatever the program does.
     env.remove(QStringLiteral("VELQUOR_DAEMON_ENDS_WITH_PROGRAM"));
     onTheXServer(env, server.displayName());
-    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
-    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
-    QStringList arguments;
-    if (asNobody) {
-        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
-        if (!mirror.libraryPath().empty())
-            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
-        QProcess chown;
-        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
-        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
-        program = QStringLiteral("setpriv");
-    }
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(program, arguments);
-    const bool finished = probe.waitForFinished(560000);
-    if (!finished) {
-        probe.kill();
-        probe.waitForFinished();
-    }
-    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const std::string all = report.join(QLatin1Char('\n')).toStdString();
-    // The daemons of this run, the killed one's return among them, end with the program.
-    for (const QString& line : report.filter(QRegularExpression(QStringLiteral("^(killed|daemon)=")))) {
-        const int pid = line.section(QLatin1Char('='), 1).toInt();
-        if (pid <= 0)
-            continue;
-        const bool ended = QTest::qWaitFor([pid] { return !processRuns(pid); }, 15000);
-        EXPECT_TRUE(ended) << "a daemon outlived the program: " << line.toStdString();
-        if (!ended)
-            ::kill(pid, SIGKILL);
-    }
-    ASSERT_TRUE(finished) << all;
-    EXPECT_EQ(probe.exitCode(), 0) << all;
-    auto value = [&report](const char* key) {
-        const QStringList found = report.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key) + '='));
-        return found.isEmpty() ? QStringLiteral("<none>") : found.first().section(QLatin1Char('='), 1);
-    };
+    DaemonProbeRun run;
+    ASSERT_NO_FATAL_FAILURE(runDisplayRunProbe(run, env, home, mirror, 560000));
+    const QStringList& report = run.report;
+    const std::string& all = run.all;
+    auto value = [&run](const char* key) { return run.value(key); };
+    ASSERT_TRUE(run.finished) << all;
+    EXPECT_EQ(run.exitCode, 0) << all;
     EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
     ASSERT_GT(value("killed").toInt(), 0) << "the profile was not verified through the daemon\n" << all;
     EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayProjectorAngleFinderPageView"))) << all;

@@ -22,6 +22,7 @@
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
+#include "OneFile.h"
 #include "PatchSetModel.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
@@ -47,16 +48,6 @@ void pump()
     }
     QCoreApplication::processEvents();
 }
-
-// Answers the file dialogs with one path.
-class OneFile : public FileChoiceService {
-public:
-    OneFile() { FileChoiceService::setInstance(this); }
-    ~OneFile() override { FileChoiceService::setInstance(nullptr); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
-    QString answer;
-};
 
 // The L* each patch was measured at, -1 for a patch without a reading.
 QList<double> readingsOf(const TestChartInfo& chart)
@@ -103,9 +94,20 @@ protected:
     {
         MainFrameTest::SetUp();
         WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+        openWindow();
+    }
+    void openWindow()
+    {
         window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
         window->show();
         pump();
+    }
+    // A new start of the program, as far as the window goes.
+    void openWindowAgain()
+    {
+        window.reset();
+        pump();
+        openWindow();
     }
     void TearDown() override
     {
@@ -255,11 +257,7 @@ TEST_F(FirstChartTest, ABasicWorkflowLoadedKeepsItsChartSizeAndReadings)
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         if (road.before != Before::NewBasicAtMedium) {
-            window.reset();
-            pump();
-            window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
-            window->show();
-            pump();
+            openWindowAgain();
         }
         if (road.before != Before::NewStart) {
             window->startWorkflow(eWorkflowType(5), 1);
@@ -371,11 +369,7 @@ TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
         for (const auto& road : roads) {
             SCOPED_TRACE(road.name);
             if (road.before != Before::NewAtDefaults) {
-                window.reset();
-                pump();
-                window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
-                window->show();
-                pump();
+                openWindowAgain();
             }
             if (road.before != Before::NewStart) {
                 window->startWorkflow(eWorkflowType(workflow.type), 1);

@@ -21,6 +21,7 @@
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
+#include "OneFile.h"
 #include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
@@ -32,15 +33,6 @@
 #include "ui_MainFrameForm.h"
 
 namespace {
-
-class OneFile : public FileChoiceService {
-public:
-    OneFile() { FileChoiceService::setInstance(this); }
-    ~OneFile() override { FileChoiceService::setInstance(nullptr); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
-    QString answer;
-};
 
 // A small CMYK chart with M2 Lab measurements of a made-up printer.
 QList<ZVCT::Patch> measuredPatches()
@@ -72,14 +64,36 @@ double firstL(const TestChartInfo& chart)
     return -1;
 }
 
+// A printer workflow's window: the display check off and the calibration dialogs answered, before
+// the models are made; both go again with the measurement model.
+struct PrinterWindowModels {
+    struct Answered {
+        Answered()
+        {
+            WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+            CxfWrapper::setCalibrationDialogStep(
+                [](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+        }
+        ~Answered() { CxfWrapper::setCalibrationDialogStep(nullptr); }
+    };
+    explicit PrinterWindowModels(TestChartWrapper* wrapper)
+        : factory(wrapper, nullptr)
+    {
+    }
+    ~PrinterWindowModels() { delete factory.getMeasurementModel(); }
+
+    Answered answered;
+    ModelFactory factory;
+    TestDisplayModels displayModels;
+};
+
 } // namespace
 
 TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
 {
-    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
-    ModelFactory factory(&wrapper, nullptr);
-    TestDisplayModels displayModels;
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Satin.pwxf"));
@@ -127,8 +141,6 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         // extension.
         EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin.icc"));
     }
-    CxfWrapper::setCalibrationDialogStep(nullptr);
-    delete factory.getMeasurementModel();
 }
 
 // Every road that opens a workflow file in a printer workflow whose measurements nothing keeps asks
@@ -137,10 +149,9 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
 // At the landing page nothing is asked.
 TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasurementsAreLost)
 {
-    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
-    ModelFactory factory(&wrapper, nullptr);
-    TestDisplayModels displayModels;
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
     // In the printer workflows folder, where the asset browser lists it.
     const QString folder = WorkspaceUtilities::getPrinterWorkflowsFolder(eWorkflowType(6), TestChartColorSpaceCMYK);
     ASSERT_FALSE(folder.isEmpty());
@@ -262,8 +273,6 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
         EXPECT_TRUE(loaded.at(0).at(0).toBool());
     }
     QFile::remove(file);
-    CxfWrapper::setCalibrationDialogStep(nullptr);
-    delete factory.getMeasurementModel();
 }
 
 // The Profile Settings and Lighting pages outlive a workflow: after a workflow file named them, a
@@ -271,10 +280,9 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
 // start one.
 TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpenedFile)
 {
-    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
-    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
-    ModelFactory factory(&wrapper, nullptr);
-    TestDisplayModels displayModels;
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Satin.pwxf"));
@@ -334,6 +342,4 @@ TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpen
             EXPECT_EQ(headings(), defaults);
         }
     }
-    CxfWrapper::setCalibrationDialogStep(nullptr);
-    delete factory.getMeasurementModel();
 }

@@ -1252,6 +1252,36 @@ QMap<int, QVector<double>> readingsOf(const TestChartInfo& chart)
     return held;
 }
 
+// A former pass read the first rows of page 1 and all of page 2, as the page lays them out: the
+// number of page 1's patches it read.
+int readByAFormerPass(TestChartInfo& chart)
+{
+    int earlierOnPage1 = 0;
+    for (ZVCT::Patch& patch : chart.patches())
+        if (patch.location().page == 2 || patch.location().row < 3) {
+            addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.25 + 0.001 * patch.patchNumber()));
+            earlierOnPage1 += patch.location().page == 1 ? 1 : 0;
+        }
+    return earlierOnPage1;
+}
+
+// The table's page once it stopped on a sheet of page 1: back at the table's first step, none of the
+// sheet's readings kept and the chart's earlier ones as they were, the page saying why and ready to
+// measure again, Next and the step bar still off.
+void expectTheSheetNotKept(TablePage& page, const QSignalSpy& running, int railvoStep, const TestChartInfo& chart,
+    const QMap<int, QVector<double>>& before, int earlierOnPage1, const QString& message)
+{
+    EXPECT_EQ(railvoStep, 1);
+    EXPECT_EQ(readingsOf(chart), before) << "the sheet's readings kept, or earlier ones lost";
+    EXPECT_EQ(measuredOnPage(chart, 1), earlierOnPage1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), message);
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+    EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+}
+
 // Another layout's sheet of the same title on the table, its rows streamed: while the colour
 // question stands the table sends the sheet's other rows (and, on a sheet shorter than the layout,
 // fails on the row it has not). Cancel stops the table at once; none of the sheet's readings stay,
@@ -1301,13 +1331,7 @@ TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothin
         table->plug();
         settle();
         ASSERT_EQ(railvo().currentStep(), 1);
-        // A former pass read the first rows of page 1 and all of page 2, as the page lays them out.
-        int earlierOnPage1 = 0;
-        for (ZVCT::Patch& patch : chart.patches())
-            if (patch.location().page == 2 || patch.location().row < 3) {
-                addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.25 + 0.001 * patch.patchNumber()));
-                earlierOnPage1 += patch.location().page == 1 ? 1 : 0;
-            }
+        const int earlierOnPage1 = readByAFormerPass(chart);
         const QMap<int, QVector<double>> before = readingsOf(chart);
         ASSERT_GT(earlierOnPage1, 0);
         ASSERT_GT(before.size(), earlierOnPage1);
@@ -1355,17 +1379,10 @@ TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothin
         client.tick();
         settle();
 
-        EXPECT_EQ(railvo().currentStep(), 1);
-        EXPECT_EQ(readingsOf(chart), before) << "the sheet's readings kept, or earlier ones lost";
-        EXPECT_EQ(measuredOnPage(chart, 1), earlierOnPage1);
-        EXPECT_EQ(page.widgets()._messageLabel->text(),
+        ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before,
+            earlierOnPage1,
             QStringLiteral("Measurement canceled: the readings of page 1 were not kept. Make sure that page 1 of "
-                           "this test chart lies on the Railvo table and press \"Measure\" to measure it again."));
-        EXPECT_TRUE(page.widgets().measureButton->isEnabled());
-        EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
-        EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
-        ASSERT_FALSE(running.isEmpty());
-        EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+                           "this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
         EXPECT_EQ(prompts.texts.size(), 2) << prompts.texts.join('\n').toStdString();
         if (c.sendsBehindTheBox && c.sheetRows == 12)
             picture(page, "measure-railvo-refused-sheet.png");
@@ -1410,13 +1427,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     ASSERT_NE(table, nullptr);
     InstrumentClient& client = *m_clients.back();
     ASSERT_EQ(railvo().currentStep(), 1);
-    // A former pass read the first rows of page 1 and all of page 2.
-    int earlierOnPage1 = 0;
-    for (ZVCT::Patch& patch : chart.patches())
-        if (patch.location().page == 2 || patch.location().row < 3) {
-            addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.25 + 0.001 * patch.patchNumber()));
-            earlierOnPage1 += patch.location().page == 1 ? 1 : 0;
-        }
+    const int earlierOnPage1 = readByAFormerPass(chart);
     const QMap<int, QVector<double>> before = readingsOf(chart);
     ASSERT_GT(earlierOnPage1, 0);
     ASSERT_GT(before.size(), earlierOnPage1);
@@ -1450,17 +1461,10 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     settle();
     table->misnameIlluminationAfter(-1);
 
-    EXPECT_EQ(railvo().currentStep(), 1);
-    EXPECT_EQ(readingsOf(chart), before) << "the sheet's readings kept, or earlier ones lost";
-    EXPECT_EQ(measuredOnPage(chart, 1), earlierOnPage1);
-    EXPECT_EQ(page.widgets()._messageLabel->text(),
+    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before,
+        earlierOnPage1,
         QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
-                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again."));
-    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
-    EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
-    EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
-    ASSERT_FALSE(running.isEmpty());
-    EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
     // The corners' question only: the page says the rest.
     EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
     picture(page, "measure-railvo-row-not-read.png");

@@ -146,6 +146,22 @@ QStringList printFolders()
     return QDir(Utilities::temporaryFolder()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs);
 }
 
+// The ticks the page sets and takes, step by step, while it is watched.
+struct TicksSet {
+    explicit TicksSet(TestChartView& page)
+        : watching(QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [this](eWorkflowStep step, bool on) {
+            marks.append({ int(step), on });
+        }))
+    {
+    }
+    ~TicksSet() { QObject::disconnect(watching); }
+    TicksSet(const TicksSet&) = delete;
+    TicksSet& operator=(const TicksSet&) = delete;
+
+    QList<QPair<int, bool>> marks;
+    const QMetaObject::Connection watching;
+};
+
 class TestChartPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -322,11 +338,8 @@ TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QList<QPair<int, bool>> green;
-        const QMetaObject::Connection watching
-            = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
-                  green.append({ int(step), on });
-              });
+        TicksSet ticks(page);
+        QList<QPair<int, bool>>& green = ticks.marks;
         activate(ui().deviceTypeComboBox, QString::fromLatin1(c.instrument));
         EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), false } }));
         EXPECT_TRUE(chart.isLayoutUnprinted());
@@ -335,7 +348,6 @@ TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
         EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }))
             << prompts.boxes.join('|').toStdString();
         EXPECT_FALSE(chart.isLayoutUnprinted());
-        QObject::disconnect(watching);
     }
 }
 
@@ -379,11 +391,8 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QList<QPair<int, bool>> green;
-        const QMetaObject::Connection watching
-            = QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool on) {
-                  green.append({ int(step), on });
-              });
+        TicksSet ticks(page);
+        QList<QPair<int, bool>>& green = ticks.marks;
         ui()._btnPrint->click();
         ASSERT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }))
             << prompts.boxes.join('|').toStdString();
@@ -405,7 +414,6 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
             EXPECT_EQ(chart.numberPatchRows(), rows);
         }
         EXPECT_EQ(chart.isLayoutUnprinted(), c.laidOutAnew);
-        QObject::disconnect(watching);
     }
     EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
 
