@@ -327,9 +327,12 @@ int TabDelimitedFileReader::loadFileFrom(
     }
     // A pipe has no size to check, and no chart comes from one.
     if (file.isSequential() || file.size() > kMaxFileSize) {
-        m_refusal = QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
-                        .arg(QFileInfo(path).fileName())
-                        .arg(kMaxFileSize / (1024 * 1024));
+        m_refusal = file.isSequential()
+            ? QObject::tr("The file %1 is not read: it is no plain file, so its size cannot be checked.")
+                  .arg(QFileInfo(path).fileName())
+            : QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+                  .arg(QFileInfo(path).fileName())
+                  .arg(kMaxFileSize / (1024 * 1024));
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return kNotLoaded;
     }
