@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -756,12 +758,51 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
+// Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
+// the 0xff bytes there that lead the marker), lie inside the coded data of scan and are other than
+// one value given again, a writer's padding: coded data left over once the rows were decoded.
+bool dataLeftOver(const JpegContext& c, const JpegLayout::ScanData& scan, long count)
+{
+    const int fd = fileno(c.file);
+    std::uint8_t chunk[4096];
+    qint64 end = c.at - qint64(c.source.bytes_in_buffer);
+    for (;;) {
+        const qint64 from = std::max<qint64>(0, end - qint64(sizeof chunk));
+        if (end <= from || pread(fd, chunk, std::size_t(end - from), from) != end - from)
+            return false;
+        qint64 i = end - from;
+        while (i > 0 && chunk[i - 1] == 0xff)
+            --i;
+        end = from + i;
+        if (i > 0)
+            break;
+    }
+    const qint64 begin = end - count;
+    if (count <= 0 || begin < scan.begin || end > scan.end)
+        return false;
+    int first = -1;
+    for (qint64 at = begin; at < end;) {
+        const qint64 n = std::min<qint64>(qint64(sizeof chunk), end - at);
+        if (pread(fd, chunk, std::size_t(n), at) != n)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            if (first < 0)
+                first = chunk[i];
+            else if (chunk[i] != first)
+                return true;
+        }
+        at += n;
+    }
+    return false;
+}
+
 // Every warning, not only the first as libjpeg's own does: one of missing data ends the read. The
 // data are cut short when the file ends, or when the decoder met a marker (whichever: the end of
 // the picture, a segment, a restart, another scan) once it had taken all of its scan's data, with
 // MCU rows still to decode. Whole data damaged in the middle go out of step and decode to their end
-// without a word, to run short by a block or so in their last MCU row: damaged, as a bad code or a
-// marker met inside the data is.
+// without a word, to run short by a block or so in their last MCU row, or to end before the data
+// do, which leaves coded data over before the marker: damaged, as a bad code or a marker met inside
+// the data is. Padding before a marker is passed over with its warning.
 void jpegSaid(j_common_ptr info, int level)
 {
     if (level >= 0)
@@ -770,8 +811,15 @@ void jpegSaid(j_common_ptr info, int level)
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
     const int code = info->err->msg_code;
+    const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
+    const int scan = decoder->input_scan_number - 1;
+    if (code == JWRN_EXTRANEOUS_DATA && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && dataLeftOver(c, c.scans[std::size_t(scan)], info->err->msg_parm.i[0])) {
+        std::snprintf(c.message, sizeof c.message, "%s", text);
+        c.loss = JpegLoss::Damaged;
+        std::longjmp(c.escape, 1);
+    }
     if (dataMissing(code)) {
-        const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
         std::snprintf(c.message, sizeof c.message, "%s", text);
         const bool atMarker = code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC;
         c.loss = code == JWRN_JPEG_EOF || c.fileEnded || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))

@@ -412,6 +412,15 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         }
         return bytes;
     };
+    // Eight bytes of a whole scan given again in its middle: the decoding goes out of step and ends
+    // before the data do, which leave coded data over before the end marker.
+    const auto givenAgain = [&scansOf](const QByteArray& bytes) {
+        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+        int at = int(scan.begin + scan.end) / 2;
+        while (bytes.mid(at - 9, 18).contains('\xff'))
+            ++at;
+        return bytes.left(at) + bytes.mid(at - 8, 8) + bytes.mid(at);
+    };
     VelquorTest::FlatPhoto flat2000 = small;
     flat2000.width = 2000;
     flat2000.height = 1500;
@@ -465,6 +474,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a 2000 x 1500 JPEG with 16 bytes changed in the middle of its data", "changed.jpg",
             changedInTheMiddle(written(flat2000, PhotoFormat::Jpeg, "flat-2000.jpg")), damaged },
         { "a JPEG that lost a restart marker", "lost-restart.jpg", lostRestart, damaged },
+        { "a JPEG with 8 bytes of its data given again in the middle", "given-again.jpg", givenAgain(jpegBytes),
+            damaged },
         { "a 12-bit JPEG", "twelve-bit.jpg", twelveBit,
             QStringLiteral("cannot be read: it is a 12-bit JPEG; only 8-bit JPEGs are read") },
         { "a PNG cut in half", "half.png", png.left(png.size() / 2), pngCut },
