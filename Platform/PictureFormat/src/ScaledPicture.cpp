@@ -921,11 +921,11 @@ Outcome decodeJpeg(
             return Outcome::Refused;
         }
         setWhy(why,
-            c.loss == JpegLoss::Damaged ? damagedReason(path)
-                                        : unreadable(path,
-                                            c.loss == JpegLoss::CutShort
-                                                ? tr("it is cut short: its coded data end before the picture does")
-                                                : QString::fromUtf8(c.message)));
+            c.loss == JpegLoss::Damaged
+                ? damagedReason(path)
+                : unreadable(path,
+                    c.loss == JpegLoss::CutShort ? tr("it is cut short: its coded data end before the picture does")
+                                                 : QString::fromUtf8(c.message)));
         return Outcome::Refused;
     }
     jpeg_create_decompress(&c.info);

@@ -528,7 +528,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         if (!first) {
             cut = 1;
             for (std::size_t i = 1; i + 1 < all.size(); ++i)
-                if (all[i].end - std::size_t(dataAt(bytes, all[i])) > all[cut].end - std::size_t(dataAt(bytes, all[cut])))
+                if (all[i].end - std::size_t(dataAt(bytes, all[i]))
+                    > all[cut].end - std::size_t(dataAt(bytes, all[cut])))
                     cut = i;
         }
         const VelquorTest::JpegScanBytes& last = all.back();
@@ -549,8 +550,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             const VelquorTest::JpegScanBytes& last = scansOfWhole.back();
             const QByteArray header = w.bytes.mid(int(last.begin), dataAt(w.bytes, last) - int(last.begin));
             for (const bool first : { true, false })
-                cases.push_back({ std::string(w.what) + " cut in the middle of its " + (first ? "first" : "largest middle")
-                        + " scan, then its last scan whole and its end marker",
+                cases.push_back({ std::string(w.what) + " cut in the middle of its "
+                        + (first ? "first" : "largest middle") + " scan, then its last scan whole and its end marker",
                     std::string(w.name) + (first ? "-first" : "-middle") + "-cut-last-whole.jpg",
                     cutInScanThenLast(w.bytes, first), dataEnd });
             cases.push_back({ std::string(w.what) + " cut in half, then a scan of 8 bytes and its end marker",
@@ -652,8 +653,8 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         { "arithmetic-coded with a restart every MCU row", "arithmetic-restarts.jpg", true, 1, {}, Case::Whole },
         { "a restart every MCU row", "restarts.jpg", false, 1, {}, Case::Whole },
         { "progressive with a restart every MCU row", "progressive-restarts.jpg", false, 1, {}, Case::Whole },
-        { "arithmetic-coded, progressive, with a restart every MCU row", "arithmetic-progressive-restarts.jpg", true,
-            1, {}, Case::Whole },
+        { "arithmetic-coded, progressive, with a restart every MCU row", "arithmetic-progressive-restarts.jpg", true, 1,
+            {}, Case::Whole },
         { "a comment before the end marker", "comment.jpg", false, 0, {}, Case::CommentBeforeEnd },
         { "arithmetic-coded, a comment before the end marker", "arithmetic-comment.jpg", true, 0, {},
             Case::CommentBeforeEnd },
