@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -442,6 +444,10 @@ struct JpegLayout {
     bool cut = false; // the file ended before it
     bool tooManyScans = false; // more than kMostJpegScans; the pass stopped there
     bool uncoded = false; // ended, but a component's DC is in no scan
+    // A restart marker with coded data after it in a scan while no restart interval is defined:
+    // no writer puts one there, a cut with data put after it does. Arithmetic decoding would take
+    // it for the end of the data and decode zeros from there without a word.
+    bool strayRestart = false;
     bool progressive = false;
     int components = 0;
     int precision = 0; // bits a sample
@@ -501,13 +507,17 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     int width = 0, height = 0;
     int marker = -1;
     bool inScanData = false;
+    int restartInterval = 0; // in MCUs, as the last DRI segment defined it
+    bool restartPassed = false; // a restart marker outside any restart interval, no data after it yet
     // Past the next 0xff; bytes passed over inside a scan are its coded data.
-    const auto toMarker = [&in, &layout, &inScanData]() {
+    const auto toMarker = [&in, &layout, &inScanData, &restartPassed]() {
         const qint64 from = in.position();
         if (!in.toNextFF())
             return false;
-        if (inScanData && in.position() - 1 > from)
+        if (inScanData && in.position() - 1 > from) {
             layout.scans.back().end = in.position() - 1;
+            layout.strayRestart = layout.strayRestart || restartPassed;
+        }
         return true;
     };
     // Each turn stands after the 0xff of a marker, the first of any fill bytes.
@@ -523,19 +533,34 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         }
         if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) {
             // Stuffed bytes and restarts inside coded data, or standalone markers.
-            if (marker == 0x00 && inScanData)
+            if (marker == 0x00 && inScanData) {
                 layout.scans.back().end = in.position();
+                layout.strayRestart = layout.strayRestart || restartPassed;
+            }
+            if (marker >= 0xd0 && marker <= 0xd7 && inScanData && restartInterval == 0)
+                restartPassed = true;
             if (!toMarker())
                 return layout;
             continue;
         }
         inScanData = false;
+        restartPassed = false;
         const int high = in.next(), low = in.next();
         if (high < 0 || low < 0)
             return layout;
         const int length = (high << 8) | low;
         if (length < 2)
             return layout;
+        if (marker == 0xdd && length == 4) {
+            // The restart interval, for the scans after it; 0 turns restarts off.
+            const int intervalHigh = in.next(), intervalLow = in.next();
+            if (intervalHigh < 0 || intervalLow < 0)
+                return layout;
+            restartInterval = (intervalHigh << 8) | intervalLow;
+            if (!toMarker())
+                return layout;
+            continue;
+        }
         const bool isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if ((isFrame && !layout.frame) || marker == 0xda) {
             std::vector<int> header(std::size_t(length - 2));
@@ -605,6 +630,11 @@ JpegLayout jpegLayout(const QString& path)
     return layout;
 }
 
+QString damagedReason(const QString& path)
+{
+    return unreadable(path, tr("its coded data are damaged"));
+}
+
 QString precisionReason(const QString& path, int precision)
 {
     return unreadable(path, tr("it is a %1-bit JPEG; only 8-bit JPEGs are read").arg(precision));
@@ -632,6 +662,10 @@ bool layoutWhole(const QString& path, const JpegLayout& layout, QString* why)
     }
     if (layout.uncoded) {
         setWhy(why, unreadable(path, tr("it is cut short: its scans end before the whole picture is coded")));
+        return false;
+    }
+    if (layout.strayRestart) {
+        setWhy(why, damagedReason(path));
         return false;
     }
     return true;
@@ -677,11 +711,8 @@ struct JpegContext {
     bool created = false;
     FILE* file = nullptr;
     qint64 at = 0; // the offset of the next byte read from the file
-    std::vector<qint64> scanEnds; // where each scan's coded data end (JpegLayout::scans)
-    std::size_t nextEnd = 0; // the first of scanEnds past at
-    // The arithmetic-coded scan whose data must last to its last MCU row: the last one of more
-    // than a few bytes, -1 for none.
-    int lastFullScan = -1;
+    std::vector<JpegLayout::ScanData> scans; // where each scan's coded data begin and end
+    std::size_t nextEnd = 0; // the first of scans whose end is past at
     int scale = 1; // the DCT scaling's denominator
     bool fileEnded = false;
     std::vector<JOCTET> block;
@@ -718,7 +749,7 @@ void jpegFailed(j_common_ptr info)
 bool pastScanData(const JpegContext& c, j_decompress_ptr info)
 {
     const int scan = info->input_scan_number - 1;
-    return scan >= 0 && std::size_t(scan) < c.scanEnds.size() && c.at > c.scanEnds[std::size_t(scan)];
+    return scan >= 0 && std::size_t(scan) < c.scans.size() && c.at > c.scans[std::size_t(scan)].end;
 }
 
 // Whether MCU rows remain past the one being decoded.
@@ -727,12 +758,51 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
+// Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
+// the 0xff bytes there that lead the marker), lie inside the coded data of scan and are other than
+// one value given again, a writer's padding: coded data left over once the rows were decoded.
+bool dataLeftOver(const JpegContext& c, const JpegLayout::ScanData& scan, long count)
+{
+    const int fd = fileno(c.file);
+    std::uint8_t chunk[4096];
+    qint64 end = c.at - qint64(c.source.bytes_in_buffer);
+    for (;;) {
+        const qint64 from = std::max<qint64>(0, end - qint64(sizeof chunk));
+        if (end <= from || pread(fd, chunk, std::size_t(end - from), from) != end - from)
+            return false;
+        qint64 i = end - from;
+        while (i > 0 && chunk[i - 1] == 0xff)
+            --i;
+        end = from + i;
+        if (i > 0)
+            break;
+    }
+    const qint64 begin = end - count;
+    if (count <= 0 || begin < scan.begin || end > scan.end)
+        return false;
+    int first = -1;
+    for (qint64 at = begin; at < end;) {
+        const qint64 n = std::min<qint64>(qint64(sizeof chunk), end - at);
+        if (pread(fd, chunk, std::size_t(n), at) != n)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            if (first < 0)
+                first = chunk[i];
+            else if (chunk[i] != first)
+                return true;
+        }
+        at += n;
+    }
+    return false;
+}
+
 // Every warning, not only the first as libjpeg's own does: one of missing data ends the read. The
 // data are cut short when the file ends, or when the decoder met a marker (whichever: the end of
 // the picture, a segment, a restart, another scan) once it had taken all of its scan's data, with
 // MCU rows still to decode. Whole data damaged in the middle go out of step and decode to their end
-// without a word, to run short by a block or so in their last MCU row: damaged, as a bad code or a
-// marker met inside the data is.
+// without a word, to run short by a block or so in their last MCU row, or to end before the data
+// do, which leaves coded data over before the marker: damaged, as a bad code or a marker met inside
+// the data is. Padding before a marker is passed over with its warning.
 void jpegSaid(j_common_ptr info, int level)
 {
     if (level >= 0)
@@ -741,8 +811,15 @@ void jpegSaid(j_common_ptr info, int level)
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
     const int code = info->err->msg_code;
+    const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
+    const int scan = decoder->input_scan_number - 1;
+    if (code == JWRN_EXTRANEOUS_DATA && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && dataLeftOver(c, c.scans[std::size_t(scan)], info->err->msg_parm.i[0])) {
+        std::snprintf(c.message, sizeof c.message, "%s", text);
+        c.loss = JpegLoss::Damaged;
+        std::longjmp(c.escape, 1);
+    }
     if (dataMissing(code)) {
-        const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
         std::snprintf(c.message, sizeof c.message, "%s", text);
         const bool atMarker = code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC;
         c.loss = code == JWRN_JPEG_EOF || c.fileEnded || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
@@ -762,22 +839,25 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     // Arithmetic decoding reads no further than a marker, whichever it is, and then decodes zeros
-    // without a word: a last scan whose data end before its last MCU row is cut short, whatever
-    // follows the cut. A scan of a few bytes codes next to nothing, as a band of zero coefficients
-    // is coded, and may be decoded from zeros to its end: after such scans (a cut followed by one),
-    // the scan before them is held to its last row. Last rows of one flat colour cost no bytes
-    // either: nothing in the data tells them from a cut, and such a file is refused too.
+    // without a word: a scan whose data end before its last MCU row is cut short, whatever follows
+    // the cut (a segment, a restart, a later scan whole, the end of the picture). Each scan is held
+    // to its own rows, the first and the middle ones as the last. A scan of a few bytes codes next
+    // to nothing, as a band of zero coefficients is coded, and may be decoded from zeros to its
+    // end. Last rows of one flat colour cost no bytes either: nothing in the data tells them from a
+    // cut, and such a file is refused too.
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && scan >= 0 && scan == c.lastFullScan && c.at == c.scanEnds[std::size_t(scan)]
-        && rowsRemain(info)) {
-        c.loss = JpegLoss::CutShort;
-        std::longjmp(c.escape, 1);
+    if (info->arith_code && scan >= 0 && std::size_t(scan) < c.scans.size()) {
+        const JpegLayout::ScanData& data = c.scans[std::size_t(scan)];
+        if (c.at == data.end && data.end - data.begin > kFewestCutScanBytes && rowsRemain(info)) {
+            c.loss = JpegLoss::CutShort;
+            std::longjmp(c.escape, 1);
+        }
     }
-    while (c.nextEnd < c.scanEnds.size() && c.scanEnds[c.nextEnd] <= c.at)
+    while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
     std::size_t want = c.block.size();
-    if (c.nextEnd < c.scanEnds.size())
-        want = std::size_t(std::min<qint64>(qint64(want), c.scanEnds[c.nextEnd] - c.at));
+    if (c.nextEnd < c.scans.size())
+        want = std::size_t(std::min<qint64>(qint64(want), c.scans[c.nextEnd].end - c.at));
     std::size_t got = std::fread(c.block.data(), 1, want, c.file);
     if (got == 0) {
         // As libjpeg's own source does: an end marker in place of the missing bytes.
@@ -826,11 +906,7 @@ Outcome decodeJpeg(
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
     }
-    for (std::size_t i = 0; i < layout.scans.size(); ++i) {
-        c.scanEnds.push_back(layout.scans[i].end);
-        if (layout.scans[i].end - layout.scans[i].begin > kFewestCutScanBytes)
-            c.lastFullScan = int(i);
-    }
+    c.scans = layout.scans;
     c.info.err = jpeg_std_error(&c.errors);
     c.errors.context = &c;
     c.errors.error_exit = jpegFailed;
@@ -845,10 +921,11 @@ Outcome decodeJpeg(
             return Outcome::Refused;
         }
         setWhy(why,
-            unreadable(path,
-                c.loss == JpegLoss::CutShort      ? tr("it is cut short: its coded data end before the picture does")
-                    : c.loss == JpegLoss::Damaged ? tr("its coded data are damaged")
-                                                  : QString::fromUtf8(c.message)));
+            c.loss == JpegLoss::Damaged
+                ? damagedReason(path)
+                : unreadable(path,
+                    c.loss == JpegLoss::CutShort ? tr("it is cut short: its coded data end before the picture does")
+                                                 : QString::fromUtf8(c.message)));
         return Outcome::Refused;
     }
     jpeg_create_decompress(&c.info);

@@ -18,8 +18,8 @@ class SaveFile;
 class DisplayQATrendingFile : public QObject {
     Q_OBJECT
 public:
-    // A trend file beyond this size is refused unread: a measurement a day for a century stays
-    // under a tenth of it.
+    // A trend file beyond this size is refused unread: a measurement a day for a century takes
+    // some 2.9 MB (80 bytes each), under three quarters of it.
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
     // The sentence the user is told when the display's trend file is beyond kMaxFileSize, else empty.
     // Such a file is kept as it is: it shows no trend and takes no new measurement.

@@ -412,6 +412,15 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         }
         return bytes;
     };
+    // Eight bytes of a whole scan given again in its middle: the decoding goes out of step and ends
+    // before the data do, which leave coded data over before the end marker.
+    const auto givenAgain = [&scansOf](const QByteArray& bytes) {
+        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+        int at = int(scan.begin + scan.end) / 2;
+        while (bytes.mid(at - 9, 18).contains('\xff'))
+            ++at;
+        return bytes.left(at) + bytes.mid(at - 8, 8) + bytes.mid(at);
+    };
     VelquorTest::FlatPhoto flat2000 = small;
     flat2000.width = 2000;
     flat2000.height = 1500;
@@ -465,6 +474,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a 2000 x 1500 JPEG with 16 bytes changed in the middle of its data", "changed.jpg",
             changedInTheMiddle(written(flat2000, PhotoFormat::Jpeg, "flat-2000.jpg")), damaged },
         { "a JPEG that lost a restart marker", "lost-restart.jpg", lostRestart, damaged },
+        { "a JPEG with 8 bytes of its data given again in the middle", "given-again.jpg", givenAgain(jpegBytes),
+            damaged },
         { "a 12-bit JPEG", "twelve-bit.jpg", twelveBit,
             QStringLiteral("cannot be read: it is a 12-bit JPEG; only 8-bit JPEGs are read") },
         { "a PNG cut in half", "half.png", png.left(png.size() / 2), pngCut },
@@ -503,7 +514,31 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "a JPEG with restarts", "restarts", huffmanRestarts },
         { "an arithmetic-coded JPEG with restarts", "arithmetic-restarts", arithmeticRestarts },
     };
+    // A restart marker with data after it: out of sequence in a file with restarts, and in one
+    // without them no writer puts one.
+    const auto withRestartAfterHalf = [](const QByteArray& bytes) {
+        return bytes.left(bytes.size() / 2) + QByteArray("\xff\xd0", 2) + bytes.mid(bytes.size() / 2, 200)
+            + QByteArray("\xff\xd9", 2);
+    };
+    // The first scan, or the largest of those between the first and the last, cut in the middle of
+    // its coded data, and the last scan whole after it.
+    const auto cutInScanThenLast = [&scansOf, &dataAt](const QByteArray& bytes, bool first) {
+        const std::vector<VelquorTest::JpegScanBytes> all = scansOf(bytes);
+        std::size_t cut = 0;
+        if (!first) {
+            cut = 1;
+            for (std::size_t i = 1; i + 1 < all.size(); ++i)
+                if (all[i].end - std::size_t(dataAt(bytes, all[i]))
+                    > all[cut].end - std::size_t(dataAt(bytes, all[cut])))
+                    cut = i;
+        }
+        const VelquorTest::JpegScanBytes& last = all.back();
+        return bytes.left((dataAt(bytes, all[cut]) + int(all[cut].end)) / 2)
+            + bytes.mid(int(last.begin), int(last.end - last.begin)) + QByteArray("\xff\xd9", 2);
+    };
     for (const auto& w : whole) {
+        cases.push_back({ std::string(w.what) + " cut in half, then a restart marker, 200 bytes and its end marker",
+            std::string(w.name) + "-half-restart-data.jpg", withRestartAfterHalf(w.bytes), damaged });
         for (const auto& b : between)
             cases.push_back({ std::string(w.what) + " cut in half, then " + b.what + " and its end marker",
                 std::string(w.name) + "-half-" + b.name + ".jpg",
@@ -514,6 +549,11 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         if (scansOfWhole.size() > 1) {
             const VelquorTest::JpegScanBytes& last = scansOfWhole.back();
             const QByteArray header = w.bytes.mid(int(last.begin), dataAt(w.bytes, last) - int(last.begin));
+            for (const bool first : { true, false })
+                cases.push_back({ std::string(w.what) + " cut in the middle of its "
+                        + (first ? "first" : "largest middle") + " scan, then its last scan whole and its end marker",
+                    std::string(w.name) + (first ? "-first" : "-middle") + "-cut-last-whole.jpg",
+                    cutInScanThenLast(w.bytes, first), dataEnd });
             cases.push_back({ std::string(w.what) + " cut in half, then a scan of 8 bytes and its end marker",
                 std::string(w.name) + "-half-short-scan.jpg",
                 w.bytes.left(w.bytes.size() / 2) + header + QByteArray("\x12\x34\x56\x78\x9a\xbc\xde\x01", 8)
@@ -612,6 +652,9 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         { "arithmetic-coded, DC only", "arithmetic-dc-only.jpg", true, 0, dcOnly, Case::Whole },
         { "arithmetic-coded with a restart every MCU row", "arithmetic-restarts.jpg", true, 1, {}, Case::Whole },
         { "a restart every MCU row", "restarts.jpg", false, 1, {}, Case::Whole },
+        { "progressive with a restart every MCU row", "progressive-restarts.jpg", false, 1, {}, Case::Whole },
+        { "arithmetic-coded, progressive, with a restart every MCU row", "arithmetic-progressive-restarts.jpg", true, 1,
+            {}, Case::Whole },
         { "a comment before the end marker", "comment.jpg", false, 0, {}, Case::CommentBeforeEnd },
         { "arithmetic-coded, a comment before the end marker", "arithmetic-comment.jpg", true, 0, {},
             Case::CommentBeforeEnd },
