@@ -3,13 +3,15 @@
 # - Every test process has a TMPDIR of its own in the build's test home (the test main's), and what
 #   else ctest starts (the scripts of the cmake tests) gets the run's own folder ($run_tmp):
 #   whatever is left in it is a leftover, with no other program's files to tell apart.
-# - /tmp itself is shared with the machine's other builds and programs, so only entries that were
-#   not there before and carry a name this build's tests, helpers or programs make count, and of
-#   those not one another program made: one of another user, a program's marked run folder (no process
-#   of the run makes one there), or one named after a program that runs outside this run (no mark, not
-#   of the build folder) with /tmp as its temporary folder and began before the entry did. An X server's lock counts once its server is gone. The names any Qt program
-#   of this user gives its files there (its fallback runtime folder "runtime-<user>" when it starts
-#   without XDG_RUNTIME_DIR, "qt_temp.*") never count: no process of the run has /tmp as its TMPDIR.
+# - /tmp itself is shared with the machine's other builds and programs, and no process of the run has
+#   it as its TMPDIR: there only what a process of the run makes whatever its TMPDIR can be the run's.
+#   That is an X server's lock once its server is gone, this build's short folder, a folder named
+#   after one of the build's test programs (a test that names /tmp itself) and the runtime fallbacks
+#   of the simulated instruments, each unless another program made it: one of another user, a
+#   program's marked run folder, or one named after a program that runs outside this run with /tmp
+#   as its temporary folder and began before the entry did. What the programs, scripts and helpers
+#   make through TMPDIR (QTemporaryDir's "<application>-XXXXXX", mktemp, xvfb-run's folder, the start
+#   script's runtime folder) is never the run's there, whoever made it: such an entry is only named.
 # - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
 #   running afterwards, or a program of the build folder, is reported and ended.
 #   leftovers_begin <build folder>   sets run_tmp and run_mark, notes /tmp as it is
@@ -25,14 +27,17 @@ leftovers_begin() {
   short_root=$(sed -n 's/^VELQUOR_TEST_SHORT_ROOT:INTERNAL=//p' "$build_path/CMakeCache.txt")
   outer_tmp=${TMPDIR:-}
   [[ "${outer_tmp%/}" == "$shared_tmp" ]] && outer_tmp=""
-  # Names as the tests make them: QTemporaryDir's and QTemporaryFile's "<application>-XXXXXX" and
-  # "<application>.XXXXXX" for each test program, the helpers' and the programs' own prefixes.
-  leftover_names=("velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "skarnell-" "kaleon-"
-    "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run.")
+  # Names made in /tmp whatever the TMPDIR: a test program's own ("<program>-XXXXXX" and
+  # "<program>.XXXXXX", where a test names /tmp itself), and the simulated SDKs' and the instrument
+  # driver fixture's folders without a runtime folder.
+  shared_names=("Velquor-SDK-" "skarnell-")
   while IFS= read -r environment_file; do
     program=$(basename "$environment_file" .env)
-    leftover_names+=("$program-" "$program.")
+    shared_names+=("$program-" "$program.")
   done < <(find "$build_path" -name '*.env' -type f -not -path '*/test-home/*' -not -path "$run_tmp/*")
+  # What the programs, helpers and scripts make through TMPDIR, named when met in /tmp.
+  tmpdir_names=("velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "kaleon-"
+    "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run.")
   leftovers_before=$(mktemp "$run_tmp/before.XXXXXX")
   leftovers_listing >"$leftovers_before"
 }
@@ -109,13 +114,10 @@ leftovers_ours() {
     [[ "$folder/$entry" == "$short_root" ]]
     return
   fi
-  for name in "${leftover_names[@]}"; do
+  for name in "${shared_names[@]}"; do
     [[ "$entry" == "$name"* ]] || continue
-    # The run's temporary folders are in the build folder: in /tmp, what another program made is its own.
-    [[ "$folder" == "$shared_tmp" ]] || return 0
     [[ "$(stat -c %u "$folder/$entry" 2>/dev/null)" == "$(id -u)" ]] || return 1
-    # A program's run folder carries its marker. Every process of the run has a TMPDIR of its own, so
-    # a marked one in the shared folder is a run's outside this one, alive or killed.
+    # A program's run folder carries its marker: a marked one here is a run's outside this one, alive or killed.
     if [[ -d "$folder/$entry" && ! -L "$folder/$entry" && -f "$folder/$entry/.run" && ! -L "$folder/$entry/.run" ]]; then
       echo "test: not counted, the run folder of a program outside the run: $folder/$entry" >&2
       return 1
@@ -127,6 +129,12 @@ leftovers_ours() {
       return 1
     fi
     return 0
+  done
+  for name in "${tmpdir_names[@]}"; do
+    if [[ "$entry" == "$name"* ]]; then
+      echo "test: not counted, made through a TMPDIR that no process of the run has: $folder/$entry" >&2
+      return 1
+    fi
   done
   return 1
 }

@@ -72,10 +72,25 @@ check clean ':' || rc=$?
 [[ $rc -eq 0 ]] || fail "[clean] failed ($rc): $(cat "$work/check-clean")"
 grep -q 'left behind' "$work/check-clean" && fail "[clean] counted: $(cat "$work/check-clean")"
 for program in Velquor Tonemill; do
-  grep -qF "not counted, made by a program outside the run (process ${others[0]}" "$work/check-clean" \
-    || grep -qF "not counted, made by a program outside the run (process ${others[1]}" "$work/check-clean" \
-    || fail "[clean] the $program folder is not named as the other build's"
+  grep -qF "not counted, made through a TMPDIR that no process of the run has: $(cat "$work/made-$program")" "$work/check-clean" \
+    || fail "[clean] the $program folder is not named as made outside the run: $(cat "$work/check-clean")"
   [[ -d "$(cat "$work/made-$program")" ]] || fail "[clean] the other build's $program folder was touched"
+done
+
+# The README's scripts/run beside the run, with no display and no runtime folder: its script (bash)
+# makes the program's runtime folder and xvfb-run its own in /tmp during the run. Neither is the run's.
+start_script='env -u VELQUOR_TEST_RUN TMPDIR="$WORK/tmp" bash -c '\''
+  mktemp -d "$TMPDIR/velquor-runtime.XXXXXX" >"$1/start-runtime"
+  mktemp -d "$TMPDIR/xvfb-run.XXXXXX" >"$1/start-xvfb"'\'' start "$WORK"'
+rc=0
+check start-script "$start_script" || rc=$?
+[[ $rc -eq 0 ]] || fail "[start-script] failed ($rc): $(cat "$work/check-start-script")"
+grep -q 'left behind' "$work/check-start-script" && fail "[start-script] counted: $(cat "$work/check-start-script")"
+for made in start-runtime start-xvfb; do
+  grep -qF "not counted, made through a TMPDIR that no process of the run has: $(cat "$work/$made")" "$work/check-start-script" \
+    || fail "[start-script] $(cat "$work/$made") is not named: $(cat "$work/check-start-script")"
+  [[ -d "$(cat "$work/$made")" ]] || fail "[start-script] $(cat "$work/$made") was touched"
+  rm -rf -- "$(cat "$work/$made")"
 done
 
 # A test that leaves a folder in /tmp and one in its temporary folder, while the others run on.
@@ -133,7 +148,7 @@ rc=0
 check marked-outside "$marked_outside" || rc=$?
 [[ $rc -eq 0 ]] || fail "[marked-outside] failed ($rc): $(cat "$work/check-marked-outside")"
 for kind in alive killed; do
-  grep -qF "not counted, the run folder of a program outside the run: $(cat "$work/marked-$kind")" \
+  grep -qF "not counted, made through a TMPDIR that no process of the run has: $(cat "$work/marked-$kind")" \
     "$work/check-marked-outside" || fail "[marked-outside] the $kind maker's folder is not named: $(cat "$work/check-marked-outside")"
   [[ -f "$(cat "$work/marked-$kind")/.run" ]] || fail "[marked-outside] the $kind maker's folder was touched"
   rm -rf -- "$(cat "$work/marked-$kind")"
@@ -146,11 +161,17 @@ check marked-in-run 'folder=$(mktemp -d "$TMPDIR/Velquor-XXXXXX") && : >"$folder
 grep -q "left behind by the tests in the run's temporary folder: .*/Velquor-" "$work/check-marked-in-run" \
   || fail "[marked-in-run] the folder in the run's temporary folder is not named: $(cat "$work/check-marked-in-run")"
 
+# A folder of a program's name that a test made in /tmp itself is not the run's either: no process of
+# the run has /tmp as its TMPDIR. One named after a test program is.
 rc=0
-check after-others 'folder=$(mktemp -d "$WORK/tmp/Velquor-XXXXXX"); echo "$folder" >"$WORK/made-run"' || rc=$?
+check after-others 'folder=$(mktemp -d "$WORK/tmp/Velquor-XXXXXX"); echo "$folder" >"$WORK/made-run"
+  mktemp -d "$WORK/tmp/FakeLeft_tests.XXXXXX" >"$WORK/made-test"' || rc=$?
 [[ $rc -eq 1 ]] || fail "[after-others] exit $rc, not 1"
+grep -qF "left behind by the tests: $(cat "$work/made-test")" "$work/check-after-others" \
+  || fail "[after-others] the test program's folder is not named: $(cat "$work/check-after-others")"
 grep -qF "left behind by the tests: $(cat "$work/made-run")" "$work/check-after-others" \
-  || fail "[after-others] the folder is not named: $(cat "$work/check-after-others")"
+  && fail "[after-others] the program's folder is counted: $(cat "$work/check-after-others")"
+rm -rf -- "$(cat "$work/made-run")" "$(cat "$work/made-test")"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "TestLeftoversCheck: all cases passed"
