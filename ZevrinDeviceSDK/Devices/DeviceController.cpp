@@ -367,10 +367,20 @@ void DeviceController::notifyDeviceStateChanged()
         listener->deviceStateDidChange(this);
 }
 
-bool DeviceController::answersLastCommand(const Command& command) const
+bool DeviceController::answers(const Command& command, const Receipt& receipt)
 {
     return ZVDeviceCommandGetReceipt(detail::as<ZVDeviceCommandRef>(command.typeRef()))
-        && command.receipt().isEqualTo(m_lastReceipt);
+        && command.receipt().isEqualTo(receipt);
+}
+
+bool DeviceController::answersLastCommand(const Command& command) const
+{
+    return answers(command, m_lastReceipt);
+}
+
+bool DeviceController::awaitsAnswer(const Command&) const
+{
+    return false;
 }
 
 void DeviceController::commandDidRespond(const CommandResponse& response)
@@ -384,13 +394,15 @@ void DeviceController::commandDidRespond(const CommandResponse& response)
     if (m_commandPending && name != kZVDeviceCommandBeginCalibrate) {
         // A sent command carries a receipt; one without cannot be the pending one. The reading of a
         // button press says it came from the hardware.
+        const bool last = answersLastCommand(command);
         const bool userAnswer = name == kZVDeviceCommandMeasure
-            && command.argumentForKey(kZVDeviceCommandArgSource) == kZVDeviceCommandArgHardware
-            && !answersLastCommand(command) && takesButtonReadingWhilePending();
-        if (!userAnswer && !answersLastCommand(command))
+            && command.argumentForKey(kZVDeviceCommandArgSource) == kZVDeviceCommandArgHardware && !last
+            && takesButtonReadingWhilePending();
+        const bool awaited = !last && awaitsAnswer(command);
+        if (!userAnswer && !awaited && !last)
             return;
         // The command still on its way stays pending: its answer is yet to come.
-        if (!userAnswer)
+        if (last)
             m_commandPending = false;
     } else {
         m_commandPending = false;

@@ -107,9 +107,16 @@ protected:
     // while a command of this controller is still on its way: false, it waits for that command.
     virtual bool takesButtonReadingWhilePending() const;
 
+    // Whether the response to an earlier command than the last is still this controller's to
+    // handle: a step of its own chain of commands, which another command sent meanwhile must not cut.
+    virtual bool awaitsAnswer(const Command& command) const;
+
     // The response answers the command this controller sent last (not an earlier one, nor one the
     // instrument made for itself).
     bool answersLastCommand(const Command& command) const;
+    // The receipt of the command sent last, to know its answer by later.
+    const Receipt& lastReceipt() const { return m_lastReceipt; }
+    static bool answers(const Command& command, const Receipt& receipt);
     const std::vector<IDeviceControllerListener*>& listeners() const { return m_listeners; }
     // Calls fn for every listener over a copy of the list: a listener may remove itself meanwhile.
     template <typename Fn> void forEachListener(Fn fn) const

@@ -32,8 +32,34 @@ LM3DeviceController::~LM3DeviceController() noexcept(false) = default;
 
 void LM3DeviceController::measure()
 {
-    m_ledBeforeMeasurePending = true;
-    sendLed("FLASH", "0", "0.08", "1");
+    // A new measurement takes the place of any chain still on its way.
+    dropChain();
+    m_ledBeforeMeasurePending = sendLed("FLASH", "0", "0.08", "1");
+    if (m_ledBeforeMeasurePending)
+        awaitLastCommand();
+}
+
+void LM3DeviceController::awaitLastCommand()
+{
+    m_chainReceipt.emplace(lastReceipt());
+}
+
+bool LM3DeviceController::answersChain(const Command& command) const
+{
+    return m_chainReceipt && answers(command, *m_chainReceipt);
+}
+
+bool LM3DeviceController::awaitsAnswer(const Command& command) const
+{
+    return answersChain(command);
+}
+
+void LM3DeviceController::dropChain()
+{
+    m_chainReceipt.reset();
+    m_displaySetupPending = false;
+    m_measurePending = false;
+    m_ledBeforeMeasurePending = false;
 }
 
 std::string LM3DeviceController::internalCalibrationKey() const
@@ -51,8 +77,11 @@ bool LM3DeviceController::selectCalibration(const std::string& key, bool measure
     Command command = Command::withName(kZVDeviceCommandSetAttribute);
     command.setArgumentForKey(kInternalKey, "key");
     command.setArgumentForKey(key, "value");
+    dropChain();
     sendCommand(command);
     m_displaySetupPending = measureAfterwards;
+    if (measureAfterwards)
+        awaitLastCommand();
     return true;
 }
 
@@ -127,16 +156,17 @@ void LM3DeviceController::restartSequence()
     setCurrentStep(isAttached() && device() ? 1 : 0, true);
 }
 
-void LM3DeviceController::sendLed(const char* config, const char* offTime, const char* onTime, const char* repetition)
+bool LM3DeviceController::sendLed(const char* config, const char* offTime, const char* onTime, const char* repetition)
 {
     if (!isAttached() || !device())
-        return;
+        return false;
     Command command = Command::withName(kZVDeviceLumivar3CommandSetLed);
     command.setArgumentForKey(config, "LEDConfig");
     command.setArgumentForKey(offTime, "LEDOffTime");
     command.setArgumentForKey(onTime, "LEDOnTime");
     command.setArgumentForKey(repetition, "LEDRepetition");
     sendCommand(command);
+    return true;
 }
 
 void LM3DeviceController::setLedPatternLong()
@@ -161,8 +191,10 @@ void LM3DeviceController::switchLedOff()
 
 void LM3DeviceController::didCalibrate(const Command&, int) { }
 
-void LM3DeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
+void LM3DeviceController::didMeasure(const Command& command, const std::vector<Measurement>& measurements, int code)
 {
+    if (answersChain(command))
+        m_chainReceipt.reset();
     if (code != 0 || measurements.empty()) {
         reportError(this, code);
         return;
@@ -194,6 +226,8 @@ void LM3DeviceController::reportDeviceTo(IDeviceControllerListener* listener)
 
 void LM3DeviceController::onDeviceDisconnected()
 {
+    // The answer of a step on its way to the device that went is never coming.
+    dropChain();
     setCurrentStep(0, true);
     forEachListener([&](IDeviceControllerListener* listener) {
         if (auto* lm3 = dynamic_cast<LM3DeviceControllerListener*>(listener))
@@ -255,24 +289,29 @@ bool LM3DeviceController::handleDeviceResponse(const CommandResponse& response)
         });
         return true;
     }
+    // Each step of a chain goes on only on its own answer: another command's answer (the display
+    // selector's, the page's LED) is no step of it.
+    const bool chain = answersChain(response.command());
     if (name == kZVDeviceCommandSetAttribute) {
-        if (m_displaySetupPending && isAttached()) {
+        if (m_displaySetupPending && chain && isAttached()) {
             m_displaySetupPending = false;
             setScreenMeasureModeForDisplay(
                 DisplaySelector::getInstance()->getCurrentDisplayName().toUtf8().toStdString());
             m_measurePending = true;
+            awaitLastCommand();
             return true;
         }
-        if (m_measurePending && isAttached()) {
+        if (m_measurePending && chain && isAttached()) {
             m_measurePending = false;
             measure();
             return true;
         }
         return false;
     }
-    if (name == kZVDeviceLumivar3CommandSetLed && m_ledBeforeMeasurePending) {
+    if (name == kZVDeviceLumivar3CommandSetLed && m_ledBeforeMeasurePending && chain) {
         m_ledBeforeMeasurePending = false;
         DeviceController::measure();
+        awaitLastCommand();
         return true;
     }
     return false;

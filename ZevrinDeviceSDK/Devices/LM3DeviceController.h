@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,18 @@ protected:
     DeviceControllerStep nextStep() override;
     void notifyStep() override;
     bool handleDeviceResponse(const CommandResponse& response) override;
+    bool awaitsAnswer(const Command& command) const override;
 
 private:
-    void sendLed(const char* config, const char* offTime, const char* onTime, const char* repetition);
+    bool sendLed(const char* config, const char* offTime, const char* onTime, const char* repetition);
+    // The command just sent is the measurement chain's step whose answer sends the next one.
+    void awaitLastCommand();
+    bool answersChain(const Command& command) const;
+    void dropChain();
+
+    // The receipt of the chain's step on its way: its answer is awaited whatever else was sent
+    // meanwhile. Held only while it is awaited.
+    std::optional<Receipt> m_chainReceipt;
 
     bool m_measurePending = false;
     // The calibration file last found missing, so that its absence is logged once.

@@ -1,7 +1,9 @@
 // The colorimeter's controller on the simulated "lm3", the display selector and the edition.
 #include "InstrumentControllerTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Customization.h"
 #include "DeviceException.h"
@@ -266,6 +268,59 @@ TEST_F(LM3ControllerTest, ErrorsAndMeasurementsOutsideStepThree)
     lm3().setLedPatternShort();
     pump();
     EXPECT_EQ(listener.calls, std::vector<std::string>({ "didFail:21", "step:6" }));
+}
+
+// Another part of the program sends its own command while a measurement's chain waits for an
+// answer (the display selector asks for the corrections on every step change, the page sets the
+// LED): the chain goes on, and the reading reaches the page. A chain left from a device that went
+// away does not start anything once it is back.
+TEST_F(LM3ControllerTest, AMeasurementGoesOnWhenAnotherCommandIsSentMeanwhile)
+{
+    SimulatedInstrument& sim = plugged();
+    PlainListener page;
+    listen(lm3(), page);
+    lm3().restartSequence();
+    lm3().beginSequence();
+    ASSERT_EQ(lm3().currentStep(), 3);
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        { "measure, then the corrections", [] { lm3().measure(); }, [] { lm3().requestCalibrations(); } },
+        { "measure, then an LED pattern", [] { lm3().measure(); }, [] { lm3().setLedPatternLong(); } },
+        { "another correction, then the corrections", [] { lm3().selectCalibration("X"); },
+            [] { lm3().requestCalibrations(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setAttribute("Calibration_InternalKey", SimValue::ofText("Y"));
+        pump();
+        page.clear();
+        c.start();
+        c.meanwhile();
+        ASSERT_TRUE(pumpUntil([&page] { return !page.measurements.empty(); }))
+            << describe(sim.receivedCommands()).back();
+        EXPECT_EQ(page.measurements.size(), 1u);
+        EXPECT_FALSE(page.has("didFail:0"));
+    }
+
+    // Gone in the middle of a chain and back: the old chain's answer never comes, and nothing is
+    // measured unasked once the device is back.
+    page.clear();
+    sim.clearReceivedCommands();
+    sim.scriptNextAnswer({ Instruments::SimScript::Kind::NoAnswer, 0 });
+    lm3().measure();
+    pump();
+    sim.unplug();
+    pump();
+    sim.plug();
+    pump();
+    lm3().setLedPatternLong();
+    pump();
+    const std::vector<std::string> sent = describe(sim.receivedCommands());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("Measure")), 0) << sent.back();
+    EXPECT_TRUE(page.measurements.empty());
 }
 
 // Fifty patches as a display page measures them: the correction is chosen once, then each patch
