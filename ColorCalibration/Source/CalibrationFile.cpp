@@ -1,5 +1,6 @@
 #include "CalibrationFile.h"
 
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QFile>
 
@@ -112,13 +113,18 @@ void CalibrationReader::refuseCostlyMarkup(const QString& text)
         throw CalException(refused);
 }
 
-QString CalibrationReader::readBounded(QFile& file, const QString& path)
+QString CalibrationReader::readBounded(const QString& path)
 {
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
+    QByteArray bytes;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    if (read == filesave::PlainRead::TooLarge)
         throw CalException(QStringLiteral("Calibration file '%1' is larger than %2 MB: such a file is not read.")
                                .arg(path)
                                .arg(kMaxFileSize / (1024 * 1024)));
+    if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew)
+        throw CalException(filesave::plainFileRefusal(read, path));
+    if (read != filesave::PlainRead::Read)
+        throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
     return decodeUpToZero(bytes);
 }
 
@@ -146,11 +152,8 @@ bool CalibrationReader::readHeader(const QString& path, QString& schema, QString
 bool CalibrationReader::readHeaderText(const QString& path, QString& text)
 {
     logMessage(QStringLiteral("Check version of file '%1'...").arg(path));
-    QFile file(path);
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
-        text = readBounded(file, path);
+        text = readBounded(path);
         return true;
     } catch (const CalException& e) {
         logError(CC_LOCATION, e.message());
@@ -222,12 +225,8 @@ CalibrationReader* CalibrationReader::factory(const QString& path, const QString
 
 QString CalibrationReader::takeText()
 {
-    if (!_haveText) {
-        QFile file(_fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
-        return readBounded(file, _fileName);
-    }
+    if (!_haveText)
+        return readBounded(_fileName);
     _haveText = false;
     return std::exchange(_text, QString());
 }

@@ -54,8 +54,9 @@ protected:
     // The same from the text before any reader parses it, and a start tag of more attributes (or
     // an element of more namespaces in scope) than a calibration file ever holds.
     static void refuseCostlyMarkup(const QString& text);
-    // The text of the open file up to its first zero; a file beyond the size bound is thrown out.
-    static QString readBounded(QFile& file, const QString& path);
+    // The text of the file up to its first zero; a file that cannot be opened, is no plain file,
+    // grows while it is read or is beyond the size bound is thrown out.
+    static QString readBounded(const QString& path);
     // The whole text of the file, bounded; false (with a log line) when it cannot be read.
     static bool readHeaderText(const QString& path, QString& text);
     // The header of the text; false (with a log line) when it is refused or incomplete.

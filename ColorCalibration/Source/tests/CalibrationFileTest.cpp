@@ -3,14 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "CalException.h"
 #include "CalibrationFile.h"
+#include "ChildPeakMemory.h"
 #include "CostlyStartTags.h"
 #include "Logger.h"
 #include "QtTestApplication.h"
 #include "SimulatedMonitor.h"
+#include "UnwrittenFiles.h"
 
 using namespace ColorCalibration;
 using namespace calibtest;
@@ -124,6 +127,41 @@ TEST_F(CalibrationFileTest, AStateWrittenAndReadBackIsEqualAndItsHeaderIsPlain)
     QString text;
     ASSERT_TRUE(reader.readText(text));
     EXPECT_TRUE(text.contains("<Calibration contrast=\"65\""));
+}
+
+TEST_F(CalibrationFileTest, AFifoNobodyWritesOrADeviceIsRefusedAtOnceAsNoPlainFile)
+{
+    const QString fifoPath = folder.filePath("fifo.xml");
+    VelquorTest::UnwrittenFifo fifo(QFile::encodeName(fifoPath).toStdString());
+    ASSERT_TRUE(fifo.made());
+    const QString devicePath = folder.filePath("device.xml");
+    ASSERT_TRUE(QFile::link("/dev/null", devicePath));
+    for (const QString& path : { fifoPath, devicePath }) {
+        SCOPED_TRACE(path.toStdString());
+        const QString sentence = QStringLiteral("The file %1 is not read: it is no plain file, so its size cannot be "
+                                                "checked.")
+                                     .arg(QFileInfo(path).fileName());
+        // In a child, killed after 20 s: the old reader waited in open() for a writer.
+        const ChildPeakMemory run = runInChild(
+            [this, &path, &sentence] {
+                messages.lines.clear();
+                QString schema, variant, identifier;
+                if (CalibrationReader::readHeader(path, schema, variant, identifier))
+                    return 1;
+                if (!messages.contains(sentence))
+                    return 2;
+                // The body's own read, as a reader made without the factory does it.
+                messages.lines.clear();
+                TestReader reader(path);
+                QString text;
+                if (reader.readText(text))
+                    return 3;
+                return messages.contains(sentence) ? 0 : 4;
+            },
+            20);
+        EXPECT_TRUE(run.finished) << "the reader waited on the file";
+        EXPECT_EQ(run.result, 0);
+    }
 }
 
 TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)

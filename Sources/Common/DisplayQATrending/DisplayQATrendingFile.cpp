@@ -1,5 +1,6 @@
 #include "DisplayQATrendingFile.h"
 
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
@@ -36,21 +37,20 @@ void logRefusedTrend(const QString& hardwareId, const QString& reason)
                             .arg(QFileInfo(DisplayQATrendingFile::trendFilePath(hardwareId)).fileName(), reason));
 }
 
-// The whole file, or false (with a log line) when it cannot be read or is beyond the size bound.
-bool readBounded(const QString& hardwareId, QFile& in, QByteArray* content)
+// The whole file, or false (with a log line) when it cannot be read, is no plain file, grows while
+// it is read or is beyond the size bound.
+bool readBounded(const QString& hardwareId, const QString& path, QByteArray* content)
 {
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    // A file past the bound is not read at all.
-    if (in.isSequential() || in.size() <= DisplayQATrendingFile::kMaxFileSize) {
-        *content = in.read(DisplayQATrendingFile::kMaxFileSize + 1);
-        if (content->size() <= DisplayQATrendingFile::kMaxFileSize)
-            return true;
-    }
+    const filesave::PlainRead read = filesave::readPlainFile(path, DisplayQATrendingFile::kMaxFileSize, *content);
+    if (read == filesave::PlainRead::Read)
+        return true;
     content->clear();
-    logRefusedTrend(hardwareId,
-        QStringLiteral("it is larger than %1 MB, more than any trend holds.")
-            .arg(DisplayQATrendingFile::kMaxFileSize / (1024 * 1024)));
+    if (read == filesave::PlainRead::TooLarge)
+        logRefusedTrend(hardwareId,
+            QStringLiteral("it is larger than %1 MB, more than any trend holds.")
+                .arg(DisplayQATrendingFile::kMaxFileSize / (1024 * 1024)));
+    else if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew)
+        logRefusedTrendText(filesave::plainFileRefusal(read, path));
     return false;
 }
 
@@ -164,11 +164,8 @@ bool DisplayQATrendingFile::openTrendFile(
     if (!exists && !create)
         return false;
     QByteArray content;
-    if (exists) {
-        QFile in(path);
-        if (!readBounded(hardwareId, in, &content))
-            return false;
-    }
+    if (exists && !readBounded(hardwareId, path, &content))
+        return false;
     if (!content.isEmpty()) {
         if (!parseTrendDocument(content, document, root))
             return false;
@@ -244,11 +241,10 @@ QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwa
 
 QMap<QString, double> DisplayQATrendingFile::readTrendEntries(const QString& hardwareId)
 {
-    QFile in(trendFilePath(hardwareId));
+    const QString path = trendFilePath(hardwareId);
     QByteArray content;
-    if (!in.exists() || !readBounded(hardwareId, in, &content))
+    if (!QFileInfo::exists(path) || !readBounded(hardwareId, path, &content))
         return {};
-    in.close();
     // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
     // reads as no trend.
     QMap<QString, double> data;

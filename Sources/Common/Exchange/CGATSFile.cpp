@@ -1,6 +1,8 @@
 #include "CGATSFile.h"
 
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,21 +93,26 @@ int CGATSFile::detectFileVersion(QIODevice& device)
     return -1;
 }
 
-bool CGATSFile::openForReading(const QString& path, QFile& file, const QString& failureMessage)
+bool CGATSFile::openForReading(const QString& path, QBuffer& file, const QString& failureMessage)
 {
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A file from outside is parsed in memory, read once: a device, an oversized file or one that
+    // grows while it is read is refused, and the parse never reads past the size that was checked.
+    QByteArray bytes;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    if (read == filesave::PlainRead::Unopened || read == filesave::PlainRead::Failed) {
         mainLog()->error(VELQUOR_LOCATION, failureMessage.arg(path));
         return false;
     }
-    // A file from outside is parsed in memory: a device or an oversized file is refused first.
-    if (file.isSequential() || file.size() > kMaxFileSize) {
+    if (read != filesave::PlainRead::Read) {
+        const QString refusal = filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.").arg(path).arg(kMaxFileSize));
-        file.close();
+            refusal.isEmpty()
+                ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.").arg(path).arg(kMaxFileSize)
+                : refusal);
         return false;
     }
-    return true;
+    file.setData(bytes);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text);
 }
 
 namespace {
@@ -136,7 +143,7 @@ bool CGATSFile::askMeasurementCondition(CGATSHeaderInfo& header)
 
 int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* callerHeader)
 {
-    QFile file;
+    QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Unable to load file: %1")))
         return ReadFailed;
     QTextStream stream(&file);
@@ -221,7 +228,7 @@ int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* 
 
 int CGATSFile::readPatches(const QString& path, CGATSHeaderInfo& header, QList<ZVCT::Patch>& patches)
 {
-    QFile file;
+    QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Unable to load file: %1")))
         return ReadFailed;
     QTextStream stream(&file);
@@ -274,9 +281,12 @@ bool CGATSFile::applyCalibrationStandard(int& declared, int& target, QList<ZVCT:
 
 QString CGATSFile::makeTempCopy(const QString& path)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly) || source.isSequential() || source.size() > kMaxFileSize) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to open file: %1").arg(path));
+    QByteArray bytes;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    if (read != filesave::PlainRead::Read) {
+        const QString refusal = filesave::plainFileRefusal(read, path);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to open file: %1").arg(path) : refusal);
         return QString();
     }
 
@@ -287,13 +297,10 @@ QString CGATSFile::makeTempCopy(const QString& path)
     const QString copyPath = folder->isValid() ? folder->filePath(QFileInfo(path).fileName()) : QString();
     filesave::SaveFile copy(copyPath);
     if (copyPath.isEmpty() || !copy.open(QIODevice::WriteOnly)) {
-        source.close();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(copyPath));
         return QString();
     }
 
-    const QByteArray bytes = source.readAll();
-    source.close();
     QByteArray converted;
     converted.reserve(bytes.size());
     for (int i = 0; i < bytes.size(); ++i) {
@@ -312,7 +319,7 @@ QString CGATSFile::makeTempCopy(const QString& path)
 
 CGATSFile* CGATSFile::createFromFile(const QString& path, CGATSOptionsInfo& options)
 {
-    QFile file;
+    QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Error opening file: %1")))
         return nullptr;
     const int version = detectFileVersion(file);

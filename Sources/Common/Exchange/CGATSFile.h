@@ -159,8 +159,9 @@ protected:
     // The file's line number of the line that follows the first BEGIN_DATA line; 0 when there is
     // none. The stream is left after the BEGIN_DATA line.
     static int findBeginData(QTextStream& stream);
-    // Opens the file for reading, refusing what is not a bounded regular file; logs on failure.
-    static bool openForReading(const QString& path, class QFile& file, const QString& failureMessage);
+    // The file's bytes in a buffer open for reading, refusing what is not a bounded regular file or
+    // grows while it is read; logs on failure.
+    static bool openForReading(const QString& path, class QBuffer& file, const QString& failureMessage);
     // Reads the header lines, up to the data, into headerLines; false for a one-line file or a
     // line beyond the length limit (logged).
     bool collectHeaderLines(QTextStream& stream);

@@ -1,5 +1,6 @@
 #include "CGATSFormavex5SpectralFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextStream>
 
@@ -27,7 +28,7 @@ int CGATSFormavex5SpectralFile::targetKind()
 
 int CGATSFormavex5SpectralFile::readReference(const QString& path, QList<ZVCT::Patch>& patches)
 {
-    QFile file;
+    QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Unable to load file: %1")))
         return ReadFailed;
     QTextStream stream(&file);

@@ -1,5 +1,6 @@
 #include "CGATSIT8CIELabFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextStream>
 
@@ -43,7 +44,7 @@ int CGATSIT8CIELabFile::readReference(const QString& path, QList<ZVCT::Patch>& p
 
 int CGATSIT8CIELabFile::readReferenceFile(const QString& path, QList<ZVCT::Patch>& patches, bool waitCursor)
 {
-    QFile file;
+    QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Unable to load file: %1")))
         return ReadFailed;
     QTextStream stream(&file);

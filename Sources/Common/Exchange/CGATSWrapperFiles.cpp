@@ -1,5 +1,6 @@
 // Loading and exporting through CGATSWrapper: the save dialog's filter picks the writer, a custom
 // export asks for its options first, and a load tells the older product's files by the first line.
+#include "FileSave/PlainFileQt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,9 +126,12 @@ int CGATSWrapper::loadFile(const QString& path, TestChartInfo* chart)
 
 int CGATSWrapper::detectVersion(const QString& path)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    QFile source;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(source, path, QIODevice::ReadOnly | QIODevice::Text, opened)) {
+        const QString refusal = filesave::plainFileRefusal(opened, path);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
         return -1;
     }
     // Only the first line decides; a file from outside is read no further than one bounded line.

@@ -1,11 +1,13 @@
 #include "TabDelimitedFileReader.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
-#include "FileSave/SaveFile.h"
 #include <QTextStream>
 #include <QVector>
 
@@ -230,12 +232,16 @@ bool TabDelimitedFileReader::hasAtMostOneLine(QTextStream& stream)
 
 QString TabDelimitedFileReader::convertLineEnds(const QString& path)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (filesave::readPlainFile(path, kMaxFileSize, bytes) != filesave::PlainRead::Read) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to open file: %1").arg(path));
         return QString();
     }
+    return convertedCopy(path, bytes);
+}
 
+QString TabDelimitedFileReader::convertedCopy(const QString& path, const QByteArray& bytes)
+{
     // The source may lie in the temporary folder itself: the copy never takes its place.
     const QString folder = Utilities::temporaryFolder() + QLatin1Char('/');
     const QString sourcePath = QFileInfo(path).absoluteFilePath();
@@ -247,12 +253,9 @@ QString TabDelimitedFileReader::convertLineEnds(const QString& path)
     // A scratch copy for the reader, not a user's file: written plainly, with no wait for the disk.
     QFile copy(copyPath);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        source.close();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(copyPath));
         return QString();
     }
-    const QByteArray bytes = source.readAll();
-    source.close();
 
     QByteArray converted;
     converted.reserve(bytes.size());
@@ -320,29 +323,33 @@ int TabDelimitedFileReader::loadFile(
 int TabDelimitedFileReader::loadFileFrom(
     const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition, bool mayConvert)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
-        return kNotLoaded;
-    }
-    // A pipe has no size to check, and no chart comes from one.
-    if (file.isSequential() || file.size() > kMaxFileSize) {
-        m_refusal = file.isSequential()
-            ? QObject::tr("The file %1 is not read: it is no plain file, so its size cannot be checked.")
+    // Read once, whole: a pipe has no size to check and no chart comes from one, and a file still
+    // being written is read no further than the size it was checked at.
+    QByteArray bytes;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew
+        || read == filesave::PlainRead::TooLarge) {
+        m_refusal = read == filesave::PlainRead::TooLarge
+            ? QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
                   .arg(QFileInfo(path).fileName())
-            : QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
-                  .arg(QFileInfo(path).fileName())
-                  .arg(kMaxFileSize / (1024 * 1024));
+                  .arg(kMaxFileSize / (1024 * 1024))
+            : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return kNotLoaded;
     }
+    if (read != filesave::PlainRead::Read) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return kNotLoaded;
+    }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
     QTextStream stream(&file);
 
     // A file of rows that reads as one line ends its lines with carriage returns alone. The copy is
     // read as it stands, even when it still holds a single line.
     if (mayConvert && hasAtMostOneLine(stream)) {
         file.close();
-        return loadFileFrom(convertLineEnds(path), reference, askCondition, false);
+        return loadFileFrom(convertedCopy(path, bytes), reference, askCondition, false);
     }
     stream.seek(0);
 

@@ -5,6 +5,7 @@
 #ifndef VELQUOR_TABDELIMITEDFILEREADER_H
 #define VELQUOR_TABDELIMITEDFILEREADER_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,8 @@ public:
     const TabDelimitedInfo& info() const { return m_info; }
 
 private:
+    // The copy of convertLineEnds, made of the bytes already read.
+    static QString convertedCopy(const QString& path, const QByteArray& bytes);
     int loadFileFrom(
         const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition, bool mayConvert);
 

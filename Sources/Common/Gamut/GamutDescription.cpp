@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "FileSave/PlainFileQt.h"
+#include "MainLog.h"
+
 QList<QColor> GamutDescription::gamutSurfacePalette;
 QList<QColor> GamutDescription::gamutLinePalette;
 
@@ -227,9 +230,15 @@ void GamutDescription::sortFacesByDepth(const float m[16])
 
 bool GamutDescription::loadFromFile(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened without waiting: a FIFO that nobody writes is refused, not waited on.
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, filePath, QIODevice::ReadOnly | QIODevice::Text, opened)) {
+        const QString refusal = filesave::plainFileRefusal(opened, filePath);
+        if (!refusal.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, refusal);
         return false;
+    }
     releaseArrays();
     vertices.reserve(size_t(std::max(vertexCapacity, 0)));
     faces.reserve(size_t(std::max(faceCapacity, 0)));

@@ -1,10 +1,11 @@
 // Saving the printer patch set and loading one from a file or from a profile.
 #include "PatchSetModel.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -101,9 +102,15 @@ bool PatchSetModel::loadPatchSetFile(const QString& path)
 
 bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy)
 {
-    QFile file(path);
-    if (!m_chart || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    // Asked without waiting: a FIFO that nobody writes would hold the window.
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!m_chart || !filesave::openPlainFile(file, path, QIODevice::ReadOnly | QIODevice::Text, opened)) {
+        const QString refusal = m_chart ? filesave::plainFileRefusal(opened, path) : QString();
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        if (!refusal.isEmpty())
+            WorkFlow::showCriticalMessage(refusal);
         return false;
     }
     emit sgAnimateUpdate(kPatchSetStep);

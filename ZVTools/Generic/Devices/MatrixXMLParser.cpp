@@ -1,5 +1,6 @@
 #include "MatrixXMLParser.h"
 
+#include "FileSave/PlainFileQt.h"
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -61,8 +62,14 @@ bool MatrixXMLParser::parse(const QString& path, QString& errorText)
 
 bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray content;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, content);
+    if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew) {
+        errorText = filesave::plainFileRefusal(read, path);
+        displayLog()->error(VELQUOR_LOCATION, errorText);
+        return false;
+    }
+    if (read != filesave::PlainRead::Read && read != filesave::PlainRead::TooLarge) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to parse xml file %1").arg(path));
         errorText = tr("Failed to parse xml file %1").arg(path);
         return false;
@@ -70,8 +77,7 @@ bool MatrixXMLParser::parseFile(const QString& path, QString& errorText)
     // The stream reader resolves no external entities; declared ones are refused before any use,
     // an internal subset (and a start tag of too many attributes) from the bytes, before the
     // reader pays for it.
-    const QByteArray content = file.read(kMaxFileSize + 1);
-    if (content.size() > kMaxFileSize) {
+    if (read == filesave::PlainRead::TooLarge) {
         const QString reason = QStringLiteral("the file is larger than %1 MB, more than any technology list holds.")
                                    .arg(kMaxFileSize / (1024 * 1024));
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(reason));

@@ -1,10 +1,14 @@
 #include "GzipText.h"
 
 #include <QByteArray>
+#include <QFile>
+
+#include <unistd.h>
 
 #include <zlib.h>
 
 #include "Customization.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 
 namespace {
@@ -24,9 +28,20 @@ void logError(const QString& text)
 bool readGzipText(const QString& fileName, QString& text)
 {
     text.clear();
-    gzFile file = gzopen(fileName.toUtf8().constData(), "rb");
-    if (!file)
+    // Opened without waiting: a FIFO that nobody writes is refused, not waited on.
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    const int fd = filesave::openPlainFile(QFile::encodeName(fileName).constData(), opened);
+    if (fd < 0) {
+        const QString refusal = filesave::plainFileRefusal(opened, fileName);
+        if (!refusal.isEmpty())
+            logError(refusal);
         return false;
+    }
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
     gzbuffer(file, 256 * 1024);
     QByteArray bytes;
     bool failed = false;

@@ -1,0 +1,26 @@
+// The plain-file read for Qt readers: a QFile on a plain file, opened without waiting, or the whole
+// file within a bound, with the sentence the user reads when a file is refused for what it is.
+#ifndef FILESAVE_PLAINFILEQT_H
+#define FILESAVE_PLAINFILEQT_H
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "FileSave/PlainFile.h"
+
+namespace filesave {
+
+// file open on the plain file at path (it closes the descriptor); false with the reason in status.
+bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode, PlainRead& status);
+
+// The whole plain file at path, at most bound bytes; nothing unless the status is Read.
+PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes);
+
+// What the user is told of a file that is no plain file or grew while it was read; empty for any
+// other status, whose sentence is the reader's own (its bound, its kind of file).
+QString plainFileRefusal(PlainRead status, const QString& path);
+
+} // namespace filesave
+
+#endif

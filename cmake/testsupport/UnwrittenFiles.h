@@ -1,0 +1,148 @@
+// Files a reader must neither wait on nor follow: a FIFO that nobody writes, and a file that a
+// writer keeps appending to from the moment it is first read. Run the reader in a child
+// (ChildPeakMemory.h): a reader that waits is killed on the child's timeout, not left hanging.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace VelquorTest {
+
+// Bytes this process has read through read(2) and its kind so far (/proc/self/io), -1 if unknown.
+inline long long bytesReadSoFar()
+{
+    FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return -1;
+    long long value = -1;
+    char key[32] = {};
+    long long number = 0;
+    while (std::fscanf(io, "%31s %lld", key, &number) == 2) {
+        if (std::string(key) == "rchar:") {
+            value = number;
+            break;
+        }
+    }
+    std::fclose(io);
+    return value;
+}
+
+// A FIFO at path that nobody writes; removed with the object.
+class UnwrittenFifo {
+public:
+    explicit UnwrittenFifo(std::string path)
+        : m_path(std::move(path))
+        , m_made(::mkfifo(m_path.c_str(), 0600) == 0)
+    {
+    }
+    ~UnwrittenFifo() { ::unlink(m_path.c_str()); }
+    UnwrittenFifo(const UnwrittenFifo&) = delete;
+    UnwrittenFifo& operator=(const UnwrittenFifo&) = delete;
+    bool made() const { return m_made; }
+
+private:
+    std::string m_path;
+    bool m_made;
+};
+
+// The file at path holds start; from its first read on, a writer appends piece after piece until
+// stop() or until the file holds cap bytes. Removed with the object.
+class GrowingFile {
+public:
+    GrowingFile(std::string path, const std::string& start, const std::string& piece, size_t cap)
+        : m_path(std::move(path))
+        , m_cap(cap)
+    {
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const bool written = ::write(fd, start.data(), start.size()) == ssize_t(start.size());
+        ::close(fd);
+        m_size = start.size();
+        // The watch is in place before any reader: its first read is never missed.
+        m_watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (!written || m_watch < 0 || ::inotify_add_watch(m_watch, m_path.c_str(), IN_ACCESS) < 0
+            || ::pipe2(m_stop, O_CLOEXEC) != 0)
+            return;
+        while (m_chunk.size() < (1u << 20))
+            m_chunk += piece;
+        m_writer = std::thread([this] { run(); });
+        m_ready = true;
+    }
+    ~GrowingFile()
+    {
+        stop();
+        if (m_watch >= 0)
+            ::close(m_watch);
+        for (int fd : m_stop) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ::unlink(m_path.c_str());
+    }
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+
+    bool ready() const { return m_ready; }
+    size_t startSize() const { return m_size; }
+    // Whether the writer had begun: the file was read while it grew.
+    bool grew() const { return m_began; }
+
+    void stop()
+    {
+        if (!m_writer.joinable())
+            return;
+        m_stopping = true;
+        const char byte = 0;
+        (void)!::write(m_stop[1], &byte, 1);
+        m_writer.join();
+    }
+
+private:
+    void run()
+    {
+        pollfd waits[2] = { { m_watch, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        while (!m_stopping) {
+            if (::poll(waits, 2, -1) < 0)
+                continue;
+            // A read that came before stop() is seen first: its event was queued first.
+            if (waits[0].revents)
+                break;
+            if (waits[1].revents)
+                return;
+        }
+        m_began = true;
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        size_t size = m_size;
+        while (!m_stopping && size < m_cap) {
+            const ssize_t n = ::write(fd, m_chunk.data(), m_chunk.size());
+            if (n <= 0)
+                break;
+            size += size_t(n);
+        }
+        ::close(fd);
+    }
+
+    std::string m_path;
+    size_t m_cap;
+    size_t m_size = 0;
+    std::string m_chunk;
+    int m_watch = -1;
+    int m_stop[2] = { -1, -1 };
+    std::thread m_writer;
+    std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_began { false };
+    bool m_ready = false;
+};
+
+} // namespace VelquorTest
