@@ -590,7 +590,8 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         return;
     if (chart && chart->hasAnyMeasurement())
         dropReadings(*chart);
-    // Another instrument's choice is a new layout whatever pages it gives, said once.
+    // The sheets printed for another instrument are not this one's, whatever pages it gives; the
+    // instrument and pages they were printed for are. Said once.
     m_model->chooseMeasurementDevice(kind);
     m_currentDevice = kind;
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
