@@ -68,6 +68,9 @@ QString IccProfileModel::completeProfileName() const
 
 bool IccProfileModel::startProfileCreation()
 {
+    // A build asked for replaces the profile shown, also when it cannot start: the page then
+    // shows none, and none stays current behind it.
+    m_currentProfilePath.clear();
     const QString fileName = safeProfileFileName(getProfileName());
     if (fileName.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, tr("Profile file name is missing."));
@@ -81,7 +84,6 @@ bool IccProfileModel::startProfileCreation()
         delete m_profilingThread;
         m_profilingThread = nullptr;
     }
-    m_currentProfilePath.clear();
     m_profilingThread = ProfileBuildThread::create(WorkflowModel::getCurrentWorkflowType());
     if (!m_profilingThread) {
         mainLog()->error(VELQUOR_LOCATION,

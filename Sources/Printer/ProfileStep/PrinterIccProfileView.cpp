@@ -68,7 +68,7 @@ PrinterIccProfileView::PrinterIccProfileView(PrinterIccProfileModel* model, QWid
     setInkButtonsVisible(true);
     if (m_printerModel) {
         connect(m_printerModel, &IccProfileModel::sgProfileCreationFinish, this,
-            &PrinterIccProfileView::onProfileCreationFinish);
+            qOverload<bool, const QString&, int>(&PrinterIccProfileView::onProfileCreationFinish));
         connect(m_printerModel, &IccProfileModel::sgProfileLoaded, this, &PrinterIccProfileView::onProfileLoaded);
         // A profile loaded (not one just built) names the chart its measurements came with.
         connect(m_printerModel, &IccProfileModel::sgUpdateIndependentTitleString, this,
@@ -189,6 +189,14 @@ void PrinterIccProfileView::onProfileCreationFinish(bool result, const QString& 
         WorkFlow::showCriticalMessage(profileCreationErrorText(errorText, status));
     }
     onRunProgressTimer(false);
+    onUpdateView();
+}
+
+void PrinterIccProfileView::onProfileCreationFinish(bool result, int status)
+{
+    IccProfileView::onProfileCreationFinish(result, status);
+    emit sgWorkflowStepSetGreen(
+        kIccProfileStep, m_printerModel ? m_printerModel->isBuildSuccessful(result, status) : result);
     onUpdateView();
 }
 

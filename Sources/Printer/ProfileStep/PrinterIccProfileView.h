@@ -49,6 +49,8 @@ public slots:
     void onRunProgressTimer(bool run) override;
     void onTimeout();
     void onProfileCreationFinish(bool result, const QString& errorText, int status);
+    // A build that could not start ends here: no profile is current, nothing ticked or compared.
+    void onProfileCreationFinish(bool result, int status) override;
     void onProfileLoaded() override;
     void on_cbHotFolder_activated(const QString& text) override;
     void on_btnHotFolferPlus_clicked() override;

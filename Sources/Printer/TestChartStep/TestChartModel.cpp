@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopedValueRollback>
 #include "FileSave/SaveFile.h"
 #include <QTextCodec>
 
@@ -325,6 +326,31 @@ void TestChartModel::setMeasurementDevice(MeasurementDevice kind)
     setPatchWidthPercent(patchWidth());
     setPatchHeightPercent(effectivePatchHeight());
     sendBoth();
+}
+
+void TestChartModel::chooseMeasurementDevice(MeasurementDevice kind)
+{
+    if (!m_chart)
+        return;
+    const bool marked = m_chart->isLayoutUnprinted();
+    {
+        const QScopedValueRollback<bool> choosing(m_choosingDevice, true);
+        setMeasurementDevice(kind);
+        // Laid out with the instrument's patch sizes, as the preview will be.
+        if (m_generator) {
+            m_generator->createGenerator(*m_chart);
+            noteLayout();
+        }
+    }
+    if (inPrinterQA() || m_chart->isControlWedge() || !laidOutAsPrinted(pageLayout())) {
+        m_chart->setLayoutUnprinted(true);
+        emit sgChartLaidOutAnew();
+        return;
+    }
+    // The instrument and pages printed again: the sheets at hand are the chart's.
+    m_chart->setLayoutUnprinted(false);
+    if (marked && m_printedSheets)
+        emit sgChartLaidOutAsPrinted();
 }
 
 void TestChartModel::reapplyMeasurementDevice()
@@ -735,7 +761,8 @@ int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& tit
     m_chart->setTitleString(title);
     if (m_generator)
         m_generator->createGenerator(*m_chart);
-    takeLayout();
+    // The chart file's pages are the ones printed from it: they are measured as they are.
+    takeLayout(true);
     sendPreview();
     emit sgUpdateView();
     emit sgTestChartInfoUpdated();
@@ -791,6 +818,10 @@ bool TestChartModel::saveTestChart(const QString& fileName, const QString& selec
     mainLog()->info(QStringLiteral("Saved Test Chart: ") + fileName);
     if (m_chart->barCodeEnabled())
         testChartSaved = true;
+    // The saved file is the chart to print and measure: its pages are the ones to measure.
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    takeLayout(true);
     sendBoth();
     return saved;
 }
@@ -806,7 +837,7 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
     if (newWorkflow)
         m_chart->setMeasurementMode(kDualScan);
     // Nothing is known of a new workflow's sheets; a workflow read from a file comes as it was
-    // printed, if it was.
+    // printed, if it was (its layout is taken below).
     m_chart->setLayoutUnprinted(false);
     if (m_generator)
         m_generator->createGenerator(*m_chart);
@@ -834,9 +865,23 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
     // The chart as the workflow starts or was read is laid out as it was printed, if it was.
     if (m_generator)
         m_generator->createGenerator(*m_chart);
-    takeLayout();
+    takeLayout(false);
     if (newWorkflow)
         emit sgWorkflowStarted();
+}
+
+void TestChartModel::notePrinted()
+{
+    takeLayout(true);
+}
+
+void TestChartModel::noteNewChart()
+{
+    if (!m_chart)
+        return;
+    m_printed.clear();
+    m_printedSheets = false;
+    m_chart->setLayoutUnprinted(true);
 }
 
 QVector<qint64> TestChartModel::pageLayout() const
@@ -867,18 +912,55 @@ QVector<qint64> TestChartModel::pageLayout() const
 void TestChartModel::noteLayout()
 {
     const QVector<qint64> now = pageLayout();
-    if (now.isEmpty() || now == m_laidOut)
+    if (now.isEmpty())
+        return;
+    // Pages that stay as printed serve an instrument the chart follows (one plugged) too; one the
+    // user chooses is told apart below.
+    if (!m_choosingDevice && !m_chart->isLayoutUnprinted() && now == m_printed)
+        m_printedDevice = m_chart->measurementDevice();
+    if (now == m_laidOut)
         return;
     const bool samePatches = !m_laidOut.isEmpty() && m_laidOut.last() == now.last();
     m_laidOut = now;
     // A control wedge keeps the wedge's own layout, the one its proofs were printed with.
-    if (!samePatches || inPrinterQA() || m_chart->isControlWedge())
+    if (inPrinterQA() || m_chart->isControlWedge())
         return;
+    if (!samePatches) {
+        if (!m_chart->isLayoutUnprinted()) {
+            m_printed = now;
+            m_printedDevice = m_chart->measurementDevice();
+            m_printedSheets = false;
+        }
+        return;
+    }
+    if (laidOutAsPrinted(now)) {
+        clearUnprintedMark();
+        return;
+    }
     m_chart->setLayoutUnprinted(true);
-    emit sgChartLaidOutAnew();
+    if (!m_choosingDevice)
+        emit sgChartLaidOutAnew();
 }
 
-void TestChartModel::takeLayout()
+bool TestChartModel::laidOutAsPrinted(const QVector<qint64>& layout) const
+{
+    return !m_printed.isEmpty() && layout == m_printed && m_chart && m_chart->measurementDevice() == m_printedDevice;
+}
+
+void TestChartModel::clearUnprintedMark()
+{
+    const bool marked = m_chart->isLayoutUnprinted();
+    m_chart->setLayoutUnprinted(false);
+    if (marked && m_printedSheets && !m_choosingDevice)
+        emit sgChartLaidOutAsPrinted();
+}
+
+void TestChartModel::takeLayout(bool printed)
 {
     m_laidOut = pageLayout();
+    m_printed = m_laidOut;
+    m_printedDevice = m_chart ? m_chart->measurementDevice() : -1;
+    m_printedSheets = printed;
+    if (m_chart)
+        m_chart->setLayoutUnprinted(false);
 }

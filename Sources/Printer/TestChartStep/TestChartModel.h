@@ -79,7 +79,13 @@ public:
 
     // Instrument and layout.
     MeasurementDevice measurementDevice() const;
+    // An instrument the chart follows (one plugged, the workflow's own): pages that stay as
+    // printed serve it too.
     void setMeasurementDevice(MeasurementDevice kind);
+    // The user's choice of instrument: the sheets printed for another are not its sheets, unless
+    // it is the instrument and layout they were printed for. Said once: sgChartLaidOutAnew, or
+    // sgChartLaidOutAsPrinted.
+    void chooseMeasurementDevice(MeasurementDevice kind);
     void reapplyMeasurementDevice();
     bool useLegacyTestChart() const;
     void setUseLegacyTestChart(bool legacy, bool notify);
@@ -134,6 +140,11 @@ public:
     // in the chart's default measuring mode and lets the pages choose the instrument anew
     // (sgWorkflowStarted).
     void initializeForWorkflow(bool newWorkflow = true);
+    // The chart's pages as laid out now went to the printer or were saved to be printed: they are
+    // the sheets at hand, and the chart is not marked.
+    void notePrinted();
+    // A chart of new patches that has not been printed: marked, with no sheets of it at hand.
+    void noteNewChart();
 
 signals:
     void sgUpdateView();
@@ -149,6 +160,9 @@ signals:
     // The chart's patches were laid out on pages other than before, and the chart is marked not
     // printed: the sheets at hand are of the layout before.
     void sgChartLaidOutAnew();
+    // The chart is laid out again as its sheets were printed (or saved, or read from a chart
+    // file): the mark is gone, and the sheets at hand are its sheets.
+    void sgChartLaidOutAsPrinted();
 
 public slots:
     void onTestChartInfoUpdated();
@@ -176,19 +190,33 @@ private:
     // The pages the generator has laid out (their count, grid, patch, paper and margin sizes) and
     // a digest of the patches laid out; empty when the generator has no layout.
     QVector<qint64> pageLayout() const;
-    // After each layout of the chart: pages other than the last ones, of the same patches, are a
-    // new layout not printed yet (not for a control wedge, laid out as the wedge is). Another
-    // chart's patches only become the layout compared with.
+    // After each layout of the chart: pages other than the ones printed, of the same patches, are
+    // a new layout not printed yet; the pages printed again clear the mark (not for a control
+    // wedge, laid out as the wedge is). Another chart's patches only become the layout compared
+    // with, unless the chart is marked.
     void noteLayout();
-    // The chart's own layout of now becomes the one compared with (a workflow started or read, a
-    // chart file loaded): that is no new layout.
-    void takeLayout();
+    // The chart's own layout of now becomes the one compared with, and the chart is not marked (a
+    // workflow started or read; printed, when the sheets were printed, saved or read from a chart
+    // file).
+    void takeLayout(bool printed);
+    // The pages as now are the ones printed, for the instrument they were printed for.
+    bool laidOutAsPrinted(const QVector<qint64>& layout) const;
+    // The mark cleared, said when the sheets at hand were printed.
+    void clearUnprintedMark();
 
     TestChartWrapper* m_generator = nullptr;
     CxfWrapper* m_serializer = nullptr;
     TestChartInfo* m_chart = nullptr;
     int m_currentPage = 1;
+    // The layout seen last, and the one whose sheets are at hand with their instrument.
     QVector<qint64> m_laidOut;
+    QVector<qint64> m_printed;
+    int m_printedDevice = -1;
+    // The sheets of m_printed were printed, saved or read through this page, not only laid out
+    // when the workflow began.
+    bool m_printedSheets = false;
+    // While an instrument is chosen its layouts say nothing: the choice says it once.
+    bool m_choosingDevice = false;
 };
 
 #endif

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -85,11 +84,12 @@ TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
     if (m_model) {
         connect(m_model, &TestChartModel::sgWorkflowStarted, this, &TestChartView::onWorkflowStarted);
         // Whatever laid the chart's pages out anew (paper, margins, patch sizes, an instrument
-        // plugged), the sheets printed before are not its sheets.
-        connect(m_model, &TestChartModel::sgChartLaidOutAnew, this, [this] {
-            if (!m_choosingInstrument)
-                emit sgWorkflowStepSetGreen(eStepTestChart, false);
-        });
+        // plugged or chosen), the sheets printed before are not its sheets; laid out again as they
+        // were printed, they are.
+        connect(m_model, &TestChartModel::sgChartLaidOutAnew, this,
+            [this] { emit sgWorkflowStepSetGreen(eStepTestChart, false); });
+        connect(m_model, &TestChartModel::sgChartLaidOutAsPrinted, this,
+            [this] { emit sgWorkflowStepSetGreen(eStepTestChart, true); });
     }
     // Beside the instrument choice, outside the section that may be closed.
     m_instrumentNote = new QLabel(this);
@@ -590,13 +590,10 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         return;
     if (chart && chart->hasAnyMeasurement())
         dropReadings(*chart);
-    {
-        // The choice is a new layout whatever pages it gives: said once, below.
-        const QScopedValueRollback<bool> choosing(m_choosingInstrument, true);
-        m_model->setMeasurementDevice(kind);
-    }
+    // The sheets printed for another instrument are not this one's, whatever pages it gives; the
+    // instrument and pages they were printed for are. Said once.
+    m_model->chooseMeasurementDevice(kind);
     m_currentDevice = kind;
-    newLayoutMade();
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
     updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
     updatePreview();
@@ -999,15 +996,15 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
-    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr)
-        chart->setLayoutUnprinted(false);
+    if (m_model)
+        m_model->notePrinted();
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 
 void TestChartView::newLayoutMade()
 {
-    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr)
-        chart->setLayoutUnprinted(true);
+    if (m_model)
+        m_model->noteNewChart();
     emit sgWorkflowStepSetGreen(eStepTestChart, false);
 }
 

@@ -175,7 +175,7 @@ protected:
     void showChartInstrument();
     // The chart went to the printer, or its pages were saved to be printed: its step is done.
     virtual void chartPrinted();
-    // The chart is laid out anew: the sheets printed before are not its sheets until it is printed.
+    // A new chart is made: the sheets printed before are not its sheets until it is printed.
     void newLayoutMade();
 
     Ui::TestChartForm* ui = nullptr;
@@ -190,7 +190,6 @@ protected:
     QLabel* m_instrumentNote = nullptr;
     bool m_deviceConnected = false;
     MeasurementDevice m_currentDevice = MeasurementDeviceUnknown;
-    bool m_choosingInstrument = false;
     double m_lastPatchWidth = 0;
     double m_lastPatchHeight = 0;
 };

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@
 #include "SpectrelMeasurementViews.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
+#include "TestChartModel.h"
 #include "WorkFlow.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
@@ -1529,14 +1531,34 @@ TEST_F(InstrumentPagesTest, ALayoutNotPrintedYetIsMeasuredByNoInstrument)
         EXPECT_EQ(table->receivedCommands().size(), commands) << "the table was asked for the sheet";
         EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
         picture(page, "measure-railvo-unprinted.png");
-        // Printed, as the Test Chart page's print leaves the chart.
-        chart.setLayoutUnprinted(false);
-        page.widgets().measureButton->click();
-        settle();
-        EXPECT_EQ(railvo().currentStep(), 101);
-        EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
-        page.widgets().cancelButton->click();
-        settle();
+        // Each road of the Test Chart step that ticks it leaves the chart measurable: printed (or
+        // its pages saved), its chart file saved, a chart file read (imported, dropped or a
+        // profile's). The table's page goes on to the corners.
+        QTemporaryDir files;
+        const QString chartFile = files.filePath(QStringLiteral("laid out.txf"));
+        TestChartModel charts(nullptr, CxfWrapper::getInstance(), &chart);
+        const struct {
+            const char* road;
+            std::function<void()> make;
+        } measurable[] = {
+            { "printed", [&] { charts.notePrinted(); } },
+            { "the chart file saved",
+                [&] { EXPECT_TRUE(charts.saveTestChart(chartFile, QStringLiteral("Test chart files (*.txf)"))); } },
+            { "a chart file read", [&] { EXPECT_EQ(charts.loadTestChart(chartFile), 0); } },
+        };
+        for (const auto& m : measurable) {
+            SCOPED_TRACE(m.road);
+            chart.setLayoutUnprinted(true);
+            m.make();
+            EXPECT_FALSE(chart.isLayoutUnprinted());
+            page.widgets().measureButton->click();
+            settle();
+            EXPECT_EQ(railvo().currentStep(), 101);
+            EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")))
+                << page.widgets()._messageLabel->text().toStdString();
+            page.widgets().cancelButton->click();
+            settle();
+        }
         page.hide();
         table->unplug();
         settle();

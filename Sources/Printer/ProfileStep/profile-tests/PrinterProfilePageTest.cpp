@@ -879,6 +879,94 @@ TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesD
     QDir(level).removeRecursively();
     model.setSaveToSystemFolder(false);
 
+    // After a profile built earlier in the same start, a later page with nothing built for its
+    // data offers no Compare, whichever road leads there.
+    const auto unmeasured = [&] {
+        measureCmykChart(chart, 60);
+        chart.clearMeasurements();
+    };
+    const struct {
+        const char* road;
+        std::function<void()> make;
+        QString blocker;
+    } later[] = {
+        { "a new profiling workflow, nothing measured",
+            [&] {
+                unmeasured();
+                model.setWorkflowType(eWorkflowType(6), TestChartColorSpaceCMYK);
+            },
+            QStringLiteral("The chart has not been measured yet: measure it on the Measurement step or load a "
+                           "measurement file, then create the profile.") },
+        { "an OBC workflow measured in one condition",
+            [&] {
+                WorkflowModel::setCurrentWorkflowType(8, 1);
+                model.setWorkflowType(eWorkflowType(8), TestChartColorSpaceCMYK);
+                measureCmykChart(chart, 40);
+            },
+            QStringLiteral("The profile needs the chart measured in M0 and in M2 and the optical brightener step's "
+                           "gray chart: finish the Measurement and OBC steps first.") },
+        { "a failed build and nowhere to save",
+            [&] {
+                model.setSaveToSystemFolder(true);
+                ASSERT_TRUE(QDir().mkpath(level));
+                EXPECT_EQ(build(QStringLiteral("unreached")), 1);
+                QDir(level).removeRecursively();
+                model.setSaveToSystemFolder(false);
+                model.setSaveToUserFolder(false);
+            },
+            QStringLiteral(
+                "Choose where to save the profile: check User level or System level, or choose a hot folder.") },
+        { "a build that cannot start",
+            [&] {
+                // No file name is left of the name typed: the build ends before it starts.
+                page.show();
+                auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QStringLiteral("..."));
+                green.clear();
+                create->click();
+                EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
+                EXPECT_EQ(green, QList<bool> { false });
+                page.hide();
+                model.setSaveToUserFolder(false);
+            },
+            QStringLiteral(
+                "Choose where to save the profile: check User level or System level, or choose a hot folder.") },
+        { "an opened workflow, nothing measured",
+            [&] {
+                model.onInitializeData(false);
+                unmeasured();
+                model.setWorkflowType(eWorkflowType(6), TestChartColorSpaceCMYK);
+                model.onInitializeData(true);
+            },
+            QStringLiteral("The chart has not been measured yet: measure it on the Measurement step or load a "
+                           "measurement file, then create the profile.") },
+    };
+    int built = 0;
+    for (const auto& l : later) {
+        SCOPED_TRACE(l.road);
+        WorkflowModel::setCurrentWorkflowType(6, 1);
+        model.setWorkflowType(eWorkflowType(6), TestChartColorSpaceCMYK);
+        model.setSaveToUserFolder(true);
+        measureCmykChart(chart, 60);
+        model.onTestChartInfoUpdated();
+        page.show();
+        ASSERT_EQ(build(QStringLiteral("earlier %1").arg(++built)), 0) << logged().toStdString();
+        ASSERT_TRUE(compare->isEnabled());
+        page.hide();
+        l.make();
+        page.show();
+        EXPECT_EQ(model.profileCreationBlocker(), l.blocker);
+        EXPECT_TRUE(model.getCurrentProfilePath().isEmpty()) << model.getCurrentProfilePath().toStdString();
+        EXPECT_FALSE(compare->isEnabled());
+        page.hide();
+    }
+    model.setSaveToUserFolder(true);
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+
     QFile::remove(saved);
     QFile::remove(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("unreached.icc")));
+    for (int n = 1; n <= built; ++n)
+        QFile::remove(
+            QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("earlier %1.icc").arg(n)));
 }

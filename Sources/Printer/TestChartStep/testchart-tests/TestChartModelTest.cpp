@@ -1,8 +1,6 @@
 // The test-chart model on the real chart generator, CxF3 serialiser and CGATS writer.
 #include <gtest/gtest.h>
 
-#include <lcms2.h>
-
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -20,11 +18,11 @@
 #include "ChartWrapperTestSupport.h"
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
-#include "Kaleon/KLDisplayProfile.h"
 #include "PaperFormats.h"
 #include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
+#include "TestChartPageSupport.h"
 #include "TestChartWrapper.h"
 #include "Utilities.h"
 #include "WorkflowModel.h"
@@ -408,25 +406,9 @@ TEST_F(TestChartModelTest, ChartEmbeddedInAProfileTakesTheProfileName)
 {
     const QString txf = path(QStringLiteral("inside.txf"));
     ASSERT_TRUE(model.saveTestChart(txf, QStringLiteral("Test chart files (*.txf)")));
-    QFile source(txf);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray text = source.readAll();
-
     // The program's CMYK profile with the chart in its CxF tag.
     const QString profile = path(QStringLiteral("Glossy.icc"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), profile));
-    QFile::setPermissions(profile, QFile::ReadOwner | QFile::WriteOwner);
-    cmsHPROFILE raw = cmsOpenProfileFromFile(profile.toUtf8().constData(), "r");
-    ASSERT_NE(raw, nullptr);
-    QByteArray tag("text\0\0\0\0", 8);
-    tag += text;
-    tag += '\0';
-    ASSERT_TRUE(
-        cmsWriteRawTag(raw, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size())));
-    ASSERT_TRUE(cmsSaveProfileToFile(raw, (profile + QStringLiteral(".new")).toUtf8().constData()));
-    cmsCloseProfile(raw);
-    QFile::remove(profile);
-    ASSERT_TRUE(QFile::rename(profile + QStringLiteral(".new"), profile));
+    ASSERT_TRUE(TestChartPages::writeProfileWithChart(txf, profile));
 
     chart.clearPatches();
     QList<int> steps;

@@ -5,10 +5,13 @@
 
 #include <poll.h>
 
+#include <lcms2.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStringList>
 
@@ -23,6 +26,7 @@
 #include "DeviceCenter.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedFamilies.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
@@ -44,6 +48,34 @@ inline void activate(QComboBox* box, const QString& text)
 {
     QMetaObject::invokeMethod(box, "activated", Qt::DirectConnection, Q_ARG(QString, text));
     QMetaObject::invokeMethod(box, "textActivated", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+// The program's CMYK profile copied to profile, with the chart file's text in its CxF tag and the
+// program named as its creator, as a profile built with the measurements embedded holds them.
+inline bool writeProfileWithChart(const QString& chartFile, const QString& profile)
+{
+    QFile source(chartFile);
+    if (!source.open(QIODevice::ReadOnly)
+        || !QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), profile))
+        return false;
+    QFile::setPermissions(profile, QFile::ReadOwner | QFile::WriteOwner);
+    cmsHPROFILE raw = cmsOpenProfileFromFile(profile.toUtf8().constData(), "r");
+    if (!raw)
+        return false;
+    QByteArray tag("text\0\0\0\0", 8);
+    tag += source.readAll();
+    tag += '\0';
+    cmsHANDLE creator = cmsDictAlloc(nullptr);
+    const bool named = creator && cmsDictAddEntry(creator, L"CreatorApp", L"Velquor", nullptr, nullptr)
+        && cmsWriteTag(raw, cmsSigMetaTag, creator);
+    if (creator)
+        cmsDictFree(creator);
+    const QString written = profile + QStringLiteral(".new");
+    const bool saved = named
+        && cmsWriteRawTag(raw, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()))
+        && cmsSaveProfileToFile(raw, written.toUtf8().constData());
+    cmsCloseProfile(raw);
+    return saved && QFile::remove(profile) && QFile::rename(written, profile);
 }
 
 // Passes of the hub's run loop until nothing arrives for a few passes.

@@ -317,77 +317,134 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
 }
 
 // Another instrument lays the chart out anew: the sheets printed before are not its sheets, so the
-// step's tick goes and the chart is marked not printed; its print, or Save As of its pages, ticks
-// the step again and clears the mark.
+// step's tick goes and the chart is marked not printed; its print, Save As of its pages, a chart
+// file imported or dropped, a profile's chart or the chart file saved ticks the step again and
+// clears the mark: the measuring pages take the chart that the step says is done.
 TEST_F(TestChartPrintTest, ANewLayoutTakesTheTickUntilItIsPrinted)
 {
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
     prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
+    const QString chartFile = savedChart(QStringLiteral("imported.txf"));
+    const QString profile = folder.filePath(QStringLiteral("Chart inside.icc"));
+    ASSERT_TRUE(writeProfileWithChart(chartFile, profile));
+    using Ticks = QList<QPair<int, bool>>;
+    const Ticks printed { { int(eStepTestChart), true } };
+    const Ticks loaded { { int(eStepPatchSet), true }, { int(eStepTestChart), true } };
     struct Case {
         const char* name;
-        const char* instrument;
         std::function<void()> print;
+        Ticks ticks;
     };
     const Case cases[] = {
-        { "printed", "Railvo", [&] { ui()._btnPrint->click(); } },
-        { "pages saved", "Spectrel 2",
+        { "printed", [&] { ui()._btnPrint->click(); }, printed },
+        { "pages saved",
             [&] {
                 files.answers = { folder.filePath(QStringLiteral("pages.tif")) };
                 ui()._btnSaveAs->click();
-            } },
+            },
+            printed },
+        { "a chart file imported",
+            [&] {
+                files.answers = { chartFile };
+                page.onImportButtonPressed(eWorkflowStep(7));
+            },
+            loaded },
+        { "a chart file dropped",
+            [&] { drop(QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(chartFile, "/"))); },
+            loaded },
+        { "a profile's chart", [&] { EXPECT_TRUE(page.onLoadInTestChartPage(profile)); }, loaded },
+        { "the chart file saved",
+            [&] {
+                files.answers = { folder.filePath(QStringLiteral("saved.txf")) };
+                files.filterAnswer = QStringLiteral("Test chart files (*.txf)");
+                page.onSaveButtonPressed(eWorkflowStep(7));
+            },
+            printed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TicksSet ticks(page);
         QList<QPair<int, bool>>& green = ticks.marks;
-        activate(ui().deviceTypeComboBox, QString::fromLatin1(c.instrument));
-        EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), false } }));
+        activate(ui().deviceTypeComboBox,
+            chart.measurementDevice() == MeasurementDeviceRailvo ? QStringLiteral("Spectrel 2")
+                                                                 : QStringLiteral("Railvo"));
+        EXPECT_EQ(green, (Ticks { { int(eStepTestChart), false } }));
         EXPECT_TRUE(chart.isLayoutUnprinted());
         green.clear();
         c.print();
-        EXPECT_EQ(green, (QList<QPair<int, bool>> { { int(eStepTestChart), true } }))
-            << prompts.boxes.join('|').toStdString();
+        pump();
+        EXPECT_EQ(green, c.ticks) << prompts.boxes.join('|').toStdString();
         EXPECT_FALSE(chart.isLayoutUnprinted());
     }
 }
 
 // Every road that lays the chart's pages out anew (paper size, margins, patch size, an instrument
-// plugged whose sheets are laid out otherwise) takes the Test Chart tick and marks the chart not
-// printed, until it is printed again; one that gives the same pages (the same value again, another
-// unit, the same instrument plugged again) leaves the tick and the mark as they were.
+// plugged whose sheets are laid out otherwise, another instrument chosen) takes the Test Chart tick
+// and marks the chart not printed, until it is printed again; one that gives the same pages (the
+// same value again, another unit, the same instrument plugged again) leaves the tick and the mark
+// as they were. A value set back to the one printed gives the printed pages again: the tick comes
+// back and the mark goes.
 TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
 {
     SimInstruments instruments;
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
     prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
     const QString otherPaper = paperFormatNames(true).value(3);
+    QString paperBefore;
+    float marginBefore = 0;
+    float patchBefore = 0;
     struct Case {
         const char* name;
         std::function<void()> change;
         bool laidOutAnew;
+        // Set back to the value printed: the printed pages again.
+        std::function<void()> setBack;
     };
     const Case cases[] = {
-        { "paper size", [&] { activate(ui().paperFormatComboBox, otherPaper); }, true },
-        { "the same paper size again", [&] { activate(ui().paperFormatComboBox, otherPaper); }, false },
-        { "margins", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, true },
-        { "the same margins again", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, false },
-        { "patch size", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); }, true },
+        { "another instrument chosen and the printed one again",
+            [&] { activate(ui().deviceTypeComboBox, QStringLiteral("Railvo")); }, true,
+            [&] { activate(ui().deviceTypeComboBox, QStringLiteral("Spectrel 2")); } },
+        { "paper size", [&] { activate(ui().paperFormatComboBox, otherPaper); }, true, nullptr },
+        { "the same paper size again", [&] { activate(ui().paperFormatComboBox, otherPaper); }, false, nullptr },
+        { "another paper size and the printed one again",
+            [&] {
+                paperBefore = ui().paperFormatComboBox->currentText();
+                activate(ui().paperFormatComboBox, paperFormatNames(true).value(2));
+            },
+            true, [&] { activate(ui().paperFormatComboBox, paperBefore); } },
+        { "margins", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, true, nullptr },
+        { "the same margins again", [&] { ui()._topMarginSlider->dataChanged(30.0f); }, false, nullptr },
+        { "other margins and the printed ones again",
+            [&] {
+                marginBefore = float(model.topMargin());
+                ui()._topMarginSlider->dataChanged(20.0f);
+            },
+            true, [&] { ui()._topMarginSlider->dataChanged(marginBefore); } },
+        { "patch size", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); }, true,
+            nullptr },
         { "the same patch size again", [&] { ui()._patchHeightSlider->dataChanged(float(model.maximumPatchHeight())); },
-            false },
+            false, nullptr },
+        { "another patch size and the printed one again",
+            [&] {
+                patchBefore = float(model.effectivePatchHeight());
+                ui()._patchHeightSlider->dataChanged(
+                    float(model.maximumPatchHeight() + model.minimumPatchHeight()) / 2);
+            },
+            true, [&] { ui()._patchHeightSlider->dataChanged(patchBefore); } },
         { "an instrument plugged that lays the chart out for its sheets",
             [&] {
                 instruments.railvo("/sim/railvo", "E", true).plug();
                 pump();
             },
-            true },
+            true, nullptr },
         { "the same instrument plugged again",
             [&] {
                 instruments.remove("/sim/railvo");
                 instruments.railvo("/sim/railvo", "E", true).plug();
                 pump();
             },
-            false },
-        { "another unit", [&] { activate(ui().paperDimensionUnitsComboBox, QStringLiteral("in")); }, false },
+            false, nullptr },
+        { "another unit", [&] { activate(ui().paperDimensionUnitsComboBox, QStringLiteral("in")); }, false, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +471,21 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
             EXPECT_EQ(chart.numberPatchRows(), rows);
         }
         EXPECT_EQ(chart.isLayoutUnprinted(), c.laidOutAnew);
+        if (!c.setBack)
+            continue;
+        green.clear();
+        c.setBack();
+        pump();
+        page.onUpdateColorPatchesView();
+        // On the way back the pages may pass through others, which take the tick again; the
+        // printed pages give it back last.
+        ASSERT_FALSE(green.isEmpty());
+        EXPECT_EQ(green.last(), qMakePair(int(eStepTestChart), true));
+        for (const auto& [step, on] : green)
+            EXPECT_EQ(step, int(eStepTestChart)) << on;
+        EXPECT_FALSE(chart.isLayoutUnprinted()) << "the sheets printed are measured";
+        EXPECT_EQ(model.pageCount(), pages);
+        EXPECT_EQ(chart.numberPatchRows(), rows);
     }
     EXPECT_EQ(chart.measurementDevice(), int(MeasurementDeviceRailvo2));
 
