@@ -30,6 +30,15 @@ static inline ZVProfileParamsRef ZVProfileParamsFromDisplay(ZVProfileDisplayPara
     return (ZVProfileParamsRef)(void*)params;
 }
 
+// What a CxF3 document of the program may hold, and so what the reader and every file road take:
+// the largest chart laid out (6,000 generated patches) with its targets and each of six measurement
+// conditions, every colour with a 36-band spectrum at full precision and eight device values, is
+// 6,000 x 7 colours of under 1.5 KB, some 60 MB of text; a fandeck is a few thousand colours.
+enum {
+    kZVCxf3MaximumDocumentBytes = 64 << 20,
+    kZVCxf3MaximumColors = 100000,
+};
+
 // Calibration-standard kinds of a group: none, ZVGA (no name), a named standard.
 enum { kZVCxf3CalibrationNone = 0, kZVCxf3CalibrationZVGA = 1, kZVCxf3CalibrationNamed = 2 };
 
