@@ -377,10 +377,10 @@ bool CxfIO::getVersionInfo(const QString& path, QString& creator, QString& appli
     return getVersionInfo(text, creator, application, version);
 }
 
-bool CxfIO::readTextFile(const QString& path, QString& text)
+bool CxfIO::readTextFile(const QString& path, QString& text, QString* refusal)
 {
     QByteArray bytes;
-    if (!readBoundedFile(path, bytes))
+    if (!readBoundedFile(path, bytes, refusal))
         return false;
     text = QString::fromUtf8(bytes);
     return true;

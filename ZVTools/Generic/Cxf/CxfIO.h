@@ -48,8 +48,8 @@ public:
     static bool getVersionInfo(const QString& text, QString& creator, QString& application, QString& version);
     static bool getVersionInfo(
         const QString& path, QString& creator, QString& application, QString& version, QString& text);
-    // Refuses what is not a regular file of at most kMaxFileBytes.
-    static bool readTextFile(const QString& path, QString& text);
+    // Refuses what is not a regular file of at most kMaxFileBytes; refusal as readBoundedFile's.
+    static bool readTextFile(const QString& path, QString& text, QString* refusal = nullptr);
     // The one door of every CxF3 file road: a regular file of at most kMaxFileBytes read whole, up
     // to its first NUL (the engine reads a C string). Otherwise false, with the sentence for the user
     // logged and in refusal when given; a file that cannot be opened gives false and no line.

@@ -1,5 +1,5 @@
 // A measurement file as the program writes it, grown with blanks to the CxF3 size bound, is still
-// read whole; one byte more and it is refused before it is parsed, with the sentence the user sees.
+// read whole; one byte more and it is refused before it is parsed, the box saying why.
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,11 +25,13 @@ namespace {
 
 class Prompts : public PromptService {
 public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
+        texts << text;
         return QMessageBox::Ok;
     }
+    QStringList texts;
 };
 
 class CxfSizeBoundRoadTest : public ::testing::Test {
@@ -109,10 +111,12 @@ TEST_F(CxfSizeBoundRoadTest, AWrittenFileGrownToTheBoundIsReadAndOneBytePastIsRe
     const QString past = folder.filePath(QStringLiteral("past.cxf"));
     ASSERT_TRUE(QFile::rename(atBound, past));
     ASSERT_TRUE(QFile::resize(past, CxfIO::kMaxFileBytes + 1));
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
     EXPECT_EQ(loaded(past), -1);
-    EXPECT_TRUE(mainLog.errors().contains(
-        QStringLiteral("The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.")))
-        << mainLog.errors().join('\n').toStdString();
+    const QString sentence
+        = QStringLiteral("The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
+    EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
+    EXPECT_EQ(prompts.texts, QStringList { sentence });
 }
 
 } // namespace
