@@ -6,12 +6,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "Cxf3Internal.h"
 #include "EngineTestSupport.h"
 #include "Kaleon/KLCxf3.h"
 
@@ -830,6 +832,16 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
 {
     const std::string valid = fixture("foreign-default.cxf");
     const auto padded = [&valid](size_t size) { return valid + std::string(size - valid.size(), ' '); };
+    const auto markupOf = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '<')); };
+    // count empty elements of no meaning to the reader in the file information.
+    const auto withElements = [&valid](size_t count) {
+        std::string text = valid;
+        std::string elements;
+        elements.reserve(count * 4);
+        for (size_t i = 0; i < count; ++i)
+            elements += "<a/>";
+        return text.insert(text.find("</FileInformation>"), elements);
+    };
     const auto ofColours = [](size_t count) {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
                            "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>";
@@ -852,6 +864,9 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
         { "text one byte past the bound", padded(kZVCxf3MaximumDocumentBytes + 1), KL_OUT_OF_RANGE },
         { "colours at the bound", ofColours(kZVCxf3MaximumColors), KL_SUCCESS },
         { "one colour past the bound", ofColours(kZVCxf3MaximumColors + 1), KL_OUT_OF_RANGE },
+        // Empty elements, the most nodes a text of its size holds.
+        { "markup at the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid)), KL_SUCCESS },
+        { "markup past the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid) + 1), KL_OUT_OF_RANGE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
