@@ -166,9 +166,10 @@ QString grownFile(const QString& name, const QByteArray& object, long count, qin
     return path;
 }
 
-const QByteArray kXyzObject = "<cc:Object ObjectType=\"Measurement\" Name=\"\" Id=\"x\"><cc:ColorValues><cc:ColorCIEXYZ "
-                              "ColorSpecification=\"Kaleon_Measurement\"><cc:X>41.2</cc:X><cc:Y>21.3</cc:Y>"
-                              "<cc:Z>1.9</cc:Z></cc:ColorCIEXYZ></cc:ColorValues></cc:Object>\n";
+const QByteArray kXyzObject
+    = "<cc:Object ObjectType=\"Measurement\" Name=\"\" Id=\"x\"><cc:ColorValues><cc:ColorCIEXYZ "
+      "ColorSpecification=\"Kaleon_Measurement\"><cc:X>41.2</cc:X><cc:Y>21.3</cc:Y>"
+      "<cc:Z>1.9</cc:Z></cc:ColorCIEXYZ></cc:ColorValues></cc:Object>\n";
 
 QByteArray spectralObject()
 {
@@ -257,8 +258,8 @@ int through(const Road& road, const QString& path)
     }
 }
 const Road kRoads[] = { printerWorkflowFile, measurementFile, displayMeasurementFile, colourFile };
-const char* const kRoadNames[] = { "printer workflow file", "measurement file", "display measurement file",
-    "colour file" };
+const char* const kRoadNames[]
+    = { "printer workflow file", "measurement file", "display measurement file", "colour file" };
 
 // expected: -1 refused, 0 any outcome (a file at the bound need not be a workflow), n > 0 that many.
 void measure(benchmark::State& state, const QString& path, const Road& road, int expected)

@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString grownText;
     QByteArray bytes;
     QString refusal;
-    if (grown.open(path) || grown.refusal().isEmpty() || cxf->readCxfFile(path, grownText)
-        || cxf->openCxfStream(path) || CxfIO::readTextFile(path, grownText)
-        || CxfIO::readBoundedFile(path, bytes, &refusal) || refusal != CxfIO::sizeRefusal(path) || !bytes.isEmpty())
+    if (grown.open(path) || grown.refusal().isEmpty() || cxf->readCxfFile(path, grownText) || cxf->openCxfStream(path)
+        || CxfIO::readTextFile(path, grownText) || CxfIO::readBoundedFile(path, bytes, &refusal)
+        || refusal != CxfIO::sizeRefusal(path) || !bytes.isEmpty())
         std::abort();
     return 0;
 }

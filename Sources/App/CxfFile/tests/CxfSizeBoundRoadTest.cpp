@@ -113,8 +113,8 @@ TEST_F(CxfSizeBoundRoadTest, AWrittenFileGrownToTheBoundIsReadAndOneBytePastIsRe
     ASSERT_TRUE(QFile::resize(past, CxfIO::kMaxFileBytes + 1));
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
     EXPECT_EQ(loaded(past), -1);
-    const QString sentence
-        = QStringLiteral("The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
+    const QString sentence = QStringLiteral(
+        "The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
     EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
     EXPECT_EQ(prompts.texts, QStringList { sentence });
 }

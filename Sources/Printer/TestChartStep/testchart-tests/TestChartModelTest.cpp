@@ -391,8 +391,8 @@ TEST_F(TestChartModelTest, LoadFailuresAnswerTheirCodes)
     const QString huge = existingFile(QStringLiteral("huge.txf"), "<cc:CxF>\n");
     ASSERT_TRUE(QFile::resize(huge, CxfIO::kMaxFileBytes + 1));
     EXPECT_EQ(model.loadTestChart(huge), 1);
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("The file huge.txf is not read: it is larger than 64 MB, far beyond any chart's measurements.")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "The file huge.txf is not read: it is larger than 64 MB, far beyond any chart's measurements.")));
     EXPECT_EQ(chart.patchCount(), 200);
 
     // A profile without a chart in it.

@@ -100,8 +100,8 @@ TEST_F(CxfSizeBoundTest, EveryDoorReadsAFileAtTheBoundAndRefusesOnePast)
     const QString past = path(QStringLiteral("past.cxf"));
     ASSERT_TRUE(QFile::copy(atBound, past));
     ASSERT_TRUE(QFile::resize(past, CxfIO::kMaxFileBytes + 1));
-    const QString sentence
-        = QStringLiteral("The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
+    const QString sentence = QStringLiteral(
+        "The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
     EXPECT_EQ(CxfIO::sizeRefusal(past), sentence);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
