@@ -1,12 +1,17 @@
 // CxF3 files as the importing pages meet them: the read-only file with every group queried for
-// targets and measurements, and the wrapper's readers of files, text and measurement groups.
+// targets and measurements, and the wrapper's readers of files, text and measurement groups; then
+// the same file grown (sparse) past the size bound, which every road must refuse unread.
 #include <QList>
 #include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+#include <QFile>
 
 #include "CxfFile.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FuzzSupport.h"
 #include "Patch.h"
@@ -56,5 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CxfWrapper::closeCxfStream(stream);
         }
     }
+
+    if (!QFile::resize(path, CxfIO::kMaxFileBytes + 1))
+        return 0;
+    CxfFile grown;
+    QString grownText;
+    QByteArray bytes;
+    QString refusal;
+    if (grown.open(path) || grown.refusal().isEmpty() || cxf->readCxfFile(path, grownText) || cxf->openCxfStream(path)
+        || CxfIO::readTextFile(path, grownText) || CxfIO::readBoundedFile(path, bytes, &refusal)
+        || refusal != CxfIO::sizeRefusal(path) || !bytes.isEmpty())
+        std::abort();
     return 0;
 }

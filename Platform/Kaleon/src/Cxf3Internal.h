@@ -24,10 +24,14 @@ struct _ZVProfileParams : kaleon::Counted {
 namespace kaleon {
 
 // Limits of the reader, checked against the text before anything is allocated for it.
-constexpr size_t kCxfMaxDocumentBytes = size_t(512) << 20;
+constexpr size_t kCxfMaxDocumentBytes = size_t(kZVCxf3MaximumDocumentBytes);
 constexpr int kCxfMaxDepth = 64;
 constexpr size_t kCxfMaxSamplesPerSpectrum = 1024;
-constexpr size_t kCxfMaxColors = 2000000;
+constexpr size_t kCxfMaxColors = size_t(kZVCxf3MaximumColors);
+// Markup ('<') in the text, counted before the tree is built: each node costs the tree some 80
+// bytes, so a text of nothing but empty elements would cost gigabytes at the size bound. The
+// largest chart with six conditions of eight-ink patches carries some 1.1 million.
+constexpr size_t kCxfMaxMarkup = 4000000;
 
 // The display parameters' later fields, plain values the parameters and their record share.
 struct DisplayParamsExtras {

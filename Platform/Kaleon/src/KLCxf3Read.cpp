@@ -833,6 +833,14 @@ KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::str
         message = "CxF3 text larger than the reader takes";
         return KL_OUT_OF_RANGE;
     }
+    size_t markup = 0;
+    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '<', size_t(text + length - at))));
+         ++at) {
+        if (++markup > kCxfMaxMarkup) {
+            message = "CxF3 text with more markup than the reader takes";
+            return KL_OUT_OF_RANGE;
+        }
+    }
     const pugi::xml_parse_result result = dom.load_buffer(text, length, kParseFlags, pugi::encoding_utf8);
     if (!result) {
         message = std::string("XML error: ") + result.description() + " at offset " + std::to_string(result.offset);

@@ -6,12 +6,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "Cxf3Internal.h"
 #include "EngineTestSupport.h"
 #include "Kaleon/KLCxf3.h"
 
@@ -823,6 +825,57 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
 } // namespace
 
 namespace {
+
+// The reader takes what the largest chart with every condition needs and no more: a text or a
+// colour count one past the bound is refused before a colour is kept, one at the bound is read.
+TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
+{
+    const std::string valid = fixture("foreign-default.cxf");
+    const auto padded = [&valid](size_t size) { return valid + std::string(size - valid.size(), ' '); };
+    const auto markupOf = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '<')); };
+    // count empty elements of no meaning to the reader in the file information.
+    const auto withElements = [&valid](size_t count) {
+        std::string text = valid;
+        std::string elements;
+        elements.reserve(count * 4);
+        for (size_t i = 0; i < count; ++i)
+            elements += "<a/>";
+        return text.insert(text.find("</FileInformation>"), elements);
+    };
+    const auto ofColours = [](size_t count) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
+                           "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>";
+        for (size_t i = 0; i < count; ++i)
+            text += "<Object ObjectType=\"Standard\" Name=\"P\" Id=\"s" + std::to_string(i)
+                + "\"><ColorValues><ColorCIELab ColorSpecification=\"CS_D50\"><L>50</L><A>0</A><B>0</B>"
+                  "</ColorCIELab></ColorValues></Object>";
+        return text
+            + "</ObjectCollection><ColorSpecificationCollection><ColorSpecification Id=\"CS_D50\"><TristimulusSpec>"
+              "<Illuminant>D50</Illuminant><Observer>2_Degree</Observer><Method>E308</Method></TristimulusSpec>"
+              "</ColorSpecification></ColorSpecificationCollection></Resources></CxF>";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        KLStatus status;
+    };
+    const Case cases[] = {
+        { "text at the bound", padded(kZVCxf3MaximumDocumentBytes), KL_SUCCESS },
+        { "text one byte past the bound", padded(kZVCxf3MaximumDocumentBytes + 1), KL_OUT_OF_RANGE },
+        { "colours at the bound", ofColours(kZVCxf3MaximumColors), KL_SUCCESS },
+        { "one colour past the bound", ofColours(kZVCxf3MaximumColors + 1), KL_OUT_OF_RANGE },
+        // Empty elements, the most nodes a text of its size holds.
+        { "markup at the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid)), KL_SUCCESS },
+        { "markup past the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid) + 1), KL_OUT_OF_RANGE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stream s;
+        KLStatus st = -1;
+        EXPECT_EQ(ZVCxf3ReadStream(s, c.text.c_str(), &st), c.status == KL_SUCCESS);
+        EXPECT_EQ(st, c.status);
+    }
+}
 
 TEST_F(Cxf3Test, ExtraInkColoursKeepTheirSpaceAndNames)
 {

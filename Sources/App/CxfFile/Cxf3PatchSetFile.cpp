@@ -85,8 +85,9 @@ int Cxf3PatchSetFile::fileVersion(const QString& path)
 {
     WorkFlow::getInstance();
     QString text;
-    if (!CxfIO::readTextFile(path, text)) {
-        const QString message = QStringLiteral("Could not open file: \n\n%1").arg(path);
+    QString refusal;
+    if (!CxfIO::readTextFile(path, text, &refusal)) {
+        const QString message = refusal.isEmpty() ? QStringLiteral("Could not open file: \n\n%1").arg(path) : refusal;
         WorkFlow::showCriticalMessage(message);
         throw Exception(message);
     }

@@ -4,13 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include <memory>
 
 #include "Customization.h"
+#include "CxfIO.h"
 #include "LabColorValue.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -447,12 +447,15 @@ bool MeasurementModel::isCurrentChartTitle(const QString& name) const
 
 bool MeasurementModel::loadTestChartFile(const QFileInfo& file)
 {
-    QFile in(file.filePath());
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        log()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(file.filePath()));
+    // Through the one door of the CxF3 files: a regular file within their size bound.
+    QString text;
+    QString refusal;
+    if (!CxfIO::readTextFile(file.filePath(), text, &refusal)) {
+        // A refusal is logged by the door itself.
+        if (refusal.isEmpty())
+            log()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(file.filePath()));
         return false;
     }
-    const QString text = QString::fromUtf8(in.readAll());
     return loadTestChartFromCxf(text, file.fileName());
 }
 

@@ -106,7 +106,7 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
     }
     // Bounded and checked by the wrapper before the engine sees it.
     QString text;
-    if (!cxf()->readCxfFile(path, text))
+    if (!cxf()->readCxfFile(path, text, &m_loadRefusal))
         return false;
     return loadPatchSetFromCxf(KaleonString(text), baseName(path));
 }
@@ -155,11 +155,15 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
     std::optional<OverrideCursor> wait;
     wait.emplace(Qt::WaitCursor);
     CxfFile file;
-    if (!file.open(path))
+    if (!file.open(path)) {
+        m_loadRefusal = file.refusal();
         return false;
+    }
     emit sgAnimateUpdate(kEditorStep);
-    if (!file.parse())
+    if (!file.parse()) {
+        m_loadRefusal = file.refusal();
         return false;
+    }
     wait.reset();
 
     const ZVColorSpace space = engineColorSpace(WorkflowModel::getCurrentColorSpace());

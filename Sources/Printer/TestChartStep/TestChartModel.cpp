@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopedValueRollback>
 #include "FileSave/SaveFile.h"
-#include <QTextCodec>
 
 #include <cmath>
 
@@ -696,13 +694,11 @@ int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageF
 
 int TestChartModel::loadTestChart(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    // Through the one door of the CxF3 files: a regular file within their size bound.
+    CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
+    QString text;
+    if (!serializer->readCxfFile(path, text))
         return 1;
-    }
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(file.readAll());
-    file.close();
     return loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
 }
 

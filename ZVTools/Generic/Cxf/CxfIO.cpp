@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include "FileSave/SaveFile.h"
 #include <QTextStream>
 
@@ -11,31 +12,45 @@
 #include "Kaleon/KLString.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "MainLog.h"
 #include "PathUtilities.h"
 
-namespace {
-
-// The text of bytes decoded as UTF-8 up to the first NUL.
-QString decodeToNul(const QByteArray& bytes)
+QString CxfIO::sizeRefusal(const QString& path)
 {
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+    return QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart's measurements.")
+        .arg(QFileInfo(path).fileName())
+        .arg(kMaxFileBytes / (1024 * 1024));
 }
 
 // Regular files within the size limit only: a FIFO would block the reader and a huge file would
-// exhaust memory.
-bool readWhole(const QString& path, QByteArray& bytes)
+// exhaust memory; a file that grew since its size was taken is refused as well.
+bool CxfIO::readBoundedFile(const QString& path, QByteArray& bytes, QString* refusal)
 {
+    bytes.clear();
+    if (refusal)
+        refusal->clear();
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.size() > CxfIO::kMaxFileBytes)
-        return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!info.exists() || !info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    bytes = file.read(CxfIO::kMaxFileBytes + 1);
-    file.close();
-    return bytes.size() <= CxfIO::kMaxFileBytes;
+    if (info.size() <= kMaxFileBytes) {
+        bytes = file.read(kMaxFileBytes + 1);
+        if (bytes.size() <= kMaxFileBytes) {
+            const int nul = bytes.indexOf('\0');
+            if (nul >= 0)
+                bytes.truncate(nul);
+            return true;
+        }
+        bytes.clear();
+    }
+    const QString sentence = sizeRefusal(path);
+    mainLog()->error(VELQUOR_LOCATION, sentence);
+    if (refusal)
+        *refusal = sentence;
+    return false;
 }
+
+namespace {
 
 QString wideText(ZVUniStringRef s)
 {
@@ -83,8 +98,10 @@ bool CxfIO::openFile(const QString& path, QByteArray& bytes)
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1").arg(path));
         return false;
     }
-    if (!readWhole(path, bytes)) {
-        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+    QString refusal;
+    if (!readBoundedFile(path, bytes, &refusal)) {
+        logError(VELQUOR_LOCATION,
+            refusal.isEmpty() ? QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path) : refusal);
         return false;
     }
     return true;
@@ -99,7 +116,7 @@ bool CxfIO::readFile(const QString& path)
     // QByteArray keeps a NUL after its data, so the engine reads a terminated text. The 16-bit
     // copy is made after the engine has parsed and dropped its tree, so the two never coexist.
     const bool parsed = ZVCxf3ReadStream(stream, bytes.constData(), &status);
-    cxfText = decodeToNul(bytes);
+    cxfText = QString::fromUtf8(bytes);
     if (parsed)
         return true;
     logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed.\nfile: %1\nerror: %2").arg(path).arg(status));
@@ -360,12 +377,12 @@ bool CxfIO::getVersionInfo(const QString& path, QString& creator, QString& appli
     return getVersionInfo(text, creator, application, version);
 }
 
-bool CxfIO::readTextFile(const QString& path, QString& text)
+bool CxfIO::readTextFile(const QString& path, QString& text, QString* refusal)
 {
     QByteArray bytes;
-    if (!readWhole(path, bytes))
+    if (!readBoundedFile(path, bytes, refusal))
         return false;
-    text = decodeToNul(bytes);
+    text = QString::fromUtf8(bytes);
     return true;
 }
 

@@ -14,8 +14,9 @@ class LogStream;
 
 class CxfIO {
 public:
-    // Files larger than this are refused before a byte is read.
-    static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
+    // Files larger than this are refused before a byte is read: the engine's own bound, what the
+    // largest chart with every condition and its spectra needs with headroom.
+    static constexpr qint64 kMaxFileBytes = kZVCxf3MaximumDocumentBytes;
 
     explicit CxfIO(LogStream* logStream);
     CxfIO(const CxfIO&) = delete;
@@ -47,8 +48,14 @@ public:
     static bool getVersionInfo(const QString& text, QString& creator, QString& application, QString& version);
     static bool getVersionInfo(
         const QString& path, QString& creator, QString& application, QString& version, QString& text);
-    // Refuses what is not a regular file of at most kMaxFileBytes.
-    static bool readTextFile(const QString& path, QString& text);
+    // Refuses what is not a regular file of at most kMaxFileBytes; refusal as readBoundedFile's.
+    static bool readTextFile(const QString& path, QString& text, QString* refusal = nullptr);
+    // The one door of every CxF3 file road: a regular file of at most kMaxFileBytes read whole, up
+    // to its first NUL (the engine reads a C string). Otherwise false, with the sentence for the user
+    // logged and in refusal when given; a file that cannot be opened gives false and no line.
+    static bool readBoundedFile(const QString& path, QByteArray& bytes, QString* refusal = nullptr);
+    // The sentence for a file past kMaxFileBytes.
+    static QString sizeRefusal(const QString& path);
     static bool containsColorSpace(const ZVColorSpace* codes, unsigned count, ZVColorSpace code);
     static int channelCount(const ZVColorSpace& colorSpace);
     static QList<double> toList(const double* values, int count);

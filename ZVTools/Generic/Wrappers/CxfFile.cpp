@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Customization.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "CxfWrapperSupport.h"
 #include "IlluminationConditionNames.h"
@@ -20,8 +21,6 @@
 using namespace wrappers;
 
 namespace {
-
-constexpr qint64 kMaxCxfFileBytes = qint64(512) << 20;
 
 QString spaceName(ZVColorSpace space)
 {
@@ -71,10 +70,16 @@ const QMap<int, int>& CxfFile::filterTypeMap()
 bool CxfFile::open(const QString& path)
 {
     m_path = path;
+    m_refusal.clear();
     m_file.setFileName(path);
     // Only a regular file the engine's document limit admits is read whole later.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxCxfFileBytes || !m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (info.isFile() && info.size() > CxfIO::kMaxFileBytes) {
+        m_refusal = CxfIO::sizeRefusal(path);
+        mainLog()->error(VELQUOR_LOCATION, m_refusal);
+        return false;
+    }
+    if (!info.isFile() || !m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
@@ -103,12 +108,14 @@ bool CxfFile::parse()
 {
     if (!isOpen())
         return false;
-    QByteArray bytes = m_file.read(kMaxCxfFileBytes + 1);
     m_file.close();
-    // The engine reads a C string: what follows a NUL is not part of the document.
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+    // Read again through the one door: the file may have grown since it was opened.
+    QByteArray bytes;
+    if (!CxfIO::readBoundedFile(m_path, bytes, &m_refusal)) {
+        if (m_refusal.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(m_path));
+        return false;
+    }
     KLStatus status = KL_FAILURE;
     if (!ZVCxf3ReadStream(m_stream, bytes.constData(), &status)) {
         mainLog()->error(

@@ -33,6 +33,8 @@ public:
     // Logs when there is no stream.
     virtual bool isOpen();
     virtual bool isParsed() { return m_parsed; }
+    // The sentence for the user when the last open or parse refused the file by its size; else empty.
+    const QString& refusal() const { return m_refusal; }
 
     bool getObjectTypes(QStringList& out);
     // Appends each group that holds one of the spaces, naming the first it holds.
@@ -62,6 +64,7 @@ private:
     bool m_parsed = false;
     QFile m_file;
     QString m_path;
+    QString m_refusal;
     QMap<int, int> m_filterTypeMap;
 };
 

@@ -147,7 +147,8 @@ public:
     bool deSerializeMeasurementsFromCxf(
         const QString& text, PatchList_t& patches, QMap<QString, QString>& customAttributes);
     // Refuses what is no regular file or is larger than the engine reads; the text ends at a NUL.
-    bool readCxfFile(const QString& path, QString& text);
+    // refusal, when given, gets the sentence for the user on a file past the size bound.
+    bool readCxfFile(const QString& path, QString& text, QString* refusal = nullptr);
     // The caller ends the stream with closeCxfStream; null on failure.
     ZVStreamHandle openCxfTextStream(const QString& text);
     // Which of several groups to import: the program installs the picker (a title, a label, the

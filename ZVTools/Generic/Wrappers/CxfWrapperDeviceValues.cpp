@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ColorValue.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "CxfWrapperSupport.h"
 #include "Exception.h"
@@ -16,13 +17,6 @@
 #include "SpectralColorValue.h"
 
 using namespace wrappers;
-
-namespace {
-
-// The engine's document limit: a larger file is refused before it is read whole.
-constexpr qint64 kMaxCxfFileBytes = qint64(512) << 20;
-
-} // namespace
 
 ZVStreamHandle CxfWrapper::openCxfStream(const QString& path)
 {
@@ -37,17 +31,15 @@ ZVStreamHandle CxfWrapper::openCxfStream(const QString& path)
         mainLog()->error(VELQUOR_LOCATION, QObject::tr("Cxf3 stream open failed: %1").arg(path));
         return nullptr;
     }
-    QFile file(path);
     // Only a regular file of a size the engine reads is read whole.
-    if (!info.isFile() || info.size() > kMaxCxfFileBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QObject::tr("Cxf3 file open failed: %1").arg(path));
+    QByteArray bytes;
+    QString refusal;
+    if (!CxfIO::readBoundedFile(path, bytes, &refusal)) {
+        if (refusal.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, QObject::tr("Cxf3 file open failed: %1").arg(path));
         return nullptr;
     }
-    QByteArray bytes = file.read(kMaxCxfFileBytes + 1);
-    file.close();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+    // Through QString so an ill-formed UTF-8 sequence reaches the engine as a replacement character.
     const QByteArray utf8 = QString::fromUtf8(bytes).toUtf8();
     if (!ZVCxf3ReadStream(stream.get(), utf8.constData(), &status)) {
         mainLog()->error(VELQUOR_LOCATION, QObject::tr("Error %1 while parsing Cxf3 file: %2").arg(status).arg(path));

@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "CxfWrapperSupport.h"
 #include "Exception.h"
@@ -22,8 +23,6 @@
 using namespace wrappers;
 
 namespace {
-
-constexpr qint64 kMaxCxfFileBytes = qint64(512) << 20;
 
 const QString kStreamSignature
     = QStringLiteral("CxfWrapper::deSerializeMeasurementsFromCxf(ZVStreamHandle h, PatchList_t& patchList, "
@@ -198,20 +197,18 @@ bool CxfWrapper::deSerializeMeasurementsFromCxf(
     return result;
 }
 
-bool CxfWrapper::readCxfFile(const QString& path, QString& text)
+bool CxfWrapper::readCxfFile(const QString& path, QString& text, QString* refusal)
 {
-    const QFileInfo info(path);
-    QFile file(path);
     // Only a regular file of a size the engine reads is read whole.
-    if (!info.isFile() || info.size() > kMaxCxfFileBytes || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    QByteArray bytes;
+    QString sentence;
+    if (!CxfIO::readBoundedFile(path, bytes, &sentence)) {
+        if (refusal)
+            *refusal = sentence;
+        if (sentence.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return false;
     }
-    QByteArray bytes = file.read(kMaxCxfFileBytes + 1);
-    file.close();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
     text = QString::fromUtf8(bytes);
     mainLog()->info(QStringLiteral("Read in Cxf file: ") + path);
     return true;

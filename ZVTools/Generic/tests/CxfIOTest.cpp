@@ -198,7 +198,11 @@ TEST_F(CxfIOTest, FifosAndHugeFilesAreRefusedUnread)
     for (const QString& file : { fifo, sparse }) {
         TestIO io(log);
         EXPECT_FALSE(io.readFile(file));
-        EXPECT_EQ(lastError(), QStringLiteral("CxF3 file open failed.\nfile: ") + file);
+        // A file past the size bound is refused as such; a pipe is no file to read at all.
+        EXPECT_EQ(lastError(),
+            file == sparse ? QStringLiteral("The file sparse.cxf is not read: it is larger than 64 MB, far beyond any "
+                                            "chart's measurements.")
+                           : QStringLiteral("CxF3 file open failed.\nfile: ") + file);
         QString text = QStringLiteral("untouched");
         EXPECT_FALSE(CxfIO::readTextFile(file, text));
         EXPECT_EQ(text, QStringLiteral("untouched"));

@@ -7,7 +7,9 @@
 #include "SDK/SkarnellDeviceManager.h"
 
 #include "Fandeck/FandeckBuilder.h"
+#include "Fandeck/FandeckDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -220,6 +222,10 @@ SK_ResultType SK_FileWrite(sFileDescriptor* descriptor, unsigned char* bytes, un
                 if (result != SK_SUCCESS)
                     return result;
             } else if (kind == 7) {
+                // The colour file is held whole until its close builds the fandeck: no more than
+                // any fandeck needs is kept.
+                if (n > fandeck::kMaxFandeckBytes - std::min(fandeck::cxfData.size(), fandeck::kMaxFandeckBytes))
+                    return SK_RESULT_RESOURCE;
                 fandeck::cxfData.append(reinterpret_cast<const char*>(bytes), n);
             } else {
                 return SK_RESULT_NOT_SUPPORTED;

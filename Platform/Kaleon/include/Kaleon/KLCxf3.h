@@ -30,6 +30,15 @@ static inline ZVProfileParamsRef ZVProfileParamsFromDisplay(ZVProfileDisplayPara
     return (ZVProfileParamsRef)(void*)params;
 }
 
+// What a CxF3 document of the program may hold, and so what the reader and every file road take:
+// the largest chart laid out (6,000 generated patches) with its targets and six conditions, each
+// colour with a 36-band spectrum at full precision and eight device values, is 6,000 x 7 colours of
+// under 1.5 KB, some 60 MB (the 6,000-patch CMYK measurement file in M0, M1 and M2 is 24.5 MB).
+enum {
+    kZVCxf3MaximumDocumentBytes = 64 << 20,
+    kZVCxf3MaximumColors = 100000,
+};
+
 // Calibration-standard kinds of a group: none, ZVGA (no name), a named standard.
 enum { kZVCxf3CalibrationNone = 0, kZVCxf3CalibrationZVGA = 1, kZVCxf3CalibrationNamed = 2 };
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
@@ -341,6 +342,24 @@ TEST_F(PatchSetEditorViewTest, ATabDelimitedFileFarBeyondAnyChartIsRefusedWithIt
     EXPECT_FALSE(view.onPatchSetDropped(files.write(QStringLiteral("words.txt"), "a\tb\nc\n"),
         QStringLiteral("Tab Delimited Text files (TDT) (*.txt)")));
     EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Cannot load patch set file"));
+}
+
+TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
+{
+    model.patches() = devicePatches(3, 0);
+    // A colour file to import and a patch-set file, each a byte past the bound (sparse).
+    for (const QString name : { QStringLiteral("colours.cxf"), QStringLiteral("patches.pxf") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = files.write(name, "<?xml version=\"1.0\"?>\n");
+        ASSERT_TRUE(QFile::resize(path, CxfIO::kMaxFileBytes + 1));
+        prompts.boxes.clear();
+        EXPECT_FALSE(view.onPatchSetDropped(path));
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes.last().text,
+            QStringLiteral("The file %1 is not read: it is larger than 64 MB, far beyond any chart's measurements.")
+                .arg(name));
+        EXPECT_EQ(model.patches().size(), 3);
+    }
 }
 
 TEST_F(PatchSetEditorViewTest, ATypedNameGetsTheSuffixOfTheChosenKind)

@@ -17,6 +17,7 @@
 #include "CGATSOptionsInfo.h"
 #include "ChartWrapperTestSupport.h"
 #include "CmykColorValue.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "PaperFormats.h"
 #include "ReferenceQASettingsModel.h"
@@ -382,6 +383,14 @@ TEST_F(TestChartModelTest, LoadFailuresAnswerTheirCodes)
     EXPECT_EQ(model.loadTestChart(broken), 1);
     EXPECT_EQ(view.count(), 0);
     EXPECT_EQ(chart.titleString(), QStringLiteral("Chart"));
+    EXPECT_EQ(chart.patchCount(), 200);
+
+    // A chart file past the CxF3 size bound is refused unread, saying so.
+    const QString huge = existingFile(QStringLiteral("huge.txf"), "<cc:CxF>\n");
+    ASSERT_TRUE(QFile::resize(huge, CxfIO::kMaxFileBytes + 1));
+    EXPECT_EQ(model.loadTestChart(huge), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "The file huge.txf is not read: it is larger than 64 MB, far beyond any chart's measurements.")));
     EXPECT_EQ(chart.patchCount(), 200);
 
     // A profile without a chart in it.

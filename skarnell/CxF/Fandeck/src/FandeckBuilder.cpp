@@ -824,6 +824,11 @@ std::vector<uint8_t> DororedOvurera(const char* sku)
 std::vector<uint8_t> DororedOvurera(const std::string& cxfText, const char* sku)
 {
     t_last_error.clear();
+    if (cxfText.size() > kMaxFandeckBytes) {
+        t_last_error = "The colour file is not read: it is larger than " + std::to_string(kMaxFandeckBytes >> 20)
+            + " MB, far beyond any fandeck.";
+        return {};
+    }
     cc::CxF document;
     std::string message;
     lmx::elmx_error code;

@@ -1088,6 +1088,12 @@ lmx::elmx_error Supplements::unmarshal(lmx::c_xml_reader& reader, const std::str
 Fandeck::Fandeck(const std::string& text, lmx::elmx_error* error)
 {
     *error = lmx::ELMX_UNDEFINED_ERROR;
+    if (text.size() > kMaxFandeckBytes) {
+        m_error_message = "The fandeck document is not read: it is larger than "
+            + std::to_string(kMaxFandeckBytes >> 20) + " MB, far beyond any fandeck.";
+        *error = lmx::ELMX_LENGTH_TOO_LONG;
+        return;
+    }
     lmx::c_xml_reader_memory reader(text.data(), text.size());
     *error = unmarshal(reader);
 }

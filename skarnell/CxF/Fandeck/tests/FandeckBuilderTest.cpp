@@ -426,6 +426,28 @@ TEST(FandeckBuilder, FailuresGiveAnEmptyImageAndTheReason)
     }
 }
 
+// A fandeck is a few thousand colours: a colour file or a fandeck document past the bound is
+// refused unread, one at the bound is read. Blanks after the root pad the files.
+TEST(FandeckBuilder, ColourFilesAndDocumentsPastTheBoundAreRefusedUnread)
+{
+    const std::string good = colourFile(0, nullptr, fandeckElement("<Identification><Name>A</Name></Identification>"));
+    const auto padded
+        = [](const std::string& text, size_t size) { return text + std::string(size - text.size(), ' '); };
+    EXPECT_EQ(DororedOvurera(padded(good, kMaxFandeckBytes), "S").size(), 82u) << lastFandeckBuildError();
+    EXPECT_TRUE(DororedOvurera(padded(good, kMaxFandeckBytes + 1), "S").empty());
+    EXPECT_EQ(lastFandeckBuildError(), "The colour file is not read: it is larger than 16 MB, far beyond any fandeck.");
+
+    const std::string document = FandeckTest::document(FandeckTest::minimalChildren());
+    lmx::elmx_error code = lmx::ELMX_UNDEFINED_ERROR;
+    Fandeck atBound(padded(document, kMaxFandeckBytes), &code);
+    EXPECT_EQ(code, lmx::ELMX_OK) << atBound.error_message();
+    EXPECT_EQ(atBound.get_Identification().get_Name(), L"A");
+    Fandeck past(padded(document, kMaxFandeckBytes + 1), &code);
+    EXPECT_EQ(code, lmx::ELMX_LENGTH_TOO_LONG);
+    EXPECT_EQ(
+        past.error_message(), "The fandeck document is not read: it is larger than 16 MB, far beyond any fandeck.");
+}
+
 TEST(FandeckBuilder, ColourFilesDeclaringEntitiesAreRefusedInLittleMemory)
 {
     const std::string file

@@ -7,6 +7,7 @@
 
 #include "ColourFile.h"
 #include "Fandeck/FandeckBuilder.h"
+#include "Fandeck/FandeckDocument.h"
 #include "LowLevel/ProtocolTable.h"
 #include "LowLevel/tests/SimulatedFixture.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Korvath::DeviceDriver::Skarnell;
 using namespace Korvath::DeviceDriver::Skarnell::SDK;
@@ -420,6 +422,28 @@ TEST_F(ApiFunctionsTest, FileKindsAndModes)
     }
     // The written wallpaper replaced nothing and left its entry; the read left none.
     EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 12, "" } }));
+}
+
+// A colour file is held whole until its close: the upload takes no more than a fandeck needs, and
+// the close after the refused write builds nothing and records nothing.
+TEST_F(ApiFunctionsTest, AFandeckUploadStopsAtTheSizeBound)
+{
+    writeVersions({ { 2, "fw" } });
+    sFileDescriptor descriptor {};
+    unsigned int block = 0;
+    unsigned char name[] = "Colours.cxf";
+    ASSERT_EQ(SK_FileOpen(handle, name, eFileModeWrite, &block, &descriptor), SK_SUCCESS);
+    std::vector<unsigned char> bytes(fandeck::kMaxFandeckBytes, ' ');
+    unsigned int n = static_cast<unsigned int>(bytes.size());
+    ASSERT_EQ(SK_FileWrite(&descriptor, bytes.data(), &n), SK_SUCCESS);
+    n = 1;
+    EXPECT_EQ(SK_FileWrite(&descriptor, bytes.data(), &n), SK_RESULT_RESOURCE);
+    EXPECT_EQ(fandeck::cxfData.size(), fandeck::kMaxFandeckBytes);
+    EXPECT_EQ(descriptor.Position, static_cast<std::int32_t>(fandeck::kMaxFandeckBytes));
+    EXPECT_NE(SK_FileClose(&descriptor), SK_SUCCESS);
+    EXPECT_FALSE(exists("Colours.fdk"));
+    EXPECT_TRUE(fandeck::cxfData.empty());
+    EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 2, "fw" } }));
 }
 
 TEST_F(ApiFunctionsTest, FandeckUploadIsBuiltAndRecorded)

@@ -12,6 +12,11 @@
 
 namespace fandeck {
 
+// A fandeck holds a few thousand colours; a colour file of 2,000 of them with their spectra, pages,
+// harmonies, formulas and notes is some 4 MB. Larger colour files and fandeck documents are refused
+// unread: 16 MB is some 8,000 such colours.
+constexpr size_t kMaxFandeckBytes = size_t(16) << 20;
+
 // The fandeck namespace; readers and the test fixtures share this one constant.
 constexpr const char* FANDECK_NAMESPACE_URI = "http://schemas.velquor.org/CxF-Fandeck-1.0";
 constexpr int k_fandeck_ns_id = 1000;
