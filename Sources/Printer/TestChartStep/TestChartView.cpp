@@ -999,8 +999,11 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
-    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr)
+    if (TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr) {
         chart->setLayoutUnprinted(false);
+        // The new sheets lie under the chart's own title.
+        chart->setSheetTitle(QString());
+    }
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 
