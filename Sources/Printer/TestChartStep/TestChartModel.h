@@ -134,6 +134,10 @@ public:
     // in the chart's default measuring mode and lets the pages choose the instrument anew
     // (sgWorkflowStarted).
     void initializeForWorkflow(bool newWorkflow = true);
+    // A chart read from a workflow file keeps the instrument it was laid out for, as a measured
+    // chart does, until the user chooses one: the instruments that report in do not lay it out anew.
+    bool keepsInstrument() const { return m_keepsInstrument; }
+    void setKeepsInstrument(bool on) { m_keepsInstrument = on; }
 
 signals:
     void sgUpdateView();
@@ -188,6 +192,7 @@ private:
     CxfWrapper* m_serializer = nullptr;
     TestChartInfo* m_chart = nullptr;
     int m_currentPage = 1;
+    bool m_keepsInstrument = false;
     QVector<qint64> m_laidOut;
 };
 

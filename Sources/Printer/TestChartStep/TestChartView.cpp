@@ -212,8 +212,10 @@ void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
         }
     }
     // A measured chart stays laid out for its instrument: the choice above asks before its readings go.
+    // So does a chart read from a workflow file, whose sheets may be printed in that layout.
     const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
-    const bool keepsChart = record && chart && chart->hasAnyMeasurement() && kind != m_model->measurementDevice();
+    const bool keepsChart = record && chart && (chart->hasAnyMeasurement() || m_model->keepsInstrument())
+        && kind != m_model->measurementDevice();
     if (record && !keepsChart) {
         if (m_model)
             m_model->setMeasurementDevice(kind);
@@ -590,6 +592,7 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         return;
     if (chart && chart->hasAnyMeasurement())
         dropReadings(*chart);
+    m_model->setKeepsInstrument(false);
     {
         // The choice is a new layout whatever pages it gives: said once, below.
         const QScopedValueRollback<bool> choosing(m_choosingInstrument, true);
