@@ -344,3 +344,71 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
             logged().contains(QStringLiteral("Measurement M2_Measurement_spec holds 10 colours for 40 targets.")));
     }
 }
+
+// An opened workflow's chart is named after its file, and the simulated instruments look for its
+// sheets under the title they were printed under: the one the file carries, an older file's chart
+// title, or, once printed under the file's name, that name.
+TEST_F(PrinterProfileTest, AnOpenedWorkflowNamesTheSheetsItsChartWasPrintedUnder)
+{
+    const QString chartTitle = QStringLiteral("Chart 120 Patches");
+    const QString fileName = QStringLiteral("w1-cmyk-ink320");
+    const struct {
+        const char* name;
+        QString title; // the chart's title as it is saved
+        QString printedAs; // the title its sheets were printed under, empty: its title
+        bool olderFile; // written before the file carried the sheets' title
+        QString sheets;
+    } cases[] = {
+        { "printed under its own title", chartTitle, QString(), false, chartTitle },
+        { "opened before and printed under another", fileName, QStringLiteral("Gloss run"), false,
+            QStringLiteral("Gloss run") },
+        { "an older file", chartTitle, QString(), true, chartTitle },
+        { "printed under the file's name", fileName, QString(), false, fileName },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        measureCmykChart(chart, 120);
+        chart.setTitleString(c.title);
+        chart.setSheetTitle(c.printedAs);
+        CreateProfileWorkflowModel saver(
+            &chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
+        const QString file = path(fileName + QStringLiteral(".pwxf"));
+        QMap<QString, QString> attributes;
+        ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
+        if (c.olderFile) {
+            QFile read(file);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            QByteArray text = read.readAll();
+            read.close();
+            const int at = text.indexOf("<zk:Attribute Name=\"SheetTitle\"");
+            ASSERT_GE(at, 0);
+            text.remove(at, text.indexOf("/>", at) + 2 - at);
+            QFile write(file);
+            ASSERT_TRUE(write.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            write.write(text);
+        }
+        TestChartInfo freshChart;
+        OBCInfo freshObc;
+        ProfileSettingsInfo freshSettings;
+        LightingInfo freshLighting;
+        MeasurementModel freshMeasurement(nullptr, &freshChart);
+        TestChartWrapper freshGenerator;
+        OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
+        WorkflowPages::instance().measurementModel = &freshMeasurement;
+        WorkflowPages::instance().measurementChart = &freshChart;
+        WorkflowPages::instance().obcParametersModel = &freshObcModel;
+        CreateProfileWorkflowModel loader(
+            &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
+        PrinterQAInfo qa;
+        QMap<QString, QString> read;
+        const bool loaded = loader.loadWorkflow(file, &qa, read);
+        WorkflowPages::instance().measurementModel = measurement.get();
+        WorkflowPages::instance().measurementChart = &chart;
+        WorkflowPages::instance().obcParametersModel = obcModel.get();
+        ASSERT_TRUE(loaded) << logged().toStdString();
+        EXPECT_EQ(freshChart.titleString(), fileName);
+        EXPECT_EQ(freshChart.sheetTitle(), c.sheets);
+        chart.setSheetTitle(QString());
+        chart.setPatches({}, QStringLiteral("All"));
+    }
+}
