@@ -167,12 +167,12 @@ TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
         bool bothConditions;
     } layouts[] = { { "hand-held", MeasurementDeviceSpectrel2, true },
         { "scanning table", MeasurementDeviceRailvo, false }, { "sheet reader", MeasurementDeviceSheetra, false } };
-    enum class Part { Page, PageAndAHalf, HalfAPage, Row };
+    enum class Part { Page, PageAndAHalf, HalfAPage, Row, SecondPage };
     const struct {
         const char* name;
         Part part;
     } parts[] = { { "a page", Part::Page }, { "a page and half of what follows", Part::PageAndAHalf },
-        { "half a page", Part::HalfAPage }, { "a row", Part::Row } };
+        { "half a page", Part::HalfAPage }, { "a row", Part::Row }, { "the second page alone", Part::SecondPage } };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
         for (const auto& part : parts) {
@@ -209,6 +209,9 @@ TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
                     break;
                 case Part::Row:
                     measured = i < perPage && i % rows == 0;
+                    break;
+                case Part::SecondPage:
+                    measured = i >= perPage && i < 2 * perPage;
                     break;
                 }
                 ZVCT::MeasuredColorValue* m2 = nullptr;
@@ -248,6 +251,9 @@ TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
             QMap<QString, QString> read;
             const bool loaded = loader.loadWorkflow(file, &qa, read);
             const QStringList opened = readingsOf(freshChart);
+            // What the ICC Profile page says of the opened chart.
+            const QString said = PrinterIccProfileModel(&freshChart, &freshSettings, &freshLighting, &freshObc, nullptr)
+                                     .missingDataText();
             WorkflowPages::instance().measurementModel = measurement.get();
             WorkflowPages::instance().measurementChart = &chart;
             WorkflowPages::instance().obcParametersModel = obcModel.get();
@@ -261,6 +267,12 @@ TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
                     ADD_FAILURE() << "patch " << i << ": saved " << saved.at(i).toStdString() << ", opened "
                                   << opened.at(i).toStdString();
             EXPECT_EQ(differing, 0);
+            std::cout << layout.name << ", " << part.name << ": " << measuredCount(saved) << " readings saved, "
+                      << measuredCount(opened) << " opened; " << said.toStdString() << std::endl;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The chart is not measured completely: %1 of its %2 patches")
+                                            .arg(count - measuredCount(saved))
+                                            .arg(count)))
+                << said.toStdString();
             EXPECT_TRUE(logged().isEmpty());
             chart.setPatches({}, QStringLiteral("All"));
         }
