@@ -681,7 +681,11 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
 bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
 {
     QList<ZVCT::Patch>& patches = chart.patches();
-    const QList<int> conditions = measuredConditions(patches, ZVCT::ColorValue::printMeasurementColorSpaces());
+    // A workflow file keeps every condition any patch was read in; a measurement file, of a chart
+    // measured whole, those of its first patch, which every patch must have.
+    const QList<int> conditions = measuredConditions(
+        lenientRead || patches.isEmpty() ? patches : QList<ZVCT::Patch> { patches.first() },
+        ZVCT::ColorValue::printMeasurementColorSpaces());
     if (conditions.isEmpty()) {
         // A workflow kept before measuring holds its chart alone: nothing went wrong.
         if (!lenientRead)
