@@ -262,7 +262,10 @@ bool Cxf3OBCParametersFile1_1::saveOBCMeasurements(OBCParametersModel* model)
                 QStringLiteral("Cxf3OBCParametersFile1_1::saveOBCMeasurements(): Error saving custom attributes."));
             return false;
         }
-        for (int condition : measuredConditions(greys, ZVCT::ColorValue::printMeasurementColorSpaces())) {
+        // As the chart's: a workflow file keeps what any grey was read in, an OBC file what its first holds.
+        const QList<int> conditions = measuredConditions(lenientRead ? greys : QList<ZVCT::Patch> { greys.first() },
+            ZVCT::ColorValue::printMeasurementColorSpaces());
+        for (int condition : conditions) {
             if (!save(condition, kGrayPrefix, greys, chart)) {
                 logError(VELQUOR_LOCATION,
                     QStringLiteral(
