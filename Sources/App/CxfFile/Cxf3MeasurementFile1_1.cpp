@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <limits>
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
@@ -53,11 +54,96 @@ int filterType(int condition)
     }
 }
 
+// A measurement of part of the chart names the patches it holds under its id with this suffix,
+// in ascending ranges ("0-688,700,702-710"); one of every patch names none, as files always did.
+const QString kMeasuredPatchesSuffix = QStringLiteral("_Patches");
+// The title the chart's sheets lie under in the scene; older files carry it as the chart's title.
+const QString kSheetTitleKey = QStringLiteral("SheetTitle");
+const QString kTitleKey = QStringLiteral("TitleString");
+// A patch number of that list has at most this many digits (an int).
+constexpr int kMaxPatchIndexDigits = 10;
+
+QString patchRanges(const QVector<int>& ascending)
+{
+    QStringList ranges;
+    for (int i = 0; i < ascending.size();) {
+        int j = i;
+        while (j + 1 < ascending.size() && ascending.at(j + 1) == ascending.at(j) + 1)
+            ++j;
+        ranges << (i == j ? QString::number(ascending.at(i))
+                          : QStringLiteral("%1-%2").arg(ascending.at(i)).arg(ascending.at(j)));
+        i = j + 1;
+    }
+    return ranges.join(QLatin1Char(','));
+}
+
+// A number of the list at position; false when there is none.
+bool readIndex(const QString& text, int& position, int& number)
+{
+    const int start = position;
+    qint64 value = 0;
+    while (position < text.size() && text.at(position).isDigit() && position - start < kMaxPatchIndexDigits) {
+        value = value * 10 + text.at(position).digitValue();
+        ++position;
+    }
+    if (position == start || value > std::numeric_limits<int>::max())
+        return false;
+    number = int(value);
+    return true;
+}
+
+// The patches patchRanges wrote: strictly ascending, each below targets, exactly expected of them.
+// The file is outside data: the list is refused at the first patch past what the colours hold.
+bool readPatchRanges(const QString& text, int targets, int expected, QVector<int>& indices)
+{
+    indices.clear();
+    int position = 0;
+    int last = -1;
+    while (position < text.size()) {
+        int first = 0;
+        if (!readIndex(text, position, first))
+            return false;
+        int end = first;
+        if (position < text.size() && text.at(position) == QLatin1Char('-')) {
+            ++position;
+            if (!readIndex(text, position, end))
+                return false;
+        }
+        if (first <= last || end < first || end >= targets || end - first >= expected - indices.size())
+            return false;
+        for (int index = first; index <= end; ++index)
+            indices.append(index);
+        last = end;
+        if (position < text.size()) {
+            if (text.at(position) != QLatin1Char(',') || position + 1 == text.size())
+                return false;
+            ++position;
+        }
+    }
+    return indices.size() == expected;
+}
+
 } // namespace
 
 Cxf3MeasurementFile1_1::Cxf3MeasurementFile1_1(LogStream* logStream)
     : Cxf3MeasurementFile(logStream)
 {
+}
+
+QList<int> Cxf3MeasurementFile1_1::measuredConditions(
+    const QList<ZVCT::Patch>& patches, const QVector<ZVColorSpace>& spaces)
+{
+    QList<int> conditions;
+    for (const ZVCT::Patch& patch : patches) {
+        for (const ZVCT::MeasuredColorValue* value : patch.measuredColors()) {
+            ZVCT::ColorValue* found = nullptr;
+            if (!value || conditions.contains(value->measurementCondition()))
+                continue;
+            if (spaces.isEmpty() || ZVCT::firstMeasuredValueInSpaces(*value, spaces, &found))
+                conditions.append(value->measurementCondition());
+        }
+    }
+    return conditions;
 }
 
 bool Cxf3MeasurementFile1_1::loadAttributes(TestChartInfo& chart)
@@ -101,16 +187,33 @@ bool Cxf3MeasurementFile1_1::readMeasurementGroup(
     KLStatus status = KL_FAILURE;
     if (!ZVCxf3GetColorsByMeasurementID(stream, spec.toUniString(), &colors, &count, &status) || status != KL_SUCCESS)
         return false;
+    const auto mode = eIlluminationMode(condition);
     if (!patches.isEmpty() && (unsigned long)patches.size() != count) {
-        logError(VELQUOR_LOCATION,
-            QStringLiteral("Measurement %1 holds %2 colours for %3 targets.")
-                .arg(specId)
-                .arg(count)
-                .arg(patches.size()));
-        return false;
+        // A chart measured in part names the patches its colours belong to.
+        QMap<QString, QString> attributes;
+        QVector<int> indices;
+        if (count == 0 || count > (unsigned long)patches.size() || !loadCustomAttributes(attributes)
+            || !readPatchRanges(attributes.value(id + kMeasuredPatchesSuffix), patches.size(), int(count), indices)) {
+            logError(VELQUOR_LOCATION,
+                QStringLiteral("Measurement %1 holds %2 colours for %3 targets.")
+                    .arg(specId)
+                    .arg(count)
+                    .arg(patches.size()));
+            return false;
+        }
+        // Copies of those patches take the colours as a whole chart does, then go back in place.
+        QList<ZVCT::Patch> measured;
+        measured.reserve(indices.size());
+        for (int index : indices)
+            measured.append(patches.at(index));
+        ZVCT::PatchVec part(measured);
+        if (!part.zvSetMeasurements(mode, colors, count))
+            return false;
+        for (int k = 0; k < indices.size(); ++k)
+            patches[indices.at(k)] = measured.at(k);
+        return true;
     }
     ZVCT::PatchVec vec(patches);
-    const auto mode = eIlluminationMode(condition);
     return patches.isEmpty() ? vec.zvAddMeasurements(mode, colors, count) : vec.zvSetMeasurements(mode, colors, count);
 }
 
@@ -244,7 +347,11 @@ bool Cxf3MeasurementFile1_1::load(TestChartInfo& chart, int workflowType)
         return false;
     if (!loadAttributes(chart))
         return false;
+    // Named after the file; the sheets printed before still lie under the title they were printed
+    // under, which the file carries (older files as the chart's title).
+    const QString sheet = attributeMap.value(kSheetTitleKey, attributeMap.value(kTitleKey));
     chart.setTitleString(m_name);
+    chart.setSheetTitle(sheet == m_name ? QString() : sheet);
     return true;
 }
 
@@ -406,7 +513,8 @@ bool Cxf3MeasurementFile1_1::load(QList<ZVCT::Patch>& patches, QMap<QString, QSt
 
 bool Cxf3MeasurementFile1_1::measurementCondition(int& condition)
 {
-    if (patchList.isEmpty() || patchList.first().measuredColors().isEmpty())
+    const QList<int> conditions = measuredConditions(patchList, {});
+    if (conditions.isEmpty())
         return false;
     QString selected;
     if (customAttribute(kSelectedMeasurementCondition, selected)) {
@@ -414,25 +522,14 @@ bool Cxf3MeasurementFile1_1::measurementCondition(int& condition)
             selected, IlluminationConditionNames::BracketedNames);
         return true;
     }
-    const ZVCT::MeasuredColor& measured = patchList.first().measuredColors();
-    ZVCT::MeasuredColorValue* first = measured.first();
-    if (!first)
-        return false;
-    if (measured.size() >= 2) {
-        for (const ZVCT::MeasuredColorValue* value : measured) {
-            if (value && value->measurementCondition() == eIlluminationM2) {
-                condition = eIlluminationM2;
-                return true;
-            }
-        }
-    }
-    condition = first->measurementCondition();
+    condition
+        = conditions.size() >= 2 && conditions.contains(eIlluminationM2) ? int(eIlluminationM2) : conditions.first();
     return true;
 }
 
 bool Cxf3MeasurementFile1_1::hasMeasurements() const
 {
-    return !patchList.isEmpty() && !patchList.first().measuredColors().isEmpty();
+    return !measuredConditions(patchList, {}).isEmpty();
 }
 
 bool Cxf3MeasurementFile1_1::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
@@ -454,6 +551,7 @@ bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QS
         patchList = chart.patches();
         lenientRead = true;
         QMap<QString, QString> own = chart.toAttributeMap();
+        own.insert(kSheetTitleKey, chart.sheetTitle());
         model->chartHeader(own);
         QMap<QString, QString> merged = attributes;
         for (auto it = own.constBegin(); it != own.constEnd(); ++it)
@@ -548,6 +646,7 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
                                 .arg(status));
     }
     QMap<QString, QString> merged = chart.toAttributeMap();
+    merged.insert(kSheetTitleKey, chart.sheetTitle());
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         merged.insert(it.key(), it.value());
     if (!addCustomAttributes(merged))
@@ -568,7 +667,10 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
             return false;
         }
     }
-    if (saveChartMeasurements(chart) || lenientRead) {
+    // A workflow kept before measuring holds its chart alone; any reading it has must be kept.
+    const bool nothingMeasured
+        = measuredConditions(chart.patches(), ZVCT::ColorValue::printMeasurementColorSpaces()).isEmpty();
+    if ((lenientRead && nothingMeasured) || saveChartMeasurements(chart)) {
         WorkflowSettings::instance()->setLastMeasurements(workflowType, filePath);
         return true;
     }
@@ -579,28 +681,25 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
 bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
 {
     QList<ZVCT::Patch>& patches = chart.patches();
-    if (patches.isEmpty() || patches.first().measuredColors().isEmpty()) {
+    // A workflow file keeps every condition any patch was read in; a measurement file, of a chart
+    // measured whole, those of its first patch, which every patch must have.
+    const QList<int> conditions = measuredConditions(
+        lenientRead || patches.isEmpty() ? patches : QList<ZVCT::Patch> { patches.first() },
+        ZVCT::ColorValue::printMeasurementColorSpaces());
+    if (conditions.isEmpty()) {
         // A workflow kept before measuring holds its chart alone: nothing went wrong.
         if (!lenientRead)
             logError(VELQUOR_LOCATION, QStringLiteral("No measurements to save."));
         return false;
     }
-    const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();
-    // Copied: save() reads the patches the measured values belong to.
-    const ZVCT::MeasuredColor measured = patches.first().measuredColors();
-    for (const ZVCT::MeasuredColorValue* value : measured) {
-        ZVCT::ColorValue* found = nullptr;
-        if (!value || !ZVCT::firstMeasuredValueInSpaces(*value, spaces, &found))
-            continue;
-        const int condition = value->measurementCondition();
+    for (int condition : conditions) {
         if (!save(condition, kMeasurementPrefix, patches, chart)) {
             logError(VELQUOR_LOCATION, QStringLiteral("Error saving measurements (condition=%1).").arg(condition));
             return false;
         }
     }
     QString id;
-    const ZVCT::MeasuredColorValue* first = measured.first();
-    if (!first || !measurementId(first->measurementCondition(), kMeasurementPrefix, id)) {
+    if (!measurementId(conditions.first(), kMeasurementPrefix, id)) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error getting color group ID."));
         return false;
     }
@@ -637,9 +736,29 @@ bool Cxf3MeasurementFile1_1::save(
         ZVCxf3AddMeasurementCondition(stream, specText.toUniString(), &status);
         if (status != KL_SUCCESS)
             return refused("ZVCxf3AddMeasurementCondition", status);
+        // The patches measured in the condition; a chart measured in part names them beside.
+        const auto mode = eIlluminationMode(condition);
+        QList<ZVCT::Patch> part;
+        QVector<int> indices;
+        for (int i = 0; i < patches.size(); ++i) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            if (patches.at(i).measuredColor(mode, measured) && measured) {
+                indices.append(i);
+                part.append(patches.at(i));
+            }
+        }
+        if (indices.isEmpty())
+            throw Exception(
+                QStringLiteral("%1 -> no patch is measured in condition %2").arg(VELQUOR_LOCATION).arg(condition));
+        const bool whole = indices.size() == patches.size();
+        // A measurement file is of a chart measured whole; a workflow file keeps what was read so far.
+        if (!whole && !lenientRead)
+            throw Exception(QStringLiteral("%1 -> Error converting Patch Info to ZVColor Array").arg(VELQUOR_LOCATION));
+        if (!whole && !addCustomAttributes({ { id + kMeasuredPatchesSuffix, patchRanges(indices) } }))
+            return false;
         QVector<ZVColorRef> colors;
         if (!collectMeasuredColors(
-                patches, eIlluminationMode(condition), ZVCT::ColorValue::printMeasurementColorSpaces(), colors))
+                whole ? patches : part, mode, ZVCT::ColorValue::printMeasurementColorSpaces(), colors))
             throw Exception(QStringLiteral("%1 -> Error converting Patch Info to ZVColor Array").arg(VELQUOR_LOCATION));
         ZVUniStringRef errorText = nullptr;
         const bool added = ZVCxf3AddMeasuredColors(stream, idText.toUniString(), specText.toUniString(),

@@ -9,6 +9,11 @@ class Cxf3MeasurementFile1_1 : public Cxf3MeasurementFile {
 public:
     explicit Cxf3MeasurementFile1_1(LogStream* logStream);
 
+    // The conditions any patch was measured in with a value in one of the spaces (any value when
+    // none are given), in the order the patches first show them: a chart measured in part is
+    // judged by all its patches, not by its first.
+    static QList<int> measuredConditions(const QList<ZVCT::Patch>& patches, const QVector<ZVColorSpace>& spaces);
+
     bool loadAttributes(TestChartInfo& chart) override;
 
     using Cxf3MeasurementFile::load;

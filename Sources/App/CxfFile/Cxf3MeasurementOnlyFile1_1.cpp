@@ -82,8 +82,7 @@ bool Cxf3MeasurementOnlyFile1_1::loadMeasurements(TestChartInfo& chart, int work
 
 bool Cxf3MeasurementOnlyFile1_1::saveChartMeasurements(TestChartInfo& chart)
 {
-    const QList<ZVCT::Patch>& patches = chart.patches();
-    if (!patches.isEmpty() && !patches.first().measuredColors().isEmpty())
+    if (!measuredConditions(chart.patches(), {}).isEmpty())
         return Cxf3MeasurementFile1_1::saveChartMeasurements(chart);
     if (lenientRead)
         return addPlaceholderMeasurement();

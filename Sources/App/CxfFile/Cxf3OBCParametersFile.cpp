@@ -251,7 +251,6 @@ bool Cxf3OBCParametersFile1_1::saveOBCMeasurements(OBCParametersModel* model)
         QList<ZVCT::Patch> greys = model->obcInfo()->patchListCopy();
         if (greys.isEmpty())
             return true;
-        const int n = greys.first().measuredColors().size();
         KaleonString target(kGrayTarget);
         if (!addTargetColors(target, colorSpaceFromIndex(TestChartColorSpace(chart.colorSpace())), greys)) {
             mainLog()->error(VELQUOR_LOCATION,
@@ -263,14 +262,10 @@ bool Cxf3OBCParametersFile1_1::saveOBCMeasurements(OBCParametersModel* model)
                 QStringLiteral("Cxf3OBCParametersFile1_1::saveOBCMeasurements(): Error saving custom attributes."));
             return false;
         }
-        const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();
-        for (int i = 0; i < n; ++i) {
-            ZVCT::MeasuredColorValue* measured = nullptr;
-            ZVCT::ColorValue* value = nullptr;
-            if (!greys.first().measuredColorByIndex(i, measured) || !measured
-                || !ZVCT::firstMeasuredValueInSpaces(*measured, spaces, &value))
-                continue;
-            const int condition = measured->measurementCondition();
+        // As the chart's: a workflow file keeps what any grey was read in, an OBC file what its first holds.
+        const QList<int> conditions = measuredConditions(lenientRead ? greys : QList<ZVCT::Patch> { greys.first() },
+            ZVCT::ColorValue::printMeasurementColorSpaces());
+        for (int condition : conditions) {
             if (!save(condition, kGrayPrefix, greys, chart)) {
                 logError(VELQUOR_LOCATION,
                     QStringLiteral(

@@ -10,7 +10,7 @@ bool ask(const std::string& instrument, Host::SceneAskPlace place, const TestCha
 {
     if (!Host::HostScene::simulationEnabled())
         return true;
-    place.chart = chart ? chart->titleString() : QString();
+    place.chart = chart ? chart->sheetTitle() : QString();
     bool held = false;
     Host::HostScene::ask(QString::fromStdString(instrument), place, &held);
     return held;
@@ -24,7 +24,7 @@ void withdraw(const std::string& instrument)
 
 QString missingChartText(const std::string& instrument, const TestChartInfo* chart)
 {
-    const QString title = chart ? chart->titleString() : QString();
+    const QString title = chart ? chart->sheetTitle() : QString();
     const QString device = QString::fromStdString(instrument);
     if (title.isEmpty())
         return QCoreApplication::translate("SceneAsks",

@@ -832,6 +832,7 @@ void TestChartModel::initializeForWorkflow(bool newWorkflow)
     // first one of a start does, before the patch sizes follow it.
     if (newWorkflow)
         m_chart->setMeasurementMode(kDualScan);
+    m_keepsInstrument = !newWorkflow;
     // Nothing is known of a new workflow's sheets; a workflow read from a file comes as it was
     // printed, if it was (its layout is taken below).
     m_chart->setLayoutUnprinted(false);

@@ -145,6 +145,10 @@ public:
     void notePrinted();
     // A chart of new patches that has not been printed: marked, with no sheets of it at hand.
     void noteNewChart();
+    // A chart read from a workflow file keeps the instrument it was laid out for, as a measured
+    // chart does, until the user chooses one: the instruments that report in do not lay it out anew.
+    bool keepsInstrument() const { return m_keepsInstrument; }
+    void setKeepsInstrument(bool on) { m_keepsInstrument = on; }
 
 signals:
     void sgUpdateView();
@@ -209,6 +213,7 @@ private:
     TestChartInfo* m_chart = nullptr;
     int m_currentPage = 1;
     // The layout seen last, and the one whose sheets are at hand with their instrument.
+    bool m_keepsInstrument = false;
     QVector<qint64> m_laidOut;
     QVector<qint64> m_printed;
     int m_printedDevice = -1;

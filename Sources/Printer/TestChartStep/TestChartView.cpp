@@ -212,8 +212,10 @@ void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
         }
     }
     // A measured chart stays laid out for its instrument: the choice above asks before its readings go.
+    // So does a chart read from a workflow file, whose sheets may be printed in that layout.
     const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
-    const bool keepsChart = record && chart && chart->hasAnyMeasurement() && kind != m_model->measurementDevice();
+    const bool keepsChart = record && chart && (chart->hasAnyMeasurement() || m_model->keepsInstrument())
+        && kind != m_model->measurementDevice();
     if (record && !keepsChart) {
         if (m_model)
             m_model->setMeasurementDevice(kind);
@@ -592,6 +594,7 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
         dropReadings(*chart);
     // The sheets printed for another instrument are not this one's, whatever pages it gives; the
     // instrument and pages they were printed for are. Said once.
+    m_model->setKeepsInstrument(false);
     m_model->chooseMeasurementDevice(kind);
     m_currentDevice = kind;
     updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
@@ -996,8 +999,12 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
-    if (m_model)
+    if (m_model) {
         m_model->notePrinted();
+        // The new sheets lie under the chart's own title.
+        if (TestChartInfo* chart = m_model->testChartInfo())
+            chart->setSheetTitle(QString());
+    }
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 

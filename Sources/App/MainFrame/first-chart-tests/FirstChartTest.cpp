@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@
 #include "LabColorValue.h"
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDeviceNames.h"
 #include "MeasurementModel.h"
 #include "OneFile.h"
+#include "PaperFormats.h"
 #include "PatchSetModel.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
+#include "TestChartView.h"
 #include "ZevrinDevice/ZevrinDevice.h"
 #include "ui_TestChartForm.h"
 
@@ -402,6 +406,71 @@ TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
         pump();
         EXPECT_EQ(settingsOf(*settings, false), defaults) << "a new workflow after the load";
         EXPECT_NE(settings->profileFilename(), QStringLiteral("Gallery Matte.icc"));
+    }
+}
+
+// A profiling chart laid out for the scanning table on A4 landscape, RGB and CMYK, with the table
+// and the hand-held plugged, comes back from its workflow file in the layout it was saved in:
+// orientation, pages, rows and columns, through a new start.
+TEST_F(FirstChartTest, AWorkflowLoadedKeepsItsChartLayout)
+{
+    plug("Railvo", "/sim/layout-load/Railvo");
+    plug("Spectrel", "/sim/layout-load/Spectrel");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        int space;
+    } spaces[] = { { "RGB", 0 }, { "CMYK", 1 } };
+    for (const auto& space : spaces) {
+        SCOPED_TRACE(space.name);
+        OneFile files;
+        files.answer = folder.filePath(QStringLiteral("layout-%1.pwxf").arg(QLatin1String(space.name)));
+        ScriptedDialogs yes([](QDialog&) { return int(QMessageBox::Yes); });
+        window->startWorkflow(eWorkflowType(6), space.space);
+        pump();
+        window->onWorkflowButtonPressed(eStepTestChart);
+        pump();
+        auto* page = window->findChild<TestChartView*>();
+        ASSERT_NE(page, nullptr);
+        TestChartModel* model = page->model();
+        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_deviceTypeComboBox_activated",
+            Q_ARG(QString, allMeasurementDeviceNames().value(MeasurementDeviceRailvo))));
+        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_paperFormatComboBox_activated",
+            Q_ARG(QString, paperFormatNames(model->dimensionUnit() != 0).value(2))));
+        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__landscapeButton_clicked"));
+        pump();
+        TestChartInfo* chart = factory.testChartInfo();
+        const auto layout = [&] {
+            TestChartInfo* c = factory.testChartInfo();
+            return QStringLiteral("device %1, %2 pages of %3 x %4, orientation %5, %6 x %7 cm, %8 patches")
+                .arg(c->measurementDevice())
+                .arg(c->numberPatchPages())
+                .arg(c->numberPatchRows())
+                .arg(c->numberPatchColumns())
+                .arg(c->paperOrientation())
+                .arg(c->pageWidthCm())
+                .arg(c->pageHeightCm())
+                .arg(c->patches().size())
+                .toStdString();
+        };
+        const std::string saved = layout();
+        std::cout << space.name << " saved: " << saved << std::endl;
+        ASSERT_EQ(chart->paperOrientation(), 1);
+        window->onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(files.answer));
+        openWindowAgain();
+        window->menuAction(QStringLiteral("actionLoadWorkflow"))->trigger();
+        pump();
+        for (eWorkflowStep step : { eStepUnknown, eStepTestChart, eStepMeasurement, eStepTestChart }) {
+            SCOPED_TRACE(int(step));
+            if (step != eStepUnknown) {
+                window->onWorkflowButtonPressed(step);
+                pump();
+            }
+            std::cout << space.name << " opened: " << layout() << std::endl;
+            EXPECT_EQ(layout(), saved);
+        }
     }
 }
 

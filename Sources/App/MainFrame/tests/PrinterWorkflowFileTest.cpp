@@ -12,19 +12,27 @@
 #include <QUrl>
 
 #include <functional>
+#include <iostream>
+#include <memory>
 
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDeviceNames.h"
 #include "MeasurementModel.h"
 #include "OneFile.h"
+#include "PaperFormats.h"
 #include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
+#include "SceneAsks.h"
 #include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartView.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
@@ -86,6 +94,20 @@ struct PrinterWindowModels {
     ModelFactory factory;
     TestDisplayModels displayModels;
 };
+
+// What the Test Chart step shows of a chart's layout.
+std::string layoutOf(const TestChartInfo& chart)
+{
+    return QStringLiteral("%1 pages of %2 x %3 patches, %4, %5 x %6 cm, %7 patches")
+        .arg(chart.numberPatchPages())
+        .arg(chart.numberPatchRows())
+        .arg(chart.numberPatchColumns())
+        .arg(QLatin1String(chart.paperOrientation() == 1 ? "landscape" : "portrait"))
+        .arg(chart.pageWidthCm(), 0, 'f', 2)
+        .arg(chart.pageHeightCm(), 0, 'f', 2)
+        .arg(chart.patches().size())
+        .toStdString();
+}
 
 } // namespace
 
@@ -340,6 +362,171 @@ TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpen
             road.start();
             ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
             EXPECT_EQ(headings(), defaults);
+        }
+    }
+}
+
+// A save the engine cannot take the readings into says so in a box and keeps the work unsaved:
+// Home still asks before the readings go. The chart is measured in part (its fourth patch has no
+// reading). Before, the measurement save stopped at that patch and the save counted as good.
+TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
+{
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Part.pwxf"));
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.startWorkflow(eWorkflowType(6), 1);
+        ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+        TestChartInfo* chart = factory.testChartInfo();
+        chart->setColorSpace(TestChartColorSpaceCMYK);
+        chart->setMeasurementDevice(1);
+        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+        chart->setSelectedMeasurementCondition(eIlluminationM2);
+        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        chart->patches()[3].clearMeasurements();
+        factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
+        window.onWorkflowButtonPressed(eStepMeasurement);
+
+        QStringList asked;
+        ScriptedDialogs dialogs([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            return int(QMessageBox::Cancel);
+        });
+        OneFile files;
+        files.answer = file;
+        QSignalSpy saved(window.workflowModel(), &WorkflowModel::sgWorkflowSaved);
+        KLTestFailNextCall("ZVCxf3AddMeasuredColors", KL_MEM_ALLOC_ERROR);
+        window.onSaveWorkFlowButtonClicked();
+        KLTestClearFailures();
+        ASSERT_EQ(saved.count(), 1);
+        EXPECT_FALSE(saved.at(0).at(0).toBool());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(asked, QStringList { QStringLiteral("Error saving workflow") });
+
+        asked.clear();
+        EXPECT_FALSE(window.mayLeaveWorkflow()) << "Cancel keeps the workflow";
+        EXPECT_EQ(asked,
+            QStringList { QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in a "
+                                         "profile or a workflow file yet and will be lost.") });
+
+        // Saved again without the engine's refusal: kept, with the readings it has.
+        asked.clear();
+        saved.clear();
+        window.onSaveWorkFlowButtonClicked();
+        ASSERT_EQ(saved.count(), 1);
+        EXPECT_TRUE(saved.at(0).at(0).toBool());
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        EXPECT_TRUE(window.mayLeaveWorkflow());
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    }
+}
+
+// A chart laid out on the Test Chart step for the scanning table, landscape, printed, then saved in
+// its workflow file and opened again, RGB and CMYK: it comes back with the layout it was printed
+// in (orientation, pages, rows, columns, the page size) and, though the chart is named after the
+// file again, the simulated instruments look for its sheets under the title they were printed under.
+TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
+{
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<MainFrame> window;
+    const auto openWindow = [&] {
+        window.reset();
+        window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
+        window->resize(1280, 800);
+        window->show();
+    };
+    openWindow();
+    ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Yes); });
+    const struct {
+        const char* name;
+        int space;
+    } spaces[] = { { "RGB", TestChartColorSpaceRGB }, { "CMYK", TestChartColorSpaceCMYK } };
+    enum class Before { Same, OtherSpace, Home, NewStart };
+    const struct {
+        const char* name;
+        Before before;
+    } roads[] = { { "a new workflow of its colour space", Before::Same },
+        { "a workflow of the other colour space", Before::OtherSpace }, { "the landing page", Before::Home },
+        { "a new start", Before::NewStart } };
+    for (const auto& space : spaces) {
+        SCOPED_TRACE(space.name);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            window->startWorkflow(eWorkflowType(6), space.space);
+            ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            window->onWorkflowButtonPressed(eStepTestChart);
+            TestChartModel* model = WorkflowPages::instance().testChartModel;
+            ASSERT_NE(model, nullptr);
+            // As the user lays it out on the page: the table, A4, landscape.
+            auto* page = window->findChild<TestChartView*>();
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_deviceTypeComboBox_activated",
+                Q_ARG(QString, allMeasurementDeviceNames().value(MeasurementDeviceRailvo))));
+            ASSERT_EQ(model->measurementDevice(), MeasurementDeviceRailvo);
+            ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_paperFormatComboBox_activated",
+                Q_ARG(QString, paperFormatNames(model->dimensionUnit() != 0).value(2))));
+            ASSERT_EQ(model->paperFormat(), 2);
+            ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__landscapeButton_clicked"));
+            TestChartInfo* chart = factory.testChartInfo();
+            ASSERT_EQ(chart->colorSpace(), space.space);
+            const std::string laidOut = layoutOf(*chart);
+            // The first page read.
+            const int firstPage = chart->numberPatchRows() * chart->numberPatchColumns();
+            for (int i = 0; i < firstPage && i < chart->patches().size(); ++i)
+                chart->patches()[i].addMeasuredColor(
+                    eIlluminationM2, new ZVCT::LabColorValue(20 + i % 70, 1, -2, kZVIlluminantD50, kZVObserver2Degree));
+            chart->updateSelectedMeasurementCondition();
+            const QString printedTitle = chart->titleString();
+            ASSERT_FALSE(printedTitle.isEmpty());
+            std::cout << space.name << " laid out: " << laidOut << std::endl;
+
+            OneFile files;
+            files.answer = folder.filePath(QStringLiteral("w1-%1.pwxf").arg(QString::fromLatin1(space.name).toLower()));
+            window->onSaveWorkFlowButtonClicked();
+            ASSERT_TRUE(QFileInfo::exists(files.answer));
+
+            switch (road.before) {
+            case Before::Same:
+                window->startWorkflow(eWorkflowType(6), space.space);
+                break;
+            case Before::OtherSpace:
+                window->startWorkflow(eWorkflowType(6), 1 - space.space);
+                break;
+            case Before::Home:
+                emit window->homeButton()->sgClicked();
+                break;
+            case Before::NewStart:
+                openWindow();
+                break;
+            }
+            QSignalSpy loaded(window->workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+            window->onLoadWorkFlowButtonClicked();
+            ASSERT_EQ(loaded.count(), 1);
+            ASSERT_TRUE(loaded.at(0).at(0).toBool());
+            for (eWorkflowStep step : { eStepTestChart, eStepMeasurement, eStepTestChart }) {
+                SCOPED_TRACE(int(step));
+                window->onWorkflowButtonPressed(step);
+                QApplication::processEvents();
+                chart = factory.testChartInfo();
+                EXPECT_EQ(chart->colorSpace(), space.space);
+                EXPECT_EQ(layoutOf(*chart), laidOut);
+            }
+            EXPECT_EQ(chart->titleString(), QFileInfo(files.answer).completeBaseName());
+            EXPECT_EQ(chart->sheetTitle(), printedTitle);
+            EXPECT_EQ(SceneAsks::missingChartText("Railvo", chart).toStdString(),
+                QStringLiteral("The chart \"%1\" is not on the Railvo: the simulated instruments measure a chart "
+                               "once it is printed or saved on its Test Chart or Wedge Layout step.")
+                    .arg(printedTitle)
+                    .toStdString());
         }
     }
 }

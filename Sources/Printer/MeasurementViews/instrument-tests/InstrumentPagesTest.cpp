@@ -3073,6 +3073,48 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
     expectKeptWhenShownAgain(page, page.widgets().measureButton, *table, client);
 }
 
+// A chart opened from its workflow file is named after the file, but its sheets lie in the scene
+// under the title they were printed under: the table is asked for that title and measures the
+// chart. Before, it was asked for the file's name and said the chart was not on it.
+TEST_F(InstrumentPagesTest, AChartOpenedFromItsFileIsMeasuredAsItWasPrinted)
+{
+    layOutTableChart(chart, 1);
+    chart.setTitleString(QStringLiteral("Chart 2033 Patches"));
+    Instruments::SimulatedRailvo* table = readyTable("/sim/opened/railvo");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    // Opened from "w1-cmyk-ink320.pwxf".
+    chart.setTitleString(QStringLiteral("w1-cmyk-ink320"));
+    chart.setSheetTitle(QStringLiteral("Chart 2033 Patches"));
+    table->plug();
+    settle();
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            client.tick();
+            QApplication::processEvents();
+            return !green.isEmpty();
+        },
+        120000))
+        << page.widgets()._messageLabel->text().toStdString() << "\n"
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->chart, "Chart 2033 Patches");
+    for (const ZVCT::Patch& patch : chart.patches())
+        ASSERT_FALSE(patch.measuredColors().isEmpty());
+    page.hide();
+    settle();
+}
+
 TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
 {
     layOutReaderChart(chart, 1, QStringLiteral("Finished reader chart"));

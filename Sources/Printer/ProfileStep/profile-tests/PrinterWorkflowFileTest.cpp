@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include "CreateProfileWorkflowModel.h"
+#include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "PrinterProfileFixture.h"
@@ -27,6 +30,39 @@ QVector<double> patchValues(const ZVCT::Patch& patch)
         && lab)
         out += lab->coordinates();
     return out;
+}
+
+// Every reading of each patch, condition by condition, as "M<condition> L a b"; "-" for a patch
+// without any.
+QStringList readingsOf(const TestChartInfo& chart)
+{
+    QStringList out;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        QStringList readings;
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            ZVCT::ColorValue* lab = nullptr;
+            if (!patch.measuredColor(mode, measured) || !measured)
+                continue;
+            if (!measured->colorValue(kZVColorSpaceLab, lab) || !lab) {
+                readings << QStringLiteral("M%1 no Lab").arg(int(mode));
+                continue;
+            }
+            const QVector<double> c = lab->coordinates();
+            readings << QStringLiteral("M%1 %2 %3 %4")
+                            .arg(int(mode))
+                            .arg(c.value(0), 0, 'f', 6)
+                            .arg(c.value(1), 0, 'f', 6)
+                            .arg(c.value(2), 0, 'f', 6);
+        }
+        out << (readings.isEmpty() ? QStringLiteral("-") : readings.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+int measuredCount(const QStringList& readings)
+{
+    return int(readings.size() - readings.count(QStringLiteral("-")));
 }
 
 } // namespace
@@ -116,4 +152,275 @@ TEST_F(PrinterProfileTest, AFileNeitherRoadReadsAnnouncesNothing)
     EXPECT_FALSE(loader.loadWorkflow(file, &qa, read));
     EXPECT_EQ(mainLog.errors().size(), 3);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.pwxf"))));
+}
+
+// A chart measured in part, in each layout, comes back from its workflow file with every reading
+// it had and none it had not: a page, part of a page (the first page and half of what follows, or
+// half the first), or one row of the first page (every rows-th patch, as the pages are filled column by
+// column). The hand-held reads M0 and M2 on each patch. Before, the file held the targets alone:
+// the save stopped at the first patch without a reading and still counted as done.
+TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
+{
+    const struct {
+        const char* name;
+        int device;
+        bool bothConditions;
+    } layouts[] = { { "hand-held", MeasurementDeviceSpectrel2, true },
+        { "scanning table", MeasurementDeviceRailvo, false }, { "sheet reader", MeasurementDeviceSheetra, false } };
+    enum class Part { Page, PageAndAHalf, HalfAPage, Row, SecondPage };
+    const struct {
+        const char* name;
+        Part part;
+    } parts[] = { { "a page", Part::Page }, { "a page and half of what follows", Part::PageAndAHalf },
+        { "half a page", Part::HalfAPage }, { "a row", Part::Row }, { "the second page alone", Part::SecondPage } };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        for (const auto& part : parts) {
+            SCOPED_TRACE(part.name);
+            measureCmykChart(chart, 0);
+            chart.setMeasurementDevice(layout.device);
+            int rows = 0;
+            int columns = 0;
+            {
+                // The layout's generator goes before the engine's handles are counted.
+                TestChartWrapper layout;
+                ASSERT_EQ(layout.createGenerator(chart), chart.patches().size()) << logged().toStdString();
+                rows = layout.getNumberOfRows();
+                columns = layout.getNumberOfColumns();
+            }
+            const int perPage = rows * columns;
+            ASSERT_GT(rows, 1);
+            ASSERT_GT(columns, 1);
+            const int count = chart.patches().size();
+            ASSERT_LT(perPage, count) << "the chart has more than one page";
+            std::cout << layout.name << ", " << part.name << ": pages of " << rows << " x " << columns << std::endl;
+            QList<ZVCT::Patch>& patches = chart.patches();
+            for (int i = 0; i < patches.size(); ++i) {
+                bool measured = false;
+                switch (part.part) {
+                case Part::Page:
+                    measured = i < perPage;
+                    break;
+                case Part::PageAndAHalf:
+                    measured = i < perPage + (count - perPage) / 2;
+                    break;
+                case Part::HalfAPage:
+                    measured = i < perPage / 2;
+                    break;
+                case Part::Row:
+                    measured = i < perPage && i % rows == 0;
+                    break;
+                case Part::SecondPage:
+                    measured = i >= perPage && i < 2 * perPage;
+                    break;
+                }
+                ZVCT::MeasuredColorValue* m2 = nullptr;
+                ASSERT_TRUE(patches[i].measuredColor(eIlluminationM2, m2) && m2);
+                ZVCT::ColorValue* lab = nullptr;
+                ASSERT_TRUE(m2->colorValue(kZVColorSpaceLab, lab) && lab);
+                const QVector<double> c = lab->coordinates();
+                patches[i].clearMeasurements();
+                if (!measured)
+                    continue;
+                patches[i].addMeasuredColor(
+                    eIlluminationM2, new ZVCT::LabColorValue(c[0], c[1], c[2], kZVIlluminantD50, kZVObserver2Degree));
+                if (layout.bothConditions)
+                    patches[i].addMeasuredColor(eIlluminationM0,
+                        new ZVCT::LabColorValue(c[0] + 0.5, c[1], c[2] - 2, kZVIlluminantD50, kZVObserver2Degree));
+            }
+            const QStringList saved = readingsOf(chart);
+            CreateProfileWorkflowModel saver(
+                &chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
+            const QString file = path(QStringLiteral("%1 %2.pwxf").arg(layout.name, part.name));
+            QMap<QString, QString> attributes { { "WorkflowType", "6" }, { "WorkflowStep", "8" } };
+            ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
+
+            TestChartInfo freshChart;
+            OBCInfo freshObc;
+            ProfileSettingsInfo freshSettings;
+            LightingInfo freshLighting;
+            MeasurementModel freshMeasurement(nullptr, &freshChart);
+            TestChartWrapper freshGenerator;
+            OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
+            WorkflowPages::instance().measurementModel = &freshMeasurement;
+            WorkflowPages::instance().measurementChart = &freshChart;
+            WorkflowPages::instance().obcParametersModel = &freshObcModel;
+            CreateProfileWorkflowModel loader(
+                &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
+            PrinterQAInfo qa;
+            QMap<QString, QString> read;
+            const bool loaded = loader.loadWorkflow(file, &qa, read);
+            const QStringList opened = readingsOf(freshChart);
+            // What the ICC Profile page says of the opened chart.
+            const QString said = PrinterIccProfileModel(&freshChart, &freshSettings, &freshLighting, &freshObc, nullptr)
+                                     .missingDataText();
+            WorkflowPages::instance().measurementModel = measurement.get();
+            WorkflowPages::instance().measurementChart = &chart;
+            WorkflowPages::instance().obcParametersModel = obcModel.get();
+            ASSERT_TRUE(loaded) << logged().toStdString();
+            EXPECT_EQ(freshChart.measurementDevice(), layout.device);
+            ASSERT_EQ(opened.size(), saved.size());
+            EXPECT_EQ(measuredCount(opened), measuredCount(saved));
+            int differing = 0;
+            for (int i = 0; i < saved.size(); ++i)
+                if (opened.at(i) != saved.at(i) && differing++ < 3)
+                    ADD_FAILURE() << "patch " << i << ": saved " << saved.at(i).toStdString() << ", opened "
+                                  << opened.at(i).toStdString();
+            EXPECT_EQ(differing, 0);
+            std::cout << layout.name << ", " << part.name << ": " << measuredCount(saved) << " readings saved, "
+                      << measuredCount(opened) << " opened; " << said.toStdString() << std::endl;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The chart is not measured completely: %1 of its %2 patches")
+                                            .arg(count - measuredCount(saved))
+                                            .arg(count)))
+                << said.toStdString();
+            EXPECT_TRUE(logged().isEmpty());
+            chart.setPatches({}, QStringLiteral("All"));
+        }
+    }
+}
+
+// A workflow file the engine cannot take the readings into is not written, and the save says it
+// failed: the file saved before stays as it was.
+TEST_F(PrinterProfileTest, AWorkflowSaveThatCannotKeepTheReadingsFails)
+{
+    measureCmykChart(chart, 120);
+    chart.patches()[7].clearMeasurements();
+    CreateProfileWorkflowModel saver(&chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
+    const QString file = path(QStringLiteral("Kept.pwxf"));
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    KLTestFailNextCall("ZVCxf3AddMeasuredColors", KL_MEM_ALLOC_ERROR);
+    EXPECT_FALSE(saver.saveWorkflow(file, attributes));
+    KLTestClearFailures();
+    EXPECT_TRUE(logged().contains(QStringLiteral("Error saving measurements.")));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
+// The list of the patches a measurement in part holds is outside data: a list that does not name
+// exactly as many patches as the measurement has colours, in ascending order within the chart, is
+// refused with the log's line, and the workflow opens with its chart and no readings.
+TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWithoutTheReadings)
+{
+    measureCmykChart(chart, 40);
+    for (int i = 10; i < 40; ++i)
+        chart.patches()[i].clearMeasurements();
+    CreateProfileWorkflowModel saver(&chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
+    const QString file = path(QStringLiteral("Part.pwxf"));
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    written.close();
+    const QByteArray kept = "Name=\"M2_Measurement_Patches\" Value=\"0-9\"";
+    ASSERT_TRUE(text.contains(kept)) << "the list the save writes";
+    const char* const broken[] = { "", "9-0", "0-8", "0-10", "0-4,4-8", "0-8,40", "0-9,", ",0-9", "0--9", "a-j",
+        "0-99999999999", "4294967296-9", "0-4 5-9", "5-9,0-4" };
+    for (const char* list : broken) {
+        SCOPED_TRACE(list);
+        QByteArray damaged = text;
+        damaged.replace(kept, QByteArray("Name=\"M2_Measurement_Patches\" Value=\"") + list + "\"");
+        const QString copy = path(QStringLiteral("Broken.pwxf"));
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        TestChartInfo freshChart;
+        OBCInfo freshObc;
+        ProfileSettingsInfo freshSettings;
+        LightingInfo freshLighting;
+        MeasurementModel freshMeasurement(nullptr, &freshChart);
+        TestChartWrapper freshGenerator;
+        OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
+        WorkflowPages::instance().measurementModel = &freshMeasurement;
+        WorkflowPages::instance().measurementChart = &freshChart;
+        WorkflowPages::instance().obcParametersModel = &freshObcModel;
+        CreateProfileWorkflowModel loader(
+            &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
+        PrinterQAInfo qa;
+        QMap<QString, QString> read;
+        const bool loaded = loader.loadWorkflow(copy, &qa, read);
+        WorkflowPages::instance().measurementModel = measurement.get();
+        WorkflowPages::instance().measurementChart = &chart;
+        WorkflowPages::instance().obcParametersModel = obcModel.get();
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(freshChart.patches().size(), 40);
+        EXPECT_FALSE(freshChart.hasAnyMeasurement());
+        EXPECT_TRUE(
+            logged().contains(QStringLiteral("Measurement M2_Measurement_spec holds 10 colours for 40 targets.")));
+    }
+}
+
+// An opened workflow's chart is named after its file, and the simulated instruments look for its
+// sheets under the title they were printed under: the one the file carries, an older file's chart
+// title, or, once printed under the file's name, that name.
+TEST_F(PrinterProfileTest, AnOpenedWorkflowNamesTheSheetsItsChartWasPrintedUnder)
+{
+    const QString chartTitle = QStringLiteral("Chart 120 Patches");
+    const QString fileName = QStringLiteral("w1-cmyk-ink320");
+    const struct {
+        const char* name;
+        QString title; // the chart's title as it is saved
+        QString printedAs; // the title its sheets were printed under, empty: its title
+        bool olderFile; // written before the file carried the sheets' title
+        QString sheets;
+    } cases[] = {
+        { "printed under its own title", chartTitle, QString(), false, chartTitle },
+        { "opened before and printed under another", fileName, QStringLiteral("Gloss run"), false,
+            QStringLiteral("Gloss run") },
+        { "an older file", chartTitle, QString(), true, chartTitle },
+        { "printed under the file's name", fileName, QString(), false, fileName },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        measureCmykChart(chart, 120);
+        chart.setTitleString(c.title);
+        chart.setSheetTitle(c.printedAs);
+        CreateProfileWorkflowModel saver(
+            &chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
+        const QString file = path(fileName + QStringLiteral(".pwxf"));
+        QMap<QString, QString> attributes;
+        ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
+        if (c.olderFile) {
+            QFile read(file);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            QByteArray text = read.readAll();
+            read.close();
+            const int at = text.indexOf("<zk:Attribute Name=\"SheetTitle\"");
+            ASSERT_GE(at, 0);
+            text.remove(at, text.indexOf("/>", at) + 2 - at);
+            QFile write(file);
+            ASSERT_TRUE(write.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            write.write(text);
+        }
+        TestChartInfo freshChart;
+        OBCInfo freshObc;
+        ProfileSettingsInfo freshSettings;
+        LightingInfo freshLighting;
+        MeasurementModel freshMeasurement(nullptr, &freshChart);
+        TestChartWrapper freshGenerator;
+        OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
+        WorkflowPages::instance().measurementModel = &freshMeasurement;
+        WorkflowPages::instance().measurementChart = &freshChart;
+        WorkflowPages::instance().obcParametersModel = &freshObcModel;
+        CreateProfileWorkflowModel loader(
+            &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
+        PrinterQAInfo qa;
+        QMap<QString, QString> read;
+        const bool loaded = loader.loadWorkflow(file, &qa, read);
+        WorkflowPages::instance().measurementModel = measurement.get();
+        WorkflowPages::instance().measurementChart = &chart;
+        WorkflowPages::instance().obcParametersModel = obcModel.get();
+        ASSERT_TRUE(loaded) << logged().toStdString();
+        EXPECT_EQ(freshChart.titleString(), fileName);
+        EXPECT_EQ(freshChart.sheetTitle(), c.sheets);
+        chart.setSheetTitle(QString());
+        chart.setPatches({}, QStringLiteral("All"));
+    }
 }
