@@ -437,7 +437,8 @@ TEST_F(HelpPagesTest, ShowHelpShowsThePageShownAndNeverChangesTheLeftPanel)
 // projector's settings and Measurement pages, in both editions (Calibration Setup is on the monitor
 // maker's edition's display Measurement page only, the RGB primaries on its display settings pages,
 // Flare on no Basic page and no page of that edition, the ambient light control on the suite's, no
-// preset on an advanced page), and Basic's profile help sends the user to no Display QA.
+// preset on an advanced page, the accelerated mode only as a spectrophotometer's), and Basic's
+// profile help sends the user to no Display QA.
 TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
 {
     ModelFactory factory(&wrapper, nullptr);
@@ -504,6 +505,17 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
                     continue;
                 EXPECT_EQ(names(QLatin1String(section.item)), widget->isVisible())
                     << section.item << " | " << shownHelp(window).toStdString();
+            }
+            // The accelerated mode is a spectrophotometer's (the colorimeter here has none): a page
+            // that does not show it names it only as the spectrophotometer's.
+            if (const QWidget* accelerated = page->findChild<QWidget*>(QStringLiteral("acceleratedModeWidget"))) {
+                for (const QString& line : lines) {
+                    if (line.contains(QLatin1String("Accelerated measurement mode"))) {
+                        EXPECT_TRUE(accelerated->isVisible()
+                            || line.trimmed().startsWith(QLatin1String("With a spectrophotometer")))
+                            << line.toStdString();
+                    }
+                }
             }
             if (c.type == 3) {
                 EXPECT_FALSE(shownHelp(window).contains(QLatin1String("Display QA")))
