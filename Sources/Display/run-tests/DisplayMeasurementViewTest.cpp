@@ -456,9 +456,10 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
             // Calibration Setup: shown by the hardware edition only, open to change only where ADC is.
             EXPECT_EQ(ui->calibrationOptionsButtonWidget->isVisible(), c.calibrationSetup);
             if (c.calibrationSetup) {
-                // A section heading like Display Hardware Setup above it.
-                EXPECT_EQ(ui->calibrationOptionsButton->font().bold(), ui->measurementOptionsButton->font().bold());
-                EXPECT_TRUE(ui->calibrationOptionsButton->font().bold());
+                // As its form has it: 20 high, in the page's normal weight, its text whole.
+                EXPECT_FALSE(ui->calibrationOptionsButton->font().bold());
+                EXPECT_EQ(ui->calibrationOptionsButton->height(), 20);
+                EXPECT_GE(ui->calibrationOptionsButton->width(), ui->calibrationOptionsButton->sizeHint().width());
                 EXPECT_EQ(ui->cbxCalibrationPreset->isEnabled(), c.offered);
                 EXPECT_EQ(ui->uniformityCheckBox->isEnabled(), c.offered);
                 EXPECT_EQ(ui->blockCalibrationWidget->isVisible(), !c.offered);
