@@ -2,9 +2,10 @@
 // home with the simulation on), in the Basic and the Advanced user mode, in a main window of
 // 1280 x 1024, the room a 1280 x 1024 screen gives it (offscreen): no widget of the page is cut at
 // the window's edge or by the box it sits in, and no text of a button, box or label is cut short.
-// The Measurement pages are looked at with their instrument panels, the Lighting page with its light
-// panel open. The pictures are kept under <build>/test-artifacts/window-fit/. One program run per
-// case: the program's singletons live for the process.
+// Each page is looked at with the help panel beside it, the Measurement pages with their instrument
+// panels, the Lighting page with its spectrum and then with its light panel open and calibrated. The
+// pictures are kept under <build>/test-artifacts/window-fit/. One program run per case: the
+// program's singletons live for the process.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
