@@ -184,8 +184,11 @@ void MainFrame::givePageTheSidePanelsRoom()
         return;
     const QSize least = page->minimumSizeHint().expandedTo(page->minimumSize());
     const QSize room = ui._scrollArea->maximumViewportSize();
-    // A page taller than its area scrolls, and its scroll bar takes its width from the page's.
-    const int bar = least.height() > room.height() ? ui._scrollArea->verticalScrollBar()->sizeHint().width() : 0;
+    // A page taller than its area scrolls, and its scroll bar takes its width from the page's. A page
+    // with wrapped text is as tall as the width it is given makes it, however low its least height.
+    const int tall = page->hasHeightForWidth() ? std::max(least.height(), page->heightForWidth(room.width()))
+                                               : least.height();
+    const int bar = tall > room.height() ? ui._scrollArea->verticalScrollBar()->sizeHint().width() : 0;
     const int lacks = least.width() + bar - room.width();
     const int panelLeast = std::max(ui.leftMainWidget->minimumSizeHint().width(), ui.leftMainWidget->minimumWidth());
     const int given = std::min(lacks, sizes[side] - panelLeast);

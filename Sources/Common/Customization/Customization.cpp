@@ -370,6 +370,11 @@ bool Customization::showCalibrationPresetOptions() const
     return false;
 }
 
+QString Customization::calibrationSetupRefusal()
+{
+    return QString();
+}
+
 bool Customization::isUniformityCompensationEnabled() const
 {
     return false;

@@ -78,6 +78,9 @@ public:
     virtual bool getSelectableDisplays(QList<DisplayEntry>& displays);
     virtual QString getNoDisplayFoundMessage() const;
     virtual bool showCalibrationPresetOptions() const;
+    // Why the Measurement step's Calibration Setup cannot serve the selected display, empty when it
+    // can or cannot tell: its presets and uniformity are settings of the edition's own monitors.
+    virtual QString calibrationSetupRefusal();
     virtual bool isUniformityCompensationEnabled() const;
     // Compensation values as signed offsets in 1/128 steps instead of 13-bit gains.
     virtual bool useUniformityOffsetScaling() const;

@@ -132,21 +132,14 @@ BaseDisplayController* OrdvaneCustomization::getDisplayController(PreCalBaseMode
         return existing;
     }
     // The route is the selected display's own, whatever the selector's index says.
+    DisplayEntry found;
+    if (!selectedDisplay(found)) {
+        m_currentController = nullptr;
+        return nullptr;
+    }
     const EditionHooks& table = hooks();
-    if (!table.connectedDisplays) {
-        logMissing(QStringLiteral("the display selector"));
-        m_currentController = nullptr;
-        return nullptr;
-    }
-    const QList<DisplayEntry> displays = table.connectedDisplays();
-    const auto found = std::find_if(displays.cbegin(), displays.cend(),
-        [selected](const DisplayEntry& display) { return display.displayId == selected; });
-    if (found == displays.cend()) {
-        m_currentController = nullptr;
-        return nullptr;
-    }
     BaseDisplayController* controller = nullptr;
-    if (isSupportedDisplayModel(found->name)) {
+    if (isSupportedDisplayModel(found.name)) {
         if (table.makeDisplayController) {
             controller = table.makeDisplayController(
                 DisplayControllerKind::Library, nullptr, DeviceSettings::instance()->defaultDisplayDeviceIdentifier());
@@ -160,6 +153,35 @@ BaseDisplayController* OrdvaneCustomization::getDisplayController(PreCalBaseMode
     if (controller)
         m_displayControllers.insert(selected, controller);
     return controller;
+}
+
+bool OrdvaneCustomization::selectedDisplay(DisplayEntry& display) const
+{
+    const int selected = selectedDisplayId();
+    if (selected < 0)
+        return false;
+    const EditionHooks& table = hooks();
+    if (!table.connectedDisplays) {
+        logMissing(QStringLiteral("the display selector"));
+        return false;
+    }
+    const QList<DisplayEntry> displays = table.connectedDisplays();
+    const auto found = std::find_if(displays.cbegin(), displays.cend(),
+        [selected](const DisplayEntry& entry) { return entry.displayId == selected; });
+    if (found == displays.cend())
+        return false;
+    display = *found;
+    return true;
+}
+
+QString OrdvaneCustomization::calibrationSetupRefusal()
+{
+    // A display it cannot tell is not refused.
+    DisplayEntry display;
+    if (!selectedDisplay(display) || isSupportedDisplayModel(display.name))
+        return QString();
+    return tr("Calibration Setup cannot be used with this display: only Ordvane OA2512 and OB288 monitors read "
+              "its settings.");
 }
 
 bool OrdvaneCustomization::checkDisplayConnection(int& resultCode)

@@ -22,6 +22,8 @@ public:
     bool getSelectableDisplays(QList<DisplayEntry>& displays) override;
     QString getNoDisplayFoundMessage() const override;
     bool showCalibrationPresetOptions() const override;
+    // Another maker's display, even one that answers over DDC/CI, reads none of its settings.
+    QString calibrationSetupRefusal() override;
     bool isUniformityCompensationEnabled() const override;
     bool showUniformityOptions() const override;
     bool isSupportedDisplayModel(const QString& displayName) override;
@@ -71,6 +73,8 @@ public slots:
     void onConnectFinished(bool found);
 
 private:
+    // The connected display the user selected; false, with a line, when there is none or no selector.
+    bool selectedDisplay(DisplayEntry& display) const;
     void createTriggerFile();
     void removeTriggerFile();
     // The firmware check's thread, made on first use (its class lives above this library).

@@ -73,6 +73,8 @@ void DisplayMeasurementModel::onPageShown()
         m_ddcRefusal = controller->displayControlRefusal();
     if (!m_ddcRefusal.isEmpty())
         displayLog()->info(QStringLiteral("ADC is not offered: %1").arg(m_ddcRefusal));
+    m_calibrationSetupRefusal
+        = m_ddcRefusal.isEmpty() ? Customization::getInstance()->calibrationSetupRefusal() : m_ddcRefusal;
     const bool blocked = isDisplayBlockedForDDC() || !m_ddcRefusal.isEmpty();
     const bool nativeWhite = m_options->isNativeWhitePoint();
     const bool nativeLuminance = m_options->isNativeLuminance();

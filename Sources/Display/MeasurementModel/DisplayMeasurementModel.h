@@ -72,6 +72,9 @@ public:
     // Why the display controller cannot set this display's own controls, as the page was last
     // shown; empty when it can, or cannot tell.
     QString ddcRefusal() const { return m_ddcRefusal; }
+    // Why Calibration Setup cannot serve this display, as the page was last shown: the reason ADC
+    // cannot, else the edition's (its settings are its own monitors'); empty when it can.
+    QString calibrationSetupRefusal() const { return m_calibrationSetupRefusal; }
     int displayIndex() const;
     // The workflow setting "FastModeOn".
     bool isAcceleratedMode() const;
@@ -117,6 +120,7 @@ private:
     // What the display had before the run, for a display that had no profile to install again.
     DisplayStateBeforeRun m_displayBefore;
     QString m_ddcRefusal;
+    QString m_calibrationSetupRefusal;
 };
 
 #endif

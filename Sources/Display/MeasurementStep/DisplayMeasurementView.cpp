@@ -282,12 +282,13 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
     m_ui->label_3->setText(refusal.isEmpty() ? tr("ADC is not supported for this display") : refusal);
     m_ui->blockADCWidget->setVisible(m_model->isDisplayBlockedForDDC() || !refusal.isEmpty());
     // Calibration Setup sets up the monitor's own calibration, which a display whose controls
-    // cannot be set does not have: locked, with the same reason.
+    // cannot be set, or another maker's display, does not have: locked, with the reason.
+    const QString setupRefusal = m_model->calibrationSetupRefusal();
     for (QWidget* setting : { m_ui->calibrationPresetWidget, m_ui->uniformityWidget, m_ui->errorCheckWidget,
              m_ui->uniformityCorrectionWidget })
-        setting->setEnabled(refusal.isEmpty());
-    m_ui->lblCalibrationRefusal->setText(refusal);
-    m_ui->blockCalibrationWidget->setVisible(!refusal.isEmpty());
+        setting->setEnabled(setupRefusal.isEmpty());
+    m_ui->lblCalibrationRefusal->setText(setupRefusal);
+    m_ui->blockCalibrationWidget->setVisible(!setupRefusal.isEmpty());
 
     // Each workflow heads the page as its own in either program, whatever was shown before it.
     if (isEasy(type)) {

@@ -361,14 +361,15 @@ public:
 };
 
 // The scene's displays and the controllers made for them as the program makes them: each edition
-// picks the route for the chosen display itself.
+// picks the route for the chosen display itself. The first display is the scene's first, the
+// hardware edition's own monitor unless it is named otherwise.
 struct SceneControllers {
-    SceneControllers()
+    explicit SceneControllers(const QString& firstDisplay = QStringLiteral("Ordvane OA2512"))
     {
         EditionHooks& hooks = Customization::hooks();
-        hooks.connectedDisplays = [] {
+        hooks.connectedDisplays = [firstDisplay] {
             DisplayEntry own;
-            own.name = QStringLiteral("Ordvane OA2512");
+            own.name = firstDisplay;
             own.displayId = 0;
             DisplayEntry generic;
             generic.name = QStringLiteral("Velquor Virtual 24");
@@ -456,9 +457,10 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
             // Calibration Setup: shown by the hardware edition only, open to change only where ADC is.
             EXPECT_EQ(ui->calibrationOptionsButtonWidget->isVisible(), c.calibrationSetup);
             if (c.calibrationSetup) {
-                // A section heading like Display Hardware Setup above it.
-                EXPECT_EQ(ui->calibrationOptionsButton->font().bold(), ui->measurementOptionsButton->font().bold());
-                EXPECT_TRUE(ui->calibrationOptionsButton->font().bold());
+                // As its form has it: 20 high, in the page's normal weight, its text whole.
+                EXPECT_FALSE(ui->calibrationOptionsButton->font().bold());
+                EXPECT_EQ(ui->calibrationOptionsButton->height(), 20);
+                EXPECT_GE(ui->calibrationOptionsButton->width(), ui->calibrationOptionsButton->sizeHint().width());
                 EXPECT_EQ(ui->cbxCalibrationPreset->isEnabled(), c.offered);
                 EXPECT_EQ(ui->uniformityCheckBox->isEnabled(), c.offered);
                 EXPECT_EQ(ui->blockCalibrationWidget->isVisible(), !c.offered);
@@ -473,6 +475,51 @@ TEST_F(DisplayMeasurementViewTest, ADCIsNotOfferedForADisplayThatDoesNotAnswerOv
         }
         Customization::resetForTests();
     }
+}
+
+// Another maker's monitor that answers over DDC/CI: the hardware edition drives it through the
+// DDC/CI controller, so ADC is ticked and offered, but only the edition's own monitors read what
+// Calibration Setup sets: its preset and uniformity are locked, with the reason beside them.
+TEST_F(DisplayMeasurementViewTest, CalibrationSetupIsLockedForAnotherMakersMonitorThatAnswersOverDDC)
+{
+    ScopedEnv simulation { "VELQUOR_SIMULATION", "1" };
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    // The first display is another maker's that answers over DDC/CI.
+    ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
+        scene = Instruments::defaultScene(Instruments::sceneFolder());
+        Instruments::SceneDisplay& d = scene.displayForUpdate(0);
+        d.identity->name = "Velquor Office 27";
+        d.identity->manufacturer = "VLQ";
+        d.controls = { { "ddc", "1" } };
+    }));
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    SceneControllers controllers(QStringLiteral("Velquor Office 27"));
+    Customization::setInstanceForTests(new OrdvaneCustomization);
+    options->setDisplayId(0);
+    options->setWhitePointType(3);
+    options->setLuminanceType(0);
+    options->setColorSpace(0);
+    page->setWindowState(Qt::WindowNoState);
+    for (int workflow : { 1, 3 }) {
+        SCOPED_TRACE(workflow);
+        WorkflowModel::setCurrentWorkflowType(workflow, -1);
+        page->show();
+        EXPECT_TRUE(model->ddcRefusal().isEmpty()) << model->ddcRefusal().toStdString();
+        EXPECT_TRUE(ui->enableDDCCheckBox->isChecked());
+        EXPECT_FALSE(ui->blockADCWidget->isVisible());
+        ASSERT_TRUE(ui->calibrationOptionsButtonWidget->isVisible());
+        EXPECT_FALSE(ui->cbxCalibrationPreset->isEnabled());
+        EXPECT_FALSE(ui->uniformityCheckBox->isEnabled());
+        EXPECT_TRUE(ui->blockCalibrationWidget->isVisible());
+        EXPECT_EQ(ui->lblCalibrationRefusal->text(),
+            QStringLiteral("Calibration Setup cannot be used with this display: only Ordvane OA2512 and OB288 "
+                           "monitors read its settings."));
+        if (workflow == 1)
+            save(QStringLiteral("display-measurement-calibration-setup-refused-ddc"));
+        page->hide();
+    }
+    Customization::resetForTests();
 }
 
 // What the page shows depends on the workflow: projectors have no hardware setup, the easy

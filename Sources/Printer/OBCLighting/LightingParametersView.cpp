@@ -193,10 +193,12 @@ void LightingParametersView::resizeEvent(QResizeEvent* event)
 
 void LightingParametersView::adjustReflectionWidth()
 {
-    const int width
-        = qMin(m_form._reflectionContainerWidget->mainWidgetSize().height(), m_form._blackCurveWidget->width() - 30);
-    m_form._reflectionContainerWidget->setFixedWidth(qMax(0, width));
-    m_form._reflectionContainerWidget->repaintReflection();
+    // The plot is at most as wide as it is high, and narrower where the page has less room: a width
+    // fixed from an earlier, wider showing would hold the page wider than its area and cut the
+    // spectrum's long waves off at the window's edge.
+    ReflectionContainerWidget* plot = m_form._reflectionContainerWidget;
+    plot->setMaximumWidth(qMax(plot->minimumWidth(), plot->mainWidgetSize().height()));
+    plot->repaintReflection();
 }
 
 void LightingParametersView::drawSpectrum(const QVector<double>& samples, const QString& name)

@@ -329,8 +329,10 @@ void PatchSetEditorView::buildForm()
     };
     bool first = true;
     for (const Button& b : tableButtons) {
+        // Twenty pixels apart where the page has the room, closer where it has less: the row never
+        // holds the page wider than a 1280-pixel window gives it.
         if (!first)
-            buttonLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+            buttonLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Maximum, QSizePolicy::Minimum));
         first = false;
         *b.button = named(new QPushButton(QIcon(QString::fromLatin1(b.icon)), formTr(b.text)), b.name);
         (*b.button)->setFlat(true);

@@ -17,6 +17,7 @@
 #include "Customization.h"
 #include "DisplayProfileUtil.h"
 #include "DisplayQAProfile.h"
+#include "EditionStarts.h"
 #include "LandingsView.h"
 #include "MainFrame.h"
 #include "PathUtilities.h"
@@ -33,63 +34,11 @@
 
 namespace {
 
+using namespace EditionStarts;
 using ProgramRun::click;
 using ProgramRun::FreshHome;
 using ProgramRun::RecordingPrompts;
 using ProgramRun::waitFor;
-
-// A workflow start: its control, the workflow type it opens and whether each edition offers it.
-struct Start {
-    const char* control;
-    int type;
-    bool suite;
-    bool monitorMaker;
-};
-
-// The big buttons of the basic landing page.
-const Start kLandingStarts[] = {
-    { "_displayProfilingButton", 3, true, true },
-    { "_projectorProfilingButton", 4, true, true },
-    { "_printerProfilingButton", 5, true, false },
-    { "_scannerProfilingButton", 16, true, false },
-};
-
-// The advanced selector's rows. "Load Calibration" and the editor are the monitor maker's (the editor
-// once the firmware check has found its monitor); Lighting is no row of either edition.
-const Start kSelectorStarts[] = {
-    { "btnDisplayProfiling", 1, true, true },
-    { "btnAdvancedEditor", 28, false, true },
-    { "btnLoadCalibration", 27, false, true },
-    { "btnDisplayQA", 10, true, true },
-    { "btnDisplayUniformity", 11, true, true },
-    { "btnProjectorProfiling", 2, true, true },
-    { "btnProjectorQA", 12, true, true },
-    { "btnPrinterLinearization", 9, true, false },
-    { "btnPrinterProfiling", 6, true, false },
-    { "btnPrinterOBCProfiling", 8, true, false },
-    { "btnPrinterProfileOptimization", 7, true, false },
-    { "btnPrinterQA", 13, true, false },
-    { "btnPrinterMeasureChart", 18, true, false },
-    { "btnPrinterMeasureReference", 19, true, false },
-    { "btnLinkProfiling", 20, true, false },
-    { "btnScannerProfiling", 16, true, false },
-    { "btnMosaixProof", 14, true, false },
-    { "btnLighting", 25, false, false },
-    { "btnDataAnalysis", 15, true, false },
-    { "btnPatchSetEditor", 26, true, false },
-};
-
-// The selector's sections: the toggle "<name>WidgetButton" opens the body in "<name>SectionWidget".
-const struct {
-    const char* name;
-    const char* body;
-} kSections[] = {
-    { "display", "displayWidget" },
-    { "projector", "projectorWidget" },
-    { "printer", "printerWorkflows" },
-    { "scanner", "btnScannerProfiling" },
-    { "tools", "toolsWidget" },
-};
 
 struct EditionCase {
     ProgramEdition edition;
@@ -97,17 +46,6 @@ struct EditionCase {
     const char* applicationName;
     const char* organizationName;
 };
-
-bool offered(const Start& start, ProgramEdition edition)
-{
-    return edition == ProgramEdition::Suite ? start.suite : start.monitorMaker;
-}
-
-void settle(MainFrame& window)
-{
-    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
-    EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
-}
 
 // Back on the landing page, as the user is before the next start.
 void goHome(MainFrame& window, RecordingPrompts& prompts)
@@ -138,24 +76,6 @@ void startAndReachTheFirstStep(MainFrame& window, RecordingPrompts& prompts, con
     EXPECT_TRUE(page->isVisible()) << page->objectName().toStdString();
     ProgramRun::savePicture(window, ProgramRun::artifactPath(folder, QLatin1String(start.control) + ".png"));
     goHome(window, prompts);
-}
-
-// Each offered section of the selector open, so that its rows show.
-void openTheSections(MainFrame& window)
-{
-    for (const auto& section : kSections) {
-        const QString name = QLatin1String(section.name);
-        auto* box = window.findChild<QWidget*>(name + QStringLiteral("SectionWidget"));
-        auto* toggle = window.findChild<QAbstractButton*>(name + QStringLiteral("WidgetButton"));
-        auto* body = window.findChild<QWidget*>(QLatin1String(section.body));
-        ASSERT_TRUE(box && toggle && body) << section.name;
-        if (box->isHidden())
-            continue;
-        ASSERT_TRUE(waitFor([toggle] { return toggle->isVisible(); })) << section.name;
-        if (body->isHidden())
-            click(toggle);
-        EXPECT_TRUE(waitFor([body] { return body->isVisible(); })) << section.name;
-    }
 }
 
 void walkEveryStart(MainFrame& window, RecordingPrompts& prompts, const EditionCase& edition)

@@ -433,11 +433,12 @@ TEST_F(HelpPagesTest, ShowHelpShowsThePageShownAndNeverChangesTheLeftPanel)
 }
 
 // The display road's help beside each page names a section exactly when the page shows it: Basic's
-// settings, Measurement and ICC Profile pages, the advanced settings and Measurement pages and the
-// projector's settings and Measurement pages, in both editions (Calibration Setup is on the monitor
-// maker's edition's display Measurement page only, the RGB primaries on its display settings pages,
-// Flare on no Basic page and no page of that edition, the ambient light control on the suite's, no
-// preset on an advanced page), and Basic's profile help sends the user to no Display QA.
+// settings, Measurement and ICC Profile pages, the advanced settings and Measurement pages, the
+// projector's settings and Measurement pages and display QA's Measurement page, in both editions
+// (Calibration Setup is on the monitor maker's edition's display Measurement page only, the RGB
+// primaries on its display settings pages, Flare on no Basic page and no page of that edition, the
+// ambient light control on the suite's, no preset on an advanced page, the accelerated mode only as
+// a spectrophotometer's), and Basic's profile help sends the user to no Display QA.
 TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
 {
     ModelFactory factory(&wrapper, nullptr);
@@ -474,7 +475,8 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
             int type;
             int step;
         } pages[]
-            = { { 3, 16 }, { 3, 19 }, { 3, 20 }, { 1, 16 }, { 1, 19 }, { 2, 16 }, { 2, 24 }, { 4, 16 }, { 4, 24 } };
+            = { { 3, 16 }, { 3, 19 }, { 3, 20 }, { 1, 16 }, { 1, 19 }, { 2, 16 }, { 2, 24 }, { 4, 16 }, { 4, 24 },
+                  { 10, 27 } };
         for (const auto& c : pages) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step);
             if (WorkflowModel::getCurrentWorkflowType() != c.type) {
@@ -502,8 +504,23 @@ TEST_F(HelpPagesTest, TheDisplayHelpNamesOnlyWhatItsPageHas)
                 const QWidget* widget = page->findChild<QWidget*>(QLatin1String(section.widget));
                 if (!widget)
                     continue;
-                EXPECT_EQ(names(QLatin1String(section.item)), widget->isVisible())
+                // An empty box of the name (display QA's page keeps one) shows no section.
+                const QList<QWidget*> inside = widget->findChildren<QWidget*>();
+                const bool shown = widget->isVisible()
+                    && std::any_of(inside.cbegin(), inside.cend(), [](const QWidget* w) { return w->isVisible(); });
+                EXPECT_EQ(names(QLatin1String(section.item)), shown)
                     << section.item << " | " << shownHelp(window).toStdString();
+            }
+            // The accelerated mode is a spectrophotometer's (the colorimeter here has none): a page
+            // that does not show it names it only as the spectrophotometer's.
+            if (const QWidget* accelerated = page->findChild<QWidget*>(QStringLiteral("acceleratedModeWidget"))) {
+                for (const QString& line : lines) {
+                    if (line.contains(QLatin1String("Accelerated measurement mode"))) {
+                        EXPECT_TRUE(accelerated->isVisible()
+                            || line.trimmed().startsWith(QLatin1String("With a spectrophotometer")))
+                            << line.toStdString();
+                    }
+                }
             }
             if (c.type == 3) {
                 EXPECT_FALSE(shownHelp(window).contains(QLatin1String("Display QA")))

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "AppPreferencesDialog.h"
 #include "ApplicationVersion.h"
@@ -359,7 +361,8 @@ TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
 }
 
 // A page wider than its area once the window is as wide as its screen lets it be: the side panel
-// gives up what the page lacks, down to the panel's least width, and no more than that.
+// gives up what the page lacks, down to the panel's least width, and no more than that; a page that
+// scrolls lacks its scroll bar's width too.
 TEST_F(MainFrameMenusTest, APageTheWindowCannotGrowForTakesTheSidePanelsRoom)
 {
     window->show();
@@ -396,6 +399,25 @@ TEST_F(MainFrameMenusTest, APageTheWindowCannotGrowForTakesTheSidePanelsRoom)
         }
         delete area->takeWidget();
     }
+    // A page as wide as its area whose wrapped text makes it taller than the area at that width, however
+    // low its least height: its scroll bar takes its width from the page's, and the panel gives that.
+    splitter->setSizes({ shared / 2, shared - shared / 2 });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* page = new QWidget;
+    auto* text = new QLabel(QStringLiteral("A line of words that wraps. ").repeated(2000));
+    text->setWordWrap(true);
+    (new QVBoxLayout(page))->addWidget(text);
+    page->setMinimumWidth(area->maximumViewportSize().width());
+    ASSERT_LT(page->minimumSizeHint().height(), area->maximumViewportSize().height());
+    ASSERT_GT(page->heightForWidth(page->minimumWidth()), area->maximumViewportSize().height());
+    area->setWidget(page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->growToShowPage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(area->maximumViewportSize().width(),
+        page->minimumWidth() + area->verticalScrollBar()->sizeHint().width())
+        << "the wrapped page is cut by its scroll bar";
+    delete area->takeWidget();
     area->setWidget(landing);
 }
 
