@@ -168,9 +168,10 @@ WorkflowView::WorkflowView(QWidget* parent)
     checkedConnect(&m_introTimer, SIGNAL(timeout()), this, SLOT(onHideIntroWidget()));
     checkedConnect(m_indicator, SIGNAL(sgDropFile(QDropEvent*)), this, SLOT(onDropMask(QDropEvent*)));
     checkedConnect(m_previousArea, SIGNAL(sgClicked()), this, SLOT(on_widgetLeftClicked()));
-    // A click on an earlier step's button under the shade goes to that step, not one step back.
+    // A click on a step's button under either shade goes to that step, not one step on or back.
     connect(m_previousArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onPreviousAreaClicked);
     checkedConnect(m_nextArea, SIGNAL(sgClicked()), this, SLOT(on_widgetRightClicked()));
+    connect(m_nextArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onNextAreaClicked);
     const struct {
         QAbstractButton* button;
         const char* slot;
@@ -1304,6 +1305,10 @@ void WorkflowView::onDefineMeasurementButtonPressed()
 
 void WorkflowView::on_widgetRightClicked()
 {
+    if (m_nextClickTaken) {
+        m_nextClickTaken = false;
+        return;
+    }
     emit sgNextWorkflowStep();
 }
 
@@ -1316,22 +1321,44 @@ void WorkflowView::on_widgetLeftClicked()
     emit sgPeviousWorkflowStep();
 }
 
+int WorkflowView::stepIndexUnder(const ClickableWidget* area, const QPoint& position, int first, int last) const
+{
+    const QPoint at = area->mapTo(this, position);
+    for (int i = std::max(first, 0); i < last && i < m_steps.size(); ++i) {
+        const WorkflowButton* button = m_steps.at(i);
+        const int left = button->mapTo(this, QPoint(0, 0)).x();
+        if (at.x() >= left && at.x() < left + button->width())
+            return i;
+    }
+    return -1;
+}
+
+void WorkflowView::goToStepUnderShade(int index)
+{
+    m_currentIndex = index;
+    updateEasyModeIndicator();
+    m_steps.at(index)->click();
+}
+
 void WorkflowView::onPreviousAreaClicked(const QPoint& position)
 {
-    const QPoint at = m_previousArea->mapTo(this, position);
-    for (int i = 0; i < m_currentIndex && i < m_steps.size(); ++i) {
-        WorkflowButton* button = m_steps.at(i);
-        const int left = button->mapTo(this, QPoint(0, 0)).x();
-        if (at.x() < left || at.x() >= left + button->width())
-            continue;
-        m_previousClickTaken = true;
-        if (m_stepsLocked)
-            return;
-        m_currentIndex = i;
-        updateEasyModeIndicator();
-        button->click();
+    const int index = stepIndexUnder(m_previousArea, position, 0, m_currentIndex);
+    if (index < 0)
         return;
-    }
+    m_previousClickTaken = true;
+    if (!m_stepsLocked)
+        goToStepUnderShade(index);
+}
+
+void WorkflowView::onNextAreaClicked(const QPoint& position)
+{
+    const int index = stepIndexUnder(m_nextArea, position, m_currentIndex + 1, m_steps.size());
+    if (index < 0)
+        return;
+    m_nextClickTaken = true;
+    // Going on past a chart not measured whole asks first, as one step on does.
+    if (!m_stepsLocked && confirmLeaveMeasurement())
+        goToStepUnderShade(index);
 }
 
 void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)

@@ -178,6 +178,7 @@ public slots:
     void on_widgetRightClicked();
     void on_widgetLeftClicked();
     void onPreviousAreaClicked(const QPoint& position);
+    void onNextAreaClicked(const QPoint& position);
     void onDragIntroWidgetUpdate(bool isShowing);
     void updateEasyModeIndicator();
 
@@ -194,6 +195,9 @@ private:
     void showDropTargets(const QList<WorkflowButton*>& targets);
     // Going on from a chart not measured whole asks first; true when the user goes on.
     bool confirmLeaveMeasurement();
+    // The index among [first, last) of the step whose button lies under a click on a shade; -1 for none.
+    int stepIndexUnder(const ClickableWidget* area, const QPoint& position, int first, int last) const;
+    void goToStepUnderShade(int index);
     void pressStep(WorkflowButton* button, int step);
     void uncheckAll(const QList<WorkflowButton*>& buttons);
     static bool stepButtonLessThan(const WorkflowButton* a, const WorkflowButton* b);
@@ -224,6 +228,7 @@ private:
     bool m_stepsLocked = true;
     // The shade's click went to the step under it: the plain click that follows is not one step back.
     bool m_previousClickTaken = false;
+    bool m_nextClickTaken = false;
     bool m_introPending = true;
     bool m_introShowing = false;
     QTimer m_resizeTimer;

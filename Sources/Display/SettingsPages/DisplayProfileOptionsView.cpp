@@ -208,7 +208,8 @@ void DisplayProfileOptionsView::onUpdateColorSpaceControls()
 {
     Customization* edition = Customization::getInstance();
     const int workflow = WorkflowModel::getCurrentWorkflowType();
-    QString title = m_model->options()->settingsName();
+    // The step is headed by its own settings' name; the options' name is the measurement's.
+    QString title = m_titleString;
     switch (workflow) {
     case 1:
         m_ui->sameAsWhiteWidget->show();
@@ -255,7 +256,7 @@ void DisplayProfileOptionsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     Customization* edition = Customization::getInstance();
     const int workflow = WorkflowModel::getCurrentWorkflowType();
-    QString title = m_model->options()->settingsName();
+    QString title = m_titleString;
     m_ui->presetWidget->hide();
     switch (workflow) {
     case 1:

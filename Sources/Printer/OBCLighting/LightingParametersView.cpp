@@ -249,7 +249,7 @@ void LightingParametersView::onUpdateView()
 {
     if (!m_model)
         return;
-    m_form._lightingParametersLabel->setText(m_title);
+    m_form._lightingParametersLabel->setText(headline());
     if (m_model->hasMeasuredSpectrum() && m_sourceTypes->rowCount() <= FromMeasurementSource) {
         auto* item = new QStandardItem(illuminantSourceNames().value(FromMeasurementSource));
         item->setData(FromMeasurementSource, kSourceRole);
@@ -361,12 +361,24 @@ void LightingParametersView::onIlluminantSaveAsFilename(const QString& illuminan
 void LightingParametersView::onSetLightingParametersTitleString(const QString& titleString)
 {
     m_title = titleString;
+    m_defaultTitle = false;
 }
 
 void LightingParametersView::showDefaultTitle()
 {
     m_title = tr("Default Lighting");
-    m_form._lightingParametersLabel->setText(m_title);
+    m_defaultTitle = true;
+    m_form._lightingParametersLabel->setText(headline());
+}
+
+QString LightingParametersView::headline() const
+{
+    // A measured light is named as everywhere else: after its saved measurement, or as the source
+    // list calls a kept one. A title that names a file or a workflow stays.
+    if (!m_defaultTitle || !m_model || !m_model->isMeasuredIlluminant())
+        return m_title;
+    const QString saved = m_model->currentIlluminant().name();
+    return saved.isEmpty() ? illuminantSourceNames().value(FromMeasurementSource) : saved;
 }
 
 void LightingParametersView::endMeasurement()
@@ -401,6 +413,7 @@ void LightingParametersView::showLoadResult(bool loaded, const QString& path)
 {
     if (loaded) {
         m_title = QFileInfo(path).completeBaseName();
+        m_defaultTitle = false;
         m_form._lightingParametersLabel->setText(m_title);
         emit sgRefreshAssetView(currentType(), kLightingStep);
         return;

@@ -101,6 +101,8 @@ private:
     // which the user checks it is the light the prints are seen in; hidden for other lights.
     void showLightFigures();
     void showLoadResult(bool loaded, const QString& path);
+    // What the headline shows: the title, or the measured light's name under the default title.
+    QString headline() const;
     void showSourcePage(QWidget* page);
     void endMeasurement();
     void embedMeasurementPage();
@@ -116,6 +118,8 @@ private:
     double m_maximum = 0.0;
     bool m_connected = false;
     QString m_title;
+    // The title is the page's default, named by no file or workflow.
+    bool m_defaultTitle = true;
     QStandardItemModel* m_sourceTypes = nullptr;
     int m_kind = 0;
     IlluminantMeasurementPage m_measurement;

@@ -291,8 +291,9 @@ void ReferenceQASettingsView::onImportButtonPressed(eWorkflowStep step)
 {
     if (step != kReferenceStep)
         return;
+    // Where the printer QA Measurement step saves its measurements.
     const QString chosen = FileChoiceService::getOpenFileName(this, tr("Load reference measurement file"),
-        WorkspaceUtilities::getMeasurementsFolder(TestChartColorSpace(1)),
+        WorkspaceUtilities::getQAMeasurementsFolder(TestChartColorSpace(1)),
         tr("Measurement files (*%1)").arg(QStringLiteral(".mxf")));
     if (chosen.isEmpty() || !QFile::exists(chosen))
         return;

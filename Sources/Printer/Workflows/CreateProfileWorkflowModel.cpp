@@ -7,6 +7,8 @@
 
 namespace {
 
+const QString kProfileFilenameAttribute = QStringLiteral("ProfileFilename");
+
 PrinterWorkflowFiles& workflowFiles()
 {
     static PrinterWorkflowFiles files;
@@ -42,8 +44,7 @@ void CreateProfileWorkflowModel::installWorkflowFiles(const PrinterWorkflowFiles
 
 bool CreateProfileWorkflowModel::saveWorkflow(const QString& path, QMap<QString, QString>& attributes)
 {
-    attributes.insert(
-        QStringLiteral("ProfileFilename"), m_profileSettings ? m_profileSettings->profileFilename() : QString());
+    attributes.insert(kProfileFilenameAttribute, m_profileSettings ? m_profileSettings->profileFilename() : QString());
     const PrinterWorkflowFiles& files = workflowFiles();
     if (!files.saveWorkflow) {
         mainLog()->error(VELQUOR_LOCATION,
@@ -87,6 +88,9 @@ bool CreateProfileWorkflowModel::loadWorkflow(
     }
     if (!files.loadWorkflow(path, chart(), *m_obc, *m_profileSettings, *m_lighting, *qa, attributes))
         return false;
+    // The profile name is the file's own; an older file without one keeps no name proposed for the
+    // chart as it was being read, so the loaded chart gets the proposal any new chart gets.
+    m_profileSettings->setProfileFilename(attributes.value(kProfileFilenameAttribute));
     // The path names the title whichever road read the file.
     emit sgUpdateIndependentTitleString(QFileInfo(path).completeBaseName());
     emit sgUpdateView();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <lcms2.h>
 #include <memory>
@@ -602,8 +604,9 @@ public:
 };
 
 // A CMYK printer profile of this program: the printed chart's measurements embedded. Built from
-// M0, the chart holds M0 readings beside its M2 ones, bluer where the paper shows.
-void makePrinterProfile(const QString& output, bool builtFromM0 = false)
+// M0, the chart holds M0 readings beside its M2 ones, bluer where the paper shows. Built with the
+// settings' total ink limit unless one is given.
+void makePrinterProfile(const QString& output, bool builtFromM0 = false, int inkLimit = 0)
 {
     TestChartInfo chart = printedChart(100);
     if (builtFromM0) {
@@ -624,6 +627,8 @@ void makePrinterProfile(const QString& output, bool builtFromM0 = false)
     WorkflowPages::instance().measurementModel = &model;
     ProfileSettingsInfo settings;
     settings.setColorSpace(TestChartColorSpaceCMYK);
+    if (inkLimit > 0)
+        settings.setInkLimit(inkLimit);
     LightingInfo lighting;
     lighting.setStandardIlluminant(kZVIlluminantD50);
     KLStatus status = -1;
@@ -688,6 +693,93 @@ TEST_F(LinkFileTest, ALoadedProfileKeepsTheConditionItWasBuiltFrom)
     ASSERT_TRUE(workflow->loadProfile(0, path("m2.icc")));
     EXPECT_EQ(workflow->selectedConditions.value(0), eIlluminationM2);
     EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM0) << "the other side keeps its own";
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+// The largest sum of the four inks, in percent, that LittleCMS makes through a transform from the
+// first format over a grid of inputs, each channel 0 to 100 (CMYK) or 0 to 128 from -128 (a, b).
+double largestInkSum(cmsHTRANSFORM transform, bool fromLab)
+{
+    double largest = 0;
+    const int steps = 11;
+    for (int i = 0; i < steps * steps * steps * steps; ++i) {
+        int rest = i;
+        double in[4];
+        for (double& v : in) {
+            v = 100.0 * double(rest % steps) / (steps - 1);
+            rest /= steps;
+        }
+        if (fromLab) {
+            if (i >= steps * steps * steps)
+                break;
+            in[1] = 2.56 * in[1] - 128;
+            in[2] = 2.56 * in[2] - 128;
+        }
+        double out[4] = {};
+        cmsDoTransform(transform, in, out, 1);
+        largest = std::max(largest, out[0] + out[1] + out[2] + out[3]);
+    }
+    return largest;
+}
+
+// A link into a CMYK printer profiled at 320 % total ink puts down no more than 320 %, whatever the
+// link settings' coverage (400 by default); a lower coverage of the settings still holds.
+TEST_F(LinkFileTest, ALinkKeepsTheDestinationsTotalInkLimit)
+{
+    installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    makePrinterProfile(path("source.icc"), false, 400);
+    makePrinterProfile(path("destination.icc"), false, 320);
+
+    // The destination itself, through LittleCMS: at most 320 % from any Lab.
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE destination = cmsOpenProfileFromFile(QFile::encodeName(path("destination.icc")).constData(), "r");
+    ASSERT_TRUE(destination);
+    cmsHTRANSFORM separation = cmsCreateTransform(
+        lab, TYPE_Lab_DBL, destination, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(separation);
+    const double profiled = largestInkSum(separation, true);
+    cmsDeleteTransform(separation);
+    cmsCloseProfile(destination);
+    cmsCloseProfile(lab);
+    std::printf("destination profile: largest ink sum %.1f %%\n", profiled);
+    ASSERT_LE(profiled, 321.0) << "the destination is profiled at 320 %";
+    ASSERT_GT(profiled, 300.0);
+
+    ASSERT_TRUE(workflow->loadProfile(0, path("source.icc"))) << prompts.texts.join("\n").toStdString();
+    ASSERT_TRUE(workflow->loadProfile(1, path("destination.icc"))) << prompts.texts.join("\n").toStdString();
+    EXPECT_EQ(workflow->destinationInkLimit(), 320);
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
+    ASSERT_EQ(workflow->linkProfileInfo().totalInkCoverage, 400);
+    const struct {
+        int coverage;
+        int limit;
+    } cases[] = { { 400, 320 }, { 280, 280 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coverage);
+        setInfo([&](LinkProfileInfo& i) { i.totalInkCoverage = c.coverage; });
+        KLStatus st = -1;
+        EXPECT_EQ(ZVLinkProfileParamsGetInkLimit(params().get(), &st), c.limit);
+        const QString built = path(QStringLiteral("link-%1.icc").arg(c.coverage));
+        workflow->setTemporaryProfilePath(built);
+        int status = -1;
+        ASSERT_TRUE(workflow->createDeviceLinkProfile(status));
+        ASSERT_EQ(status, KL_SUCCESS);
+        cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(built).constData(), "r");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(cmsGetDeviceClass(link), cmsSigLinkClass);
+        cmsHTRANSFORM transform = cmsCreateMultiprofileTransform(
+            &link, 1, TYPE_CMYK_DBL, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        ASSERT_TRUE(transform);
+        const double largest = largestInkSum(transform, false);
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(link);
+        std::printf("link at coverage %d: largest ink sum %.1f %%\n", c.coverage, largest);
+        EXPECT_LE(largest, c.limit + 1.0);
+        EXPECT_GT(largest, c.limit - 40.0) << "the link still reaches the dark end";
+    }
     PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }

@@ -282,8 +282,9 @@ TEST_F(MainFrameTest, TheDisplayWorkflowWalksThroughSettingsProfileSettingsAndPa
     delete factory.getMeasurementModel();
 }
 
-// A display workflow opened from its file heads its Measurement step with the file's name; each new
-// display or projector workflow started after it in the same start has its own default heading.
+// A display workflow opened from its file heads its Measurement and Settings steps with the file's
+// name; each new display or projector workflow started after it in the same start heads them with
+// their own defaults.
 TEST_F(MainFrameTest, ANewDisplayWorkflowHeadsItsMeasurementStepWithItsOwnDefault)
 {
     DisplayProfileOptionsInfo::resetInstance();
@@ -303,15 +304,21 @@ TEST_F(MainFrameTest, ANewDisplayWorkflowHeadsItsMeasurementStepWithItsOwnDefaul
         auto* page = pageOf<DisplayMeasurementView>(window, "DisplayMeasurementView");
         auto* heading = page->findChild<QLabel*>(QStringLiteral("displayMeasurementTitleLabel"));
         ASSERT_TRUE(heading);
-        // The heading the Measurement step shows as its button takes the user there.
-        auto measurementHeading = [&](int step) {
+        auto* settingsPage = pageOf<DisplayProfileOptionsView>(window, "DisplayProfileOptionsView");
+        auto* settingsHeading = settingsPage->findChild<QLabel*>(QStringLiteral("displayProfileOptionsTitleLabel"));
+        ASSERT_TRUE(settingsHeading);
+        // The heading a step shows as its button takes the user there.
+        auto headingOf = [&](int step, QWidget* shown, QLabel* label) {
             window.onWorkflowButtonPressed(eWorkflowStep(step));
             EXPECT_EQ(window.currentStep(), step);
-            EXPECT_TRUE(page->isVisible());
-            return heading->text();
+            EXPECT_TRUE(shown->isVisible());
+            return label->text();
         };
+        auto measurementHeading = [&](int step) { return headingOf(step, page, heading); };
+        auto settingsHeadingOf = [&](int step) { return headingOf(step, settingsPage, settingsHeading); };
         window.startWorkflow(eWorkflowType(1), 0);
         EXPECT_EQ(measurementHeading(19), QStringLiteral("Default Measurement"));
+        EXPECT_EQ(settingsHeadingOf(16), QStringLiteral("Default Display Settings"));
 
         displayModels.measurement.setMeasurements(0, measuredPatches(11));
         displayModels.measurement.setMeasurements(1, measuredPatches(8));
@@ -322,15 +329,18 @@ TEST_F(MainFrameTest, ANewDisplayWorkflowHeadsItsMeasurementStepWithItsOwnDefaul
         window.onLoadWorkFlowButtonClicked();
         ASSERT_TRUE(displayModels.measurement.hasCompleteMeasurements(1)) << "the workflow was opened";
         EXPECT_EQ(measurementHeading(19), QStringLiteral("Office Monitor"));
+        EXPECT_EQ(settingsHeadingOf(16), QStringLiteral("Office Monitor"));
 
         const struct {
             int type;
+            int settingsStep;
             int step;
-        } next[] = { { 1, 19 }, { 2, 24 }, { 1, 19 } };
+        } next[] = { { 1, 16, 19 }, { 2, 21, 24 }, { 1, 16, 19 } };
         for (const auto& n : next) {
             SCOPED_TRACE(n.type);
             window.startWorkflow(eWorkflowType(n.type), 0);
             EXPECT_EQ(measurementHeading(n.step), QStringLiteral("Default Measurement"));
+            EXPECT_EQ(settingsHeadingOf(n.settingsStep), QStringLiteral("Default Display Settings"));
         }
         window.hide();
     }
@@ -383,9 +393,10 @@ TEST_F(MainFrameTest, EachDisplayWorkflowTitlesItsStepPagesAsItsOwnWhateverCameB
         bool basic;
         QList<Step> steps;
     };
-    // A new workflow's settings are named "Default Measurement" until saved or opened from a file.
+    // A new workflow's measurement is named "Default Measurement" until saved or opened from a file;
+    // its Settings step is headed by the settings' own default name.
     const Workflow advanced { 1, "Advanced", false,
-        { { 16, "DisplayProfileOptionsView", "Display Settings", "Default Measurement" },
+        { { 16, "DisplayProfileOptionsView", "Display Settings", "Default Display Settings" },
             { 17, "DisplayProfileSettingsView", "Profile Settings", "Default Profile Settings" },
             { 18, "DisplayPatchSetView", "Patch Set", "Default Patch Set" },
             { 19, "DisplayMeasurementView", "Measurement", "Default Measurement" },
@@ -396,7 +407,7 @@ TEST_F(MainFrameTest, EachDisplayWorkflowTitlesItsStepPagesAsItsOwnWhateverCameB
             { 19, "DisplayMeasurementView", "Measurement", "Measure color patches" },
             { 20, "DisplayIccProfileView", "ICC Profile", "Default Measurement" } } };
     const Workflow projector { 2, "Projector", false,
-        { { 21, "DisplayProfileOptionsView", "Projector Settings", "Default Measurement" },
+        { { 21, "DisplayProfileOptionsView", "Projector Settings", "Default Display Settings" },
             { 22, "DisplayProfileSettingsView", "Profile Settings", "Default Profile Settings" },
             { 23, "DisplayPatchSetView", "Patch Set", "Default Patch Set" },
             { 24, "DisplayMeasurementView", "Measurement", "Default Measurement" },

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -162,6 +164,68 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         // The profile name follows the restored chart's title, as after any new chart, with its
         // extension.
         EXPECT_EQ(settings->profileFilename(), QStringLiteral("Satin.icc"));
+    }
+}
+
+// A workflow file of an older version holds no profile name: opened, it keeps no name that was
+// proposed while it was being read, in the workflow open then (an optimization workflow proposes
+// its own "_opt" names), nor the one that workflow had; the loaded chart gets the name any new chart
+// of the loaded workflow gets, after its title, and the profile step shows it.
+TEST_F(MainFrameTest, AnOlderWorkflowFileWithoutAProfileNameTakesTheLoadedChartsProposal)
+{
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Matte Proof.pwxf"));
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.startWorkflow(eWorkflowType(6), 1);
+        TestChartInfo* chart = factory.testChartInfo();
+        chart->setColorSpace(TestChartColorSpaceCMYK);
+        chart->setMeasurementDevice(1);
+        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+        chart->setSelectedMeasurementCondition(eIlluminationM2);
+        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
+        ProfileSettingsInfo* settings = factory.profileSettingsInfo();
+        settings->setProfileFilename(QStringLiteral("Typed.icc"));
+        OneFile files;
+        files.answer = file;
+        window.onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        // The file as an older version wrote it: the same, without the profile name.
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        saved.close();
+        QString older = text;
+        older.remove(QRegularExpression(QStringLiteral("<zk:Attribute Name=\"ProfileFilename\"[^>]*/>")));
+        ASSERT_NE(older, text) << "the file held the profile name";
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(older.toUtf8());
+        saved.close();
+
+        ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Yes); });
+        for (int open : { 6, 7 }) {
+            SCOPED_TRACE(open);
+            window.startWorkflow(eWorkflowType(open), 1);
+            ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), open);
+            settings->setProfileFilename(QStringLiteral("Earlier.icc"));
+            QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+            window.onLoadWorkFlowButtonClicked();
+            ASSERT_EQ(loaded.count(), 1);
+            ASSERT_TRUE(loaded.at(0).at(0).toBool());
+            EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+            EXPECT_EQ(factory.testChartInfo()->titleString(), QStringLiteral("Matte Proof"));
+            EXPECT_EQ(settings->profileFilename(), QStringLiteral("Matte Proof.icc"));
+            window.onWorkflowButtonPressed(eStepIccProfile);
+            auto* name = window.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+            ASSERT_TRUE(name);
+            EXPECT_EQ(name->text(), QStringLiteral("Matte Proof.icc"));
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "CGATSOptionsDialog.h"
 #include "CalibrationStandardTables.h"
@@ -171,6 +172,47 @@ TEST_F(LightingPageTest, MeasuredAndSavedLightingAndDroppedSpectra)
             EXPECT_TRUE(page->plot()->curves().isEmpty());
         }
     }
+}
+
+// Under its default title the headline says when the light is a measured one, as the page names
+// it: "From Measurement" for a kept one, the saved measurement's name for a saved one; back on a
+// standard light it is the default again. A title that a workflow or file gave stays.
+TEST_F(LightingPageTest, TheHeadlineNamesAMeasuredLight)
+{
+    saveAmbient("Booth", 1.0);
+    ZVCT::MeasuredColorValue kept(eIlluminationAmbient, nullptr);
+    kept.addColorValue(new ZVCT::SpectralColorValue(lamp(1.5), eCalibrationStandardZVGA));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* headline;
+    } steps[] = {
+        { "a fresh page", [] {}, "Default Lighting" },
+        { "a kept measurement", [&] { model.setMeasuredIlluminant(kept); }, "From Measurement" },
+        { "a standard illuminant", [&] { model.selectStandardIlluminant(kZVIlluminantD50); }, "Default Lighting" },
+        { "a saved measurement", [&] { model.selectSavedMeasurement(QStringLiteral("Booth")); }, "Booth" },
+        { "the kept one again through the list",
+            [&] {
+                ui().cbIlluminantType->setCurrentIndex(4);
+                emit ui().cbIlluminantType->activated(4);
+            },
+            "From Measurement" },
+        { "a workflow's title",
+            [&] {
+                page->onSetLightingParametersTitleString(QStringLiteral("Satin"));
+                page->onUpdateView();
+            },
+            "Satin" },
+        { "a measurement under that title", [&] { model.setMeasuredIlluminant(kept); }, "Satin" },
+        { "the default title again", [&] { page->showDefaultTitle(); }, "From Measurement" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QApplication::processEvents();
+        EXPECT_EQ(ui()._lightingParametersLabel->text(), QString::fromUtf8(step.headline));
+    }
+    page->grab().save(OBCPages::artifactPath("lighting-page-measured-headline.png"));
 }
 
 // The simulated hand-held held into the default scene's booth (D50, 2000 lx) keeps D50's own

@@ -49,8 +49,13 @@ public:
 
 class ChosenFile : public FileChoiceService {
 public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return chosen; }
+    QString openFileName(QWidget*, const QString&, const QString& folder, const QString&) override
+    {
+        folders << folder;
+        return chosen;
+    }
     QString chosen;
+    QStringList folders;
 };
 
 class ReferencePageTest : public ::testing::Test {
@@ -261,6 +266,8 @@ TEST_F(ReferencePageTest, ImportKeepsTheOldFileUnlessTheUserAgrees)
     files.chosen = chosen;
     boxes.answer = QMessageBox::No;
     page->onImportButtonPressed(eWorkflowStep(9));
+    // The dialog opens where the QA Measurement step saves what it measured.
+    EXPECT_EQ(files.folders, QStringList { WorkspaceUtilities::getQAMeasurementsFolder(TestChartColorSpace(1)) });
     EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("<shared.mxf> already exists.\nOverwrite?") });
     QFile after(kept);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
