@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -24,6 +25,7 @@
 #include "PathUtilities.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 
@@ -121,13 +123,42 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
     bool writeProtected = false;
     if (suffix == QLatin1String("txt")) {
         file.close();
+        // Read once, as it is now: the version check, the read and a single line's copy below read
+        // a private copy, which cannot grow while they do.
+        std::unique_ptr<QTemporaryDir> copyFolder;
+        QString readPath = path;
+        if (!fromTemporaryCopy && type != kOpticalBrightener) {
+            QByteArray bytes;
+            const filesave::PlainRead read = filesave::readPlainFile(path, CGATSFile::kMaxFileSize, bytes);
+            if (read != filesave::PlainRead::Read) {
+                const QString refusal = filesave::plainFileRefusal(read, path);
+                mainLog()->error(VELQUOR_LOCATION,
+                    refusal.isEmpty() ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.")
+                                            .arg(path)
+                                            .arg(CGATSFile::kMaxFileSize)
+                                      : refusal);
+                WorkFlow::showCriticalMessage(
+                    refusal.isEmpty() ? tr("Error opening CGATS file: \n\n%1.").arg(path) : refusal);
+                return false;
+            }
+            copyFolder = Utilities::newRunSubfolder(QStringLiteral("cgats-copy-"));
+            readPath
+                = copyFolder && copyFolder->isValid() ? copyFolder->filePath(QFileInfo(path).fileName()) : QString();
+            filesave::SaveFile copy(readPath);
+            if (readPath.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
+                || !copy.commit()) {
+                mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(readPath));
+                WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+                return false;
+            }
+        }
         if (type == kOpticalBrightener) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CGATs patch file %1 not compatible with OBC workflow.")
                     .arg(QFileInfo(path).fileName()));
         } else {
             CGATSOptionsInfo options;
-            std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+            std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(readPath, options));
             if (!reader) {
                 WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
             } else {
@@ -135,7 +166,7 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
                 int result = 0;
                 {
                     OverrideCursor wait(Qt::WaitCursor);
-                    result = reader->read(path, *m_chart, &header);
+                    result = reader->read(readPath, *m_chart, &header);
                 }
                 if (result == CGATSFile::ReadFailed || result == CGATSFile::ReadGridMismatch) {
                     WorkFlow::showCriticalMessage(tr("Error reading CGATS file: \n\n%1.").arg(path));
@@ -143,7 +174,7 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
                     // Once only: a copy that answers the same again is not copied again.
                     if (fromTemporaryCopy)
                         return false;
-                    const QString copy = CGATSFile::makeTempCopy(path);
+                    const QString copy = CGATSFile::makeTempCopy(readPath);
                     if (copy.isEmpty() || !QFileInfo::exists(copy))
                         return false;
                     return loadPatchSetFile(copy, true);

@@ -206,16 +206,20 @@ TEST_F(PlainFileReadersTest, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsFi
         const char* piece;
         // The result of the file as it was at the check, when that is taken; else -1.
         int firstResult;
+        // How often the road reads what it took at the check, when the writer is too late for it:
+        // the patch-set road reads the file once into a private copy, which its version check,
+        // its read, a single line's converted copy and that copy's read go over again.
+        int reads;
     } cases[] = {
         // Fifty rows, then one line that never ends.
         { "tab-delimited chart", "chart.txt", [](const QString& path) { return readTabDelimited(path); },
-            filled(rows, "10\t20\t30\t"), "10\t20\t30\t", -1 },
-        { "CGATS patch set", "patches.txt", readPatchSet, filled("CGATS.17 ", "0123456789"), "0123456789", -1 },
+            filled(rows, "10\t20\t30\t"), "10\t20\t30\t", -1, 1 },
+        { "CGATS patch set", "patches.txt", readPatchSet, filled("CGATS.17 ", "0123456789"), "0123456789", -1, 6 },
         { "scanner IT8 reference", "reference.txt", readIt8Reference, filled("IT8.7/2 ", "0123456789"), "0123456789",
-            -1 },
+            -1, 1 },
         // Header rows that never reach the data: read as the custom dialect.
         { "CGATS version check", "measured.txt", readCgatsVersion, filled("CGATS.17\n", "ORIGINATOR\t\"growing\"\n"),
-            "ORIGINATOR\t\"growing\"\n", 2 },
+            "ORIGINATOR\t\"growing\"\n", 2, 1 },
     };
     // Past the readers' bound of 64 MB, with room: the old readers read up to it.
     const size_t cap = size_t(128) << 20;
@@ -243,7 +247,8 @@ TEST_F(PlainFileReadersTest, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsFi
             60);
         ASSERT_TRUE(run.finished) << "the reader followed the file";
         ASSERT_GE(run.result, 0) << (run.result == -1 ? "read past the first size" : "no growing file");
-        EXPECT_LE(run.result, start.size() / 1024 + 1024) << "KiB read of a file of " << start.size() << " bytes";
+        EXPECT_LE(run.result, c.reads * (start.size() / 1024) + 1024)
+            << "KiB read of a file of " << start.size() << " bytes";
         // Read as it was, the 4 MB line of the tab-delimited file costs some 100 MB to split; the
         // old readers took from 500 MB to 2.7 GB.
         if (kPeakMemoryMeaningful) {
