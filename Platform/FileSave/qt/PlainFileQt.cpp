@@ -10,10 +10,26 @@
 
 namespace filesave {
 
+namespace {
+
+// The program's own resources (its stored tables and charts) are built in: Qt reads them from
+// memory, and no system call names them.
+bool isResource(const QString& path)
+{
+    return path.startsWith(QLatin1String(":/")) || path.startsWith(QLatin1String("qrc:/"));
+}
+
+} // namespace
+
 bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode, PlainRead& status)
 {
     if (file.isOpen())
         file.close();
+    if (isResource(path)) {
+        file.setFileName(path);
+        status = file.open(mode | QIODevice::ReadOnly) ? PlainRead::Read : PlainRead::Unopened;
+        return status == PlainRead::Read;
+    }
     const int fd = openPlainFile(QFile::encodeName(path).constData(), status);
     if (fd < 0)
         return false;
@@ -30,6 +46,15 @@ PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
     bytes.clear();
     // A QByteArray holds less than 2 GiB.
     const qint64 limit = qMin<qint64>(bound, std::numeric_limits<int>::max() - 64);
+    if (isResource(path)) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return PlainRead::Unopened;
+        if (resource.size() > limit)
+            return PlainRead::TooLarge;
+        bytes = resource.readAll();
+        return PlainRead::Read;
+    }
     PlainRead status = PlainRead::Unopened;
     off_t size = 0;
     const int fd = openPlainFile(QFile::encodeName(path).constData(), status, &size);
