@@ -313,6 +313,22 @@ protected:
         return table;
     }
 
+    // The client ticked until the page turns its step green, for two minutes at the most; else the
+    // page's line and the boxes' texts say where it stopped.
+    ::testing::AssertionResult tickedUntilGreen(InstrumentClient& client, const QSignalSpy& green, const QLabel& line)
+    {
+        if (pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return !green.isEmpty();
+                },
+                120000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << line.text().toStdString() << "\n"
+                                             << prompts.texts.join('\n').toStdString();
+    }
+
     // A two-sheet chart read in single scan by the table of that name, calibrated and in spot
     // mode, plugged once the page shows and holding the printed chart: ready for the first sheet.
     Instruments::SimulatedRailvo* scanningTableFor(QWidget& page, const char* name)
@@ -3060,15 +3076,7 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
     table->plug();
     settle();
     page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
-        },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
+    ASSERT_TRUE(tickedUntilGreen(client, green, *page.widgets()._messageLabel));
     EXPECT_TRUE(green.last().at(1).toBool());
     expectKeptWhenShownAgain(page, page.widgets().measureButton, *table, client);
 }
@@ -3096,15 +3104,7 @@ TEST_F(InstrumentPagesTest, AChartOpenedFromItsFileIsMeasuredAsItWasPrinted)
     table->plug();
     settle();
     page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
-        },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
+    ASSERT_TRUE(tickedUntilGreen(client, green, *page.widgets()._messageLabel));
     EXPECT_TRUE(green.last().at(1).toBool());
     const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
     ASSERT_TRUE(last.has_value());
@@ -3140,15 +3140,7 @@ TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
     settle();
     ASSERT_EQ(sheetra().currentStep(), 1);
     page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
-        },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
+    ASSERT_TRUE(tickedUntilGreen(client, green, *page.widgets()._messageLabel));
     EXPECT_TRUE(green.last().at(1).toBool());
     expectKeptWhenShownAgain(page, page.widgets().measureButton, *reader, client);
 }
@@ -3368,15 +3360,7 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         if (c.table == false && c.m2)
             picture(*page, "measure-spectrel-uv-cut-before.png");
         (c.table ? ui.measureButton : ui.calibrateButton)->click();
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                client.tick();
-                QApplication::processEvents();
-                return !green.isEmpty();
-            },
-            120000))
-            << ui._messageLabel->text().toStdString() << "\n"
-            << prompts.texts.join('\n').toStdString();
+        ASSERT_TRUE(tickedUntilGreen(client, green, *ui._messageLabel));
         EXPECT_TRUE(green.last().at(1).toBool());
         int measured = 0;
         EXPECT_LT(worstDifference(chart, referenceLab(chart), measured, condition), 0.05);
