@@ -35,6 +35,7 @@
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
+#include "PrinterModelsFuzzSupport.h"
 #include "PrinterOptionTables.h"
 #include "PrinterQAInfo.h"
 #include "ProfileSettingsInfo.h"
@@ -42,25 +43,11 @@
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
+#include "WorkflowFuzzSupport.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 
 namespace {
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
-
-// The boxes a refused file raises are answered at once.
-class AnsweredPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Ok;
-    }
-};
 
 QTemporaryDir& scratch()
 {
@@ -69,29 +56,6 @@ QTemporaryDir& scratch()
 }
 
 constexpr int kLargestChart = 6000;
-
-// The printer models the workflow file fills, as the main window makes them.
-struct Models {
-    Models()
-        : measurement(nullptr, &chart)
-        , obcModel(nullptr, nullptr, &chart, &obc)
-    {
-        WorkflowPages::instance().measurementModel = &measurement;
-        WorkflowPages::instance().measurementChart = &chart;
-        WorkflowPages::instance().obcParametersModel = &obcModel;
-        Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
-    }
-    TestChartInfo chart;
-    OBCInfo obc;
-    MeasurementModel measurement;
-    OBCParametersModel obcModel;
-};
-
-Models& models()
-{
-    static Models* made = new Models;
-    return *made;
-}
 
 QList<ZVCT::Patch> chartPatches(int n)
 {
@@ -201,7 +165,8 @@ QString atBound(int kind)
 // Each road: the patches it read, or -1 when it read nothing.
 int printerWorkflowFile(const QString& path)
 {
-    models();
+    // The printer models the workflow file fills.
+    VelquorFuzz::printerModels();
     int version = 0;
     std::unique_ptr<Cxf3OBCProfileFile> in(Cxf3OBCProfileFile::open(path, version));
     TestChartInfo chart;
@@ -212,7 +177,7 @@ int printerWorkflowFile(const QString& path)
     PrinterQAInfo qa;
     if (!in || !in->loadWorkflow(chart, obc, settings, lighting, attributes, qa))
         return -1;
-    return models().chart.patches().size();
+    return VelquorFuzz::printerModels().chart.patches().size();
 }
 
 int measurementFile(const QString& path)
@@ -315,8 +280,9 @@ int main(int argc, char** argv)
     PrivateBenchHome home;
     useOffscreenPlatform();
     QApplication application(argc, argv);
-    Customization::setInstanceForTests(new PlainEdition);
-    AnsweredPrompts prompts;
+    Customization::setInstanceForTests(new VelquorFuzz::PlainEdition);
+    // The boxes a refused file raises are answered at once.
+    VelquorFuzz::QuietPrompts prompts;
     PromptService::setInstance(&prompts);
     WorkFlow::createInstance(eWorkflowPrinterProfileEasy);
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceCMYK);

@@ -13,6 +13,7 @@
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
+#include "PrinterModelsFuzzSupport.h"
 #include "PrinterQAInfo.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
@@ -21,36 +22,19 @@
 
 namespace {
 
-// The printer pages' shared models, made once as the main window makes them.
-struct Models {
-    Models()
-        : measurement(nullptr, &chart)
-        , obcModel(nullptr, nullptr, &chart, &obc)
-    {
-        WorkflowPages::instance().measurementModel = &measurement;
-        WorkflowPages::instance().measurementChart = &chart;
-        WorkflowPages::instance().obcParametersModel = &obcModel;
-        Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
-    }
-    TestChartInfo chart;
-    OBCInfo obc;
-    MeasurementModel measurement;
-    OBCParametersModel obcModel;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     VelquorFuzz::prepare();
     VelquorFuzz::prepareWorkflow(eWorkflowPrinterProfileOBC);
-    static Models* models = new Models;
+    VelquorFuzz::PrinterModels& models = VelquorFuzz::printerModels();
     const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("workflow.pwxf"));
     try {
         int version = 0;
         std::unique_ptr<Cxf3OBCParametersFile> parameters(Cxf3OBCParametersFile::open(path, version));
         if (parameters)
-            parameters->load(&models->obcModel);
+            parameters->load(&models.obcModel);
         std::unique_ptr<Cxf3OBCProfileFile> workflow(Cxf3OBCProfileFile::open(path, version));
         if (workflow) {
             TestChartInfo chart;

@@ -44,6 +44,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
+#include "OkPrompts.h"
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
@@ -90,17 +91,6 @@ public:
 
 private:
     QStringList m_kept;
-};
-
-class Prompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QStringList texts;
 };
 
 const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
@@ -196,7 +186,7 @@ protected:
     QTemporaryDir folder;
     LogStream* log = nullptr;
     Lines lines;
-    Prompts prompts;
+    OkPrompts prompts;
     long handles = 0;
     int calibrationDialogs = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "AssetFileTestSession.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3PatchSetFile.h"
@@ -22,6 +23,7 @@
 #include "LogLines.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "OkPrompts.h"
 #include "PlusNColor.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
@@ -32,23 +34,6 @@
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
-
-class Prompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QStringList texts;
-};
-
-// Every workflow type runs on a plain workflow object.
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
 
 // Gives the test the engine stream.
 class OpenFile : public Cxf3PatchSetFile1_1 {
@@ -137,7 +122,7 @@ protected:
     QTemporaryDir folder;
     LogStream* log = nullptr;
     LogLines lines;
-    Prompts prompts;
+    OkPrompts prompts;
     long handles = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "LogLines.h"
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
+#include "OkPrompts.h"
 #include "PromptService.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -33,17 +34,6 @@ namespace {
 class UniformityEdition : public Customization {
 public:
     WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
-
-class SilentPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QStringList texts;
 };
 
 // The XYZ of a cell's test patch: a D65-like white scaled down per level, varied per cell.
@@ -128,7 +118,7 @@ protected:
 
     LogStream* log = nullptr;
     LogLines lines;
-    SilentPrompts prompts;
+    OkPrompts prompts;
     long handles = 0;
 };
 

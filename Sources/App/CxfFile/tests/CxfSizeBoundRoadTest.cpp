@@ -17,22 +17,12 @@
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "MeasuredColorValue.h"
+#include "OkPrompts.h"
 #include "PrinterOptionTables.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 
 namespace {
-
-class Prompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QStringList texts;
-};
 
 class CxfSizeBoundRoadTest : public ::testing::Test {
 protected:
@@ -48,7 +38,7 @@ protected:
     QTemporaryDir folder;
     LogStream* log = nullptr;
     LogLines lines;
-    Prompts prompts;
+    OkPrompts prompts;
     long handles = 0;
 };
 

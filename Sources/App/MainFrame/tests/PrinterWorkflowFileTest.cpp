@@ -61,6 +61,16 @@ QList<ZVCT::Patch> measuredPatches()
     return patches;
 }
 
+// The chart of a measured CMYK printer workflow: the small chart read under M2 by the first device.
+void setMeasuredCmykChart(TestChartInfo* chart)
+{
+    chart->setColorSpace(TestChartColorSpaceCMYK);
+    chart->setMeasurementDevice(1);
+    chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+    chart->setSelectedMeasurementCondition(eIlluminationM2);
+    chart->setPatches(measuredPatches(), QStringLiteral("All"));
+}
+
 // The L* the chart's first patch was measured at; -1 for none.
 double firstL(const TestChartInfo& chart)
 {
@@ -126,11 +136,7 @@ TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
         window.startWorkflow(eWorkflowType(6), 1);
         ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
         TestChartInfo* chart = factory.testChartInfo();
-        chart->setColorSpace(TestChartColorSpaceCMYK);
-        chart->setMeasurementDevice(1);
-        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
-        chart->setSelectedMeasurementCondition(eIlluminationM2);
-        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        setMeasuredCmykChart(chart);
         ProfileSettingsInfo* settings = factory.profileSettingsInfo();
         settings->setSaturation(64);
         settings->setProfileFilename(QStringLiteral("Satin.icc"));
@@ -183,11 +189,7 @@ TEST_F(MainFrameTest, AnOlderWorkflowFileWithoutAProfileNameTakesTheLoadedCharts
         MainFrame window(&factory, &displayModels.factory, nullptr);
         window.startWorkflow(eWorkflowType(6), 1);
         TestChartInfo* chart = factory.testChartInfo();
-        chart->setColorSpace(TestChartColorSpaceCMYK);
-        chart->setMeasurementDevice(1);
-        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
-        chart->setSelectedMeasurementCondition(eIlluminationM2);
-        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        setMeasuredCmykChart(chart);
         factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
         ProfileSettingsInfo* settings = factory.profileSettingsInfo();
         settings->setProfileFilename(QStringLiteral("Typed.icc"));
@@ -255,11 +257,7 @@ TEST_F(MainFrameTest, EveryRoadThatOpensAWorkflowFileAsksBeforeUnsavedMeasuremen
         start->click();
         ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
         TestChartInfo* chart = factory.testChartInfo();
-        chart->setColorSpace(TestChartColorSpaceCMYK);
-        chart->setMeasurementDevice(1);
-        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
-        chart->setSelectedMeasurementCondition(eIlluminationM2);
-        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        setMeasuredCmykChart(chart);
         ASSERT_EQ(WorkflowPages::instance().measurementChart, chart);
         OneFile files;
         files.answer = file;
@@ -406,11 +404,7 @@ TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpen
             window.startWorkflow(eWorkflowType(6), 1);
             ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
             TestChartInfo* chart = factory.testChartInfo();
-            chart->setColorSpace(TestChartColorSpaceCMYK);
-            chart->setMeasurementDevice(1);
-            chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
-            chart->setSelectedMeasurementCondition(eIlluminationM2);
-            chart->setPatches(measuredPatches(), QStringLiteral("All"));
+            setMeasuredCmykChart(chart);
             factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
             if (!QFileInfo::exists(file)) {
                 window.onSaveWorkFlowButtonClicked();
@@ -446,11 +440,7 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
         window.startWorkflow(eWorkflowType(6), 1);
         ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
         TestChartInfo* chart = factory.testChartInfo();
-        chart->setColorSpace(TestChartColorSpaceCMYK);
-        chart->setMeasurementDevice(1);
-        chart->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
-        chart->setSelectedMeasurementCondition(eIlluminationM2);
-        chart->setPatches(measuredPatches(), QStringLiteral("All"));
+        setMeasuredCmykChart(chart);
         chart->patches()[3].clearMeasurements();
         factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
         window.onWorkflowButtonPressed(eStepMeasurement);

@@ -19,6 +19,7 @@
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "MeasuredColorValue.h"
+#include "OkPrompts.h"
 #include "PrinterOptionTables.h"
 #include "QtTestApplication.h"
 #include "ReaderWarmUp.h"
@@ -33,17 +34,6 @@
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("PatchSetFilePages_tests");
-
-class NoPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    QStringList texts;
-};
 
 QString displayProfile()
 {
@@ -119,7 +109,7 @@ protected:
 
     LogStream* log = nullptr;
     LogLines lines;
-    NoPrompts prompts;
+    OkPrompts prompts;
     long handles = 0;
     DataAnalysisModel analysis { nullptr, nullptr, nullptr, nullptr };
 };

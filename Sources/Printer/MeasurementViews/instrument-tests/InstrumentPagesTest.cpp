@@ -224,6 +224,8 @@ void layOutTableChart(TestChartInfo& chart, int pages, bool inverted);
 // The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
 const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
 
+class TablePage;
+
 class InstrumentPagesTest : public ControllerTest {
 protected:
     void SetUp() override
@@ -312,6 +314,28 @@ protected:
         }
         return table;
     }
+
+    // The client ticked until the page turns its step green, for two minutes at the most; else the
+    // page's line and the boxes' texts say where it stopped.
+    ::testing::AssertionResult tickedUntilGreen(InstrumentClient& client, const QSignalSpy& green, const QLabel& line)
+    {
+        if (pumpUntil(
+                [&] {
+                    client.tick();
+                    QApplication::processEvents();
+                    return !green.isEmpty();
+                },
+                120000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << line.text().toStdString() << "\n"
+                                             << prompts.texts.join('\n').toStdString();
+    }
+
+    // A one-sheet chart of that title printed in the scene and measured whole on the table's page,
+    // the table at path plugged once the page shows; printed is run before it is plugged, measured
+    // after the page turned its step green.
+    void measureOnTheTable(const QString& title, const char* path, const std::function<void()>& printed,
+        const std::function<void(TablePage&, Instruments::SimulatedRailvo&, InstrumentClient&)>& measured);
 
     // A two-sheet chart read in single scan by the table of that name, calibrated and in spot
     // mode, plugged once the page shows and holding the printed chart: ready for the first sheet.
@@ -3000,6 +3024,31 @@ INSTANTIATE_TEST_SUITE_P(Scans, FinishedHandHeldPageTest,
     ::testing::Values(HandHeldRoad { "single", false }, HandHeldRoad { "dual", true }),
     [](const ::testing::TestParamInfo<HandHeldRoad>& info) { return std::string(info.param.name); });
 
+void InstrumentPagesTest::measureOnTheTable(const QString& title, const char* path,
+    const std::function<void()>& printed,
+    const std::function<void(TablePage&, Instruments::SimulatedRailvo&, InstrumentClient&)>& measured)
+{
+    layOutTableChart(chart, 1);
+    chart.setTitleString(title);
+    Instruments::SimulatedRailvo* table = readyTable(path);
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    PrintedInTheScene inTheScene(chart);
+    ASSERT_TRUE(inTheScene.placed);
+    printed();
+    table->plug();
+    settle();
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(tickedUntilGreen(client, green, *page.widgets()._messageLabel));
+    EXPECT_TRUE(green.last().at(1).toBool());
+    measured(page, *table, client);
+}
+
 // The sheet instruments' finished pages, left and shown again: nothing asked of the simulated hand,
 // the measurements kept; Measure on the whole chart asks first and, kept, measures nothing.
 class FinishedSheetPageTest : public InstrumentPagesTest {
@@ -3045,32 +3094,11 @@ void FinishedSheetPageTest::expectKeptWhenShownAgain(
 
 TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
 {
-    layOutTableChart(chart, 1);
-    chart.setTitleString(QStringLiteral("Finished table chart"));
-    Instruments::SimulatedRailvo* table = readyTable("/sim/finished/railvo");
-    ASSERT_NE(table, nullptr);
-    InstrumentClient& client = *m_clients.back();
-    TablePage page(model.get());
-    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    PrintedInTheScene printed(chart);
-    ASSERT_TRUE(printed.placed);
-    table->plug();
-    settle();
-    page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
-        },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
-    EXPECT_TRUE(green.last().at(1).toBool());
-    expectKeptWhenShownAgain(page, page.widgets().measureButton, *table, client);
+    measureOnTheTable(
+        QStringLiteral("Finished table chart"), "/sim/finished/railvo", [] {},
+        [&](TablePage& page, Instruments::SimulatedRailvo& table, InstrumentClient& client) {
+            expectKeptWhenShownAgain(page, page.widgets().measureButton, table, client);
+        });
 }
 
 // A chart opened from its workflow file is named after the file, but its sheets lie in the scene
@@ -3078,41 +3106,22 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
 // chart. Before, it was asked for the file's name and said the chart was not on it.
 TEST_F(InstrumentPagesTest, AChartOpenedFromItsFileIsMeasuredAsItWasPrinted)
 {
-    layOutTableChart(chart, 1);
-    chart.setTitleString(QStringLiteral("Chart 2033 Patches"));
-    Instruments::SimulatedRailvo* table = readyTable("/sim/opened/railvo");
-    ASSERT_NE(table, nullptr);
-    InstrumentClient& client = *m_clients.back();
-    TablePage page(model.get());
-    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
-    page.resize(1200, 800);
-    page.show();
-    settle();
-    PrintedInTheScene printed(chart);
-    ASSERT_TRUE(printed.placed);
-    // Opened from "w1-cmyk-ink320.pwxf".
-    chart.setTitleString(QStringLiteral("w1-cmyk-ink320"));
-    chart.setSheetTitle(QStringLiteral("Chart 2033 Patches"));
-    table->plug();
-    settle();
-    page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
+    measureOnTheTable(
+        QStringLiteral("Chart 2033 Patches"), "/sim/opened/railvo",
         [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
+            // Opened from "w1-cmyk-ink320.pwxf".
+            chart.setTitleString(QStringLiteral("w1-cmyk-ink320"));
+            chart.setSheetTitle(QStringLiteral("Chart 2033 Patches"));
         },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
-    EXPECT_TRUE(green.last().at(1).toBool());
-    const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
-    ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(last->chart, "Chart 2033 Patches");
-    for (const ZVCT::Patch& patch : chart.patches())
-        ASSERT_FALSE(patch.measuredColors().isEmpty());
-    page.hide();
-    settle();
+        [&](TablePage& page, Instruments::SimulatedRailvo&, InstrumentClient&) {
+            const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+            ASSERT_TRUE(last.has_value());
+            EXPECT_EQ(last->chart, "Chart 2033 Patches");
+            for (const ZVCT::Patch& patch : chart.patches())
+                ASSERT_FALSE(patch.measuredColors().isEmpty());
+            page.hide();
+            settle();
+        });
 }
 
 TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
@@ -3140,15 +3149,7 @@ TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
     settle();
     ASSERT_EQ(sheetra().currentStep(), 1);
     page.widgets().measureButton->click();
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            client.tick();
-            QApplication::processEvents();
-            return !green.isEmpty();
-        },
-        120000))
-        << page.widgets()._messageLabel->text().toStdString() << "\n"
-        << prompts.texts.join('\n').toStdString();
+    ASSERT_TRUE(tickedUntilGreen(client, green, *page.widgets()._messageLabel));
     EXPECT_TRUE(green.last().at(1).toBool());
     expectKeptWhenShownAgain(page, page.widgets().measureButton, *reader, client);
 }
@@ -3368,15 +3369,7 @@ TEST_F(InstrumentPagesTest, EachPageNamesTheConditionItMeasuresBeforeTheFirstRea
         if (c.table == false && c.m2)
             picture(*page, "measure-spectrel-uv-cut-before.png");
         (c.table ? ui.measureButton : ui.calibrateButton)->click();
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                client.tick();
-                QApplication::processEvents();
-                return !green.isEmpty();
-            },
-            120000))
-            << ui._messageLabel->text().toStdString() << "\n"
-            << prompts.texts.join('\n').toStdString();
+        ASSERT_TRUE(tickedUntilGreen(client, green, *ui._messageLabel));
         EXPECT_TRUE(green.last().at(1).toBool());
         int measured = 0;
         EXPECT_LT(worstDifference(chart, referenceLab(chart), measured, condition), 0.05);

@@ -65,6 +65,68 @@ int measuredCount(const QStringList& readings)
     return int(readings.size() - readings.count(QStringLiteral("-")));
 }
 
+// Fresh printer models, registered as the program's while they live, and the loader that opens a
+// workflow file into them; the fixture's models are registered again when they go.
+class FreshWorkflow {
+public:
+    FreshWorkflow(MeasurementModel* fixtureMeasurement, TestChartInfo* fixtureChart, OBCParametersModel* fixtureObc)
+        : fixtureMeasurement(fixtureMeasurement)
+        , fixtureChart(fixtureChart)
+        , fixtureObc(fixtureObc)
+    {
+    }
+    ~FreshWorkflow()
+    {
+        WorkflowPages::instance().measurementModel = fixtureMeasurement;
+        WorkflowPages::instance().measurementChart = fixtureChart;
+        WorkflowPages::instance().obcParametersModel = fixtureObc;
+    }
+
+private:
+    MeasurementModel* const fixtureMeasurement;
+    TestChartInfo* const fixtureChart;
+    OBCParametersModel* const fixtureObc;
+
+public:
+    TestChartInfo chart;
+    OBCInfo obc;
+    ProfileSettingsInfo settings;
+    LightingInfo lighting;
+    MeasurementModel measurement { nullptr, &chart };
+    // A generator of its own: the one of the fixture keeps its reference greys past the count.
+    TestChartWrapper generator;
+    OBCParametersModel obcModel { CxfWrapper::getInstance(), &generator, &chart, &obc };
+
+private:
+    // Registered before the loader is made.
+    struct Registration {
+        explicit Registration(FreshWorkflow& fresh)
+        {
+            WorkflowPages::instance().measurementModel = &fresh.measurement;
+            WorkflowPages::instance().measurementChart = &fresh.chart;
+            WorkflowPages::instance().obcParametersModel = &fresh.obcModel;
+        }
+    } registration { *this };
+
+public:
+    CreateProfileWorkflowModel loader { &chart, &obc, &settings, &lighting, &measurement, CxfWrapper::getInstance() };
+    PrinterQAInfo qa;
+};
+
+// The file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The file replaced by the bytes.
+bool writeFileBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 TEST_F(PrinterProfileTest, AWorkflowFileRestoresTheWholePrinterWorkflow)
@@ -81,25 +143,15 @@ TEST_F(PrinterProfileTest, AWorkflowFileRestoresTheWholePrinterWorkflow)
     ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
     EXPECT_EQ(attributes.value(QStringLiteral("ProfileFilename")), QStringLiteral("Satin.icc"));
 
-    // Fresh models, registered as the program's.
-    TestChartInfo freshChart;
-    OBCInfo freshObc;
-    ProfileSettingsInfo freshSettings;
-    LightingInfo freshLighting;
-    MeasurementModel freshMeasurement(nullptr, &freshChart);
-    // A generator of its own: the one of the fixture keeps its reference greys past the count.
-    TestChartWrapper freshGenerator;
-    OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
-    WorkflowPages::instance().measurementModel = &freshMeasurement;
-    WorkflowPages::instance().measurementChart = &freshChart;
-    WorkflowPages::instance().obcParametersModel = &freshObcModel;
-    CreateProfileWorkflowModel loader(
-        &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
+    FreshWorkflow fresh(measurement.get(), &chart, obcModel.get());
+    CreateProfileWorkflowModel& loader = fresh.loader;
+    TestChartInfo& freshChart = fresh.chart;
+    ProfileSettingsInfo& freshSettings = fresh.settings;
+    LightingInfo& freshLighting = fresh.lighting;
     QSignalSpy titles(&loader, &CreateProfileWorkflowModel::sgUpdateIndependentTitleString);
     QSignalSpy views(&loader, &CreateProfileWorkflowModel::sgUpdateView);
-    PrinterQAInfo qa;
     QMap<QString, QString> read;
-    ASSERT_TRUE(loader.loadWorkflow(file, &qa, read)) << logged().toStdString();
+    ASSERT_TRUE(loader.loadWorkflow(file, &fresh.qa, read)) << logged().toStdString();
     ASSERT_EQ(titles.count(), 1);
     EXPECT_EQ(titles.at(0).at(0).toString(), QStringLiteral("Satin Workflow"));
     EXPECT_EQ(views.count(), 1);
@@ -122,18 +174,13 @@ TEST_F(PrinterProfileTest, AWorkflowFileRestoresTheWholePrinterWorkflow)
     EXPECT_EQ(freshSettings.colorSpace(), 1);
     EXPECT_EQ(freshSettings.blackCoordinatesToString(), settings.blackCoordinatesToString());
     EXPECT_EQ(freshLighting.toAttributeMap(), lighting.toAttributeMap());
-    WorkflowPages::instance().measurementModel = measurement.get();
-    WorkflowPages::instance().measurementChart = &chart;
-    WorkflowPages::instance().obcParametersModel = obcModel.get();
 }
 
 TEST_F(PrinterProfileTest, AFileNeitherRoadReadsAnnouncesNothing)
 {
     const QString file = path(QStringLiteral("broken.pwxf"));
-    QFile broken(file);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"><cc:Obj");
-    broken.close();
+    ASSERT_TRUE(writeFileBytes(
+        file, "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"><cc:Obj"));
     CreateProfileWorkflowModel loader(&chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
     QSignalSpy titles(&loader, &CreateProfileWorkflowModel::sgUpdateIndependentTitleString);
     QSignalSpy views(&loader, &CreateProfileWorkflowModel::sgUpdateView);
@@ -235,30 +282,19 @@ TEST_F(PrinterProfileTest, AWorkflowFileKeepsTheReadingsOfAChartMeasuredInPart)
             QMap<QString, QString> attributes { { "WorkflowType", "6" }, { "WorkflowStep", "8" } };
             ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
 
-            TestChartInfo freshChart;
-            OBCInfo freshObc;
-            ProfileSettingsInfo freshSettings;
-            LightingInfo freshLighting;
-            MeasurementModel freshMeasurement(nullptr, &freshChart);
-            TestChartWrapper freshGenerator;
-            OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
-            WorkflowPages::instance().measurementModel = &freshMeasurement;
-            WorkflowPages::instance().measurementChart = &freshChart;
-            WorkflowPages::instance().obcParametersModel = &freshObcModel;
-            CreateProfileWorkflowModel loader(
-                &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
-            PrinterQAInfo qa;
-            QMap<QString, QString> read;
-            const bool loaded = loader.loadWorkflow(file, &qa, read);
-            const QStringList opened = readingsOf(freshChart);
-            // What the ICC Profile page says of the opened chart.
-            const QString said = PrinterIccProfileModel(&freshChart, &freshSettings, &freshLighting, &freshObc, nullptr)
-                                     .missingDataText();
-            WorkflowPages::instance().measurementModel = measurement.get();
-            WorkflowPages::instance().measurementChart = &chart;
-            WorkflowPages::instance().obcParametersModel = obcModel.get();
-            ASSERT_TRUE(loaded) << logged().toStdString();
-            EXPECT_EQ(freshChart.measurementDevice(), layout.device);
+            QStringList opened;
+            QString said;
+            {
+                FreshWorkflow fresh(measurement.get(), &chart, obcModel.get());
+                QMap<QString, QString> read;
+                const bool loaded = fresh.loader.loadWorkflow(file, &fresh.qa, read);
+                opened = readingsOf(fresh.chart);
+                // What the ICC Profile page says of the opened chart.
+                said = PrinterIccProfileModel(&fresh.chart, &fresh.settings, &fresh.lighting, &fresh.obc, nullptr)
+                           .missingDataText();
+                ASSERT_TRUE(loaded) << logged().toStdString();
+                EXPECT_EQ(fresh.chart.measurementDevice(), layout.device);
+            }
             ASSERT_EQ(opened.size(), saved.size());
             EXPECT_EQ(measuredCount(opened), measuredCount(saved));
             int differing = 0;
@@ -289,17 +325,13 @@ TEST_F(PrinterProfileTest, AWorkflowSaveThatCannotKeepTheReadingsFails)
     const QString file = path(QStringLiteral("Kept.pwxf"));
     QMap<QString, QString> attributes;
     ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
-    QFile before(file);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    before.close();
+    const QByteArray bytes = fileBytes(file);
+    ASSERT_FALSE(bytes.isEmpty());
     KLTestFailNextCall("ZVCxf3AddMeasuredColors", KL_MEM_ALLOC_ERROR);
     EXPECT_FALSE(saver.saveWorkflow(file, attributes));
     KLTestClearFailures();
     EXPECT_TRUE(logged().contains(QStringLiteral("Error saving measurements.")));
-    QFile after(file);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(fileBytes(file), bytes);
 }
 
 // The list of the patches a measurement in part holds is outside data: a list that does not name
@@ -314,10 +346,8 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
     const QString file = path(QStringLiteral("Part.pwxf"));
     QMap<QString, QString> attributes;
     ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
-    written.close();
+    const QByteArray text = fileBytes(file);
+    ASSERT_FALSE(text.isEmpty());
     const QByteArray kept = "Name=\"M2_Measurement_Patches\" Value=\"0-9\"";
     ASSERT_TRUE(text.contains(kept)) << "the list the save writes";
     const char* const broken[] = { "", "9-0", "0-8", "0-10", "0-4,4-8", "0-8,40", "0-9,", ",0-9", "0--9", "a-j",
@@ -327,31 +357,12 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
         QByteArray damaged = text;
         damaged.replace(kept, QByteArray("Name=\"M2_Measurement_Patches\" Value=\"") + list + "\"");
         const QString copy = path(QStringLiteral("Broken.pwxf"));
-        QFile out(copy);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(damaged);
-        out.close();
-        TestChartInfo freshChart;
-        OBCInfo freshObc;
-        ProfileSettingsInfo freshSettings;
-        LightingInfo freshLighting;
-        MeasurementModel freshMeasurement(nullptr, &freshChart);
-        TestChartWrapper freshGenerator;
-        OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
-        WorkflowPages::instance().measurementModel = &freshMeasurement;
-        WorkflowPages::instance().measurementChart = &freshChart;
-        WorkflowPages::instance().obcParametersModel = &freshObcModel;
-        CreateProfileWorkflowModel loader(
-            &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
-        PrinterQAInfo qa;
+        ASSERT_TRUE(writeFileBytes(copy, damaged));
+        FreshWorkflow fresh(measurement.get(), &chart, obcModel.get());
         QMap<QString, QString> read;
-        const bool loaded = loader.loadWorkflow(copy, &qa, read);
-        WorkflowPages::instance().measurementModel = measurement.get();
-        WorkflowPages::instance().measurementChart = &chart;
-        WorkflowPages::instance().obcParametersModel = obcModel.get();
-        EXPECT_TRUE(loaded);
-        EXPECT_EQ(freshChart.patches().size(), 40);
-        EXPECT_FALSE(freshChart.hasAnyMeasurement());
+        EXPECT_TRUE(fresh.loader.loadWorkflow(copy, &fresh.qa, read));
+        EXPECT_EQ(fresh.chart.patches().size(), 40);
+        EXPECT_FALSE(fresh.chart.hasAnyMeasurement());
         EXPECT_TRUE(
             logged().contains(QStringLiteral("Measurement M2_Measurement_spec holds 10 colours for 40 targets.")));
     }
@@ -388,38 +399,20 @@ TEST_F(PrinterProfileTest, AnOpenedWorkflowNamesTheSheetsItsChartWasPrintedUnder
         QMap<QString, QString> attributes;
         ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
         if (c.olderFile) {
-            QFile read(file);
-            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-            QByteArray text = read.readAll();
-            read.close();
+            QByteArray text = fileBytes(file);
+            ASSERT_FALSE(text.isEmpty());
             const int at = text.indexOf("<zk:Attribute Name=\"SheetTitle\"");
             ASSERT_GE(at, 0);
             text.remove(at, text.indexOf("/>", at) + 2 - at);
-            QFile write(file);
-            ASSERT_TRUE(write.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            write.write(text);
+            ASSERT_TRUE(writeFileBytes(file, text));
         }
-        TestChartInfo freshChart;
-        OBCInfo freshObc;
-        ProfileSettingsInfo freshSettings;
-        LightingInfo freshLighting;
-        MeasurementModel freshMeasurement(nullptr, &freshChart);
-        TestChartWrapper freshGenerator;
-        OBCParametersModel freshObcModel(CxfWrapper::getInstance(), &freshGenerator, &freshChart, &freshObc);
-        WorkflowPages::instance().measurementModel = &freshMeasurement;
-        WorkflowPages::instance().measurementChart = &freshChart;
-        WorkflowPages::instance().obcParametersModel = &freshObcModel;
-        CreateProfileWorkflowModel loader(
-            &freshChart, &freshObc, &freshSettings, &freshLighting, &freshMeasurement, CxfWrapper::getInstance());
-        PrinterQAInfo qa;
-        QMap<QString, QString> read;
-        const bool loaded = loader.loadWorkflow(file, &qa, read);
-        WorkflowPages::instance().measurementModel = measurement.get();
-        WorkflowPages::instance().measurementChart = &chart;
-        WorkflowPages::instance().obcParametersModel = obcModel.get();
-        ASSERT_TRUE(loaded) << logged().toStdString();
-        EXPECT_EQ(freshChart.titleString(), fileName);
-        EXPECT_EQ(freshChart.sheetTitle(), c.sheets);
+        {
+            FreshWorkflow fresh(measurement.get(), &chart, obcModel.get());
+            QMap<QString, QString> read;
+            ASSERT_TRUE(fresh.loader.loadWorkflow(file, &fresh.qa, read)) << logged().toStdString();
+            EXPECT_EQ(fresh.chart.titleString(), fileName);
+            EXPECT_EQ(fresh.chart.sheetTitle(), c.sheets);
+        }
         chart.setSheetTitle(QString());
         chart.setPatches({}, QStringLiteral("All"));
     }
