@@ -901,7 +901,7 @@ void MainFrame::showEvent(QShowEvent* event)
         onWorkflowButtonPressed(eWorkflowStep(2));
     if (m_fitOnFirstShow) {
         m_fitOnFirstShow = false;
-        fitFirstWindow(screen());
+        fitFirstWindow(screen() ? screen()->availableGeometry() : QRect());
     } else if (m_restoredGeometry) {
         // Without a window manager the stored place may put the frame past the screen's edge.
         m_restoredGeometry = false;

@@ -190,6 +190,9 @@ public:
     // Full screen by the window's own geometry as well as by its state: without a window manager
     // the state alone changes nothing.
     void showWholeScreen(bool whole);
+    // Sizes and places the window as it first opens when no earlier geometry was stored, on a screen
+    // whose available area is the one given: room for the steps' pages from the start, centred.
+    void fitFirstWindow(const QRect& available);
 
 public slots:
     // Closes every window, ending what they run as closing the main window does, then ends the
@@ -202,7 +205,6 @@ private:
     void buildMenuBar();
     // The workflow file actions follow their navigation bar buttons.
     void syncWorkflowFileActions();
-    void fitFirstWindow(const QScreen* screen);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QList<QAction*> m_menuActions;

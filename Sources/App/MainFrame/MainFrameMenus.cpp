@@ -20,6 +20,14 @@
 #include "PromptService.h"
 #include "iPhotoButton.h"
 
+namespace {
+
+// The width the step pages are laid out for, the side panel beside them, frame and all: a window
+// this wide shows each of them whole.
+constexpr int kStepPagesWidth = 1280;
+
+} // namespace
+
 void MainFrame::buildMenuBar()
 {
     auto add = [this](QMenu* menu, const char* name, const QString& text, void (MainFrame::*slot)()) {
@@ -213,16 +221,22 @@ void MainFrame::showWholeScreen(bool whole)
         setGeometry(m_normalGeometry);
 }
 
-void MainFrame::fitFirstWindow(const QScreen* screen)
+void MainFrame::fitFirstWindow(const QRect& available)
 {
-    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The frame's own margins (none without a window manager) take their part of the screen too.
+    const QSize margins = frameGeometry().size() - size();
     // A second pass takes up what the window's layout gave elsewhere on the first.
     for (int pass = 0; pass < 2; ++pass) {
         QSize wanted = firstWindowSize(available);
         // The steps' pages get their room at the first opening: nine tenths of the screen, so the
-        // window does not grow page by page as a workflow goes on.
-        if (available.isValid())
-            wanted = wanted.expandedTo(available.size() * 0.9).boundedTo(available.size()).expandedTo(minimumSize());
+        // window does not grow page by page as a workflow goes on, and never narrower than the
+        // pages are laid out for where the screen has that width: the window grows only to its
+        // right, so a centred nine tenths of a small screen would cut them for good.
+        if (available.isValid()) {
+            wanted = wanted.expandedTo(available.size() * 0.9);
+            wanted.setWidth(std::max(wanted.width(), kStepPagesWidth - margins.width()));
+            wanted = wanted.boundedTo(available.size() - margins).expandedTo(minimumSize());
+        }
         if (wanted == size())
             break;
         resize(wanted);
@@ -231,7 +245,7 @@ void MainFrame::fitFirstWindow(const QScreen* screen)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     if (available.isValid()) {
-        QRect placed = geometry();
+        QRect placed = frameGeometry();
         placed.moveCenter(available.center());
         move(placed.topLeft());
     }

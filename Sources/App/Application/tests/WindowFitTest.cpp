@@ -1,7 +1,8 @@
 // Each step page of every workflow of both programs as a user starts them (program_main, a fresh
-// home with the simulation on), in the Basic and the Advanced user mode, in a main window of
-// 1280 x 1024, the room a 1280 x 1024 screen gives it (offscreen): no widget of the page is cut at
-// the window's edge or by the box it sits in, and no text of a button, box or label is cut short.
+// home with the simulation on), in the Basic and the Advanced user mode, in the main window as it
+// first opens on a 1280 x 1024 screen without a window manager (offscreen, the frame is the window),
+// grown as it grows for its pages: no widget of the page is cut at the window's edge or by the box it
+// sits in, and no text of a button, box or label is cut short.
 // Each page is looked at with the help panel beside it, the Measurement pages with their instrument
 // panels, the Lighting page with its spectrum and then with its light panel open and calibrated. The
 // pictures are kept under <build>/test-artifacts/window-fit/. One program run per case: the
@@ -266,12 +267,12 @@ void goHome(MainFrame& window)
 
 void walkEveryWorkflow(MainFrame& window, ProgramEdition edition, bool advanced, const QString& folder)
 {
-    // The window's frame takes the screen's room, as a window the user made as large as the screen.
-    const QSize margins = window.frameGeometry().size() - window.size();
-    const QPoint inset = window.geometry().topLeft() - window.frameGeometry().topLeft();
-    window.setGeometry(QRect(kScreen.topLeft() + inset, kScreen.size() - margins));
+    // The size and place the window first opens at on that screen, which a user without a window
+    // manager cannot change.
+    window.fitFirstWindow(kScreen);
     QApplication::processEvents();
-    ASSERT_EQ(window.frameGeometry(), kScreen);
+    ASSERT_TRUE(kScreen.contains(window.frameGeometry()));
+    const QRect opened = window.frameGeometry();
     QStringList cuts;
     int pages = 0;
     QList<const Start*> starts;
@@ -313,7 +314,9 @@ void walkEveryWorkflow(MainFrame& window, ProgramEdition edition, bool advanced,
         }
     }
     EXPECT_GE(pages, 4);
-    EXPECT_TRUE(cuts.isEmpty()) << cuts.size() << " cut:\n" << cuts.join('\n').toStdString();
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.size() << " cut in the window opened at " << opened.x() << ',' << opened.y()
+                                << ' ' << opened.width() << 'x' << opened.height() << ":\n"
+                                << cuts.join('\n').toStdString();
 }
 
 void runTheProgram(ProgramEdition edition, bool advanced, const char* folder)
@@ -341,22 +344,22 @@ void runTheProgram(ProgramEdition edition, bool advanced, const char* folder)
     chooseProgramEdition(ProgramEdition::MonitorMaker);
 }
 
-TEST(WindowFit, EveryPageOfTheSuitesBasicWorkflowsFitsA1280By1024Window)
+TEST(WindowFit, EveryPageOfTheSuitesBasicWorkflowsFitTheFirstWindowOnA1280By1024Screen)
 {
     runTheProgram(ProgramEdition::Suite, false, "velquor-basic");
 }
 
-TEST(WindowFit, EveryPageOfTheSuitesAdvancedWorkflowsFitsA1280By1024Window)
+TEST(WindowFit, EveryPageOfTheSuitesAdvancedWorkflowsFitTheFirstWindowOnA1280By1024Screen)
 {
     runTheProgram(ProgramEdition::Suite, true, "velquor-advanced");
 }
 
-TEST(WindowFit, EveryPageOfTheMonitorMakersBasicWorkflowsFitsA1280By1024Window)
+TEST(WindowFit, EveryPageOfTheMonitorMakersBasicWorkflowsFitTheFirstWindowOnA1280By1024Screen)
 {
     runTheProgram(ProgramEdition::MonitorMaker, false, "tonemill-basic");
 }
 
-TEST(WindowFit, EveryPageOfTheMonitorMakersAdvancedWorkflowsFitsA1280By1024Window)
+TEST(WindowFit, EveryPageOfTheMonitorMakersAdvancedWorkflowsFitTheFirstWindowOnA1280By1024Screen)
 {
     runTheProgram(ProgramEdition::MonitorMaker, true, "tonemill-advanced");
 }

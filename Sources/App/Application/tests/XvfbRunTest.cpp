@@ -684,43 +684,67 @@ TEST(ProgramUnderXvfb, AProjectorRunAfterTheDaemonWasKilledInTheLastRunsVerifica
     EXPECT_EQ(value("again.runEnd.text"), QString()) << all;
 }
 
-// A new user's first start on a 1920 x 1200 screen with no window manager: the window opens at a
-// size that shows the landing page whole, within the screen, and the window's Quit ends the program.
+// "x,y wxh" of a report line, an empty rectangle when it is not there.
+QRect reportedRect(const QStringList& report, const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    QString value;
+    for (const QString& line : report)
+        if (line.startsWith(prefix))
+            value = line.mid(prefix.size());
+    const QRegularExpression rect(QStringLiteral("^(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch m = rect.match(value);
+    if (!m.hasMatch())
+        return QRect();
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+// A new user's first start with no window manager, on a 1920 x 1200 screen and on the README's
+// 1280 x 1024 one: the window opens within the screen at a size that shows the landing page whole and
+// at least as wide as the step pages are laid out for (1280, where the screen has it), since nobody
+// can widen it; the window's Quit ends the program.
 TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWithoutAWindowManager)
 {
-    XvfbServer server;
-    QString why;
-    // The later screen argument wins over the server's default one.
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
-        GTEST_SKIP() << why.toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = freshEnvironment(home.path());
-    onTheXServer(env, server.displayName());
-    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
-    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-    const QString picture = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-first-size-1920x1200.png");
-    QFile::remove(picture);
-    env.insert(QStringLiteral("VELQUOR_SCREENSHOT"), picture);
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
-    const bool ended = probe.waitForFinished(120000);
-    if (!ended)
-        probe.kill();
-    ASSERT_TRUE(ended) << "Quit did not end the program";
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0);
-    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_TRUE(report.contains(QStringLiteral("available=1920x1200"))) << report.join(' ').toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("vertical=0"))) << report.join(' ').toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("horizontal=0"))) << report.join(' ').toStdString();
-    const QStringList size = report.filter(QStringLiteral("size=")).value(0).mid(5).split(QLatin1Char('x'));
-    ASSERT_EQ(size.size(), 2) << report.join(' ').toStdString();
-    EXPECT_LE(size[0].toInt(), 1920);
-    EXPECT_LE(size[1].toInt(), 1200);
-    EXPECT_FALSE(QImage(picture).isNull());
+    for (const QSize screen : { QSize(1920, 1200), QSize(1280, 1024) }) {
+        const QString name = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        SCOPED_TRACE(name.toStdString());
+        XvfbServer server;
+        QString why;
+        // The later screen argument wins over the server's default one.
+        if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), name + QStringLiteral("x24") }))
+            GTEST_SKIP() << why.toStdString();
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = freshEnvironment(home.path());
+        onTheXServer(env, server.displayName());
+        const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        const QString picture
+            = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-first-size-") + name + QStringLiteral(".png");
+        QFile::remove(picture);
+        env.insert(QStringLiteral("VELQUOR_SCREENSHOT"), picture);
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+        const bool ended = probe.waitForFinished(120000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "Quit did not end the program";
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const std::string all = report.join(' ').toStdString();
+        ASSERT_TRUE(report.contains(QStringLiteral("available=") + name)) << all;
+        EXPECT_TRUE(report.contains(QStringLiteral("vertical=0"))) << all;
+        EXPECT_TRUE(report.contains(QStringLiteral("horizontal=0"))) << all;
+        const QRect frame = reportedRect(report, QStringLiteral("frame"));
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(frame)) << "the window leaves the screen\n" << all;
+        EXPECT_GE(frame.width(), std::min(screen.width(), 1280)) << "narrower than its pages\n" << all;
+        EXPECT_FALSE(QImage(picture).isNull());
+    }
 }
 
 // Ctrl+Q as the X server delivers it to the window that has its keyboard focus.
@@ -1370,21 +1394,6 @@ TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne
         const QString size = QString::fromLatin1(c.screen).section(QLatin1Char('x'), 0, 1);
         EXPECT_FALSE(QImage(pictures + QStringLiteral("/display-settings-") + size + QStringLiteral(".png")).isNull());
     }
-}
-
-// "x,y wxh" of a report line, an empty rectangle when it is not there.
-QRect reportedRect(const QStringList& report, const QString& key)
-{
-    const QString prefix = key + QLatin1Char('=');
-    QString value;
-    for (const QString& line : report)
-        if (line.startsWith(prefix))
-            value = line.mid(prefix.size());
-    const QRegularExpression rect(QStringLiteral("^(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
-    const QRegularExpressionMatch m = rect.match(value);
-    if (!m.hasMatch())
-        return QRect();
-    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
 }
 
 // A new user's F1 on the README's road (a bare X server of 1280 x 1024, no window manager): the help

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAction>
 #include <QDir>
@@ -357,6 +358,30 @@ TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
         // Room for the steps from the start, not the landing page's size grown page by page.
         EXPECT_GE(fresh.width(), int(available.width() * 0.9)) << available.width();
         EXPECT_GE(fresh.height(), int(available.height() * 0.9)) << available.height();
+    }
+}
+
+// The first opening on screens of several sizes: nine tenths of the screen, centred, but never
+// narrower than the 1280 the step pages are laid out for where the screen has that width, since the
+// window only grows to its right and without a window manager nobody widens it.
+TEST_F(MainFrameMenusTest, TheFirstWindowIsAsWideAsTheStepPagesWhereTheScreenHasTheRoom)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    struct Case {
+        QRect available;
+        int frameWidth; // the frame's least width
+    };
+    for (const Case& c : { Case { QRect(0, 0, 1920, 1200), 1728 }, Case { QRect(0, 0, 1280, 1024), 1280 },
+             Case { QRect(0, 0, 1366, 768), 1280 }, Case { QRect(1280, 24, 1440, 876), 1296 } }) {
+        SCOPED_TRACE(c.available.width());
+        window->resize(800, 600);
+        window->fitFirstWindow(c.available);
+        const QRect opened = window->frameGeometry();
+        EXPECT_TRUE(c.available.contains(opened)) << opened.x() << ',' << opened.y() << ' ' << opened.width();
+        EXPECT_GE(opened.width(), c.frameWidth);
+        EXPECT_GE(window->height(), int(c.available.height() * 0.9));
+        EXPECT_LE(std::abs(opened.center().x() - c.available.center().x()), 1);
     }
 }
 

@@ -1,6 +1,6 @@
 // Starts the program (the suite's edition with $VELQUOR_PROBE_EDITION=suite), keeps a picture of the
 // main window in $VELQUOR_SCREENSHOT and quits. With
-// $VELQUOR_PROBE_REPORT it also writes the window's size, the screen's available size and the page
+// $VELQUOR_PROBE_REPORT it also writes the window's size and frame, the screen's available size and the page
 // area's scroll bars there, one "key=value" a line, and quits through the window's Quit action.
 // With $VELQUOR_PROBE_WALK it first opens Display Profiling and reports its page area ("settings."),
 // with a picture of the window in $VELQUOR_PROBE_PICTURES when it is set (in the Advanced user mode
@@ -246,6 +246,7 @@ void writeReport(MainFrame& window, const QString& path)
         return;
     QTextStream out(&file);
     out << "size=" << sizeText(window.size()) << '\n';
+    out << "frame=" << geometryText(window.frameGeometry()) << '\n';
     out << "available=" << sizeText(window.screen()->availableGeometry().size()) << '\n';
     writePageArea(out, window, "");
     if (qEnvironmentVariable("VELQUOR_PROBE_WALK") == QLatin1String("printer"))
