@@ -242,10 +242,12 @@ void DisplayController::startCalibration()
     else
         engine()->setContrastRatioNative();
     engine()->setConstantBrightness(m_constantBrightness);
-    if (engine()->start())
+    if (engine()->start()) {
         m_calibratedInRun = true;
-    else
+        m_calibrationRunning = true;
+    } else {
         refusedStart();
+    }
 }
 
 bool DisplayController::cancelCalibration()
@@ -254,6 +256,11 @@ bool DisplayController::cancelCalibration()
     m_cancelRequested = true;
     m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     return true;
+}
+
+bool DisplayController::isWorking() const
+{
+    return engine()->isCalibrating();
 }
 
 bool DisplayController::putBackMonitorAfterRun()
@@ -265,10 +272,14 @@ bool DisplayController::putBackMonitorAfterRun()
     if (engine()->isCalibrating()) {
         // The run left its page under the calibration (the instrument lost, the page closed): the
         // calibration ends through its cancel, which puts the monitor back itself; one past its
-        // last cancel finishes, and what it left is put back below.
-        displayLog()->info(QStringLiteral("The run ended under the monitor's calibration: it is cancelled first."));
-        m_cancelRequested = true;
-        m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+        // last cancel finishes, and what it left is put back below. One whose end was heard is
+        // done a moment later.
+        if (m_calibrationRunning) {
+            displayLog()->info(
+                QStringLiteral("The run ended under the monitor's calibration: it is cancelled first."));
+            m_cancelRequested = true;
+            m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+        }
         MonitorWait::until(
             [] { return !engine()->isCalibrating(); }, tr("Putting the monitor back as it was before the run..."));
     }
@@ -401,6 +412,7 @@ void DisplayController::onTakeMeasurement()
 
 void DisplayController::onCalibrationComplete(int statusCode)
 {
+    m_calibrationRunning = false;
     if (LuminanceCalibrationClient* client = luminanceClient()) {
         setLuminanceClient(nullptr);
         client->luminanceCalibrationDone();

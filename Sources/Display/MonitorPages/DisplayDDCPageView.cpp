@@ -339,8 +339,13 @@ void DisplayDDCPageView::leaveRun()
     }
     if (!m_cancelling && offersUserLeave())
         userPrevious();
-    // The program goes on (or ends) only once the engine's thread is done with the monitor.
-    MonitorWait::until([this] { return !m_calibrating; },
+    // The program goes on (or ends) only once the engine's thread is done with the monitor, which
+    // is a moment after the page hears the calibration's end.
+    MonitorWait::until(
+        [this] {
+            BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
+            return !m_calibrating && !(controller && controller->isWorking());
+        },
         m_cancelling ? tr("Putting the monitor back as it was before the run...")
                      : tr("Finishing the monitor's calibration..."));
 }

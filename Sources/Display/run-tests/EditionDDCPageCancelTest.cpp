@@ -998,4 +998,42 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
     }
 }
 
+// A termination signal while the monitor is put back after the run (as the Measurement page ends
+// it): the program's quit waits for the put back, and comes once the page has heard it, the
+// monitor as it was before the run.
+TEST_F(EditionDDCPageCancelTest, ASignalWhileTheMonitorIsPutBackQuitsOnceItIsBack)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+    const ShownMonitor before = userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    controller->closeCurrentDisplay();
+    int quits = 0;
+    bool quitUnderTheEngine = false;
+    int quitsDuringTheWait = -1;
+    InputDuringThePutBack signal([&] {
+        DisplayRunQuit::quitOnSignal([&] {
+            ++quits;
+            quitUnderTheEngine = engine->isCalibrating();
+        });
+        quitsDuringTheWait = quits;
+    });
+    EXPECT_TRUE(controller->putBackMonitorAfterRun());
+    ASSERT_TRUE(signal.done) << "the put back was over before the signal";
+    EXPECT_EQ(quitsDuringTheWait, 0);
+    // Not before the caller has heard the put back's end.
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return quits > 0;
+        },
+        5000));
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(quitUnderTheEngine);
+    expectSameMonitor(afterTheRun(), before);
+}
+
 } // namespace
