@@ -30,6 +30,7 @@
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayRunQuit.h"
 #include "DisplayUniformityInfo.h"
 #include "Exception.h"
 #include "KaleonSDKWrapper.h"
@@ -251,6 +252,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
 
         auto* window = new MainFrame(modelFactory, displayModelFactory, cxf);
         mainFrameInstance = window;
+        // A signal during a measuring run ends the run through its Cancel, the display put back, first.
+        TerminationSignals::setQuitRequest([] { DisplayRunQuit::quitOnSignal(); });
         window->setWindowTitle(QCoreApplication::applicationName());
         app.setActivationWindow(window, true);
         window->show();
@@ -263,6 +266,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         // A signal during the start had no event loop to end.
         result = TerminationSignals::requested() ? 0 : app.exec();
 
+        TerminationSignals::setQuitRequest({});
         // The window's pages point into the factory: the window goes first.
         MeasurementModel* measurement = modelFactory->getMeasurementModel();
         delete window;

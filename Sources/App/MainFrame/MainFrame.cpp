@@ -28,11 +28,13 @@
 #include "DisplayEntry.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayRunQuit.h"
 #include "DisplayWorkflowModel.h"
 #include "HelpView.h"
 #include "HelpWindow.h"
 #include "LogMessageObserver.h"
 #include "LogStream.h"
+#include "LongStepStatus.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
@@ -924,8 +926,10 @@ bool MainFrame::event(QEvent* event)
 {
     // The status bar carries the navigation: a tip shown there as a message would hide the buttons
     // on its left until the next tip, which a page that leaves under the mouse never sends.
+    // A long step's line stays for the whole step: the tip of a menu the pointer crosses does not take it.
     if (event->type() == QEvent::StatusTip) {
-        m_statusLabel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        const LongStepStatus* step = LongStepStatus::instance();
+        m_statusLabel->setText(step->isShown() ? step->text() : static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -933,8 +937,9 @@ bool MainFrame::event(QEvent* event)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
-    // Closing the window closes the workflow: one with work that nothing keeps closes only when the user says so.
-    if (!mayLeaveWorkflow()) {
+    // A measuring run under way ends through its own Cancel first, once the user says so, and the
+    // window closes only after its put back; then the workflow, which asks about what nothing keeps.
+    if (!DisplayRunQuit::confirm(this) || !DisplayRunQuit::end() || !mayLeaveWorkflow()) {
         event->ignore();
         return;
     }

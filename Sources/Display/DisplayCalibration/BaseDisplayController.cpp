@@ -189,6 +189,7 @@ bool BaseDisplayController::firmwareVersion(int&, int&) { return false; }
 bool BaseDisplayController::isFirmwareVersionSupported() { return false; }
 bool BaseDisplayController::disableOsdControls() { return false; }
 bool BaseDisplayController::enableOsdControls() { return false; }
+bool BaseDisplayController::isWorking() const { return false; }
 bool BaseDisplayController::putBackMonitorAfterRun() { return true; }
 eMonitorBack BaseDisplayController::monitorBackAfterRun() const { return eMonitorBack::AsItWas; }
 void BaseDisplayController::keepMonitorAfterRun() { }

@@ -136,6 +136,9 @@ public:
     virtual bool isFirmwareVersionSupported();
     virtual bool disableOsdControls();
     virtual bool enableOsdControls();
+    // Whether the controller's worker is still at the monitor (a calibration, its cancel's put back);
+    // its end is heard a moment before the worker is done. Base: false.
+    virtual bool isWorking() const;
     // A road that ends before its profile is installed: the monitor gets back what this road's
     // hardware calibration changed in it (waiting for the put back), and the answer is whether
     // all of it is back. Without a hardware calibration there is nothing to put back: true.

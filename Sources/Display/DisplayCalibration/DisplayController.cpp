@@ -2,15 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStandardPaths>
-#include <QStatusTipEvent>
-#include <QTimer>
-#include <QWindow>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +16,7 @@
 #include "Exception.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
+#include "MonitorWait.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
 #include "RgbColorValue.h"
@@ -45,98 +40,6 @@ QString number(double value)
 {
     return QString::number(value, 'g');
 }
-
-// A line on the window's status bar, as a tip is shown there; an empty text takes it away.
-void showStatus(QWidget* window, const QString& text)
-{
-    if (!window)
-        return;
-    QStatusTipEvent tip(text);
-    QApplication::sendEvent(window, &tip);
-}
-
-// While the monitor is put back the program's windows take no input and show the wait cursor. A
-// loop that only excludes input has Qt keep the click and do it once the wait is over, on whatever
-// page the put back left; here it is dropped. A box that opens during the wait (the put back's own)
-// takes its input.
-class HeldInput : public QObject {
-public:
-    HeldInput()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                m_held.emplace_back(window);
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~HeldInput() override
-    {
-        QApplication::restoreOverrideCursor();
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeEventFilter(this);
-    }
-    HeldInput(const HeldInput&) = delete;
-    HeldInput& operator=(const HeldInput&) = delete;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Close:
-            // The window manager's close is the user's; the program's own closes go on.
-            if (!event->spontaneous())
-                return false;
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            break;
-        default:
-            return false;
-        }
-        if (opensDuringTheWait(windowOf(watched)))
-            return false;
-        event->ignore();
-        return true;
-    }
-
-private:
-    static QWidget* windowOf(QObject* object)
-    {
-        for (; object; object = object->parent()) {
-            if (object->isWidgetType())
-                return static_cast<QWidget*>(object)->window();
-            if (QWindow* window = qobject_cast<QWindow*>(object)) {
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (widget->windowHandle() == window)
-                        return widget;
-                return nullptr;
-            }
-        }
-        return nullptr;
-    }
-    bool opensDuringTheWait(const QWidget* window) const
-    {
-        return window && window->isModal()
-            && std::none_of(
-                m_held.cbegin(), m_held.cend(), [window](const QPointer<QWidget>& held) { return held == window; });
-    }
-
-    std::vector<QPointer<QWidget>> m_held;
-};
 
 // The engine's own file logger of the program, made by the first controller and kept for the run.
 ColorCalibration::FileObserver* fileObserver = nullptr;
@@ -339,10 +242,12 @@ void DisplayController::startCalibration()
     else
         engine()->setContrastRatioNative();
     engine()->setConstantBrightness(m_constantBrightness);
-    if (engine()->start())
+    if (engine()->start()) {
         m_calibratedInRun = true;
-    else
+        m_calibrationRunning = true;
+    } else {
         refusedStart();
+    }
 }
 
 bool DisplayController::cancelCalibration()
@@ -353,12 +258,31 @@ bool DisplayController::cancelCalibration()
     return true;
 }
 
+bool DisplayController::isWorking() const
+{
+    return engine()->isCalibrating();
+}
+
 bool DisplayController::putBackMonitorAfterRun()
 {
     m_monitorBack = eMonitorBack::AsItWas;
     if (!m_calibratedInRun)
         return true;
     m_calibratedInRun = false;
+    if (engine()->isCalibrating()) {
+        // The run left its page under the calibration (the instrument lost, the page closed): the
+        // calibration ends through its cancel, which puts the monitor back itself; one past its
+        // last cancel finishes, and what it left is put back below. One whose end was heard is
+        // done a moment later.
+        if (m_calibrationRunning) {
+            displayLog()->info(
+                QStringLiteral("The run ended under the monitor's calibration: it is cancelled first."));
+            m_cancelRequested = true;
+            m_measureObserver->cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+        }
+        MonitorWait::until(
+            [] { return !engine()->isCalibrating(); }, tr("Putting the monitor back as it was before the run..."));
+    }
     if (engine()->hasMonitorToPutBack()) {
         displayLog()->info(
             QStringLiteral("The run ended before its profile: what it changed in the monitor is put back."));
@@ -367,17 +291,8 @@ bool DisplayController::putBackMonitorAfterRun()
             return false;
         }
         // The page stays drawn while the tables go out; the thread's end is polled.
-        const HeldInput held;
-        QEventLoop loop;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
-            if (!engine()->isCalibrating())
-                loop.quit();
-        });
-        poll.start();
-        if (engine()->isCalibrating())
-            loop.exec();
+        MonitorWait::until(
+            [] { return !engine()->isCalibrating(); }, tr("Putting the monitor back as it was before the run..."));
     }
     switch (engine()->monitorPutBack()) {
     case ColorCalibrator::PUT_BACK_AS_IT_WAS:
@@ -395,8 +310,9 @@ bool DisplayController::putBackMonitorAfterRun()
     case ColorCalibrator::PUT_BACK_FAILED:
         break;
     }
-    displayLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("The monitor could not be put back as it was before the run."));
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("The monitor could not be put back as it was before the run: it may still hold part of what "
+                       "the run sent it (its tables, brightness, contrast and preset)."));
     return false;
 }
 
@@ -426,11 +342,8 @@ bool DisplayController::confirmLeaveCalibratedMonitor(QWidget* parent)
     if (answer != QMessageBox::Yes)
         return false;
     displayLog()->info(QStringLiteral("The user leaves the run without its profile: the monitor is put back."));
-    // The tables take a while to go out: the window's status line says what it waits for.
-    QWidget* window = parent ? parent->window() : nullptr;
-    showStatus(window, tr("Putting the monitor back as it was before the run..."));
+    // The tables take a while to go out: the program's status line says what it waits for meanwhile.
     const bool restored = putBackMonitorAfterRun();
-    showStatus(window, QString());
     if (!restored)
         PromptService::warning(parent, title,
             tr("The monitor could not be put back as it was before the run (see the display log)."));
@@ -499,6 +412,7 @@ void DisplayController::onTakeMeasurement()
 
 void DisplayController::onCalibrationComplete(int statusCode)
 {
+    m_calibrationRunning = false;
     if (LuminanceCalibrationClient* client = luminanceClient()) {
         setLuminanceClient(nullptr);
         client->luminanceCalibrationDone();

@@ -30,6 +30,7 @@ public:
     bool attach() override;
     void startCalibration() override;
     bool cancelCalibration() override;
+    bool isWorking() const override;
     bool putBackMonitorAfterRun() override;
     eMonitorBack monitorBackAfterRun() const override { return m_monitorBack; }
     void keepMonitorAfterRun() override;
@@ -120,6 +121,8 @@ private:
     bool m_cancelRequested = false;
     // A hardware calibration was started in the road that has not ended yet.
     bool m_calibratedInRun = false;
+    // Started and its end not heard yet.
+    bool m_calibrationRunning = false;
     eMonitorBack m_monitorBack = eMonitorBack::AsItWas;
 };
 

@@ -16,6 +16,7 @@
 #include "DisplayDDCPageModel.h"
 #include "IMessageObserver.h"
 #include "Logger.h"
+#include "MonitorWait.h"
 #include "RgbColorValue.h"
 #include "ScreenPatchesPainter.h"
 #include "Utilities.h"
@@ -164,6 +165,7 @@ void DisplayDDCPageView::startDDC()
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (controller)
         controller->setStatusView(this);
+    m_calibrating = true;
     if (m_model)
         m_model->startDDC();
     else
@@ -285,6 +287,7 @@ void DisplayDDCPageView::onDisplayColor(ZVCT::RgbColorValue& rgbColorValue)
 
 void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int statusCode)
 {
+    m_calibrating = false;
     hideAll();
     m_stepCodes.clear();
     m_stepCounter = 0;
@@ -326,6 +329,25 @@ bool DisplayDDCPageView::userPrevious()
     m_statusLabel->setText(tr("Cancelling: the display's controls and tables are being put back as they were..."));
     restartProgress();
     return true;
+}
+
+void DisplayDDCPageView::leaveRun()
+{
+    if (!m_calibrating) {
+        BaseDeviceView::leaveRun();
+        return;
+    }
+    if (!m_cancelling && offersUserLeave())
+        userPrevious();
+    // The program goes on (or ends) only once the engine's thread is done with the monitor, which
+    // is a moment after the page hears the calibration's end.
+    MonitorWait::until(
+        [this] {
+            BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
+            return !m_calibrating && !(controller && controller->isWorking());
+        },
+        m_cancelling ? tr("Putting the monitor back as it was before the run...")
+                     : tr("Finishing the monitor's calibration..."));
 }
 
 void DisplayDDCPageView::onIsAppleDisplay(bool isApple, bool isContrastSupported)

@@ -41,6 +41,8 @@ public:
     QLabel* resultLabel() const { return m_resultLabel; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     bool isCancelling() const { return m_cancelling; }
+    bool isCalibrating() const { return m_calibrating; }
+    bool isLeavingRun() const override { return m_cancelling; }
 
 signals:
     void sgCalibrationDone(eCalibrationResult result, int status);
@@ -65,6 +67,9 @@ protected:
     // Escape and the Cancel button stop the calibration while the page offers its Cancel.
     bool offersUserLeave() const override;
     bool userPrevious() override;
+    // A close from outside (a quit) cancels the calibration as the user's Cancel does and returns
+    // once the engine has put the monitor back; a calibration past its last cancel is let finish.
+    void leaveRun() override;
 
 protected slots:
     void onPreviousPageClicked() override;
@@ -82,6 +87,8 @@ private:
     QLabel* m_resultLabel = nullptr;
     QPushButton* m_cancelButton = nullptr;
     bool m_cancelling = false;
+    // From the start of a calibration to the page hearing its end.
+    bool m_calibrating = false;
     // The table chunks sent so far in this run, and where the tables being sent now began: the
     // factory tables before the run measures, the run's own, and a cancel's put back each fill
     // the bar from empty.

@@ -80,6 +80,9 @@ public:
     bool isNextPageRequested() const { return m_nextPageRequested; }
     bool isPreviousPageRequested() const { return m_previousPageRequested; }
     ConfirmationMessage* shownPlacementMessage() const { return m_placementMessage; }
+    // Whether the run is leaving the page already (a cancel that waits for the monitor): a quit
+    // then waits for it and asks nothing.
+    virtual bool isLeavingRun() const { return false; }
 
 signals:
     void sgChangePage(ePageAction action);

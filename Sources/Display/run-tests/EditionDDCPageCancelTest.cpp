@@ -48,6 +48,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayRunEnd.h"
+#include "DisplayRunQuit.h"
 #include "DisplayRunTypes.h"
 #include "LogFileWatch.h"
 #include "OrdvaneCustomization.h"
@@ -856,6 +857,183 @@ TEST_F(EditionDDCPageCancelTest, InputWhileTheMonitorIsPutBackIsDropped)
             int(input.waitCursor));
     }
     afterTheRun();
+}
+
+// The program asked to end during the run (Quit, its key from any window and the window's close
+// come to the run's quit, as a termination signal does): the quit asks first, and Cancel stays in
+// the run; Yes, or a signal, ends the run through its Cancel, and the quit goes on only once the
+// engine's thread has put the monitor back, its tables, controls and preset as before the run: while
+// the factory tables load, at a step, and during a cancel's own put back, where it asks nothing.
+TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaitsForThePutBack)
+{
+    const QString question = QStringLiteral(
+        "The measurements are still running.\nDo you want to cancel them and quit?\n\nYes cancels them as their "
+        "Cancel does: the display is put back as it was before the run, which may take a few minutes, and the "
+        "program ends then.");
+    const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
+    enum class Quit { Asked, Signal };
+    struct Case {
+        const char* what;
+        const char* step; // the step label's text at the quit; null: while the factory tables load
+        bool cancelFirst; // the user's Cancel first, the quit once its tables go back
+        Quit quit;
+        bool stayFirst; // the question first answered Cancel
+    };
+    const Case cases[] = {
+        { "Quit while the factory tables load", nullptr, false, Quit::Asked, false },
+        { "a signal while the factory tables load, on the second preset", nullptr, false, Quit::Signal, false },
+        { "Quit at the luminance step, Cancel first", "Setting target luminance", false, Quit::Asked, true },
+        { "Quit during a cancel's put back", "Loading input data tables", true, Quit::Asked, false },
+        { "a signal during a cancel's put back", "Setting target luminance", true, Quit::Signal, false },
+    };
+    ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+    // The window's status line, where the program says what it waits for.
+    mainWindow->statusBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayProfileOptionsInfo::setCalibrationPreset(
+            std::string(c.what).find("second preset") != std::string::npos ? 2 : 1);
+        const ShownMonitor before = userControls();
+        ASSERT_TRUE(before.pipeline);
+        ends.clear();
+        actions.clear();
+        DisplayRunEnd::reset();
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        page->startDDC();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                if (!ends.empty() || !actions.empty())
+                    return true;
+                if (!c.step)
+                    return page->statusLabel()->text() == factoryLine();
+                return !page->stepLabel()->isHidden() && page->stepLabel()->text().contains(QLatin1String(c.step));
+            },
+            300000))
+            << "the phase was not reached";
+        ASSERT_TRUE(ends.empty() && actions.empty()) << "the run ended before the phase";
+        ASSERT_TRUE(engine->isCalibrating());
+        if (c.cancelFirst) {
+            QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+            ASSERT_TRUE(page->isCancelling());
+            // Once the earlier tables go out again.
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    QCoreApplication::processEvents();
+                    return page->statusLabel()->text().endsWith(QLatin1String(" %)...")) || !actions.empty();
+                },
+                120000));
+            ASSERT_TRUE(actions.empty()) << "the put back was over before the quit";
+        }
+        ScriptedPrompts prompts;
+        if (c.stayFirst) {
+            prompts.answers = { QMessageBox::Cancel };
+            EXPECT_FALSE(DisplayRunQuit::confirm(mainWindow.get()));
+            ASSERT_EQ(prompts.texts, QStringList { question });
+            EXPECT_EQ(prompts.defaults.front(), QMessageBox::Cancel);
+            // The run goes on as it was.
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_FALSE(page->isCancelling());
+            EXPECT_TRUE(engine->isCalibrating());
+            prompts.texts.clear();
+            prompts.defaults.clear();
+        }
+        QSet<QString> statusWhileWorking;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (engine->isCalibrating())
+                statusWhileWorking << mainWindow->statusBar()->currentMessage();
+        });
+        watch.start();
+        // Whether the engine was still at the monitor when the program would have ended.
+        int quits = 0;
+        bool endedUnderTheEngine = false;
+        if (c.quit == Quit::Asked) {
+            prompts.answers = { QMessageBox::Yes };
+            ASSERT_TRUE(DisplayRunQuit::confirm(mainWindow.get()));
+            EXPECT_EQ(prompts.texts, c.cancelFirst ? QStringList {} : QStringList { question });
+            EXPECT_TRUE(DisplayRunQuit::end());
+            ++quits;
+            endedUnderTheEngine = engine->isCalibrating();
+        } else {
+            DisplayRunQuit::quitOnSignal([&] {
+                ++quits;
+                endedUnderTheEngine = engine->isCalibrating();
+            });
+            EXPECT_TRUE(prompts.texts.isEmpty());
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    QCoreApplication::processEvents();
+                    return quits > 0;
+                },
+                120000));
+        }
+        watch.stop();
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(endedUnderTheEngine) << "the program would have ended under the engine's thread";
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(actions, std::vector<int>({ int(ePageActionPrevious) }));
+        EXPECT_TRUE(ends.empty());
+        EXPECT_EQ(statusWhileWorking, QSet<QString> { working });
+        EXPECT_TRUE(mainWindow->statusBar()->currentMessage().isEmpty());
+        // As the Measurement page ends the run: the engine put the monitor back and said what it put
+        // back (on a first run the factory tables, of which the program has no record).
+        const bool restored = controller->putBackMonitorAfterRun();
+        EXPECT_TRUE(restored);
+        const eRunEnd why = DisplayRunEnd::take(false);
+        EXPECT_EQ(why, eRunEnd::Cancelled);
+        const QString sentence = DisplayRunEnd::sentence(why, restored, controller->monitorBackAfterRun());
+        EXPECT_EQ(sentence,
+            QStringLiteral("The measurements were cancelled, and the monitor has its factory tables back, the ones it "
+                           "was delivered with (this program has no record of other tables in it)."));
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+        const ShownMonitor shown = afterTheRun();
+        expectSameMonitor(shown, before);
+        std::printf("[quit] %s: vcp:10 %s, vcp:12 %s (before %s, %s); %s\n", c.what, control(shown, "vcp:10").c_str(),
+            control(shown, "vcp:12").c_str(), control(before, "vcp:10").c_str(), control(before, "vcp:12").c_str(),
+            qPrintable(sentence));
+    }
+}
+
+// A termination signal while the monitor is put back after the run (as the Measurement page ends
+// it): the program's quit waits for the put back, and comes once the page has heard it, the
+// monitor as it was before the run.
+TEST_F(EditionDDCPageCancelTest, ASignalWhileTheMonitorIsPutBackQuitsOnceItIsBack)
+{
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+    const ShownMonitor before = userControls();
+    finishedRun();
+    if (HasFatalFailure())
+        return;
+    controller->closeCurrentDisplay();
+    int quits = 0;
+    bool quitUnderTheEngine = false;
+    int quitsDuringTheWait = -1;
+    InputDuringThePutBack signal([&] {
+        DisplayRunQuit::quitOnSignal([&] {
+            ++quits;
+            quitUnderTheEngine = engine->isCalibrating();
+        });
+        quitsDuringTheWait = quits;
+    });
+    EXPECT_TRUE(controller->putBackMonitorAfterRun());
+    ASSERT_TRUE(signal.done) << "the put back was over before the signal";
+    EXPECT_EQ(quitsDuringTheWait, 0);
+    // Not before the caller has heard the put back's end.
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return quits > 0;
+        },
+        5000));
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(quitUnderTheEngine);
+    expectSameMonitor(afterTheRun(), before);
 }
 
 } // namespace

@@ -46,6 +46,44 @@ struct Registered {
 Registered s_paths[TerminationSignals::kMostPaths];
 std::mutex s_registry;
 
+// The holds under way, and when the last one ended (monotonic milliseconds; 0: none has).
+std::atomic<int> s_holds { 0 };
+std::atomic<long long> s_holdEndedAt { 0 };
+// The innermost hold's log file and line, for a quit cut short during it (under s_registry).
+char s_holdLog[PATH_MAX];
+char s_holdLine[1024];
+
+std::function<void()> s_quitRequest;
+
+long long monotonicMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+void sleepMilliseconds(long long ms)
+{
+    timespec span { time_t(ms / 1000), long(ms % 1000) * 1000000L };
+    while (::nanosleep(&span, &span) != 0 && errno == EINTR) { }
+}
+
+// The hold's line, appended to its log without allocating: the main thread may hold any lock.
+void writeHoldLine()
+{
+    const std::lock_guard<std::mutex> lock(s_registry);
+    if (s_holdLine[0] == '\0')
+        return;
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, s_holdLine, std::strlen(s_holdLine));
+    if (s_holdLog[0] == '\0')
+        return;
+    const int log = ::open(s_holdLog, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (log < 0)
+        return;
+    written = ::write(log, s_holdLine, std::strlen(s_holdLine));
+    ::close(log);
+}
+
 // Async-signal-safe only: an atomic exchange, a write into the non-blocking pipe, a semaphore post.
 void onSignal(int number)
 {
@@ -119,18 +157,30 @@ void removeAtExit()
 
 // Sleeps until a signal, then gives the quit its deadline; still running after it, the process
 // removes what the run registered and ends.
-void watch(int deadlineMilliseconds)
+void watch(int deadlineMilliseconds, int longestHoldMilliseconds)
 {
     while (::sem_wait(&s_armed) != 0 && errno == EINTR) { }
-    timespec until {};
-    ::clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += deadlineMilliseconds / 1000;
-    until.tv_nsec += long(deadlineMilliseconds % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
+    const long long signalled = monotonicMilliseconds();
+    bool cutDuringHold = false;
+    for (;;) {
+        // Checked in small steps: a hold may begin or end at any time.
+        const long long now = monotonicMilliseconds();
+        if (s_holds.load() > 0) {
+            if (now - signalled >= longestHoldMilliseconds) {
+                cutDuringHold = true;
+                break;
+            }
+            sleepMilliseconds(50);
+            continue;
+        }
+        const long long ended = s_holdEndedAt.load();
+        const long long until = std::max(signalled, ended) + deadlineMilliseconds;
+        if (now >= until)
+            break;
+        sleepMilliseconds(std::min(until - now, 50LL));
     }
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
+    if (cutDuringHold)
+        writeHoldLine();
     removeRegistered();
     char line[256];
     const int length = std::snprintf(line, sizeof line,
@@ -144,7 +194,7 @@ void watch(int deadlineMilliseconds)
 }
 
 // The watchdog never takes a signal: each goes to a thread that runs the handler as it should.
-bool startWatchdog(int deadlineMilliseconds)
+bool startWatchdog(int deadlineMilliseconds, int longestHoldMilliseconds)
 {
     if (::sem_init(&s_armed, 0, 0) != 0)
         return false;
@@ -154,7 +204,7 @@ bool startWatchdog(int deadlineMilliseconds)
     ::pthread_sigmask(SIG_BLOCK, &all, &previous);
     bool started = true;
     try {
-        std::thread(watch, deadlineMilliseconds).detach();
+        std::thread(watch, deadlineMilliseconds, longestHoldMilliseconds).detach();
     } catch (const std::system_error&) {
         started = false;
     }
@@ -166,7 +216,7 @@ bool startWatchdog(int deadlineMilliseconds)
 
 namespace TerminationSignals {
 
-bool quitOnTermination(int deadlineMilliseconds)
+bool quitOnTermination(int deadlineMilliseconds, int longestHoldMilliseconds)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
@@ -181,7 +231,7 @@ bool quitOnTermination(int deadlineMilliseconds)
                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    if (!startWatchdog(std::max(0, deadlineMilliseconds))) {
+    if (!startWatchdog(std::max(0, deadlineMilliseconds), std::max(0, longestHoldMilliseconds))) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("No watchdog for the quit on a termination signal: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -197,7 +247,10 @@ bool quitOnTermination(int deadlineMilliseconds)
         char bytes[16];
         while (::read(s_pipe[0], bytes, sizeof bytes) > 0) { }
         s_requested = true;
-        QCoreApplication::quit();
+        if (s_quitRequest)
+            s_quitRequest();
+        else
+            QCoreApplication::quit();
     });
     struct sigaction action { };
     action.sa_handler = &onSignal;
@@ -252,6 +305,38 @@ void forget(int id)
         return;
     const std::lock_guard<std::mutex> lock(s_registry);
     s_paths[id].used = false;
+}
+
+void setQuitRequest(std::function<void()> request)
+{
+    s_quitRequest = std::move(request);
+}
+
+QuitHold::QuitHold(const QString& logFile, const QString& lineIfCutShort)
+{
+    const QByteArray log = QFile::encodeName(logFile);
+    const QByteArray line = (lineIfCutShort.isEmpty() ? QByteArray() : lineIfCutShort.toUtf8() + '\n');
+    {
+        const std::lock_guard<std::mutex> lock(s_registry);
+        if (log.size() < PATH_MAX && !log.contains('\0'))
+            std::memcpy(s_holdLog, log.constData(), size_t(log.size()) + 1);
+        else
+            s_holdLog[0] = '\0';
+        const size_t length = std::min(size_t(line.size()), sizeof s_holdLine - 1);
+        std::memcpy(s_holdLine, line.constData(), length);
+        s_holdLine[length] = '\0';
+    }
+    ++s_holds;
+}
+
+QuitHold::~QuitHold()
+{
+    s_holdEndedAt = monotonicMilliseconds();
+    if (--s_holds == 0) {
+        const std::lock_guard<std::mutex> lock(s_registry);
+        s_holdLine[0] = '\0';
+        s_holdLog[0] = '\0';
+    }
 }
 
 } // namespace TerminationSignals

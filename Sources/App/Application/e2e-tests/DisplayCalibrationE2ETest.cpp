@@ -1883,3 +1883,51 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
         EXPECT_EQ(madeProfiles(home.path()), QStringList { installed }) << run.all;
     }
 }
+
+// A logout (SIGTERM) during the monitor's own calibration on a fresh home, every default as a new
+// user has them: while the monitor loads its factory tables, and once the patches are measured
+// after its calibration. The run ends through its Cancel, the program ends by its own quit once
+// the monitor is back (not by the quit's watchdog), and the monitor holds what it held before the
+// run: its tables, its controls (brightness, contrast) and its preset.
+TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramDuringItsRun)
+{
+    for (const char* phase : { "factory", "patches" }) {
+        SCOPED_TRACE(phase);
+        QTemporaryDir home;
+        QTemporaryDir kept;
+        ASSERT_TRUE(home.isValid() && kept.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+            { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+                { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Signalled.dwxf") },
+                { QStringLiteral("VELQUOR_PROBE_SIGNAL"), QString::fromLatin1(phase) },
+                { QStringLiteral("VELQUOR_PROBE_KEEP"), kept.path() },
+                { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
+        ASSERT_TRUE(run.report.contains(QStringLiteral("signal.at=") + QLatin1String(phase))) << run.all;
+        EXPECT_TRUE(run.ended) << run.all;
+        EXPECT_EQ(run.exitCode, 0) << "not ended by its own quit\n" << run.all;
+        // A monitor as delivered shows no controls and no tables of its own in the scene.
+        const QString beforeRun = value(run.report, QStringLiteral("before.scene"));
+        ASSERT_TRUE(beforeRun.endsWith(QLatin1String(":1"))) << run.all;
+        Instruments::Scene before;
+        std::string error;
+        ASSERT_TRUE(Instruments::readSceneFile(beforeRun.section(QLatin1Char(':'), 0, -2).toStdString(), before, error))
+            << error;
+        const Instruments::Scene after = sceneOf(home.path());
+        ASSERT_TRUE(before.display(0) && after.display(0)) << run.all;
+        EXPECT_EQ(after.display(0)->controls, before.display(0)->controls) << run.all;
+        EXPECT_EQ(after.display(0)->pipeline.has_value(), before.display(0)->pipeline.has_value()) << run.all;
+        if (after.display(0)->pipeline && before.display(0)->pipeline)
+            EXPECT_TRUE(*after.display(0)->pipeline == *before.display(0)->pipeline)
+                << "the monitor's tables\n" << run.all;
+        EXPECT_TRUE(run.displayLog.contains("A termination signal ends the program during the run")) << run.all;
+        EXPECT_TRUE(run.displayLog.contains("The run ended: The measurements were cancelled, and the ")) << run.all;
+        EXPECT_FALSE(run.displayLog.contains("could not be put back")) << run.all;
+        std::cout << phase << ": the monitor's controls after the quit:";
+        for (const auto& [name, setting] : after.display(0)->controls)
+            std::cout << " " << name << "=" << setting;
+        std::cout << (after.display(0)->pipeline ? "; tables of its own" : "; as delivered") << std::endl;
+    }
+}

@@ -20,12 +20,14 @@
 
 #include "AppPreferencesDialog.h"
 #include "ApplicationVersion.h"
+#include "BaseDeviceView.h"
 #include "Customization.h"
 #include "FileChoiceService.h"
 #include "HelpView.h"
 #include "HelpWindow.h"
 #include "LandingsView.h"
 #include "LightingParametersModel.h"
+#include "LongStepStatus.h"
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
@@ -121,6 +123,69 @@ TEST_F(MainFrameMenusTest, CtrlQClosesEveryWindowAndEndsTheEventLoopAlsoWhileThe
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(other.isVisible());
+}
+
+// A quit while a measuring run's page covers the screen (Quit, its key, the window's close) asks
+// first: Cancel keeps the run and the window; Yes ends the run through its page's own way out, as
+// the user's cancel, before the window closes.
+TEST_F(MainFrameMenusTest, AQuitDuringAMeasuringRunAsksAndEndsTheRunFirst)
+{
+    window->show();
+    BaseDeviceView page(nullptr, std::string());
+    page.show();
+    int left = 0;
+    QObject::connect(&page, &BaseDeviceView::sgChangePage, [&left](ePageAction action) {
+        if (action == ePageActionPrevious)
+            ++left;
+    });
+    QStringList asked;
+    int answer = QMessageBox::Cancel;
+    ScriptedDialogs dialogs([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked << box->text();
+        return answer;
+    });
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(
+        QLatin1String("The measurements are still running.\nDo you want to cancel them and quit?")))
+        << asked.front().toStdString();
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(left, 0);
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A long step's line (the monitor put back) stays on the window's status line for the whole step,
+// whichever window is active, while the pointer crosses the menu bar and its menu's actions; the
+// tips come back once the step is over.
+TEST_F(MainFrameMenusTest, ALongStepsStatusStaysWhileThePointerCrossesTheMenus)
+{
+    window->show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QMenuBar* bar = window->menuBar();
+    QAction* file = bar->actions().front();
+    const QString line = QStringLiteral("Putting the monitor back as it was before the run...");
+    {
+        const LongStepStatus::Scoped step(line);
+        EXPECT_EQ(window->statusLabel()->text(), line);
+        QTest::mouseMove(bar, bar->actionGeometry(file).center());
+        file->showStatusText(bar);
+        action("actionQuit")->setStatusTip(QStringLiteral("Quits the program"));
+        action("actionQuit")->showStatusText(bar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->statusLabel()->text(), line);
+    }
+    EXPECT_TRUE(window->statusLabel()->text().isEmpty());
+    action("actionQuit")->showStatusText(bar);
+    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Quits the program"));
 }
 
 TEST_F(MainFrameMenusTest, AboutAndPreferencesGoThroughThePromptService)

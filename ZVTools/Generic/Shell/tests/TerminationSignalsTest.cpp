@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ReachableMirror.h"
+#include "TerminationSignals.h"
 #include "TestFolder.h"
 
 namespace {
@@ -390,6 +391,49 @@ TEST_F(TerminationSignalsTest, AQuitThatHangsEndsAtItsDeadlineWithTheRunsFilesRe
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
+}
+
+// Work that must end before the program does (a monitor's put back after a signal) holds the
+// quit past its deadline, and the program then ends as its Quit does; a hold past its own bound is
+// cut, and the hold's line goes to its log, so that the log says what was left undone.
+TEST_F(TerminationSignalsTest, WorkThatHoldsTheQuitFinishesBeforeTheProgramEnds)
+{
+    struct Case {
+        const char* what;
+        int putBack;
+        int longestHold;
+        bool finishes;
+    };
+    const Case cases[] = {
+        { "a put back five times the deadline", 1500, TerminationSignals::kLongestHoldMilliseconds, true },
+        { "a put back past the hold's bound", 30000, 800, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe.setProcessChannelMode(QProcess::SeparateChannels);
+        const QString log = QString::fromStdString(temporary.path()) + QStringLiteral("/display.log");
+        {
+            QFile file(log);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("earlier line\n");
+        }
+        const QString folder
+            = startedFolder({ QStringLiteral("--deadline=300"), QStringLiteral("--put-back=%1").arg(c.putBack),
+                QStringLiteral("--longest-hold=%1").arg(c.longestHold), QStringLiteral("--hold-log=") + log });
+        ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
+        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        const QByteArray out = probe.readAllStandardOutput();
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), c.finishes ? 0 : 128 + SIGTERM);
+        EXPECT_EQ(out.contains("put back"), c.finishes) << out.constData();
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(),
+            c.finishes ? QByteArray("earlier line\n") : QByteArray("earlier line\nThe put back had not finished.\n"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
+    }
 }
 
 } // namespace

@@ -18,7 +18,12 @@
 // same road again in the same start of the program, with the white, gamma and instrument of
 // VELQUOR_PROBE_AGAIN_WHITE, _GAMMA and _INSTRUMENT where set; that road's lines are prefixed
 // "again.". With VELQUOR_PROBE_KEEP set, the scene and the installed profile as each road left
-// them are copied into that folder. The colorimeter's diffuser is the simulation's to turn.
+// them are copied into that folder. The colorimeter's diffuser is the simulation's to turn. With
+// VELQUOR_PROBE_SIGNAL=factory (while the monitor loads its factory tables) or =patches (once the
+// patches are measured) the program gets SIGTERM there, as at a logout, and the probe walks no
+// further: the scene before the run is kept as "before.scene".
+#include <signal.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -121,6 +126,8 @@ QString savedWorkflow;
 bool projectorRoad = false;
 // The monitor's own calibration before the patches.
 bool hardwareRoad = false;
+// The program was sent its termination signal during the run: the road goes no further.
+bool signalledDuringTheRun = false;
 // Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
 // hardware road); qaPhase while it runs.
 bool qaRoad = false;
@@ -278,6 +285,8 @@ private:
     bool m_busy = false;
 };
 
+QString keepScene(const QString& name);
+
 bool runMeasurement(QWidget* step)
 {
     auto* sequencer = topLevel<FullScreenStackedWidget>();
@@ -341,6 +350,9 @@ bool runMeasurement(QWidget* step)
         }
     }
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
+    const QString signalAt = qEnvironmentVariable("VELQUOR_PROBE_SIGNAL");
+    if (!signalAt.isEmpty())
+        report << QStringLiteral("before.scene=") + keepScene(QStringLiteral("before-run-VirtualScene"));
     click(startButton);
     QString lastPage;
     // The page that waits with Next disabled, and what it says.
@@ -410,6 +422,16 @@ bool runMeasurement(QWidget* step)
                 lastPage = name;
             }
             watchHardwarePage();
+            if (!signalAt.isEmpty() && !signalledDuringTheRun
+                && (signalAt == QLatin1String("factory")
+                        ? statusText.startsWith(QLatin1String("Loading the monitor's factory tables"))
+                        : name.endsWith(QLatin1String("MeasureTestPatchesView")) && qobject_cast<QWidget*>(page)
+                            && qobject_cast<QWidget*>(page)->isVisible())) {
+                signalledDuringTheRun = true;
+                report << QStringLiteral("signal.at=") + signalAt;
+                writeReport();
+                ::raise(SIGTERM);
+            }
             // After the patches the colorimeter reads the room: the simulated hand turns its
             // diffuser over the lens when the page asks.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
@@ -466,6 +488,8 @@ bool runMeasurement(QWidget* step)
         1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
     qApp->removeEventFilter(&watch);
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    if (signalledDuringTheRun)
+        return false;
     if (!ended && !waitingOn.isEmpty()) {
         // What the program and the simulation each hold of the colorimeter's diffuser.
         ZevrinDevice::DeviceController* meter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
@@ -1371,6 +1395,11 @@ int main(int argc, char** argv)
             reopenTheWorkflow(window);
         else if (qEnvironmentVariableIntValue("VELQUOR_PROBE_LEAVE_ONLY") != 1)
             walkTheRoad(window);
+        // The signal's quit ends the program; nothing more is done in it.
+        if (signalledDuringTheRun) {
+            writeReport();
+            return;
+        }
         keepWhatTheRoadLeft();
         writeReport();
         if (qEnvironmentVariableIntValue("VELQUOR_PROBE_AGAIN") == 1

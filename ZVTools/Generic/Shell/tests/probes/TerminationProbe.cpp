@@ -6,7 +6,10 @@
 // hangs; "--deadline=<ms>" gives the watchdog's deadline. With "--exit-in-loop" it calls exit(1)
 // from its event loop, as Qt's X platform does when the X server goes away. With "--in-use" it
 // holds, before it prints, a print folder and a thumbnail in the run's folder, as a print or a
-// patch set's extraction does while it runs.
+// patch set's extraction does while it runs. With "--put-back=<ms>" a signal first runs work that
+// holds the quit (as a monitor put back does) for that long in a loop of its own, then prints
+// "put back" and quits; "--hold-log=<file>" is the hold's log, "--longest-hold=<ms>" its bound.
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +33,9 @@ int main(int argc, char** argv)
     bool exitInLoop = false;
     bool inUse = false;
     int deadline = TerminationSignals::kQuitDeadlineMilliseconds;
+    int putBack = -1;
+    int longestHold = TerminationSignals::kLongestHoldMilliseconds;
+    QString holdLog;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--signal-at-start") == 0)
             signalAtStart = true;
@@ -41,12 +47,28 @@ int main(int argc, char** argv)
             inUse = true;
         else if (std::strncmp(argv[i], "--deadline=", 11) == 0)
             deadline = std::atoi(argv[i] + 11);
+        else if (std::strncmp(argv[i], "--put-back=", 11) == 0)
+            putBack = std::atoi(argv[i] + 11);
+        else if (std::strncmp(argv[i], "--longest-hold=", 15) == 0)
+            longestHold = std::atoi(argv[i] + 15);
+        else if (std::strncmp(argv[i], "--hold-log=", 11) == 0)
+            holdLog = QString::fromLocal8Bit(argv[i] + 11);
     }
     PowerAwareApplication application(argc, argv);
     if (application.isRunning())
         return 4;
-    if (!TerminationSignals::quitOnTermination(deadline))
+    if (!TerminationSignals::quitOnTermination(deadline, longestHold))
         return 5;
+    if (putBack >= 0)
+        TerminationSignals::setQuitRequest([putBack, holdLog] {
+            const TerminationSignals::QuitHold hold(holdLog, QStringLiteral("The put back had not finished."));
+            QEventLoop loop;
+            QTimer::singleShot(putBack, &loop, &QEventLoop::quit);
+            loop.exec();
+            std::printf("put back\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     const QString folder = Utilities::temporaryFolder();
     std::unique_ptr<QTemporaryDir> print;
     if (inUse) {
