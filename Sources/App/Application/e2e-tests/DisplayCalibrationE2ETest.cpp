@@ -1919,9 +1919,10 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramD
         ASSERT_TRUE(before.display(0) && after.display(0)) << run.all;
         EXPECT_EQ(after.display(0)->controls, before.display(0)->controls) << run.all;
         EXPECT_EQ(after.display(0)->pipeline.has_value(), before.display(0)->pipeline.has_value()) << run.all;
-        if (after.display(0)->pipeline && before.display(0)->pipeline)
+        if (after.display(0)->pipeline && before.display(0)->pipeline) {
             EXPECT_TRUE(*after.display(0)->pipeline == *before.display(0)->pipeline)
                 << "the monitor's tables\n" << run.all;
+        }
         EXPECT_TRUE(run.displayLog.contains("A termination signal ends the program during the run")) << run.all;
         EXPECT_TRUE(run.displayLog.contains("The run ended: The measurements were cancelled, and the ")) << run.all;
         EXPECT_FALSE(run.displayLog.contains("could not be put back")) << run.all;

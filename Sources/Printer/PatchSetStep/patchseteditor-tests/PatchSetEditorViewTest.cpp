@@ -348,7 +348,7 @@ TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
 {
     model.patches() = devicePatches(3, 0);
     // A colour file to import and a patch-set file, each a byte past the bound (sparse).
-    for (const QString name : { QStringLiteral("colours.cxf"), QStringLiteral("patches.pxf") }) {
+    for (const QString& name : { QStringLiteral("colours.cxf"), QStringLiteral("patches.pxf") }) {
         SCOPED_TRACE(name.toStdString());
         const QString path = files.write(name, "<?xml version=\"1.0\"?>\n");
         ASSERT_TRUE(QFile::resize(path, CxfIO::kMaxFileBytes + 1));

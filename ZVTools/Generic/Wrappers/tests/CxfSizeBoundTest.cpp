@@ -112,8 +112,9 @@ TEST_F(CxfSizeBoundTest, EveryDoorReadsAFileAtTheBoundAndRefusesOnePast)
         EXPECT_EQ(errors().count(sentence), before);
         EXPECT_FALSE(road.read(past, refusal));
         EXPECT_EQ(errors().count(sentence), before + 1) << errors().join('\n').toStdString();
-        if (road.givesRefusal)
+        if (road.givesRefusal) {
             EXPECT_EQ(refusal, sentence);
+        }
     }
 }
 
