@@ -168,10 +168,9 @@ WorkflowView::WorkflowView(QWidget* parent)
     checkedConnect(&m_introTimer, SIGNAL(timeout()), this, SLOT(onHideIntroWidget()));
     checkedConnect(m_indicator, SIGNAL(sgDropFile(QDropEvent*)), this, SLOT(onDropMask(QDropEvent*)));
     checkedConnect(m_previousArea, SIGNAL(sgClicked()), this, SLOT(on_widgetLeftClicked()));
-    // A click on a step's button under either shade goes to that step, not one step on or back.
+    // A click on an earlier step's button under the shade goes to that step, not one step back.
     connect(m_previousArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onPreviousAreaClicked);
     checkedConnect(m_nextArea, SIGNAL(sgClicked()), this, SLOT(on_widgetRightClicked()));
-    connect(m_nextArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onNextAreaClicked);
     const struct {
         QAbstractButton* button;
         const char* slot;
@@ -1305,10 +1304,6 @@ void WorkflowView::onDefineMeasurementButtonPressed()
 
 void WorkflowView::on_widgetRightClicked()
 {
-    if (m_nextClickTaken) {
-        m_nextClickTaken = false;
-        return;
-    }
     emit sgNextWorkflowStep();
 }
 
@@ -1347,17 +1342,6 @@ void WorkflowView::onPreviousAreaClicked(const QPoint& position)
         return;
     m_previousClickTaken = true;
     if (!m_stepsLocked)
-        goToStepUnderShade(index);
-}
-
-void WorkflowView::onNextAreaClicked(const QPoint& position)
-{
-    const int index = stepIndexUnder(m_nextArea, position, m_currentIndex + 1, m_steps.size());
-    if (index < 0)
-        return;
-    m_nextClickTaken = true;
-    // Going on past a chart not measured whole asks first, as one step on does.
-    if (!m_stepsLocked && confirmLeaveMeasurement())
         goToStepUnderShade(index);
 }
 

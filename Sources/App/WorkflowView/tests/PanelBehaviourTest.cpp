@@ -415,90 +415,62 @@ TEST_F(ShownPanel, APrinterRoadAsksBeforeGoingOnFromAnUnmeasuredChart)
     WorkflowPages::resetForTests();
 }
 
-// Right of the guide the later steps lie under a shade too: one click on a step's button there goes
-// to that step, however far on (Printer to ICC Profile in one click); a click beside the buttons
-// goes one step on. Going on past an unmeasured chart asks first, as one step on does.
-TEST_F(ShownPanel, AClickOnALaterStepUnderTheShadeGoesToThatStep)
+// Right of the guide the shade is one step on, wherever it is clicked: over a later step's button
+// (ICC Profile from Printer) too it goes to the next step only, through the main window's answer to
+// sgNextWorkflowStep, so leaving an unmeasured chart asks as Next does.
+TEST_F(ShownPanel, AClickOnTheRightShadeGoesOneStepOn)
 {
     PanelTest::applyType(*panel, 5, 0);
     panel->setEasyMode(true);
     const QList<WorkflowButton*> steps = panel->stepList();
     ASSERT_GE(steps.size(), 4) << PanelTest::stepNumbers(*panel).size();
-    ASSERT_EQ(steps.first()->workflowStep, eWorkflowStep(5));
     ASSERT_EQ(steps.last()->workflowStep, eStepIccProfile);
     ClickableWidget* shade = panel->nextStepArea();
     int next = 0;
-    QObject::connect(panel.get(), &WorkflowView::sgNextWorkflowStep, [&] { ++next; });
-    const auto standOn = [&](int index) {
-        panel->selectStep(steps.at(index)->workflowStep);
+    QObject::connect(panel.get(), &WorkflowView::sgNextWorkflowStep, [&] {
+        ++next;
+        panel->nextStep();
+    });
+    const WorkflowButton* last = steps.last();
+    const int overLast = last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x();
+    const int besideLast = last->mapTo(panel.get(), QPoint(last->width(), 0)).x() - shade->x() + 1;
+    for (const int x : { overLast, besideLast }) {
+        SCOPED_TRACE(x);
+        if (x >= shade->width())
+            continue;
+        panel->selectStep(steps.first()->workflowStep);
         panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-        ASSERT_EQ(panel->currentStepIndex(), index);
-    };
-    const auto clickOn = [&](const WorkflowButton* button) {
-        const int x = button->mapTo(panel.get(), QPoint(button->width() / 2, 0)).x() - shade->x();
-        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
-    };
-    for (int target = 1; target < steps.size(); ++target) {
-        SCOPED_TRACE(target);
-        standOn(0);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        ASSERT_EQ(panel->currentStepIndex(), 0);
+        ASSERT_TRUE(x >= 0) << "the last step's button is not under the shade";
         pressed.clear();
-        const WorkflowButton* button = steps.at(target);
-        clickOn(button);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        EXPECT_EQ(pressed, (QList<int> { int(button->workflowStep) }));
-        EXPECT_EQ(panel->currentStepIndex(), target);
-        EXPECT_EQ(next, 0);
-        if (target == steps.size() - 1) {
-            panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-            PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-on-to-profile.png"));
-        }
+        next = 0;
+        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
+        EXPECT_EQ(next, 1);
+        EXPECT_EQ(pressed, (QList<int> { int(steps.at(1)->workflowStep) }));
+        EXPECT_EQ(panel->currentStepIndex(), 1);
     }
+    panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+    PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-one-step-on.png"));
 
-    // From the unmeasured chart's step: Cancel stays, Yes goes on to the step clicked.
+    // From the unmeasured chart's step the click asks first; Cancel stays.
     TestChartInfo chart;
     WorkflowPages::instance().measurementChart = &chart;
     measureChart(chart, 0);
     PanelTest::ScriptedPrompts prompts;
-    int measurement = -1;
-    for (int i = 0; i < steps.size(); ++i)
-        if (steps.at(i)->workflowStep == eStepMeasurement)
-            measurement = i;
-    ASSERT_GE(measurement, 0);
-    ASSERT_LT(measurement, steps.size() - 1);
-    for (QMessageBox::StandardButton answer : { QMessageBox::Cancel, QMessageBox::Yes }) {
-        SCOPED_TRACE(int(answer));
-        standOn(measurement);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        prompts.boxes.clear();
-        prompts.answers = { answer };
-        pressed.clear();
-        clickOn(steps.last());
-        ASSERT_EQ(prompts.boxes.size(), 1u);
-        EXPECT_EQ(prompts.boxes[0].text,
-            QLatin1String(
-                "The chart has not been measured yet.\nDo you want to go on to the next step without measurements?"));
-        const bool goesOn = answer == QMessageBox::Yes;
-        EXPECT_EQ(panel->currentStepIndex(), goesOn ? steps.size() - 1 : measurement);
-        EXPECT_EQ(pressed, goesOn ? QList<int> { int(eStepIccProfile) } : QList<int> {});
-        EXPECT_EQ(next, 0);
-    }
+    prompts.answers = { QMessageBox::Cancel };
+    panel->selectStep(eStepMeasurement);
+    panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+    const int at = panel->currentStepIndex();
+    ASSERT_LT(at, steps.size() - 1);
+    pressed.clear();
+    QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier,
+        QPoint(last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x(), shade->height() / 2));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text,
+        QLatin1String("The chart has not been measured yet.\nDo you want to go on to the next step without measurements?"));
+    EXPECT_EQ(panel->currentStepIndex(), at);
+    EXPECT_TRUE(pressed.isEmpty());
     WorkflowPages::resetForTests();
-
-    // Right of the last button: one step on, as before.
-    standOn(0);
-    const WorkflowButton* last = steps.last();
-    const int right = last->mapTo(panel.get(), QPoint(last->width(), 0)).x() - shade->x();
-    if (right + 2 < shade->width()) {
-        pressed.clear();
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(right + 1, shade->height() / 2));
-        EXPECT_TRUE(pressed.isEmpty());
-        EXPECT_EQ(next, 1);
-    }
 }
 
 TEST_F(ShownPanel, LeavingAPrinterRoadWithMeasurementsNothingKeepsAsksFirst)
@@ -891,6 +863,7 @@ TEST_F(ShownPanel, SaveAndLoadFailuresAreReported)
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Error saving workflow"));
     EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("Error loading workflow"));
+
 }
 
 TEST_F(ShownPanel, TheGuideFrameFollowsTheCurrentStep)
