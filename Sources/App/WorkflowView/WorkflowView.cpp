@@ -1580,8 +1580,9 @@ void WorkflowView::onWorkflowSaved(bool saved)
         keepWork();
         return;
     }
+    const QString failure = m_model ? m_model->saveFailure() : QString();
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
-        tr("Error saving workflow"), QMessageBox::Ok, QMessageBox::NoButton);
+        failure.isEmpty() ? tr("Error saving workflow") : failure, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void WorkflowView::onWorkflowLoaded(bool loaded)

@@ -864,6 +864,14 @@ TEST_F(ShownPanel, SaveAndLoadFailuresAreReported)
     EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("Error loading workflow"));
 
+    // The model's failed save names its file: here no file handler saves it.
+    WorkflowModel model(nullptr, nullptr, nullptr);
+    panel->setWorkflowModel(&model);
+    prompts.boxes.clear();
+    model.onSaveWorkFlow(QStringLiteral("/w/Part.pwxf"));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Error saving workflow to /w/Part.pwxf."));
+    panel->setWorkflowModel(nullptr);
 }
 
 TEST_F(ShownPanel, TheGuideFrameFollowsTheCurrentStep)
