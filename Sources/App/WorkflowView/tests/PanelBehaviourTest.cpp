@@ -794,8 +794,8 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
 
 // A new workflow's Lighting and Profile Settings carry the form's tick (their defaults are usable),
 // also after the workflow before lost it; reached or loaded from a printer workflow file they keep
-// it, and a bar without those steps gains none. Printer QA's reference and report start ticked as
-// the form gives them, and the report, its tick taken by new data, is ticked again once shown.
+// it, and a bar without those steps gains none. OBC and printer QA's reference and report start
+// unticked, and the report is ticked once shown.
 TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
 {
     PanelTest::ScriptedPrompts prompts;
@@ -835,14 +835,16 @@ TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
             EXPECT_EQ(pressed.last(), 12 + i);
         }
     }
-    // Printer QA's reference and report as the form gives them; the report once shown again.
+    // Steps that hold the workflow's own work start unticked: OBC until its chart is measured,
+    // printer QA's reference until one is chosen and its report until shown.
+    PanelTest::applyType(*panel, 8);
+    panel->resetStepMarks();
+    EXPECT_FALSE(panel->_obcButton->isGreen());
     PanelTest::applyType(*panel, 13);
     panel->resetStepMarks();
-    EXPECT_TRUE(panel->_qaReportButton->isGreen());
-    EXPECT_TRUE(panel->_printerQAReferenceButton->isGreen());
-    EXPECT_FALSE(panel->_measurementButton->isGreen());
-    panel->_qaReportButton->setIsGreen(false);
     EXPECT_FALSE(panel->_qaReportButton->isGreen());
+    EXPECT_FALSE(panel->_printerQAReferenceButton->isGreen());
+    EXPECT_FALSE(panel->_measurementButton->isGreen());
     panel->_qaReportButton->click();
     EXPECT_EQ(pressed.last(), 15);
     EXPECT_TRUE(panel->_qaReportButton->isGreen());
@@ -929,18 +931,18 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
         { "_printerWorkflowWidget", "_patchSetButton", 6, true, true, true, ":/Ordvane/IconPatchSet.png", true },
         { "_printerWorkflowWidget", "_testChartButton", 7, true, false, true, ":/IconTestChart.png", true },
         { "_printerWorkflowWidget", "_measurementButton", 8, true, false, false, ":/IconMeasurementData.png", true },
-        { "_printerWorkflowWidget", "_printerQAReferenceButton", 9, true, true, true,
+        { "_printerWorkflowWidget", "_printerQAReferenceButton", 9, true, false, true,
             ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },
         { "_printerWorkflowWidget", "_linearizationButton", 10, true, false, false, ":/Linearization-icons-75x75.png",
             true },
-        { "_printerWorkflowWidget", "_obcButton", 11, true, true, false, ":/IconOBCParameters.png", true },
+        { "_printerWorkflowWidget", "_obcButton", 11, true, false, false, ":/IconOBCParameters.png", true },
         { "_printerWorkflowWidget", "_lightingButton", 12, true, true, false,
             ":/q5g2style/workflowbuttons/Lighting-settings-75x75.png", true },
         { "_printerWorkflowWidget", "_profileSettingsButton", 13, true, true, false,
             ":/q5g2style/workflowbuttons/Profile-settings-75x75.png", true },
         { "_printerWorkflowWidget", "_iccProfileButton", 14, true, false, true, ":/Ordvane/Profile-icon-75x75.png",
             true },
-        { "_printerWorkflowWidget", "_qaReportButton", 15, true, true, false,
+        { "_printerWorkflowWidget", "_qaReportButton", 15, true, false, false,
             ":/q5g2style/workflowbuttons/QAreport-icon-75x75.png", true },
         { "_displayWorkflowWidget", "_displayQAReferenceButton", 26, true, true, true,
             ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },
