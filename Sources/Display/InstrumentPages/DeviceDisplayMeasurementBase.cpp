@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "AmbientMeasurement.h"
@@ -35,6 +37,39 @@ bool isPlainFileName(const QString& name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
 }
+
+} // namespace
+
+namespace {
+
+// The picture a label shows, as given, before it was scaled to the label.
+const char* const kFullPicture = "fullPicture";
+
+// Scales a label's picture to the label again whenever the label's room changes, also after the
+// page that holds it was laid out at another size.
+class PictureFit : public QObject {
+public:
+    explicit PictureFit(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize) {
+            const QPixmap picture = m_label->property(kFullPicture).value<QPixmap>();
+            const QSize room = m_label->contentsRect().size();
+            if (!picture.isNull() && !room.isEmpty())
+                m_label->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
 
 } // namespace
 
@@ -315,18 +350,29 @@ void DeviceDisplayMeasurementBase::showScaled(
 {
     if (!label || !container)
         return;
-    QSize target = container->mainWidgetSize();
-    if (target.width() < 350 || target.height() < 200)
-        target = QSize(350, 200);
-    scaled = picture.isNull() ? QPixmap() : picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Within the room the picture has, however small the page leaves it: a picture larger than its
+    // label loses its right part. The label scales it again whenever its room changes.
+    label->setProperty(kFullPicture, picture);
+    const QSize target = container->mainWidgetSize();
+    scaled = picture.isNull() || target.isEmpty()
+        ? QPixmap()
+        : picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     label->setPixmap(scaled);
     container->repaintReflection();
+}
+
+void DeviceDisplayMeasurementBase::fitPictureToLabel(QLabel* label)
+{
+    // The picture follows the label's room, never the other way round.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    label->installEventFilter(new PictureFit(label));
 }
 
 QLabel* DeviceDisplayMeasurementBase::makePictureLabel(ReflectionContainerWidget* container)
 {
     auto* label = new QLabel(this);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    fitPictureToLabel(label);
     if (container)
         container->setWidget(label);
     return label;
