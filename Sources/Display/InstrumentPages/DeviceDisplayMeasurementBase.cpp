@@ -1,5 +1,7 @@
 #include "DeviceDisplayMeasurementBase.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -83,6 +85,11 @@ DeviceDisplayMeasurementBase::DeviceDisplayMeasurementBase(
     , m_statusPanel(statusPanel)
 {
     m_ui->setupUi(this);
+    // A row the page squeezes keeps these buttons' words whole ("Keep Measurement", not "ep Measureme").
+    for (QPushButton* button : { m_ui->keepMeasurementButton, m_ui->saveButton }) {
+        button->ensurePolished();
+        button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+    }
     m_ui->errMeasureWidget->hide();
     m_lastSavedPath.clear();
 }

@@ -406,6 +406,18 @@ TEST_F(SingleMeasurementPagesTest, PicturesScaleIntoTheirContainers)
     EXPECT_EQ(label->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored) << "the picture never widens its page";
 }
 
+// A light panel squeezed by a narrow page keeps its buttons' words whole: its row gives them no
+// less than their text needs ("Keep Measurement" read "ep Measureme" at 80 px).
+TEST_F(SingleMeasurementPagesTest, ANarrowPanelKeepsItsButtonsWordsWhole)
+{
+    SpectrelIlluminant page(false, false, nullptr);
+    for (const char* name : { "keepMeasurementButton", "saveButton" }) {
+        auto* button = child<QPushButton>(page, name);
+        EXPECT_GE(button->minimumWidth(), button->sizeHint().width()) << name;
+        EXPECT_GT(button->minimumWidth(), 80) << name;
+    }
+}
+
 TEST_F(SingleMeasurementPagesTest, WhitePatchWindow)
 {
     AnyReadingDelegate black;
