@@ -228,6 +228,7 @@ void SheetraMeasurementView::showEvent(QShowEvent* event)
         ui->measureButton->setEnabled(_deviceReady);
         ui->cancelButton->setEnabled(false);
     }
+    askAgainForSheetInReader();
 }
 
 void SheetraMeasurementView::onUpdateView()
@@ -712,6 +713,30 @@ void SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
     }
 }
 
+void SheetraMeasurementView::askAgainForSheetInReader()
+{
+    // A sheet lying in the idle reader was asked for another page (the next one after a read, or
+    // before the workflow was opened again): the page asks for its own before Measure reads it.
+    SheetraDeviceController* reader = controller();
+    if (!reader || !reader->isChartInDevice())
+        return;
+    const int step = reader->currentStep();
+    if (step == 1 || step == 6 || step == 304 || step == 305)
+        askForSheet(reader);
+}
+
+void SheetraMeasurementView::on__pageForwardButton_clicked()
+{
+    MeasurementViewBase::on__pageForwardButton_clicked();
+    askAgainForSheetInReader();
+}
+
+void SheetraMeasurementView::on__pageBackButton_clicked()
+{
+    MeasurementViewBase::on__pageBackButton_clicked();
+    askAgainForSheetInReader();
+}
+
 void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
 {
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
@@ -726,7 +751,7 @@ void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
     if (_currentPage < chart->numberPatchPages()) {
         ui->_messageLabel->setText(
             tr("Please insert page %1 into device and press \"Measure\" to continue...").arg(_currentPage + 1));
-        on__pageForwardButton_clicked();
+        MeasurementViewBase::on__pageForwardButton_clicked();
         askForSheet(reader);
     } else {
         const bool finished = _model->finalizeMeasurement();

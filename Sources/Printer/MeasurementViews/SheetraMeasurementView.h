@@ -61,6 +61,8 @@ protected slots:
     void on_dualSpotMode_clicked() override { setScanMode(4); }
     void on_dualScan_clicked() override { setScanMode(2); }
     void on_singleScan_clicked() override { setScanMode(1); }
+    void on__pageForwardButton_clicked() override;
+    void on__pageBackButton_clicked() override;
 
 private slots:
     void onMeasureButtonFromInstructions();
@@ -84,6 +86,8 @@ private:
     void onMeasuringRows(ZevrinDevice::SheetraDeviceController* reader);
     // While simulation is on, the current page is asked of the reader in the virtual scene.
     void askForSheet(ZevrinDevice::SheetraDeviceController* reader);
+    // The page shown or turned while a sheet lies in the idle reader: its own sheet is asked for.
+    void askAgainForSheetInReader();
     void onPageMeasured(ZevrinDevice::SheetraDeviceController* reader);
     void onMeasurementCancelled(ZevrinDevice::SheetraDeviceController* reader);
     void showMeasuringRows();

@@ -3983,8 +3983,26 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     EXPECT_LE(figures.mean, 0.3);
     EXPECT_LE(figures.max, 2.0);
 
-    // The hand lays page 2's sheet in as the page asks; the user turns back to page 1 and measures:
-    // the reader reads the sheet it holds, and the colour question comes. Cancel keeps nothing of it.
+    // The hand lays page 2's sheet in as the page asks. The user turns back to page 1: the page asks
+    // for its sheet, the hand takes the other out and lays page 1's in, and Measure reads it.
+    ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
+    page.widgets()._pageBackButton->click();
+    settle();
+    asked = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Sheet);
+    EXPECT_EQ(asked->page, 1) << "turned back to page 1 over page 2's sheet, the page asks for none";
+    ASSERT_TRUE(tickedUntil([&] { return !reader->handHasAskDue(); }, *page.widgets()._messageLabel));
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes };
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(tickedUntil(
+        [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_LT(ownSheetsReadings(1), 0.05);
+
+    // The hand no longer follows: page 2's sheet stays in when the user turns back to page 1, the
+    // reader reads it, and the colour question comes. Cancel keeps nothing of it.
     ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
     reader->setFollowsAsks(false);
     page.widgets()._pageBackButton->click();
