@@ -3838,8 +3838,8 @@ Agreement againstTheScenesPrinter(const QString& profilePath)
 // both sheets read, the workflow saved and opened again, page 1 measured again holds page 1's
 // readings and the profile built from the chart is the scene's printer. A sheet left in the
 // reader for another page is asked about as on the scanning table: Cancel keeps nothing of it, OK
-// reads it. Before, the reader kept page 2's sheet and read it into page 1 without a word, and
-// the profile was 12.82 / 48.39 ΔE00 off.
+// reads it. Before, the reader kept page 2's sheet and read it into page 1 without a word: this
+// chart's profile was 51 / 95 ΔE00 off the printer.
 TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfterTheWorkflowIsOpened)
 {
     const QString title = QStringLiteral("Reader chart 1624 Patches");
