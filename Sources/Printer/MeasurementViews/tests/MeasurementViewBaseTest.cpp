@@ -53,6 +53,7 @@
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
+#include "TargetDifference.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -736,9 +737,9 @@ TEST_F(MeasurementViewBaseTest, ARowIsRatedAsItsPatchesOneByOne)
         double alone = 0;
         for (const ZVCT::Patch& patch : c.row) {
             row.append(&patch);
-            alone += RailvoMeasurementView::getTarget2MeasurementDeltaE(patch);
+            alone += TargetDifference::ofPatch(patch);
         }
-        const double together = RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(row);
+        const double together = TargetDifference::sumOfPatches(row);
         if (c.refused) {
             EXPECT_EQ(together, -1) << c.what;
             continue;
