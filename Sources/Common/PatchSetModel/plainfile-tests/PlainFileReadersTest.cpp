@@ -371,7 +371,7 @@ TEST_F(PlainFileReadersTest, BothPictureRoadsRefuseAFifoThatAWriterFills)
     }
 }
 
-TEST_F(PlainFileReadersTest, AProfileOrABlockedDisplayListNamingDevZeroIsRefusedAtOnce)
+TEST_F(PlainFileReadersTest, AProfileOrABlockedDisplayListNamingDevZeroOrAProfileTooLargeIsRefusedAtOnce)
 {
     // The old profile reader read /dev/zero to 2 GB before LittleCMS refused it, the blocked-display
     // list until the allocation failed.
@@ -395,6 +395,26 @@ TEST_F(PlainFileReadersTest, AProfileOrABlockedDisplayListNamingDevZeroIsRefused
         }
     }
     QFile::remove(path);
+
+    // A profile past the engine's 256 MB (a file with a hole, which takes no disk) is refused by its
+    // size, unread.
+    const QString large = folder.filePath(QStringLiteral("large.icc"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(256) << 20) + 1));
+    }
+    const ChildPeakMemory run = runInChild(
+        [&large] {
+            const long long before = VelquorTest::bytesReadSoFar();
+            if (readEngineProfile(large) != -1)
+                return -1;
+            return int(qMin<long long>((VelquorTest::bytesReadSoFar() - before) / 1024, 1 << 30));
+        },
+        20);
+    ASSERT_TRUE(run.finished);
+    ASSERT_GE(run.result, 0) << "taken";
+    EXPECT_LT(run.result, 1024) << "KiB read of a profile refused by its size";
+    QFile::remove(large);
 }
 
 TEST_F(PlainFileReadersTest, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsFirstSize)
