@@ -43,6 +43,7 @@
 #include "PatchSubsetProxies.h"
 #include "PictureFormat/ScaledPicture.h"
 #include "TabDelimitedFileReader.h"
+#include "TargetImage.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "UnwrittenFiles.h"
@@ -245,6 +246,11 @@ const Reader kReaders[] = {
         [](const QString& path) {
             Host::Raster raster;
             return raster.load(QFile::encodeName(path).toStdString(), [](const std::string&) {}) ? 0 : -1;
+        } },
+    { "scanner's target", "target.tif", nullptr,
+        [](const QString& path) {
+            std::unique_ptr<TargetImage> target(TargetImage::create(path, 0));
+            return target && target->refusal.isEmpty() ? 0 : -1;
         } },
     { "print's TIFF", "print.tif", nullptr,
         [](const QString& path) {
