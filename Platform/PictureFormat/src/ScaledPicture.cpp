@@ -121,7 +121,7 @@ void pngRead(png_structp png, png_bytep data, png_size_t length)
 // No object with a destructor is made below setjmp: all of them live in the context.
 Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Picture& out, QString* why)
 {
-    c.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    c.file = openPictureStream(path);
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -228,8 +228,8 @@ using pictureformat::TiffQuiet;
 // libtiff calls an unreadable directory count.
 bool tiffDirectoryMissing(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPicture(file, path, nullptr))
         return false;
     const QByteArray head = file.read(16);
     if (head.size() < 8)
@@ -256,7 +256,7 @@ TIFF* openTiff(const QString& path)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // A strip's buffer or a tag's array; a row of the widest picture is well under it.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, 64 * 1024 * 1024);
-    TIFF* tif = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options);
+    TIFF* tif = openPlainTiff(QFile::encodeName(path).constData(), "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -635,8 +635,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
 
 JpegLayout jpegLayout(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPicture(file, path, nullptr))
         return JpegLayout();
     ForwardBytes in(file);
     JpegLayout layout = jpegLayoutOf(in);
@@ -945,7 +945,7 @@ Outcome decodeJpeg(
         setWhy(why, tooCostlyReason(path, size, cost));
         return Outcome::Refused;
     }
-    c.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    c.file = openPictureStream(path);
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -1080,8 +1080,8 @@ bool readWithQt(
 // Read by libtiff, whatever the file's name, where its messages are kept for the reason.
 bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && isBigTiff(file.read(16))) {
+    QFile file;
+    if (openPicture(file, path, nullptr) && isBigTiff(file.read(16))) {
         setWhy(why, unreadable(path, tr("it is a BigTIFF file; only classic TIFF files are read")));
         return false;
     }
@@ -1209,8 +1209,8 @@ int declaredBits(const QString& path)
 {
     const QByteArray format = formatOf(path, nullptr);
     if (format == "png") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openPicture(file, path, nullptr))
             return 0;
         // The bit depth in IHDR, the first chunk.
         const QByteArray head = file.read(25);
@@ -1218,7 +1218,7 @@ int declaredBits(const QString& path)
     }
     if (format == "tiff") {
         TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+        std::unique_ptr<TIFF, TiffClose> tif(openPlainTiff(QFile::encodeName(path).constData(), "r"));
         uint16_t bits = 0;
         if (!tif || !TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits))
             return 0;

@@ -16,6 +16,7 @@
 #include "CmykColorValue.h"
 #include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 #include "MeasurementDeviceNames.h"
 #include "PatchCollection.h"
@@ -220,11 +221,12 @@ bool XMLPortavelFile::readFile(const QString& path)
         logError(VELQUOR_LOCATION, QStringLiteral("XML file does not exist"));
         return false;
     }
-    QFile file(path);
+    // Through the plain-file door: a FIFO or a device is refused at once, a file read at most whole.
+    QByteArray bytes;
     PortavelXmlDocument document;
     QString limit;
-    if (!info.isFile() || info.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)
-        || !document.parse(file.read(kMaxFileSize + 1), limit)) {
+    if (!info.isFile() || filesave::readPlainFile(path, kMaxFileSize, bytes) != filesave::PlainRead::Read
+        || !document.parse(bytes, limit)) {
         if (!limit.isEmpty())
             logError(VELQUOR_LOCATION, limit);
         logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));

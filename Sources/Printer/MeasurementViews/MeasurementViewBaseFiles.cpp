@@ -13,6 +13,7 @@
 #include "Customization.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -80,8 +81,7 @@ template <typename Work> bool guarded(Work work)
 
 bool canOpen(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+    return filesave::plainFileOpens(path);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "PatchSetEditorModel.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include <memory>
@@ -73,12 +74,11 @@ void PatchSetEditorModel::replaceChart(const TestChartInfo& chart)
 bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& selectedFilter)
 {
     m_loadRefusal.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    if (!filesave::plainFileOpens(path, &m_loadRefusal)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            m_loadRefusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : m_loadRefusal);
         return false;
     }
-    file.close();
     emit sgAnimateUpdate(kEditorStep);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("txt")) {
