@@ -198,16 +198,35 @@ KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const ch
         setStatus(status, KL_INVALID_HANDLE);
         return false;
     }
+    // Static text, as every message of this call: it outlives the call.
+    static thread_local std::string refusal;
+    refusal.clear();
     const bool ok = kaleon::guarded<bool>(status, false, [&] {
         if (stream->doc.creationDate.empty())
             stream->doc.creationDate = kaleon::cxfTimestamp();
         // The text handed out before goes first: two documents of text need not be held at once.
         std::string().swap(stream->written);
-        stream->written = kaleon::writeCxf(stream->doc);
+        // Nothing is handed out that the reader would refuse: a file saved must open again.
+        size_t colors = 0;
+        for (const auto& group : stream->doc.groups)
+            for (const kaleon::CxfSpaceColors& space : group->spaces)
+                colors += space.refs.size();
+        if (colors > kaleon::kCxfMaxColors) {
+            refusal = "The CxF3 document holds more colours than the reader takes";
+            setStatus(status, KL_OUT_OF_RANGE);
+            return false;
+        }
+        std::string written = kaleon::writeCxf(stream->doc);
+        const KLStatus bounded = kaleon::checkCxfText(written.data(), written.size(), refusal);
+        if (bounded != KL_SUCCESS) {
+            setStatus(status, bounded);
+            return false;
+        }
+        stream->written = std::move(written);
         setStatus(status, KL_SUCCESS);
         return true;
     });
-    *text = ok ? stream->written.c_str() : "The CxF3 document could not be written";
+    *text = ok ? stream->written.c_str() : refusal.empty() ? "The CxF3 document could not be written" : refusal.c_str();
     return ok;
 }
 
