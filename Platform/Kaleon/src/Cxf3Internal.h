@@ -171,6 +171,9 @@ KLStatus parseCxfVersion(
     const char* text, size_t length, std::string& creator, std::string& application, std::string& version, bool& found);
 // The document as text with the creator "Zevrin - Kaleon".
 std::string writeCxf(const CxfDocument& doc);
+// As writeCxf, for text handed out: KL_OUT_OF_RANGE and the reason, and no text, for a document
+// the reader would refuse, so that nothing written is refused when it is read again.
+KLStatus writeBoundedCxf(const CxfDocument& doc, std::string& text, std::string& message);
 
 // The document's creation time: now, in UTC, to the second.
 std::string cxfTimestamp();

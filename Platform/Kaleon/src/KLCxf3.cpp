@@ -207,24 +207,9 @@ KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const ch
         // The text handed out before goes first: two documents of text need not be held at once.
         std::string().swap(stream->written);
         // Nothing is handed out that the reader would refuse: a file saved must open again.
-        size_t colors = 0;
-        for (const auto& group : stream->doc.groups)
-            for (const kaleon::CxfSpaceColors& space : group->spaces)
-                colors += space.refs.size();
-        if (colors > kaleon::kCxfMaxColors) {
-            refusal = "The CxF3 document holds more colours than the reader takes";
-            setStatus(status, KL_OUT_OF_RANGE);
-            return false;
-        }
-        std::string written = kaleon::writeCxf(stream->doc);
-        const KLStatus bounded = kaleon::checkCxfText(written.data(), written.size(), refusal);
-        if (bounded != KL_SUCCESS) {
-            setStatus(status, bounded);
-            return false;
-        }
-        stream->written = std::move(written);
-        setStatus(status, KL_SUCCESS);
-        return true;
+        const KLStatus bounded = kaleon::writeBoundedCxf(stream->doc, stream->written, refusal);
+        setStatus(status, bounded);
+        return bounded == KL_SUCCESS;
     });
     *text = ok ? stream->written.c_str() : refusal.empty() ? "The CxF3 document could not be written" : refusal.c_str();
     return ok;
