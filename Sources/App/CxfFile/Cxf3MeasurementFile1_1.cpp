@@ -82,8 +82,10 @@ bool readIndex(const QString& text, int& position, int& number)
 {
     const int start = position;
     qint64 value = 0;
-    while (position < text.size() && text.at(position).isDigit() && position - start < kMaxPatchIndexDigits) {
-        value = value * 10 + text.at(position).digitValue();
+    // ASCII digits only, as patchRanges writes them: another script's are no number of the list.
+    while (position < text.size() && text.at(position) >= QLatin1Char('0') && text.at(position) <= QLatin1Char('9')
+        && position - start < kMaxPatchIndexDigits) {
+        value = value * 10 + (text.at(position).unicode() - '0');
         ++position;
     }
     if (position == start || value > std::numeric_limits<int>::max())

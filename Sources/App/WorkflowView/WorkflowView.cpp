@@ -15,6 +15,7 @@
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
 #include "Customization.h"
+#include "CxfIO.h"
 #include "DragIntroWidget.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
@@ -1596,8 +1597,10 @@ void WorkflowView::onWorkflowSaved(bool saved)
         keepWork();
         return;
     }
+    // A file too large to open again is not written: the box says so.
+    const QString refusal = CxfIO::takeWriteRefusal();
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
-        tr("Error saving workflow"), QMessageBox::Ok, QMessageBox::NoButton);
+        refusal.isEmpty() ? tr("Error saving workflow") : refusal, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void WorkflowView::onWorkflowLoaded(bool loaded)

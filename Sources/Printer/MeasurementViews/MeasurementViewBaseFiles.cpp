@@ -11,6 +11,7 @@
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
 #include "Customization.h"
+#include "CxfIO.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "FileSave/PlainFileQt.h"
@@ -486,7 +487,10 @@ void MeasurementViewBase::saveMeasurements()
         emit sgRebuildAssetView(eWorkflowType(type));
         return;
     }
-    WorkFlow::showCriticalMessage(_model->hasIncompleteMeasurements()
+    // A file too large to open again is not written: the box says so.
+    const QString refusal = CxfIO::takeWriteRefusal();
+    WorkFlow::showCriticalMessage(!refusal.isEmpty() ? refusal
+            : _model->hasIncompleteMeasurements()
             ? tr("The measurements are incomplete\n and cannot be saved to a file.")
             : tr("Error saving measurement data to file."));
 }

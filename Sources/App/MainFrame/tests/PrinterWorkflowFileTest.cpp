@@ -18,8 +18,10 @@
 #include <memory>
 
 #include "CmykColorValue.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
@@ -467,6 +469,21 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
         EXPECT_EQ(asked,
             QStringList { QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in a "
                                          "profile or a workflow file yet and will be lost.") });
+
+        // A file its reader would refuse is not written either, and the box says why: here a title
+        // of more '=' than the reader takes attributes.
+        asked.clear();
+        saved.clear();
+        const QString title = chart->titleString();
+        chart->setTitleString(QString(kZVCxf3MaximumAttributes, QLatin1Char('=')));
+        window.onSaveWorkFlowButtonClicked();
+        chart->setTitleString(title);
+        ASSERT_EQ(saved.count(), 1);
+        EXPECT_FALSE(saved.at(0).at(0).toBool());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(asked, QStringList { CxfIO::writeRefusal(file) });
+        asked.clear();
+        EXPECT_FALSE(window.mayLeaveWorkflow()) << "the work is still unsaved";
 
         // Saved again without the engine's refusal: kept, with the readings it has.
         asked.clear();

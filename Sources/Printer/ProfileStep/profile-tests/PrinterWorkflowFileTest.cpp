@@ -351,7 +351,9 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
     const QByteArray kept = "Name=\"M2_Measurement_Patches\" Value=\"0-9\"";
     ASSERT_TRUE(text.contains(kept)) << "the list the save writes";
     const char* const broken[] = { "", "9-0", "0-8", "0-10", "0-4,4-8", "0-8,40", "0-9,", ",0-9", "0--9", "a-j",
-        "0-99999999999", "4294967296-9", "0-4 5-9", "5-9,0-4" };
+        "0-99999999999", "4294967296-9", "0-4 5-9", "5-9,0-4",
+        // Arabic-Indic and fullwidth digits: the save writes ASCII only.
+        "\xd9\xa0-\xd9\xa9", "0-4,\xd9\xa5-9", "\xef\xbc\x90-9" };
     for (const char* list : broken) {
         SCOPED_TRACE(list);
         QByteArray damaged = text;
