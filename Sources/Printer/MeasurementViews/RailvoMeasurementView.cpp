@@ -738,7 +738,30 @@ void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, 
 
 void RailvoMeasurementView::didFail(DeviceController* device, int code)
 {
-    guarded("didFail", [this, device, code] {
+    // The step the failure came in: handled after a device pass, the table has moved on.
+    const int failedIn = device ? device->currentStep() : -1;
+    guarded("didFail", [this, device, code, failedIn] {
+        auto* table = dynamic_cast<RailvoDeviceController*>(device);
+        // A row the table could not read (the sheet has none there: it was printed in another
+        // layout) ends its scan. The table stops by itself and then says so (step 6), where the
+        // sheet is given back as for a row that cannot be used.
+        if (table && failedIn == 4 && !preparing) {
+            if (!refusedPage && !cancelledPage) {
+                instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+                    QStringLiteral("RailvoMeasurementView: the table could not read row %1 of page %2 (error %3).")
+                        .arg(table->rowsMeasured() + 1)
+                        .arg(_currentPage)
+                        .arg(code));
+                // The table's step that follows may wait behind this: it is kept.
+                putSheetBack();
+                refusedPage = _currentPage;
+                refusedRowFailed = true;
+                if (_scene)
+                    _scene->clearHighlight();
+                onUpdateView();
+            }
+            return;
+        }
         // While the table gets ready a failure of any of its commands ends the sheet.
         if (!device || (device->currentStep() != 2 && !preparing))
             return;
@@ -810,6 +833,9 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     case 6:
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
+        // The scan ended on a row it could not read.
+        if (refusedPage && refusedRowFailed)
+            giveRefusedSheetBack(table);
         break;
     case 100:
         table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
