@@ -33,6 +33,7 @@
 #include "TestChartView.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
+#include "iPhotoButton.h"
 #include "ZevrinDevice/ZevrinDevice.h"
 #include "ui_MainFrameForm.h"
 #include "ui_TestChartForm.h"
@@ -532,10 +533,12 @@ std::string movedPatches(const ChartLayout& now, const ChartLayout& before)
 
 // A CMYK chart of 1,500 patches laid out on A4 landscape for the hand-held, the scanning table and
 // the sheet reader, printed (its pages saved to be printed), saved in its workflow file before any
-// reading or with part of it read, and opened again in the same start and in a new one (fresh
-// models reading the file): on the Test Chart and Measurement steps it is laid out as it was saved,
-// page, grid and every patch's place, and its Test Chart step is ticked. Before, a chart saved
-// before any reading was not ticked after a new start, though its sheets were printed.
+// reading or with part of it read, and opened again in the same start (whichever workflow is open)
+// and in a new one (fresh models reading the file): on the Test Chart and Measurement steps it is
+// laid out as it was saved, page, grid and every patch's place, and its Test Chart step is ticked.
+// Before, a chart saved before any reading was not ticked after a new start, though its sheets were
+// printed, and a chart read while a workflow was open that does not offer its instrument was laid
+// out anew for the first-generation hand-held.
 TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
 {
     plug("Spectrel", "/sim/as-saved/Spectrel");
@@ -546,17 +549,18 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
     const struct {
         const char* name;
         MeasurementDevice kind;
-    } instruments[] = { { "hand-held", MeasurementDeviceSpectrel2 }, { "table", MeasurementDeviceRailvo2 },
+    } instruments[] = { { "hand-held", MeasurementDeviceSpectrel2 }, { "table", MeasurementDeviceRailvo },
         { "sheet reader", MeasurementDeviceSheetra } };
     const struct {
         const char* name;
         bool part;
     } saves[] = { { "saved before any reading", false }, { "saved with part read", true } };
-    enum class Road { SameStart, NewStart };
+    // The workflow open when the file is read: the same start's, of another type, or none.
     const struct {
         const char* name;
-        Road road;
-    } roads[] = { { "the same start", Road::SameStart }, { "a new start", Road::NewStart } };
+        int before;
+    } roads[] = { { "the same start", 6 }, { "the same start, a measure-chart workflow open", 18 },
+        { "the same start, an OBC workflow open", 8 }, { "a new start", 0 } };
     std::unique_ptr<ModelFactory> fresh;
     for (const auto& instrument : instruments) {
         for (const auto& save : saves) {
@@ -600,8 +604,8 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                 window->onSaveWorkFlowButtonClicked();
                 ASSERT_TRUE(QFileInfo::exists(files.answer));
 
-                if (road.road == Road::SameStart) {
-                    window->startWorkflow(eWorkflowType(6), 1);
+                if (road.before != 0) {
+                    window->startWorkflow(eWorkflowType(road.before), 1);
                     pump();
                 } else {
                     // The program ends and starts again: new models, nothing of the last run.
