@@ -532,10 +532,11 @@ std::string movedPatches(const ChartLayout& now, const ChartLayout& before)
 }
 
 // A CMYK chart of 1,500 patches laid out on A4 landscape for the hand-held, the scanning table and
-// the sheet reader, printed (its pages saved to be printed), saved in its workflow file before any
-// reading or with part of it read, and opened again in the same start (whichever workflow is open)
+// the sheet reader, printed (its pages saved to be printed) or not, saved in its workflow file before
+// any reading or with part of it read, and opened again in the same start (whichever workflow is open)
 // and in a new one (fresh models reading the file): on the Test Chart and Measurement steps it is
-// laid out as it was saved, page, grid and every patch's place, and its Test Chart step is ticked.
+// laid out as it was saved, page, grid and every patch's place, and its Test Chart step is ticked
+// when its sheets were printed.
 // Before, a chart saved before any reading was not ticked after a new start, though its sheets were
 // printed, and a chart read while a workflow was open that does not offer its instrument was laid
 // out anew for the first-generation hand-held.
@@ -553,8 +554,10 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
         { "sheet reader", MeasurementDeviceSheetra } };
     const struct {
         const char* name;
+        bool printed;
         bool part;
-    } saves[] = { { "saved before any reading", false }, { "saved with part read", true } };
+    } saves[] = { { "not printed, saved", false, false }, { "printed, saved before any reading", true, false },
+        { "printed, saved with part read", true, true } };
     // The workflow open when the file is read: the same start's, of another type, or none.
     const struct {
         const char* name;
@@ -584,10 +587,12 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                 pump();
                 ASSERT_EQ(model->measurementDevice(), instrument.kind);
                 ASSERT_EQ(model->paperOrientation(), 1);
-                files.answer = folder.filePath(QStringLiteral("as-saved.tif"));
-                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__btnSaveAs_clicked"));
-                pump();
-                ASSERT_TRUE(model->sheetsPrinted());
+                if (save.printed) {
+                    files.answer = folder.filePath(QStringLiteral("as-saved.tif"));
+                    ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__btnSaveAs_clicked"));
+                    pump();
+                }
+                ASSERT_EQ(model->sheetsPrinted(), save.printed);
                 window->onWorkflowButtonPressed(eStepMeasurement);
                 pump();
                 TestChartInfo* chart = model->testChartInfo();
@@ -638,8 +643,8 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                         EXPECT_TRUE(now.places == saved.places) << movedPatches(now, saved);
                     }
                 }
-                EXPECT_TRUE(window->ui._workflowFrame->getTestChartButton()->isGreen()) << "its sheets were printed";
-                EXPECT_TRUE(opened->sheetsPrinted());
+                EXPECT_EQ(window->ui._workflowFrame->getTestChartButton()->isGreen(), save.printed);
+                EXPECT_EQ(opened->sheetsPrinted(), save.printed);
                 EXPECT_EQ(opened->testChartInfo()->hasAnyMeasurement(), save.part);
             }
         }
