@@ -260,7 +260,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     // A chart that comes with its readings was printed, one without says so: its step is done, and
     // its pages as read are the sheets at hand.
     if (reader == Reader::Printer && model.m_printerModel
-        && (model.m_printerModel->chart().hasAnyMeasurement() || attributes.value(printedKey) == QLatin1String("True"))) {
+        && (model.m_printerModel->chart().hasAnyMeasurement()
+            || attributes.value(printedKey) == QLatin1String("True"))) {
         if (TestChartModel* charts = WorkflowPages::instance().testChartModel)
             charts->notePrinted();
         emit model.sgWorkflowStepSetGreen(eStepTestChart, true);

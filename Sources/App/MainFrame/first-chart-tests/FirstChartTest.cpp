@@ -33,8 +33,8 @@
 #include "TestChartView.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
-#include "iPhotoButton.h"
 #include "ZevrinDevice/ZevrinDevice.h"
+#include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
 #include "ui_TestChartForm.h"
 
@@ -477,7 +477,6 @@ TEST_F(FirstChartTest, AWorkflowLoadedKeepsItsChartLayout)
         }
     }
 }
-
 
 // The layout the Test Chart step shows and the Measurement step measures: the page and its grid,
 // and every patch's place (page, row, column) as the measuring page sets it.

@@ -1347,8 +1347,7 @@ TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBac
     client.tick();
     settle();
 
-    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before,
-        earlierOnPage1,
+    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
         QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
                        "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
     EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
