@@ -125,6 +125,15 @@ bool readPatchRanges(const QString& text, int targets, int expected, QVector<int
     return indices.size() == expected;
 }
 
+// The workflow whose instruments a file's chart is read with: the one the file names, not the one
+// open. An instrument the open workflow does not offer would be read as the first hand-held, and
+// the chart laid out anew for it.
+int workflowTypeOf(const QMap<QString, QString>& attributes)
+{
+    const eWorkflowType named = WorkflowModel::workflowTypeFromName(attributes.value(QStringLiteral("WorkflowType")));
+    return named != eWorkflowUnknown ? int(named) : WorkflowModel::getCurrentWorkflowType();
+}
+
 } // namespace
 
 Cxf3MeasurementFile1_1::Cxf3MeasurementFile1_1(LogStream* logStream)
@@ -153,7 +162,7 @@ bool Cxf3MeasurementFile1_1::loadAttributes(TestChartInfo& chart)
     if (!loadCustomAttributes(attributeMap))
         return false;
     const QMap<QString, QString> copy = attributeMap;
-    chart.fromAttributeMap(copy, WorkflowModel::getCurrentWorkflowType(), 8);
+    chart.fromAttributeMap(copy, workflowTypeOf(copy), 8);
     return true;
 }
 
@@ -446,7 +455,7 @@ bool Cxf3MeasurementFile1_1::loadReference(
     if (chartForm)
         measurement->setCalibrationStandard(standard, WorkflowModel::getCurrentWorkflowType());
     // The title after the attributes, which carry the writing chart's own title.
-    reference.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    reference.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
     reference.setTitleString(QFileInfo(filePath).fileName());
     reference.setPatches(patchList, QStringLiteral("Core"));
     reference.setDefaultCalibrationStandard(standard);
@@ -617,7 +626,7 @@ bool Cxf3MeasurementFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString,
     TestChartInfo& chart = *model->testChartInfo();
     if (!load(chart, WorkflowModel::getCurrentWorkflowType()))
         return false;
-    chart.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    chart.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
     // The main window's workflow model takes the attributes when it is there.
     restoreWorkflowModel();
     model->setChartGeometry(attributeMap);

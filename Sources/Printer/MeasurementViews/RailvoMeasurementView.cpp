@@ -736,7 +736,15 @@ void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, 
 
 void RailvoMeasurementView::didFail(DeviceController* device, int code)
 {
-    guarded("didFail", [this, device, code] {
+    // The step the failure came in: handled after a device pass, the table has moved on.
+    const int failedIn = device ? device->currentStep() : -1;
+    guarded("didFail", [this, device, code, failedIn] {
+        // A row the table could not read (the sheet has none there: it was printed in another
+        // layout) ends its scan: the table then stops there (step 6), where the sheet is given back.
+        if (failedIn == 4 && !preparing && dynamic_cast<RailvoDeviceController*>(device)) {
+            scanFailed = true;
+            return;
+        }
         // While the table gets ready a failure of any of its commands ends the sheet.
         if (!device || (device->currentStep() != 2 && !preparing))
             return;
@@ -808,6 +816,22 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     case 6:
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
+        // The scan ended on a row it could not read: nothing of the sheet stays, as for a row that
+        // cannot be used.
+        if (scanFailed && !refusedPage && !cancelledPage) {
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("RailvoMeasurementView: the table could not read row %1 of page %2.")
+                    .arg(table->rowsMeasured() + 1)
+                    .arg(_currentPage));
+            putSheetBack();
+            refusedPage = _currentPage;
+            refusedRowFailed = true;
+            if (_scene)
+                _scene->clearHighlight();
+            onUpdateView();
+            giveRefusedSheetBack(table);
+        }
+        scanFailed = false;
         break;
     case 100:
         table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
@@ -1003,6 +1027,7 @@ void RailvoMeasurementView::startRowMeasurement(RailvoDeviceController* table)
         _scene->highlightFirst();
     sheetBefore.clear();
     sheetStored.clear();
+    scanFailed = false;
     showMeasuringRow(table);
     table->measure();
     ui->cancelButton->setEnabled(true);

@@ -132,6 +132,8 @@ protected:
     int refusedPage = 0;
     // The refused sheet had a row that could not be used, not Cancel.
     bool refusedRowFailed = false;
+    // The table failed while it scanned the sheet; the step it stops in then gives the sheet back.
+    bool scanFailed = false;
     // What each patch stored on in the current sheet's scan held before it.
     std::vector<std::pair<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>>> sheetBefore;
     QSet<const ZVCT::Patch*> sheetStored;

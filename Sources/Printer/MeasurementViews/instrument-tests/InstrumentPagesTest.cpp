@@ -1324,6 +1324,67 @@ void expectTheSheetNotKept(TablePage& page, const QSignalSpy& running, int railv
     EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
 }
 
+// A sheet of fewer rows than the page's layout on the table (the chart printed in another layout):
+// the table's scan finds no patches in the first row past the sheet and fails on it. The page stops
+// there with a sentence, keeps nothing of the sheet and the chart's earlier readings as they were,
+// and is ready to measure again. Before, it stayed on "Measuring row 9 on page 1" with Next and the
+// step bar off until Cancel.
+TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBack)
+{
+    TablePage page(model.get());
+    QSignalSpy running(&page, &MeasurementViewBase::sgMeasurementInProgress);
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "shortsheet");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    const int sheetRows = chart.rowsOnPage(1) - 4;
+    ASSERT_GT(sheetRows, 3);
+    TestChartInfo shorter;
+    layOutTableChart(shorter, 2);
+    QList<ZVCT::Patch> onSheet;
+    for (const ZVCT::Patch& patch : chart.patches())
+        if (patch.location().page != 1 || patch.location().row < sheetRows)
+            onSheet.append(patch);
+    shorter.clearPatches();
+    shorter.setPatches(onSheet, QStringLiteral("All"));
+    table->useScene(printedScene(shorter, "shortsheet"));
+    ASSERT_EQ(railvo().currentStep(), 1);
+    const int earlierOnPage1 = readByAFormerPass(chart);
+    const QMap<int, QVector<double>> before = readingsOf(chart);
+
+    AnswersDueAtOnce together;
+    prompts.texts.clear();
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 1;
+    });
+    client.tick();
+    settle();
+
+    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
+        QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
+                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
+    EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
+    picture(page, "measure-railvo-row-without-patches.png");
+
+    // The chart's own sheet on the table: read whole.
+    table->useScene(printedScene(chart, "shortsheet"));
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
+    });
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
+    page.hide();
+    table->unplug();
+    settle();
+}
+
 // Another layout's sheet of the same title on the table, its rows streamed: while the colour
 // question stands the table sends the sheet's other rows (and, on a sheet shorter than the layout,
 // fails on the row it has not). Cancel stops the table at once; none of the sheet's readings stay,
