@@ -553,8 +553,18 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 chart->patches()[i].addMeasuredColor(
                     eIlluminationM2, new ZVCT::LabColorValue(20 + i % 70, 1, -2, kZVIlluminantD50, kZVObserver2Degree));
             chart->updateSelectedMeasurementCondition();
-            const std::string printedSheet = sheetText(SceneAsks::sheetAsLaid(*chart, 1));
+            // The first sheet's patches as the Measurement page lays them out when it shows.
+            const auto firstSheet = [&factory] {
+                MeasurementModel* measurement = factory.getMeasurementModel();
+                if (!measurement || !measurement->testChartInfo())
+                    return std::string();
+                measurement->updateChartLayout();
+                measurement->updateView(false);
+                return sheetText(SceneAsks::sheetAsLaid(*measurement->testChartInfo(), 1));
+            };
+            const std::string printedSheet = firstSheet();
             ASSERT_FALSE(printedSheet.empty());
+            ASSERT_EQ(printedSheet.find("-1"), std::string::npos) << "a patch without its place";
             std::cout << space.name << " laid out: " << laidOut << std::endl;
 
             OneFile files;
@@ -589,9 +599,9 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 EXPECT_EQ(layoutOf(*chart), laidOut);
             }
             EXPECT_EQ(chart->titleString(), QFileInfo(files.answer).completeBaseName());
-            // Named otherwise, its first page is still the sheet printed: the simulated
-            // instruments find it by the patches on it.
-            EXPECT_EQ(sheetText(SceneAsks::sheetAsLaid(*chart, 1)), printedSheet);
+            // Named otherwise, its first page as the Measurement page lays it out is still the
+            // sheet printed: the simulated instruments find it by the patches on it.
+            EXPECT_EQ(firstSheet(), printedSheet);
         }
     }
 }
