@@ -7,18 +7,24 @@
 #include "ColorValue.h"
 #include "Patch.h"
 #include "TestChartInfo.h"
+#include "WorkflowModel.h"
 
 namespace SceneAsks {
 
 QVector<Host::ScenePatchPlace> sheetAsLaid(const TestChartInfo& chart, int page)
 {
+    // A chart of the user's own, printed elsewhere, is known by its grid alone: its patches hold a
+    // stand-in colour, not what was printed.
+    const bool placesAlone = WorkflowModel::getCurrentWorkflowType() == eWorkflowMeasureChart;
     QVector<Host::ScenePatchPlace> laid;
     for (const ZVCT::Patch& patch : chart.patches()) {
         ZVCT::ColorValue* target = nullptr;
         if (std::max(1, patch.location().page) != page || !patch.targetColor(target) || !target)
             continue;
         Host::ScenePatchPlace place { page, patch.location().row, patch.location().column, target->coordinates() };
-        if (target->colorSpace() == kZVColorSpaceRGB)
+        if (placesAlone)
+            place.values.clear();
+        else if (target->colorSpace() == kZVColorSpaceRGB)
             for (double& v : place.values)
                 v /= 2.55;
         laid.append(place);

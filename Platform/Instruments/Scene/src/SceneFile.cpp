@@ -568,6 +568,8 @@ const SceneChart* Scene::sheetOf(const std::vector<ScenePatch>& laid, int& page)
         if (!places.emplace(std::make_pair(patch.row, patch.column), &patch).second)
             return nullptr; // two patches in one place: no sheet was printed so
     const auto samePrint = [](const ScenePatch& a, const ScenePatch& b) {
+        if (a.values.empty())
+            return true;
         if (a.values.size() != b.values.size())
             return false;
         for (size_t c = 0; c < a.values.size(); ++c)

@@ -689,7 +689,8 @@ TEST(SceneFile, ARefusedChangeLeavesTheSceneAsItWas)
 
 // A printed sheet is found by what was printed on it: the same places on the sheet with device
 // values within the tolerance, whatever page the ask says and in whatever order; the chart placed
-// last first. A patch more or less, one moved or one of another colour is another print.
+// last first; a page whose colours are not known by its places alone. A patch more or less, one
+// moved or one of another colour is another print.
 TEST(SceneFile, APrintedSheetIsFoundByThePatchesOnIt)
 {
     Scene scene;
@@ -733,6 +734,13 @@ TEST(SceneFile, APrintedSheetIsFoundByThePatchesOnIt)
         { "another space's values", moved(first, [](std::vector<ScenePatch>& p) { p[0].values.pop_back(); }), nullptr,
             0 },
         { "nothing laid", {}, nullptr, 0 },
+        { "the first sheet's places alone, of colours not known",
+            moved(first,
+                [](std::vector<ScenePatch>& p) {
+                    for (ScenePatch& patch : p)
+                        patch.values.clear();
+                }),
+            "Printed", 1 },
         { "the other chart", { { 3, 0, 0, { 50.2, 50, 50, 49.8 } } }, "Another", 1 },
     };
     for (const auto& c : cases) {

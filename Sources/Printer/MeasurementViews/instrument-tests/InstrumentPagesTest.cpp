@@ -3430,6 +3430,9 @@ TEST_F(InstrumentPagesTest, AnObcWorkflowRefusesAnInstrumentWithoutM0AndM2Before
         simulated.setFollowsAsks(true);
         simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
         InstrumentClient& client = *m_clients.back();
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         simulated.plug();
@@ -3646,6 +3649,9 @@ TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor
         chart.clearMeasurements();
         layOutHandHeldChart(chart, 36);
         chart.setTitleString(QStringLiteral("Calibration chart"));
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         SimulatedInstrument& handHeld = instrument(

@@ -165,8 +165,9 @@ struct Scene {
     // Replaces a chart of the same name; the placed chart becomes the last one.
     void placeChart(SceneChart chart);
     // The chart with a sheet printed with exactly the patches laid (the same places on the sheet,
-    // each device value within kSamePrintTolerance; their page fields are not looked at), the chart
-    // placed last first; page gives that sheet's page. Null when no sheet holds them (page unchanged).
+    // each device value within kSamePrintTolerance; a laid patch without values by its place alone;
+    // their page fields are not looked at), the chart placed last first; page gives that sheet's
+    // page. Null when no sheet holds them (page unchanged).
     const SceneChart* sheetOf(const std::vector<ScenePatch>& laid, int& page) const;
 };
 
