@@ -57,9 +57,6 @@ int filterType(int condition)
 // A measurement of part of the chart names the patches it holds under its id with this suffix,
 // in ascending ranges ("0-688,700,702-710"); one of every patch names none, as files always did.
 const QString kMeasuredPatchesSuffix = QStringLiteral("_Patches");
-// The title the chart's sheets lie under in the scene; older files carry it as the chart's title.
-const QString kSheetTitleKey = QStringLiteral("SheetTitle");
-const QString kTitleKey = QStringLiteral("TitleString");
 // A patch number of that list has at most this many digits (an int).
 constexpr int kMaxPatchIndexDigits = 10;
 
@@ -358,11 +355,7 @@ bool Cxf3MeasurementFile1_1::load(TestChartInfo& chart, int workflowType)
         return false;
     if (!loadAttributes(chart))
         return false;
-    // Named after the file; the sheets printed before still lie under the title they were printed
-    // under, which the file carries (older files as the chart's title).
-    const QString sheet = attributeMap.value(kSheetTitleKey, attributeMap.value(kTitleKey));
     chart.setTitleString(m_name);
-    chart.setSheetTitle(sheet == m_name ? QString() : sheet);
     return true;
 }
 
@@ -562,7 +555,6 @@ bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QS
         patchList = chart.patches();
         lenientRead = true;
         QMap<QString, QString> own = chart.toAttributeMap();
-        own.insert(kSheetTitleKey, chart.sheetTitle());
         model->chartHeader(own);
         QMap<QString, QString> merged = attributes;
         for (auto it = own.constBegin(); it != own.constEnd(); ++it)
@@ -657,7 +649,6 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
                                 .arg(status));
     }
     QMap<QString, QString> merged = chart.toAttributeMap();
-    merged.insert(kSheetTitleKey, chart.sheetTitle());
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         merged.insert(it.key(), it.value());
     if (!addCustomAttributes(merged))

@@ -1004,12 +1004,8 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
-    if (m_model) {
+    if (m_model)
         m_model->notePrinted();
-        // The new sheets lie under the chart's own title.
-        if (TestChartInfo* chart = m_model->testChartInfo())
-            chart->setSheetTitle(QString());
-    }
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 

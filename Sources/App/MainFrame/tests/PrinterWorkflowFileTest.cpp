@@ -123,6 +123,19 @@ std::string layoutOf(const TestChartInfo& chart)
         .toStdString();
 }
 
+// A sheet's patches as laid, one "row,column: values" each, to the fourth decimal.
+std::string sheetText(const QVector<Host::ScenePatchPlace>& sheet)
+{
+    QStringList patches;
+    for (const Host::ScenePatchPlace& patch : sheet) {
+        QStringList values;
+        for (double v : patch.values)
+            values << QString::number(v, 'f', 4);
+        patches << QStringLiteral("%1,%2: %3").arg(patch.row).arg(patch.column).arg(values.join(' '));
+    }
+    return patches.join('\n').toStdString();
+}
+
 } // namespace
 
 TEST_F(MainFrameTest, APrinterWorkflowSavedAndLoadedThroughTheWindowComesBack)
@@ -500,7 +513,8 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
 // A chart laid out on the Test Chart step for the scanning table, landscape, printed, then saved in
 // its workflow file and opened again, RGB and CMYK: it comes back with the layout it was printed
 // in (orientation, pages, rows, columns, the page size) and, though the chart is named after the
-// file again, the simulated instruments look for its sheets under the title they were printed under.
+// file, its first page holds the patches printed on its sheet, where the simulated instruments
+// find it.
 TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
 {
     PrinterWindowModels models(&wrapper);
@@ -556,8 +570,18 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 chart->patches()[i].addMeasuredColor(
                     eIlluminationM2, new ZVCT::LabColorValue(20 + i % 70, 1, -2, kZVIlluminantD50, kZVObserver2Degree));
             chart->updateSelectedMeasurementCondition();
-            const QString printedTitle = chart->titleString();
-            ASSERT_FALSE(printedTitle.isEmpty());
+            // The first sheet's patches as the Measurement page lays them out when it shows.
+            const auto firstSheet = [&factory] {
+                MeasurementModel* measurement = factory.getMeasurementModel();
+                if (!measurement || !measurement->testChartInfo())
+                    return std::string();
+                measurement->updateChartLayout();
+                measurement->updateView(false);
+                return sheetText(SceneAsks::sheetAsLaid(*measurement->testChartInfo(), 1));
+            };
+            const std::string printedSheet = firstSheet();
+            ASSERT_FALSE(printedSheet.empty());
+            ASSERT_EQ(printedSheet.find("-1"), std::string::npos) << "a patch without its place";
             std::cout << space.name << " laid out: " << laidOut << std::endl;
 
             OneFile files;
@@ -592,12 +616,9 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 EXPECT_EQ(layoutOf(*chart), laidOut);
             }
             EXPECT_EQ(chart->titleString(), QFileInfo(files.answer).completeBaseName());
-            EXPECT_EQ(chart->sheetTitle(), printedTitle);
-            EXPECT_EQ(SceneAsks::missingChartText("Railvo", chart).toStdString(),
-                QStringLiteral("The chart \"%1\" is not on the Railvo: the simulated instruments measure a chart "
-                               "once it is printed or saved on its Test Chart or Wedge Layout step.")
-                    .arg(printedTitle)
-                    .toStdString());
+            // Named otherwise, its first page as the Measurement page lays it out is still the
+            // sheet printed: the simulated instruments find it by the patches on it.
+            EXPECT_EQ(firstSheet(), printedSheet);
         }
     }
 }

@@ -3178,27 +3178,44 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
         });
 }
 
-// A chart opened from its workflow file is named after the file, but its sheets lie in the scene
-// under the title they were printed under: the table is asked for that title and measures the
-// chart. Before, it was asked for the file's name and said the chart was not on it.
+// A chart opened from its workflow file is named after the file, while its sheets lie in the scene
+// under the title they were printed under; or it is named as another chart printed since. The table
+// is asked for the sheet printed with the page's patches and measures it, never the other chart's.
+// Before, the user's file carried the printed title for the scene, and a title naming another chart
+// had the table measure that chart's sheet.
 TEST_F(InstrumentPagesTest, AChartOpenedFromItsFileIsMeasuredAsItWasPrinted)
 {
-    measureOnTheTable(
-        QStringLiteral("Chart 2033 Patches"), "/sim/opened/railvo",
-        [&] {
-            // Opened from "w1-cmyk-ink320.pwxf".
-            chart.setTitleString(QStringLiteral("w1-cmyk-ink320"));
-            chart.setSheetTitle(QStringLiteral("Chart 2033 Patches"));
-        },
-        [&](TablePage& page, Instruments::SimulatedRailvo&, InstrumentClient&) {
-            const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
-            ASSERT_TRUE(last.has_value());
-            EXPECT_EQ(last->chart, "Chart 2033 Patches");
-            for (const ZVCT::Patch& patch : chart.patches())
-                ASSERT_FALSE(patch.measuredColors().isEmpty());
-            page.hide();
-            settle();
-        });
+    const struct {
+        const char* name;
+        const char* path;
+        bool anotherChartOfThatName;
+    } cases[] = { { "named after its file", "/sim/opened/railvo", false },
+        { "named as another chart printed since", "/sim/opened-other/railvo", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString opened = QStringLiteral("w1-cmyk-ink320");
+        measureOnTheTable(
+            QStringLiteral("Chart 2033 Patches"), c.path,
+            [&] {
+                chart.setTitleString(opened);
+                if (c.anotherChartOfThatName) {
+                    ASSERT_TRUE(Host::HostScene::placeChart(opened, QStringLiteral("CMYK"),
+                        { { 1, 0, 0, { 100, 100, 0, 0 } }, { 1, 0, 1, { 0, 100, 100, 0 } } }));
+                }
+            },
+            [&](TablePage& page, Instruments::SimulatedRailvo& table, InstrumentClient&) {
+                const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+                ASSERT_TRUE(last.has_value());
+                EXPECT_EQ(last->chart, "Chart 2033 Patches");
+                int measured = 0;
+                EXPECT_LT(worstDifference(chart, referenceLab(chart), measured), 0.05);
+                EXPECT_EQ(measured, chart.patches().size());
+                page.hide();
+                table.unplug();
+                settle();
+            });
+        chart.clearPatches();
+    }
 }
 
 TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
@@ -3287,9 +3304,11 @@ int readingsInOtherConditions(const TestChartInfo& chart, eIlluminationMode cond
 
 } // namespace
 
-// Nothing printed, or only another chart: the hand-held, the scanning table and the sheet reader
-// are asked for the page's chart by its title, measure nothing of the other chart, and the page
-// says the chart is not on the instrument. Before, the hand read the last chart in the scene.
+// Nothing printed, or only another chart, also one under the page's title: the hand-held, the
+// scanning table and the sheet reader are asked for the sheet printed with the page's patches,
+// which the scene does not hold, measure nothing of the other chart, and the page says the chart is
+// not on the instrument. Before, the hand read the last chart in the scene, and then any chart
+// printed under the page's title.
 TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
 {
     enum class Kind { HandHeld, Table, Reader };
@@ -3300,9 +3319,12 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
     };
     const Case cases[] = { { "hand-held, nothing printed", Kind::HandHeld, "" },
         { "hand-held, another chart printed", Kind::HandHeld, "RGB chart" },
+        { "hand-held, another chart printed under the page's title", Kind::HandHeld, "CMYK chart" },
         { "table, nothing printed", Kind::Table, "" }, { "table, another chart printed", Kind::Table, "RGB chart" },
+        { "table, another chart printed under the page's title", Kind::Table, "CMYK chart" },
         { "reader, nothing printed", Kind::Reader, "" },
-        { "reader, another chart printed", Kind::Reader, "RGB chart" } };
+        { "reader, another chart printed", Kind::Reader, "RGB chart" },
+        { "reader, another chart printed under the page's title", Kind::Reader, "CMYK chart" } };
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -3364,7 +3386,7 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
             << ui._messageLabel->text().toStdString();
         const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
         ASSERT_TRUE(last.has_value());
-        EXPECT_EQ(last->chart, "CMYK chart") << "asked by the page's title";
+        EXPECT_EQ(last->chart, "") << "no printed sheet holds the page's patches";
         for (int i = 0; i < 10; ++i) {
             client.tick();
             settle();
@@ -3485,6 +3507,9 @@ TEST_F(InstrumentPagesTest, AnObcWorkflowRefusesAnInstrumentWithoutM0AndM2Before
         simulated.setFollowsAsks(true);
         simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
         InstrumentClient& client = *m_clients.back();
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         simulated.plug();
@@ -3701,6 +3726,9 @@ TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor
         chart.clearMeasurements();
         layOutHandHeldChart(chart, 36);
         chart.setTitleString(QStringLiteral("Calibration chart"));
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         SimulatedInstrument& handHeld = instrument(
