@@ -161,6 +161,9 @@ void DisplayDDCPageView::startDDC()
     m_cancelButton->setEnabled(true);
     m_cancelButton->show();
     setFocus(Qt::OtherFocusReason);
+    // Without a window manager no window has the X focus: the keys (Escape, Ctrl+Q) come here only
+    // by a grab, as on the run's other pages.
+    grabKeyboard();
 
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (controller)
@@ -376,6 +379,8 @@ void DisplayDDCPageView::paintEvent(QPaintEvent*)
 
 void DisplayDDCPageView::hideEvent(QHideEvent* event)
 {
+    // However the page goes, the keyboard goes back.
+    releaseKeyboard();
     setCursor(Qt::ArrowCursor);
     BaseDeviceView::hideEvent(event);
 }
