@@ -160,9 +160,10 @@ void DisplayDDCPageView::startDDC()
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->show();
+    // Without a window manager no window has the X focus: the page takes it once the server shows
+    // it, and holds the keys (Escape, Ctrl+Q) by a grab, as the run's other pages do.
+    activateWindow();
     setFocus(Qt::OtherFocusReason);
-    // Without a window manager no window has the X focus: the keys (Escape, Ctrl+Q) come here only
-    // by a grab, as on the run's other pages.
     grabKeyboard();
 
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;

@@ -92,8 +92,11 @@ bool confirm(QWidget* parent)
     }
     if (answer != QMessageBox::Yes) {
         displayLog()->info(QStringLiteral("The user stays in the run rather than quit."));
-        if (grabber && grabber->isVisible())
+        if (grabber && grabber->isVisible()) {
+            // The box's close gave the focus to the window under it.
+            grabber->activateWindow();
             grabber->grabKeyboard();
+        }
         return false;
     }
     return true;
