@@ -106,6 +106,8 @@ void BM_ChartReaderControllerDualScan(benchmark::State& state)
     pumpUntil([&] { return controller->currentStep() == 300; });
     for (auto _ : state) {
         listener.measurements = 0;
+        // The read sheet comes out: the next goes in.
+        reader->insertChart("bench");
         controller->setCurrentStep(303, false);
         controller->beginSequence(); // 4
         controller->measure();
@@ -146,6 +148,7 @@ void BM_SimulatedReaderBareScan(benchmark::State& state)
     measure.devicePath = "/sim/sheetra/bare";
     for (auto _ : state) {
         observer.responses = observer.measurements = 0;
+        reader.insertChart("bench");
         reader.handleCommand(measure);
         if (observer.measurements != kRows * kColumns)
             state.SkipWithError("the scan did not give 1,000 patches");

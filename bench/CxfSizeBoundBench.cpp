@@ -1,10 +1,12 @@
 // CxF3 files on four of the program's roads (the printer workflow file, the measurement file, the
 // display measurement file and the importing pages' colour file) against the one size bound:
-// the largest chart the program lays out (6,000 CMYK patches in M0, M1 and M2, the conditions the
-// measurement file writer takes, at 36 bands, as it leaves them), which every road reads; 10^6
-// Measurement objects of one XYZ each (some 220 MB), which every road refuses by its size; and
-// three files exactly at the bound: the same XYZ objects (more colours than the engine takes),
-// spectral objects (fewer), and empty elements, the most nodes a text of that size can hold. Each
+// the largest chart the program takes (kZVCxf3LargestChartPatches eight-ink patches in M0, M1 and
+// M2, the conditions the measurement file writer takes, at 36 bands, as it leaves them), written
+// through the measurement file and the printer workflow file and read back by each; the largest
+// generated chart (6,000 CMYK patches); 10^6 Measurement objects of one XYZ each (some 220 MB),
+// which every road refuses by its size; and four files exactly at the bound: the same XYZ objects
+// (more colours than the engine takes), spectral objects (fewer), empty elements, the most nodes a
+// text of that size can hold, and one element of as many attributes as the engine takes. Each
 // case's peak is taken in a child of its own (childPeakGrowthMiB); the bar is 2 s and 400 MB for
 // the refusals and under 1 GB at the bound.
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
+#include "ExtraInkColorValues.h"
 #include "LightingInfo.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
@@ -55,16 +58,21 @@ QTemporaryDir& scratch()
     return folder;
 }
 
-constexpr int kLargestChart = 6000;
+constexpr int kLargestGenerated = kZVCxf3LargestGeneratedChart;
+constexpr int kLargestChart = kZVCxf3LargestChartPatches;
 
-QList<ZVCT::Patch> chartPatches(int n)
+// CMYK, or eight inks for the largest chart taken.
+QList<ZVCT::Patch> chartPatches(int n, bool eightInks)
 {
     QList<ZVCT::Patch> list;
     list.reserve(n);
     for (int i = 0; i < n; ++i) {
         ZVCT::Patch patch;
-        patch.addTargetColor(new ZVCT::CmykColorValue(
-            QVector<double> { double(i % 101), double((i * 7) % 101), double((i * 13) % 101), double((i * 3) % 101) }));
+        QVector<double> inks { double(i % 101), double((i * 7) % 101), double((i * 13) % 101), double((i * 3) % 101) };
+        if (eightInks)
+            inks << double((i * 5) % 100) + 0.123456789 << double((i * 11) % 101) << double((i * 17) % 101)
+                 << double((i * 19) % 101);
+        patch.addTargetColor(eightInks ? new ZVCT::EightColorValue(inks) : new ZVCT::CmykColorValue(inks));
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
             QVector<double> samples(36);
             for (int k = 0; k < 36; ++k)
@@ -80,6 +88,14 @@ QList<ZVCT::Patch> chartPatches(int n)
     return list;
 }
 
+void fillChart(TestChartInfo& chart, int n)
+{
+    const bool eightInks = n == kLargestChart;
+    chart.setColorSpace(eightInks ? TestChartColorSpaceCMYKPlus4 : TestChartColorSpaceCMYK);
+    chart.setMeasurementDevice(1);
+    chart.setPatches(chartPatches(n, eightInks), QStringLiteral("All"));
+}
+
 // The measurement file writer's file of n patches, written once per count.
 QString writtenChart(int n)
 {
@@ -87,12 +103,28 @@ QString writtenChart(int n)
     if (QFile::exists(path))
         return path;
     TestChartInfo chart;
-    chart.setColorSpace(TestChartColorSpaceCMYK);
-    chart.setMeasurementDevice(1);
-    chart.setPatches(chartPatches(n), QStringLiteral("All"));
+    fillChart(chart, n);
     std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, true, 3));
     auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(file.get());
     return writer && writer->saveChartAndWrite(chart, {}) ? path : QString();
+}
+
+// The printer workflow file of the largest chart, as the profiling pages save it.
+QString writtenWorkflow()
+{
+    const QString path = scratch().filePath(QStringLiteral("largest.pwxf"));
+    if (QFile::exists(path))
+        return path;
+    VelquorFuzz::PrinterModels& models = VelquorFuzz::printerModels();
+    fillChart(models.chart, kLargestChart);
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(int(TestChartColorSpaceCMYKPlus4));
+    LightingInfo lighting;
+    lighting.viewIlluminant = ViewingIlluminant(5000.0);
+    std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::create(path, 3));
+    const bool saved = file && file->saveWorkflow(models.chart, models.obc, settings, lighting, {});
+    models.chart.setPatches({}, QStringLiteral("All"));
+    return saved ? path : QString();
 }
 
 // A one-patch file of the writer's with one object repeated into its collection until the file
@@ -150,9 +182,42 @@ QString millionObjects()
     return grownFile(QStringLiteral("million.cxf"), kXyzObject, 1000000, 0);
 }
 
+// One element of as many attributes as the engine takes, blanks making up the bound.
+QString attributesAtBound()
+{
+    const QString path = scratch().filePath(QStringLiteral("bound-attributes.cxf"));
+    if (QFile::exists(path))
+        return path;
+    QFile small(writtenChart(1));
+    if (!small.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = small.readAll();
+    const long room = long(kZVCxf3MaximumAttributes) - long(text.count('='));
+    const QByteArray mark = "</cc:FileInformation>";
+    const int at = text.indexOf(mark);
+    if (at < 0 || room <= 0)
+        return QString();
+    QByteArray element = "<a";
+    element.reserve(int(room) * 12 + 8);
+    for (long i = 0; i < room; ++i)
+        element += " a" + QByteArray::number(qlonglong(i), 36) + "=\"\"";
+    element += "/>";
+    text.insert(at, element);
+    if (text.size() > CxfIO::kMaxFileBytes)
+        return QString();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(text);
+    out.write(QByteArray(int(CxfIO::kMaxFileBytes - text.size()), ' '));
+    return path;
+}
+
 QString atBound(int kind)
 {
     switch (kind) {
+    case 3:
+        return attributesAtBound();
     case 0:
         return grownFile(QStringLiteral("bound-xyz.cxf"), kXyzObject, 0, CxfIO::kMaxFileBytes);
     case 1:
@@ -250,12 +315,20 @@ void measure(benchmark::State& state, const QString& path, const Road& road, int
     state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
 }
 
+// range(0): 0 the largest chart taken through the measurement file, 1 through the printer workflow
+// file, 2 the largest generated chart through the measurement file.
 void BM_LargestChart(benchmark::State& state)
 {
-    state.SetLabel(kRoadNames[1]);
-    measure(state, writtenChart(kLargestChart), kRoads[1], kLargestChart);
+    static const char* const kinds[] = { "largest chart taken, measurement file",
+        "largest chart taken, printer workflow file", "largest generated chart, measurement file" };
+    state.SetLabel(kinds[state.range(0)]);
+    const int n = state.range(0) == 2 ? kLargestGenerated : kLargestChart;
+    const auto started = std::chrono::steady_clock::now();
+    const QString path = state.range(0) == 1 ? writtenWorkflow() : writtenChart(n);
+    state.counters["writeSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    measure(state, path, kRoads[state.range(0) == 1 ? 0 : 1], n);
 }
-BENCHMARK(BM_LargestChart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LargestChart)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MillionObjects(benchmark::State& state)
 {
@@ -267,11 +340,11 @@ BENCHMARK(BM_MillionObjects)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->I
 // range(0): XYZ objects, spectral objects, empty elements; range(1): the road.
 void BM_AtTheBound(benchmark::State& state)
 {
-    static const char* const kinds[] = { "XYZ objects", "spectral objects", "empty elements" };
+    static const char* const kinds[] = { "XYZ objects", "spectral objects", "empty elements", "attributes" };
     state.SetLabel(std::string(kinds[state.range(0)]) + ", " + kRoadNames[state.range(1)]);
     measure(state, atBound(int(state.range(0))), kRoads[state.range(1)], 0);
 }
-BENCHMARK(BM_AtTheBound)->ArgsProduct({ { 0, 1, 2 }, { 0, 1, 2, 3 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AtTheBound)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1, 2, 3 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -73,6 +73,8 @@ void ChartScan_SimulatedReader(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         observer.responses = observer.measurements = 0;
+        // The read sheet comes out: the next goes in.
+        reader.insertChart("bench");
         reader.handleCommand(measure);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (observer.responses != kRows || observer.measurements != kRows * kColumns)

@@ -12,9 +12,15 @@
 #   as its temporary folder and began before the entry did. What the programs, scripts and helpers
 #   make through TMPDIR (QTemporaryDir's "<application>-XXXXXX", mktemp, xvfb-run's folder, the start
 #   script's runtime folder) is never the run's there, whoever made it: such an entry is only named.
+# - An X server leaves its lock in /tmp and its socket in /tmp/.X11-unix when it is killed. Those of
+#   the run's servers count, lock or socket: the run knows them from the notes "<display>.<pid>" in
+#   $run_x_servers (VELQUOR_TEST_X_SERVERS), which the tests' X server class writes, and from a watch
+#   that notes every X server of the run it sees. Another program's X server is only named.
 # - Every process the run starts carries $run_mark in its environment (VELQUOR_TEST_RUN): one still
-#   running afterwards, or a program of the build folder, is reported and ended.
-#   leftovers_begin <build folder>   sets run_tmp and run_mark, notes /tmp as it is
+#   running afterwards, or a program of the build folder, is reported and ended. The watch names one
+#   that has no TMPDIR of its own (none, or the shared folder): what it makes in /tmp is not told apart.
+#   leftovers_begin <build folder>   sets run_tmp, run_mark and run_x_servers, notes /tmp as it is,
+#                                    starts the watch
 #                                    (VELQUOR_LEFTOVERS_SHARED_TMP in place of /tmp: for the check's test)
 #   leftovers_check                  reports and fails on what the run left, removes run_tmp
 
@@ -38,15 +44,72 @@ leftovers_begin() {
   # What the programs, helpers and scripts make through TMPDIR, named when met in /tmp.
   tmpdir_names=("velquor" "Velquor" "Tonemill" "ZVD Software Update" "zvdd-" "zv-" "kaleon-"
     "kl_cxf3_tag" "lmx-" "tk40-" "cxf3-model-" "cgats-copy-" "q5chart_" "xvfb-run.")
+  run_x_servers=$run_tmp/x-servers
+  mkdir "$run_x_servers"
+  leftovers_no_tmpdir=$run_tmp/no-tmpdir
+  : >"$leftovers_no_tmpdir"
   leftovers_before=$(mktemp "$run_tmp/before.XXXXXX")
   leftovers_listing >"$leftovers_before"
+  leftovers_watch "$$" &
+  leftovers_watch_pid=$!
+}
+
+# One look at the run's processes: each X server is noted as the run's, and each process without a
+# TMPDIR of its own is written down once.
+leftovers_look() {
+  local environ pid proc temporary exe number argument
+  while IFS= read -r environ; do
+    proc=${environ%/environ}
+    pid=${proc#/proc/}
+    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+    temporary=$(tr '\0' '\n' <"$environ" 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
+    if [[ -z "$temporary" || "${temporary%/}" == "$shared_tmp" ]] \
+      && ! grep -q "^$pid"$'\t' "$leftovers_no_tmpdir"; then
+      printf '%s\t%s\n' "$pid" "$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)" >>"$leftovers_no_tmpdir"
+    fi
+    [[ "$(basename "$exe")" == X* ]] || continue
+    number=""
+    while IFS= read -r -d '' argument; do
+      [[ "$argument" =~ ^:([0-9]+)$ ]] && number=${BASH_REMATCH[1]}
+    done <"$proc/cmdline"
+    [[ -n "$number" && ! -e "$run_x_servers/$number.$pid" ]] && : >"$run_x_servers/$number.$pid"
+  done < <(grep -lzxF "VELQUOR_TEST_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null)
+  return 0
+}
+
+# Looks every half second while the run goes on; ends with the shell that started it.
+leftovers_watch() {
+  local parent=$1
+  trap 'exit 0' TERM
+  while kill -0 "$parent" 2>/dev/null; do
+    leftovers_look
+    sleep 0.5
+  done
 }
 
 leftovers_listing() {
   local folder
-  for folder in "$shared_tmp" ${outer_tmp:+"$outer_tmp"}; do
+  for folder in "$shared_tmp" "$shared_tmp/.X11-unix" ${outer_tmp:+"$outer_tmp"}; do
     [[ -d "$folder" ]] && find "$folder" -mindepth 1 -maxdepth 1 -printf '%h\t%f\n'
   done | LC_ALL=C sort
+}
+
+# Whether the X server of display $1 that left $2 was the run's: a note of the display whose process is
+# gone, with the lock's pid when the entry is a lock; a socket is made before its note.
+leftovers_x_ours() {
+  local number=$1 left=$2 pid note
+  if [[ "$left" == *-lock ]]; then
+    pid=$(tr -dc '0-9' <"$left" 2>/dev/null || true)
+    [[ -n "$pid" && -e "$run_x_servers/$number.$pid" && ! -e "/proc/$pid" ]]
+    return
+  fi
+  for note in "$run_x_servers/$number".*; do
+    [[ -e "$note" ]] || continue
+    pid=${note##*.}
+    [[ -e "/proc/$pid" ]] && continue
+    (($(stat -c %Y "$left" 2>/dev/null || echo 0) <= $(stat -c %Y "$note"))) && return 0
+  done
+  return 1
 }
 
 # Whether the process is of this run: its mark in its environment, or its program in the build folder.
@@ -103,12 +166,18 @@ leftovers_other_maker() {
 
 leftovers_ours() {
   local entry=$1 folder=$2 name pid made
-  if [[ "$entry" =~ ^\.X([0-9]+)-lock$ ]]; then
+  if [[ ( "$folder" == "$shared_tmp" && "$entry" =~ ^\.X([0-9]+)-lock$ )
+    || ( "$folder" == "$shared_tmp/.X11-unix" && "$entry" =~ ^X([0-9]+)$ ) ]]; then
+    leftovers_x_ours "${BASH_REMATCH[1]}" "$folder/$entry" && return 0
+    # A server of the run that still runs is reported with the processes.
+    compgen -G "$run_x_servers/${BASH_REMATCH[1]}.*" >/dev/null && return 1
     pid=$(tr -dc '0-9' <"$folder/$entry" 2>/dev/null || true)
-    # Another user's server cannot be signalled, but it runs: only a server that is gone counts.
-    [[ -z "$pid" || ! -e "/proc/$pid" ]]
-    return
+    # A server that still runs, another user's too, has left nothing yet.
+    [[ "$entry" == *-lock && -n "$pid" && -e "/proc/$pid" ]] && return 1
+    echo "test: not counted, the X server of a program outside the run: $folder/$entry" >&2
+    return 1
   fi
+  [[ "$folder" == "$shared_tmp/.X11-unix" ]] && return 1
   # Each build folder has a short folder of its own; another build's belongs to its run.
   if [[ "$entry" == velquor-test-* ]]; then
     [[ "$folder/$entry" == "$short_root" ]]
@@ -140,7 +209,13 @@ leftovers_ours() {
 }
 
 leftovers_check() {
-  local failed=0 after folder entry pids pid waited
+  local failed=0 after folder entry pids pid waited command
+  kill -TERM "$leftovers_watch_pid" 2>/dev/null || true
+  wait "$leftovers_watch_pid" 2>/dev/null || true
+  leftovers_look
+  while IFS=$'\t' read -r pid command; do
+    echo "test: a process of the run had no TMPDIR of its own, so what it made in $shared_tmp is not told apart: $pid $command" >&2
+  done <"$leftovers_no_tmpdir"
   after=$(mktemp "$run_tmp/after.XXXXXX")
   leftovers_listing >"$after"
   while IFS=$'\t' read -r folder entry; do
@@ -152,7 +227,8 @@ leftovers_check() {
   while IFS= read -r entry; do
     echo "test: left behind by the tests in the run's temporary folder: $entry" >&2
     failed=1
-  done < <(find "$run_tmp" -mindepth 1 -maxdepth 1 -not -name 'before.*' -not -name 'after.*')
+  done < <(find "$run_tmp" -mindepth 1 -maxdepth 1 -not -name 'before.*' -not -name 'after.*' \
+    -not -name x-servers -not -name no-tmpdir)
   # A process the last tests ended may take a moment to go (an X server after xvfb-run's kill).
   for waited in $(seq 20); do
     pids=$(leftovers_run_processes)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSave/PlainFile.h"
 #include "Host/DisplayActivation.h"
 #include "Host/HostDisplays.h"
 
@@ -90,10 +91,12 @@ int main(int argc, char** argv)
     if (error)
         return kFailed;
 
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
+    // Through the plain-file door, within the engine's bound for a profile: a FIFO or a device is
+    // refused at once.
+    std::string read;
+    if (filesave::readPlainFile(path, std::size_t(256) << 20, read) != filesave::PlainRead::Read)
         return kFailed;
+    const std::vector<uint8_t> bytes(read.begin(), read.end());
     const std::unique_ptr<void, ProfileClose> profile(
         bytes.empty() ? nullptr : cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
     if (!profile || cmsGetDeviceClass(profile.get()) != cmsSigDisplayClass

@@ -2,10 +2,12 @@
 // left in the run's short folder in /tmp (a test killed on its timeout cannot remove its own) and
 // the folder with it, reporting every name and failing, since a test that ends on its own leaves
 // nothing there; another run's folder beside it, in the same build's short folder, is not touched.
-// It also removes the locks and sockets of X servers started since the run began whose server is
-// gone (ctest's kill on a timeout ends an Xvfb before it can remove them).
+// It also removes the locks and sockets of the run's X servers whose server is gone (ctest's kill on
+// a timeout ends an Xvfb before it can remove them): those noted in $VELQUOR_TEST_X_SERVERS
+// ("<display>.<pid>", as scripts/test runs the tests), else those started since the run began.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,37 @@ void removeStaleXServers(const struct stat& start)
             std::fprintf(stderr, "removed the socket of a gone X server: %s\n", socket.c_str());
         if (::unlink(entry.path().c_str()) == 0)
             std::fprintf(stderr, "removed the lock of a gone X server: %s\n", entry.path().c_str());
+    }
+}
+
+bool processGone(long pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A server's socket is made before its note, so one changed after the note is another server's.
+void removeNotedXServers(const std::string& notes)
+{
+    static const std::regex noteName(R"(([0-9]+)\.([0-9]+))");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(notes, error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch note;
+        if (!std::regex_match(name, note, noteName) || !processGone(std::stol(note[2].str())))
+            continue;
+        struct stat noted {};
+        if (::lstat(entry.path().c_str(), &noted) != 0)
+            continue;
+        const std::string lock = "/tmp/.X" + note[1].str() + "-lock";
+        std::ifstream in(lock);
+        long holder = 0;
+        if (in >> holder && holder == std::stol(note[2].str()) && ::unlink(lock.c_str()) == 0)
+            std::fprintf(stderr, "removed the lock of a gone X server: %s\n", lock.c_str());
+        const std::string socket = "/tmp/.X11-unix/X" + note[1].str();
+        struct stat status {};
+        if (::lstat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)
+            && status.st_mtim.tv_sec <= noted.st_mtim.tv_sec && ::unlink(socket.c_str()) == 0)
+            std::fprintf(stderr, "removed the socket of a gone X server: %s\n", socket.c_str());
     }
 }
 
@@ -111,8 +144,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s start|clean <stamp file>\n", argv[0]);
         return 2;
     }
+    const char* notes = std::getenv("VELQUOR_TEST_X_SERVERS");
     struct stat start {};
-    if (::stat(stamp.c_str(), &start) == 0)
+    if (notes && *notes)
+        removeNotedXServers(notes);
+    else if (::stat(stamp.c_str(), &start) == 0)
         removeStaleXServers(start);
     return cleanShortRoot();
 }

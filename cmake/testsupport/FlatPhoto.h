@@ -1,7 +1,7 @@
 // A camera-sized photo written row by row, so it is never held whole: the left half one colour, the
-// right half another, with an sRGB profile embedded. As 8-bit or 16-bit PNG (libpng), JPEG
-// (libjpeg: baseline, progressive, or baseline with one scan per component) or LZW TIFF (libtiff). Link PNG::PNG,
-// JPEG::JPEG, TIFF::TIFF and lcms2.
+// right half another (with grain or noise on them where asked), with an sRGB profile embedded. As
+// 8-bit or 16-bit PNG (libpng), JPEG (libjpeg: baseline, progressive, or baseline with one scan per
+// component; colour or grey) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
 #pragma once
 
 #include <jpeglib.h>
@@ -28,8 +28,11 @@ struct FlatPhoto {
     bool fullChroma = false; // a JPEG's colour at full resolution (4:4:4), not halved each way
     bool arithmetic = false; // a JPEG's data arithmetic-coded, not Huffman-coded
     int restartRows = 0; // a JPEG's restart interval in MCU rows, 0 for none
+    int restartMcus = 0; // or in MCUs, where restartRows is 0
+    bool grey = false; // a JPEG of one grey component, the luma of the colours
     std::vector<jpeg_scan_info> scans; // a JPEG's own scans, in place of its layout's
     int grain = 0; // each column's samples moved by up to this, so that a JPEG's data are dense
+    int noise = 0; // each sample moved by up to this, a different amount in every row
 };
 
 inline std::vector<std::uint8_t> srgbProfileBytes()
@@ -47,7 +50,7 @@ inline std::vector<std::uint8_t> srgbProfileBytes()
 }
 
 // One row of samples at depth 8 or 16 (16-bit samples big-endian, as PNG stores them, when bigEndian).
-inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth, bool bigEndian)
+inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth, bool bigEndian, int y = 0)
 {
     const std::size_t bytes = std::size_t(depth / 8);
     std::vector<std::uint8_t> row(std::size_t(photo.width) * 3 * bytes);
@@ -58,7 +61,11 @@ inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth,
                 ? int((std::uint32_t(x) * 2654435761u + std::uint32_t(s) * 40503u) >> 24) % (2 * photo.grain + 1)
                     - photo.grain
                 : 0;
-            const std::uint8_t v = std::uint8_t(std::clamp(flat + grain, 0, 255));
+            const std::uint32_t seed = (std::uint32_t(y) * 40503u + std::uint32_t(x)) * 3u + std::uint32_t(s);
+            const int noise = photo.noise
+                ? int((seed * 2654435761u ^ (seed >> 7) * 2246822519u) >> 24) % (2 * photo.noise + 1) - photo.noise
+                : 0;
+            const std::uint8_t v = std::uint8_t(std::clamp(flat + grain + noise, 0, 255));
             std::uint8_t* at = row.data() + (std::size_t(x) * 3 + std::size_t(s)) * bytes;
             if (depth == 8) {
                 at[0] = v;
@@ -74,6 +81,12 @@ inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth,
             }
         }
     return row;
+}
+
+// The luma a JPEG's encoder gives the colour.
+inline std::uint8_t greyOf(const std::uint8_t* rgb)
+{
+    return std::uint8_t((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
 }
 
 namespace detail {
@@ -120,8 +133,8 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
     jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = JDIMENSION(photo.width);
     cinfo.image_height = JDIMENSION(photo.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = photo.grey ? 1 : 3;
+    cinfo.in_color_space = photo.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
     if (photo.fullChroma)
@@ -129,6 +142,7 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     cinfo.arith_code = photo.arithmetic ? TRUE : FALSE;
     cinfo.restart_in_rows = photo.restartRows;
+    cinfo.restart_interval = photo.restartRows ? 0u : unsigned(photo.restartMcus);
     if (layout == 1)
         jpeg_simple_progression(&cinfo);
     jpeg_scan_info scans[3] {};
@@ -148,9 +162,16 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
     }
     jpeg_start_compress(&cinfo, TRUE);
     jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));
-    JSAMPROW rows[1] = { row.data() };
-    while (cinfo.next_scanline < cinfo.image_height)
+    std::vector<std::uint8_t> grey(photo.grey ? std::size_t(photo.width) : 0);
+    JSAMPROW rows[1] = { photo.grey ? grey.data() : row.data() };
+    while (cinfo.next_scanline < cinfo.image_height) {
+        if (photo.noise)
+            row = flatPhotoRow(photo, 8, true, int(cinfo.next_scanline));
+        for (std::size_t x = 0; x < grey.size(); ++x)
+            grey[x] = greyOf(row.data() + x * 3);
+        rows[0] = photo.grey ? grey.data() : row.data();
         jpeg_write_scanlines(&cinfo, rows, 1);
+    }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return std::fclose(file) == 0;

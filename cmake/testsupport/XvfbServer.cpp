@@ -1,7 +1,12 @@
 #include "XvfbServer.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,11 +16,26 @@ XvfbServer::~XvfbServer()
 {
     if (m_server.state() == QProcess::NotRunning)
         return;
+    // Ended so, the server removes its socket itself.
     m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
+    if (!m_server.waitForFinished(5000))
+        killAndRemoveSocket();
+}
+
+void XvfbServer::kill()
+{
+    if (m_server.state() != QProcess::NotRunning)
+        killAndRemoveSocket();
+}
+
+void XvfbServer::killAndRemoveSocket()
+{
+    m_server.kill();
+    m_server.waitForFinished(10000);
+    struct stat status {};
+    if (m_socketInode != 0 && ::lstat(QFile::encodeName(m_socketPath).constData(), &status) == 0
+        && quint64(status.st_dev) == m_socketDevice && quint64(status.st_ino) == m_socketInode)
+        ::unlink(QFile::encodeName(m_socketPath).constData());
 }
 
 bool XvfbServer::start(QString* why, const QStringList& extraArguments)
@@ -37,7 +57,23 @@ bool XvfbServer::start(QString* why, const QStringList& extraArguments)
             return false;
         }
     }
-    m_displayName = QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    m_displayName = QStringLiteral(":") + number;
+    // -displayfd makes a socket and no lock.
+    m_socketPath = QStringLiteral("/tmp/.X11-unix/X") + number;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+        m_socketDevice = quint64(status.st_dev);
+        m_socketInode = quint64(status.st_ino);
+    }
+    // scripts/test counts what the run's X servers leave: it learns of each from a note "<display>.<pid>".
+    const QByteArray notes = qgetenv("VELQUOR_TEST_X_SERVERS");
+    if (!notes.isEmpty()) {
+        QFile note(QFile::decodeName(notes) + QLatin1Char('/') + number + QLatin1Char('.')
+            + QString::number(m_server.processId()));
+        if (!note.open(QIODevice::WriteOnly))
+            qWarning("XvfbServer: the run's note of display %s could not be written", qPrintable(number));
+    }
     return true;
 }
 

@@ -24,12 +24,9 @@ public:
     bool start(QString* why, const QStringList& extraArguments = {});
     // ":<n>", for XOpenDisplay and $DISPLAY.
     QString displayName() const { return m_displayName; }
-    // Kills the server, as a crash or a lost forwarded display ends it for its clients; waits for its end.
-    void kill()
-    {
-        m_server.kill();
-        m_server.waitForFinished(10000);
-    }
+    // Kills the server, as a crash or a lost forwarded display ends it for its clients; waits for its
+    // end and removes the socket it cannot remove itself.
+    void kill();
 
     // Sets the EDID property of the output (an empty one deletes it) and, when asked, makes it the
     // primary output. False when the server or the output is not there.
@@ -39,8 +36,15 @@ public:
     bool crtcGamma(const QString& outputName, std::array<std::vector<uint16_t>, 3>& ramp) const;
 
 private:
+    void killAndRemoveSocket();
+
     QProcess m_server;
     QString m_displayName;
+    // The socket the server made, known by its inode: after a kill only that file is removed, not
+    // one another server has made at the same name since.
+    QString m_socketPath;
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
 };
 
 #endif

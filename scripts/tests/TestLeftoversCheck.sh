@@ -61,7 +61,8 @@ check() {
     for program in Velquor Tonemill; do
       while [[ ! -e "$work/made-$program" ]]; do sleep 0.05; done
     done
-    env TMPDIR="$run_tmp" VELQUOR_TEST_RUN="$run_mark" WORK="$work" bash -c "$tests"
+    env TMPDIR="$run_tmp" VELQUOR_TEST_RUN="$run_mark" VELQUOR_TEST_X_SERVERS="$run_x_servers" WORK="$work" \
+      bash -c "$tests"
     leftovers_check
   ) >"$work/check-$name" 2>&1
 }
@@ -172,6 +173,49 @@ grep -qF "left behind by the tests: $(cat "$work/made-test")" "$work/check-after
 grep -qF "left behind by the tests: $(cat "$work/made-run")" "$work/check-after-others" \
   && fail "[after-others] the program's folder is counted: $(cat "$work/check-after-others")"
 rm -rf -- "$(cat "$work/made-run")" "$(cat "$work/made-test")"
+
+# X servers killed during the run, each leaving what a killed server leaves: one of the tests' X server
+# class (a socket and no lock, noted by the class), one under xvfb-run (a lock and a socket, noted by
+# the check's watch, which sees it run) are the run's; another program's is not, nor is one that runs.
+mkdir "$shared/.X11-unix" "$work/bin"
+cp "$(command -v bash)" "$work/bin/Xvfb"
+x_servers='sleep 0 & gone=$!; wait "$gone"
+  : >"$WORK/tmp/.X11-unix/X77" && : >"$VELQUOR_TEST_X_SERVERS/77.$gone"
+  "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X78-lock" && : >"$1/.X11-unix/X78"
+    for i in $(seq 200); do [[ -e "$2/78.$$" ]] && exit 0; sleep 0.05; done; exit 1'\'' :78 "$WORK/tmp" "$VELQUOR_TEST_X_SERVERS"
+  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X79-lock" && : >"$1/.X11-unix/X79"'\'' :79 "$WORK/tmp"
+  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X80-lock" && : >"$1/.X11-unix/X80"
+    exec sleep 30'\'' :80 "$WORK/tmp" &
+  echo "$!" >"$WORK/x80.pid"
+  while [[ ! -e "$WORK/tmp/.X11-unix/X80" ]]; do sleep 0.05; done'
+rc=0
+check x-servers "$x_servers" || rc=$?
+[[ $rc -eq 1 ]] || fail "[x-servers] exit $rc, not 1: $(cat "$work/check-x-servers")"
+for left in .X11-unix/X77 .X78-lock .X11-unix/X78; do
+  grep -qxF "test: left behind by the tests: $shared/$left" "$work/check-x-servers" \
+    || fail "[x-servers] the run's $left is not counted: $(cat "$work/check-x-servers")"
+done
+for left in .X79-lock .X11-unix/X79 .X11-unix/X80; do
+  grep -qxF "test: not counted, the X server of a program outside the run: $shared/$left" "$work/check-x-servers" \
+    || fail "[x-servers] $left is not named as another program's: $(cat "$work/check-x-servers")"
+done
+grep -q '\.X80-lock' "$work/check-x-servers" && fail "[x-servers] a running server's lock is named: $(cat "$work/check-x-servers")"
+kill -TERM "$(cat "$work/x80.pid")" 2>/dev/null || true
+rm -f -- "$shared"/.X7[7-9]-lock "$shared"/.X80-lock "$shared"/.X11-unix/X*
+
+# A process of the run started without a TMPDIR of its own, or with the shared folder as its own, is
+# named: what it makes there cannot be told apart.
+no_tmpdir='for kind in none shared; do
+    record=$TMPDIR/no-tmpdir
+    if [[ $kind == none ]]; then set -- env -u TMPDIR; else set -- env TMPDIR="$WORK/tmp"; fi
+    "$@" bash -c '\''for i in $(seq 200); do grep -qw "^$$" "$1" && exit 0; sleep 0.05; done; exit 1'\'' "$kind" "$record"
+  done'
+rc=0
+check no-tmpdir "$no_tmpdir" || rc=$?
+[[ $rc -eq 0 ]] || fail "[no-tmpdir] failed ($rc): $(cat "$work/check-no-tmpdir")"
+[[ $(grep -c "a process of the run had no TMPDIR of its own, so what it made in $shared is not told apart: [0-9]* bash -c" \
+  "$work/check-no-tmpdir") -eq 2 ]] || fail "[no-tmpdir] the two processes are not named: $(cat "$work/check-no-tmpdir")"
+grep -q 'no TMPDIR' "$work/check-clean" && fail "[clean] a process with its own TMPDIR is named: $(cat "$work/check-clean")"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "TestLeftoversCheck: all cases passed"

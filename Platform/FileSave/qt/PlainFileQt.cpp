@@ -41,6 +41,16 @@ bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode, P
     return true;
 }
 
+bool plainFileOpens(const QString& path, QString* refusal)
+{
+    QFile file;
+    PlainRead status = PlainRead::Unopened;
+    const bool opened = openPlainFile(file, path, QIODevice::ReadOnly, status);
+    if (refusal)
+        *refusal = opened ? QString() : plainFileRefusal(status, path);
+    return opened;
+}
+
 PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
 {
     bytes.clear();

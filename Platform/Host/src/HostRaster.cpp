@@ -1,6 +1,7 @@
 #include "Host/HostRaster.h"
 
 #include "FileSave/FileSave.h"
+#include "FileSave/PlainFile.h"
 
 #include <tiffio.h>
 
@@ -147,8 +148,18 @@ bool Raster::load(const std::string& path, const MessageSink& sink)
     m_hasResolution = false;
     SinkContext errors { &sink, "error" };
     SinkContext warnings { &sink, "warning" };
-    TiffHandle tif = openTiff(path, "r", errors, warnings);
+    // Through the plain-file door: libtiff would wait in open() on a FIFO nobody writes.
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const int fd = filesave::openPlainFile(path.c_str(), status);
+    if (fd < 0) {
+        tell(sink,
+            status == filesave::PlainRead::NotPlain ? "Not a plain file: " + path
+                                                    : "Not a readable TIFF file: " + path);
+        return false;
+    }
+    TiffHandle tif = openTiff(path, "r", errors, warnings, fd);
     if (!tif) {
+        ::close(fd);
         tell(sink, "Not a readable TIFF file: " + path);
         return false;
     }

@@ -166,23 +166,33 @@ bool HostScene::placeChart(const QString& name, const QString& colorSpace, const
 bool HostScene::ask(const QString& instrument, const SceneAskPlace& place, bool* chartHeld)
 {
     const bool light = place.action == SceneAskPlace::Action::Ambient || place.action == SceneAskPlace::Action::Booth;
-    if (chartHeld)
-        *chartHeld = light;
-    return change([&](Instruments::Scene& s) {
+    std::vector<Instruments::ScenePatch> laid;
+    laid.reserve(size_t(place.sheet.size()));
+    for (const ScenePatchPlace& p : place.sheet)
+        laid.push_back({ p.page, p.row, p.column, std::vector<double>(p.values.begin(), p.values.end()) });
+    bool held = light;
+    const bool written = change([&](Instruments::Scene& s) {
         Instruments::SceneAsk ask;
         ask.number = s.ask ? s.ask->number + 1 : 1;
         ask.instrument = utf8(instrument);
         ask.action = sceneAction(place.action);
-        ask.chart = utf8(place.chart);
-        if (chartHeld && !light)
-            *chartHeld = !ask.chart.empty() && s.chart(ask.chart);
         ask.page = place.page;
+        // The sheet is found by what is printed on it; its chart's name only says which one it is.
+        if (!light) {
+            const Instruments::SceneChart* printed = s.sheetOf(laid, ask.page);
+            ask.chart = printed ? printed->name : std::string();
+            // The instruments follow no ask that names no chart.
+            held = !ask.chart.empty();
+        }
         ask.row = place.row;
         ask.x = place.x;
         ask.y = place.y;
         ask.column = place.column;
         s.ask = std::move(ask);
     });
+    if (chartHeld)
+        *chartHeld = written && held;
+    return written;
 }
 
 bool HostScene::withdrawAsk(const QString& instrument)

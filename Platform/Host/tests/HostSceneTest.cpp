@@ -103,3 +103,63 @@ TEST(HostScene, TheSameShownColourLeavesTheFileAlone)
     EXPECT_EQ(scene.display(1)->shown, (std::array<double, 3> { 0.5, 0.5, 0.5 }));
     ::unsetenv("VELQUOR_SIMULATION");
 }
+
+// A page's ask names the chart whose printed sheet holds the page's patches as laid, and that
+// sheet's page, whatever the page's chart is called; a page no printed sheet holds is asked with no
+// chart, and the light's asks need none. A chart printed under a title of 4,097 bytes is refused
+// with the scene as it was, and asks go on: before, it made a scene file that no one could read,
+// and the next change began from an empty scene.
+TEST(HostScene, AnAskFindsTheSheetByThePatchesPrintedOnIt)
+{
+    ownRuntimeFolder("ask");
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    const QString path = HostScene::sceneFilePath();
+    ::unlink(path.toUtf8().constData());
+    const QVector<Host::ScenePatchPlace> pageOne { { 1, 0, 0, { 0, 0, 0, 0 } }, { 1, 0, 1, { 100, 0, 0, 0 } } };
+    const QVector<Host::ScenePatchPlace> pageTwo { { 2, 0, 0, { 0, 100, 0, 0 } }, { 2, 0, 1, { 0, 0, 100, 0 } } };
+    ASSERT_TRUE(HostScene::placeChart(QStringLiteral("Printed"), QStringLiteral("CMYK"), pageOne + pageTwo));
+    ASSERT_TRUE(
+        HostScene::placeChart(QStringLiteral("Opened"), QStringLiteral("CMYK"), { { 1, 0, 0, { 5, 5, 5, 5 } } }));
+    EXPECT_FALSE(HostScene::placeChart(QString(4097, QLatin1Char('T')), QStringLiteral("CMYK"), pageOne));
+    const auto asked = [&path] {
+        Instruments::Scene scene;
+        std::string error;
+        EXPECT_TRUE(Instruments::readSceneFile(path.toStdString(), scene, error)) << error;
+        EXPECT_EQ(scene.charts.size(), 2u) << "a chart lost";
+        return scene.ask.value_or(Instruments::SceneAsk());
+    };
+    const struct {
+        const char* name;
+        Host::SceneAskPlace::Action action;
+        QVector<Host::ScenePatchPlace> sheet;
+        int page;
+        bool held;
+        const char* chart;
+        int askedPage;
+    } cases[] = {
+        { "page 1", Host::SceneAskPlace::Action::Sheet, pageOne, 1, true, "Printed", 1 },
+        { "page 2 asked as another page", Host::SceneAskPlace::Action::Corner, pageTwo, 1, true, "Printed", 2 },
+        { "a page never printed", Host::SceneAskPlace::Action::Row, { { 1, 0, 0, { 1, 2, 3, 40 } } }, 1, false, "",
+            1 },
+        { "nothing laid", Host::SceneAskPlace::Action::Row, {}, 1, false, "", 1 },
+        { "the room's light", Host::SceneAskPlace::Action::Ambient, {}, 1, true, "", 1 },
+    };
+    uint64_t number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::SceneAskPlace place;
+        place.action = c.action;
+        place.sheet = c.sheet;
+        place.page = c.page;
+        bool held = !c.held;
+        EXPECT_TRUE(HostScene::ask(QStringLiteral("Railvo"), place, &held));
+        EXPECT_EQ(held, c.held);
+        const Instruments::SceneAsk ask = asked();
+        EXPECT_GT(ask.number, number);
+        number = ask.number;
+        EXPECT_EQ(ask.chart, c.chart);
+        EXPECT_EQ(ask.page, c.askedPage);
+    }
+    ::unlink(path.toUtf8().constData());
+    ::unsetenv("VELQUOR_SIMULATION");
+}

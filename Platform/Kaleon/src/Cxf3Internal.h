@@ -28,10 +28,14 @@ constexpr size_t kCxfMaxDocumentBytes = size_t(kZVCxf3MaximumDocumentBytes);
 constexpr int kCxfMaxDepth = 64;
 constexpr size_t kCxfMaxSamplesPerSpectrum = 1024;
 constexpr size_t kCxfMaxColors = size_t(kZVCxf3MaximumColors);
-// Markup ('<') in the text, counted before the tree is built: each node costs the tree some 80
-// bytes, so a text of nothing but empty elements would cost gigabytes at the size bound. The
-// largest chart with six conditions of eight-ink patches carries some 1.1 million.
-constexpr size_t kCxfMaxMarkup = 4000000;
+constexpr size_t kCxfMaxMarkup = size_t(kZVCxf3MaximumMarkup);
+constexpr size_t kCxfMaxAttributes = size_t(kZVCxf3MaximumAttributes);
+// The largest chart's targets and its three conditions' measurements, with room to spare.
+static_assert(kZVCxf3LargestGeneratedChart <= kZVCxf3LargestChartPatches, "a generated chart is one the readers take");
+static_assert(4 * kZVCxf3LargestChartPatches * 3 / 2 <= kZVCxf3MaximumColors, "the largest chart's colours fit");
+// The text's tags and '=' counted against the bounds before a tree is built for it, by the reader
+// and by the writer of the text it hands out; KL_SUCCESS, or KL_OUT_OF_RANGE and the reason.
+KLStatus checkCxfText(const char* text, size_t length, std::string& message);
 
 // The display parameters' later fields, plain values the parameters and their record share.
 struct DisplayParamsExtras {
@@ -167,6 +171,9 @@ KLStatus parseCxfVersion(
     const char* text, size_t length, std::string& creator, std::string& application, std::string& version, bool& found);
 // The document as text with the creator "Zevrin - Kaleon".
 std::string writeCxf(const CxfDocument& doc);
+// As writeCxf, for text handed out: KL_OUT_OF_RANGE and the reason, and no text, for a document
+// the reader would refuse, so that nothing written is refused when it is read again.
+KLStatus writeBoundedCxf(const CxfDocument& doc, std::string& text, std::string& message);
 
 // The document's creation time: now, in UTC, to the second.
 std::string cxfTimestamp();

@@ -198,16 +198,20 @@ KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const ch
         setStatus(status, KL_INVALID_HANDLE);
         return false;
     }
+    // Static text, as every message of this call: it outlives the call.
+    static thread_local std::string refusal;
+    refusal.clear();
     const bool ok = kaleon::guarded<bool>(status, false, [&] {
         if (stream->doc.creationDate.empty())
             stream->doc.creationDate = kaleon::cxfTimestamp();
         // The text handed out before goes first: two documents of text need not be held at once.
         std::string().swap(stream->written);
-        stream->written = kaleon::writeCxf(stream->doc);
-        setStatus(status, KL_SUCCESS);
-        return true;
+        // Nothing is handed out that the reader would refuse: a file saved must open again.
+        const KLStatus bounded = kaleon::writeBoundedCxf(stream->doc, stream->written, refusal);
+        setStatus(status, bounded);
+        return bounded == KL_SUCCESS;
     });
-    *text = ok ? stream->written.c_str() : "The CxF3 document could not be written";
+    *text = ok ? stream->written.c_str() : refusal.empty() ? "The CxF3 document could not be written" : refusal.c_str();
     return ok;
 }
 

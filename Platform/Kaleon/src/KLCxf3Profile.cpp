@@ -37,7 +37,7 @@ KLStatus textOfPath(ZVUniStringRef path, std::string& text)
     if (!path)
         return KL_INVALID_HANDLE;
     kaleon::installErrorHandler();
-    cmsHPROFILE profile = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+    cmsHPROFILE profile = kaleon::openProfileFile(path->utf8.c_str());
     if (!profile)
         return KL_ERROR_OPEN_PROFILE;
     const KLStatus st = tagText(profile, text);

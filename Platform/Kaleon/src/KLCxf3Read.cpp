@@ -822,6 +822,16 @@ void Reader::run(const pugi::xml_node& root)
         doc.groupIndex.emplace(doc.groups[i]->name, i);
 }
 
+// The number of c in the text, or limit + 1 as soon as it is passed.
+size_t countUpTo(const char* text, size_t length, char c, size_t limit)
+{
+    size_t found = 0;
+    for (const char* at = text;
+         found <= limit && (at = static_cast<const char*>(std::memchr(at, c, size_t(text + length - at)))); ++at)
+        ++found;
+    return found;
+}
+
 // Parses into a DOM after the size check, then checks the root and the nesting depth.
 KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::string& message, pugi::xml_node& root)
 {
@@ -829,18 +839,9 @@ KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::str
         message = "Empty CxF3 text";
         return KL_BAD_VALUE;
     }
-    if (length > kCxfMaxDocumentBytes) {
-        message = "CxF3 text larger than the reader takes";
-        return KL_OUT_OF_RANGE;
-    }
-    size_t markup = 0;
-    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '<', size_t(text + length - at))));
-         ++at) {
-        if (++markup > kCxfMaxMarkup) {
-            message = "CxF3 text with more markup than the reader takes";
-            return KL_OUT_OF_RANGE;
-        }
-    }
+    const KLStatus bounded = checkCxfText(text, length, message);
+    if (bounded != KL_SUCCESS)
+        return bounded;
     const pugi::xml_parse_result result = dom.load_buffer(text, length, kParseFlags, pugi::encoding_utf8);
     if (!result) {
         message = std::string("XML error: ") + result.description() + " at offset " + std::to_string(result.offset);
@@ -874,6 +875,25 @@ KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::str
 }
 
 } // namespace
+
+KLStatus checkCxfText(const char* text, size_t length, std::string& message)
+{
+    if (length > kCxfMaxDocumentBytes) {
+        message = "CxF3 text larger than the reader takes";
+        return KL_OUT_OF_RANGE;
+    }
+    if (countUpTo(text, length, '<', kCxfMaxMarkup) > kCxfMaxMarkup) {
+        message = "CxF3 text with more markup than the reader takes";
+        return KL_OUT_OF_RANGE;
+    }
+    // Every attribute has its '='; one in a text or a value is counted too, which only errs on
+    // the safe side.
+    if (countUpTo(text, length, '=', kCxfMaxAttributes) > kCxfMaxAttributes) {
+        message = "CxF3 text with more attributes than the reader takes";
+        return KL_OUT_OF_RANGE;
+    }
+    return KL_SUCCESS;
+}
 
 KLStatus parseCxf(const char* text, size_t length, CxfDocument& doc, std::string& message)
 {

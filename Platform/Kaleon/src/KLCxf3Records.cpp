@@ -157,10 +157,18 @@ void addAttributes(kaleon::CxfDocument& doc, ZVNameValueMapRef map)
     }
 }
 
-ZVUniStringRef documentText(kaleon::CxfDocument& doc)
+// The document's text; false, with the reason, for one the reader would refuse.
+bool documentText(kaleon::CxfDocument& doc, ZVUniStringRef& result, Failure& f)
 {
     doc.creationDate = kaleon::cxfTimestamp();
-    return kaleon::makeString(kaleon::writeCxf(doc));
+    std::string text, message;
+    const KLStatus bounded = kaleon::writeBoundedCxf(doc, text, message);
+    if (bounded != KL_SUCCESS) {
+        f = { bounded, message };
+        return false;
+    }
+    result = kaleon::makeString(text);
+    return true;
 }
 
 // Parses text into the stream; the stream keeps its document on failure.
@@ -526,8 +534,7 @@ KL_API ZVUniStringRef ZVMarshalProfileParamsToCxf3(
             f = { KL_INVALID_HANDLE, "No profile parameters" };
             return false;
         }
-        result = documentText(doc);
-        return true;
+        return documentText(doc, result, f);
     });
 }
 
@@ -579,8 +586,7 @@ KL_API ZVUniStringRef ZVDisplayDataMarshalToCxf3(unsigned long firstCount, const
         addTargets(doc, ZV_CXF3_DISPLAY_SECOND_TARGET, t2);
         addMeasured(doc, { ZV_CXF3_DISPLAY_SECOND_MEASUREMENT, -1, -1 }, ZV_CXF3_DISPLAY_SECOND_TARGET, m2);
         doc.customAttributes.emplace_back(kDisplayOptionKey, std::to_string(option));
-        result = documentText(doc);
-        return true;
+        return documentText(doc, result, f);
     });
 }
 
@@ -599,8 +605,7 @@ KL_API ZVUniStringRef ZVAmbientDataMarshalToCxf3(unsigned long count, const ZVCo
         if (!storeDisplay(doc, params, f))
             return false;
         addMeasured(doc, { ZV_CXF3_AMBIENT_GROUP, -1, -1 }, nullptr, c);
-        result = documentText(doc);
-        return true;
+        return documentText(doc, result, f);
     });
 }
 
@@ -652,8 +657,7 @@ KL_API ZVUniStringRef ZVPrinterQAWorkflowMarshalToCxf3(unsigned long wedgeCount,
         addTargets(doc, ZV_CXF3_REFERENCE_TARGET, rt);
         addMeasured(doc, { ZV_CXF3_REFERENCE_MEASUREMENT, 2, 2 }, ZV_CXF3_REFERENCE_TARGET, rm);
         addAttributes(doc, map);
-        result = documentText(doc);
-        return true;
+        return documentText(doc, result, f);
     });
 }
 

@@ -761,6 +761,24 @@ std::string writeCxf(const CxfDocument& doc)
     return Writer(doc).run();
 }
 
+KLStatus writeBoundedCxf(const CxfDocument& doc, std::string& text, std::string& message)
+{
+    text.clear();
+    size_t colors = 0;
+    for (const auto& group : doc.groups)
+        for (const CxfSpaceColors& space : group->spaces)
+            colors += space.refs.size();
+    if (colors > kCxfMaxColors) {
+        message = "The CxF3 document holds more colours than the reader takes";
+        return KL_OUT_OF_RANGE;
+    }
+    std::string written = writeCxf(doc);
+    const KLStatus bounded = checkCxfText(written.data(), written.size(), message);
+    if (bounded == KL_SUCCESS)
+        text = std::move(written);
+    return bounded;
+}
+
 std::string cxfTimestamp()
 {
     const std::time_t now = std::time(nullptr);

@@ -1837,7 +1837,7 @@ KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsig
     }
     kaleon::guarded<int>(status, 0, [&]() -> int {
         kaleon::installErrorHandler();
-        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        CmsProfile profile(kaleon::openProfileFile(path->utf8.c_str()));
         if (!profile) {
             kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
             return 0;
@@ -1867,7 +1867,7 @@ KL_API void ZVProfileExtractDisplayLutData(
     }
     kaleon::guarded<int>(status, 0, [&]() -> int {
         kaleon::installErrorHandler();
-        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        CmsProfile profile(kaleon::openProfileFile(path->utf8.c_str()));
         if (!profile) {
             kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
             return 0;

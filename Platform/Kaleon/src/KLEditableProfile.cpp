@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -29,9 +28,6 @@ struct _ZVEditableICCProfile : kaleon::Counted {
 };
 
 namespace {
-
-// Larger than any real profile; a bigger file is refused before it is read.
-constexpr std::streamoff kLargestProfileBytes = 256 * 1024 * 1024;
 
 // The tags LittleCMS keeps as one XYZ value.
 bool isXYZTag(cmsTagSignature sig)
@@ -65,20 +61,10 @@ KL_API ZVEditableICCProfileRef ZVEditableICCProfileFromPathCreate(ZVUniStringRef
     }
     kaleon::installErrorHandler();
     return kaleon::guarded<ZVEditableICCProfileRef>(status, nullptr, [&]() -> ZVEditableICCProfileRef {
-        std::ifstream in(path->utf8, std::ios::binary | std::ios::ate);
-        if (!in) {
-            setStatus(status, KL_FILE_OPEN_ERROR);
-            return nullptr;
-        }
-        const std::streamoff length = in.tellg();
-        if (length < 0 || length > kLargestProfileBytes) {
-            setStatus(status, length < 0 ? KL_FILE_READ_ERROR : KL_NOT_VALID_ICC);
-            return nullptr;
-        }
-        in.seekg(0);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            setStatus(status, KL_FILE_READ_ERROR);
+        std::vector<char> bytes;
+        KLStatus read = KL_SUCCESS;
+        if (!kaleon::readProfileFile(path->utf8, bytes, read)) {
+            setStatus(status, read);
             return nullptr;
         }
         // LittleCMS copies the block, so the profile owns its bytes.

@@ -167,7 +167,7 @@ KL_API ZVGamutBoundary3DRef ZVExtractGamutBoundary3DFromProfile(
     kaleon::installErrorHandler();
     return kaleon::guarded<ZVGamutBoundary3DRef>(status, nullptr, [&]() -> ZVGamutBoundary3DRef {
         _ZVProfile profile;
-        profile.handle = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+        profile.handle = kaleon::openProfileFile(path->utf8.c_str());
         if (!profile.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;

@@ -44,7 +44,7 @@ using pictureformat::TiffQuiet;
 
 bool isTiffFile(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = pictureformat::openPictureStream(QString::fromStdString(path));
     if (!f)
         return false;
     unsigned char magic[4] = { 0, 0, 0, 0 };
@@ -103,7 +103,7 @@ bool stripsHoldImage(TIFF* tif, const std::string& path, std::uint64_t decodedBy
 KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
 {
     TiffQuiet quiet;
-    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "r"));
+    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(path.c_str(), "r"));
     if (!tif)
         return KL_ERROR_READING_IMAGE;
     uint32_t w = 0, h = 0;
@@ -194,7 +194,13 @@ constexpr int kBandRows = 64;
 KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleonImage& out)
 {
     pictureformat::ReaderMessages said;
-    QImageReader reader(QString::fromStdString(path), format);
+    QFile file;
+    QString why;
+    if (!pictureformat::openPicture(file, QString::fromStdString(path), &why)) {
+        kaleon::logLine(why.toUtf8().toStdString());
+        return KL_ERROR_READING_IMAGE;
+    }
+    QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     // Bounded before anything is decoded: a picture whose reader cannot tell its size is not read,
@@ -655,12 +661,12 @@ KL_API void ZVKaleonImageSaveAsTiff(ZVKaleonImageRef image, ZVUniStringRef path,
 namespace {
 
 // Larger profiles are refused before they are read.
-constexpr qint64 kMaxEmbeddedProfileBytes = 64 * 1024 * 1024;
+constexpr std::size_t kMaxEmbeddedProfileBytes = 64 * 1024 * 1024;
 
 bool copyFileInto(const std::string& source, filesave::PendingFile& target)
 {
-    QFile in(QString::fromStdString(source));
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!pictureformat::openPicture(in, QString::fromStdString(source), nullptr))
         return false;
     char buffer[65536];
     for (;;) {
@@ -687,7 +693,7 @@ bool uncompressedImageFitsFile(const std::string& path)
     if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
         return false;
     // Read-only without chopping ("c"): the strips as the file stores them.
-    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "rc"));
+    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(path.c_str(), "rc"));
     if (!tif)
         return false;
     uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
@@ -703,10 +709,11 @@ bool uncompressedImageFitsFile(const std::string& path)
 
 KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
 {
-    QFile profileFile(QString::fromStdString(profilePath));
-    if (!profileFile.open(QIODevice::ReadOnly) || profileFile.size() > kMaxEmbeddedProfileBytes)
+    std::vector<char> bytes;
+    KLStatus read = KL_SUCCESS;
+    if (!kaleon::readProfileFile(profilePath, bytes, read, kMaxEmbeddedProfileBytes))
         return KL_ERROR_OPEN_PROFILE;
-    const QByteArray icc = profileFile.readAll();
+    const QByteArray icc(bytes.data(), int(bytes.size()));
     cmsHPROFILE check = icc.isEmpty() ? nullptr : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
     if (!check)
         return KL_ERROR_OPEN_PROFILE;
@@ -775,7 +782,7 @@ void transformImage(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRe
             setStatus(status, st);
             return 0;
         }
-        out.handle = cmsOpenProfileFromFile(utf8Of(profile), "r");
+        out.handle = kaleon::openProfileFile(utf8Of(profile));
         if (!out.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return 0;

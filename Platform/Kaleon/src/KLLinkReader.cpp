@@ -4,7 +4,6 @@
 #include <lcms2_plugin.h>
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@ using kaleon::setStatus;
 namespace {
 
 // Links are a few megabytes at most; anything far larger is not one we can turn into a colour mode.
-constexpr std::streamoff kLargestLinkBytes = 64 * 1024 * 1024;
+constexpr std::size_t kLargestLinkBytes = 64 * 1024 * 1024;
 // Table entries (nodes times outputs) past this are refused: 33^4 CMYK nodes of four inks are 4.7 million.
 constexpr size_t kLargestTableEntries = size_t(1) << 23;
 constexpr int kCurveSamples = 256;
@@ -78,16 +77,12 @@ namespace {
 
 KLStatus readLink(const std::string& path, _ZVLink& link)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return KL_FILE_OPEN_ERROR;
-    const std::streamoff length = file.tellg();
-    if (length <= 0 || length > kLargestLinkBytes)
-        return length < 0 ? KL_FILE_READ_ERROR : KL_NOT_VALID_ICC;
-    file.seekg(0);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || bytes.size() != size_t(length))
-        return KL_FILE_READ_ERROR;
+    std::vector<char> bytes;
+    KLStatus read = KL_SUCCESS;
+    if (!kaleon::readProfileFile(path, bytes, read, kLargestLinkBytes))
+        return read;
+    if (bytes.empty())
+        return KL_NOT_VALID_ICC;
     Profile profile;
     profile.h = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
     if (!profile.h)

@@ -110,7 +110,7 @@ cmsHTRANSFORM imageToLab(const _ZVKaleonImage& image, const char* labPath, KLSta
     in.handle = kaleon::openImageProfile(image, status);
     if (!in.handle)
         return nullptr;
-    lab.handle = cmsOpenProfileFromFile(labPath, "r");
+    lab.handle = kaleon::openProfileFile(labPath);
     if (!lab.handle) {
         status = KL_ERROR_OPEN_PROFILE;
         return nullptr;
@@ -498,8 +498,8 @@ KL_API ZVPrintPreviewTransformRef ZVGetPrintPreviewTransformPerceptualCMYKWithKa
             return nullptr;
         }
         _ZVProfile cmyk, lab;
-        cmyk.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(cmykProfile), "r");
-        lab.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(labProfile), "r");
+        cmyk.handle = kaleon::openProfileFile(ZVUniStringToUtf8(cmykProfile));
+        lab.handle = kaleon::openProfileFile(ZVUniStringToUtf8(labProfile));
         if (!cmyk.handle || !lab.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;
@@ -540,7 +540,7 @@ KL_API ZVPrintPreviewTransformRef ZVGetPrintPreviewTransformPerceptualLabWithKal
             return nullptr;
         }
         _ZVProfile lab, srgb;
-        lab.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(labProfile), "r");
+        lab.handle = kaleon::openProfileFile(ZVUniStringToUtf8(labProfile));
         srgb.handle = cmsCreate_sRGBProfile();
         if (!lab.handle || !srgb.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "FileSave/PlainFile.h"
 #include "Internal.h"
 #include "PrinterFinderInternal.h"
 
@@ -81,18 +82,7 @@ std::string trimmed(const std::string& text)
 
 bool readBounded(const std::string& path, std::string& content)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    content.clear();
-    char chunk[65536];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        content.append(chunk, size_t(in.gcount()));
-        if (content.size() > kMaxPpdBytes)
-            return false;
-    }
-    return !in.bad();
+    return filesave::readPlainFile(path, kMaxPpdBytes, content) == filesave::PlainRead::Read;
 }
 
 bool deliversPostscript(const std::string& type)

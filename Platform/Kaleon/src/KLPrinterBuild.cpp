@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -49,8 +48,8 @@ namespace {
 
 namespace printer = kaleon::printer;
 
-// Source profiles are read whole; nothing the engine writes comes near this.
-constexpr std::streamoff kLargestSourceBytes = 256 * 1024 * 1024;
+// Source profiles are read whole (kaleon::kLargestProfileBytes); an embedded document is no larger.
+constexpr std::size_t kLargestSourceBytes = kaleon::kLargestProfileBytes;
 
 using kaleon::logLine;
 
@@ -302,20 +301,11 @@ ZVDeviceProfileRef save(
 // The source profile opened from memory, or null with a status.
 cmsHPROFILE openSource(const std::string& path, KLStatus& status)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        status = KL_FILE_OPEN_ERROR;
+    std::vector<char> bytes;
+    if (!kaleon::readProfileFile(path, bytes, status))
         return nullptr;
-    }
-    const std::streamoff length = in.tellg();
-    if (length <= 0 || length > kLargestSourceBytes) {
-        status = length < 0 ? KL_FILE_READ_ERROR : KL_NOT_VALID_ICC;
-        return nullptr;
-    }
-    in.seekg(0);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() != size_t(length)) {
-        status = KL_FILE_READ_ERROR;
+    if (bytes.empty()) {
+        status = KL_NOT_VALID_ICC;
         return nullptr;
     }
     cmsHPROFILE handle = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <vector>
 
+#include "FileSave/PlainFile.h"
 #include "LinkedTransforms.h"
+#include "LogInternal.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -31,6 +33,48 @@ void installErrorHandler()
 {
     static std::once_flag once;
     std::call_once(once, [] { cmsSetLogErrorHandler(silentHandler); });
+}
+
+bool readProfileFile(const std::string& path, std::vector<char>& bytes, KLStatus& status, std::size_t bound)
+{
+    bytes.clear();
+    std::string read;
+    switch (filesave::readPlainFile(path, bound, read)) {
+    case filesave::PlainRead::Read:
+        bytes.assign(read.begin(), read.end());
+        status = KL_SUCCESS;
+        return true;
+    case filesave::PlainRead::Unopened:
+        status = KL_FILE_OPEN_ERROR;
+        return false;
+    case filesave::PlainRead::NotPlain:
+        logLine("The profile " + path + " is not read: it is no plain file.");
+        status = KL_NOT_VALID_ICC;
+        return false;
+    case filesave::PlainRead::TooLarge:
+        logLine("The profile " + path + " is not read: it is larger than " + std::to_string(bound >> 20)
+            + " MB, far beyond any ICC profile's tables.");
+        status = KL_NOT_VALID_ICC;
+        return false;
+    case filesave::PlainRead::Grew:
+        logLine("The profile " + path + " is not read: it grew while it was read.");
+        break;
+    case filesave::PlainRead::Failed:
+        break;
+    }
+    status = KL_FILE_READ_ERROR;
+    return false;
+}
+
+cmsHPROFILE openProfileFile(const char* path)
+{
+    std::vector<char> bytes;
+    KLStatus status = KL_SUCCESS;
+    if (!path || !readProfileFile(path, bytes, status) || bytes.empty())
+        return nullptr;
+    installErrorHandler();
+    // LittleCMS copies the block: the profile owns its bytes.
+    return cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
 }
 
 ZVColorSpace engineSpace(cmsUInt32Number sig)
@@ -369,7 +413,7 @@ KL_API ZVProfileRef ZVProfileFromPathCreate(ZVUniStringRef path, KLStatus* statu
     }
     installErrorHandler();
     return kaleon::guarded<ZVProfileRef>(status, nullptr, [&]() -> ZVProfileRef {
-        cmsHPROFILE handle = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+        cmsHPROFILE handle = kaleon::openProfileFile(path->utf8.c_str());
         if (!handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;

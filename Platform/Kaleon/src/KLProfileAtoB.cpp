@@ -134,7 +134,7 @@ KL_API void ZVProfileGetColorDataFromAtoBAtPath(
     }
     kaleon::installErrorHandler();
     kaleon::guarded<int>(status, 0, [&]() {
-        cmsHPROFILE handle = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+        cmsHPROFILE handle = kaleon::openProfileFile(path->utf8.c_str());
         if (!handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return 0;

@@ -264,7 +264,7 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
     kaleon::installErrorHandler();
     return kaleon::guarded<int>(status, 0, [&]() -> int {
         _ZVProfile profile;
-        profile.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(path), "r");
+        profile.handle = kaleon::openProfileFile(ZVUniStringToUtf8(path));
         if (!profile.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return 0;
@@ -313,7 +313,7 @@ KL_API ZVColorRef* ZVOptimizedTargetCreateFromProfile(
     kaleon::installErrorHandler();
     return kaleon::guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
         _ZVProfile device, lab;
-        device.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(path), "r");
+        device.handle = kaleon::openProfileFile(ZVUniStringToUtf8(path));
         lab.handle = cmsCreateLab4Profile(nullptr);
         if (!device.handle || !lab.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);

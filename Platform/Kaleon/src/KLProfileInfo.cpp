@@ -38,7 +38,7 @@ KL_API void ZVProfileGetCreationTime(
     kaleon::installErrorHandler();
     kaleon::guarded<int>(status, 0, [&] {
         _ZVProfile profile;
-        profile.handle = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+        profile.handle = kaleon::openProfileFile(path->utf8.c_str());
         struct tm when { };
         if (!profile.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);

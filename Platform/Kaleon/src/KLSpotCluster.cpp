@@ -101,8 +101,8 @@ ZVColorRef* ZVSpotClusterCreateSpecifiedCount(ZVUniStringRef printerProfile, ZVU
     kaleon::installErrorHandler();
     return kaleon::guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
         _ZVProfile lab, printer;
-        lab.handle = cmsOpenProfileFromFile(labProfile->utf8.c_str(), "r");
-        printer.handle = cmsOpenProfileFromFile(printerProfile->utf8.c_str(), "r");
+        lab.handle = kaleon::openProfileFile(labProfile->utf8.c_str());
+        printer.handle = kaleon::openProfileFile(printerProfile->utf8.c_str());
         if (!lab.handle || !printer.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;

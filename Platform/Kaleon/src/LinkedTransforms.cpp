@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSave/PlainFile.h"
 #include "ProfileInternal.h"
 
 namespace kaleon {
@@ -67,34 +68,16 @@ bool unsettled(const FileStamp& stamp)
     return std::max(stamp.modified, stamp.changed) >= nanoseconds(now) - kUnsettledNanoseconds;
 }
 
-// The whole file; false for one that cannot be read or is not a plain file.
+// The whole file through the plain-file door, at most kLargestProfileBytes; false for one that
+// cannot be read or is not a plain file.
 bool readFile(const char* path, std::vector<unsigned char>& bytes)
 {
     bytes.clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::string read;
+    if (filesave::readPlainFile(path, kaleon::kLargestProfileBytes, read) != filesave::PlainRead::Read)
         return false;
-    struct stat info { };
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size) + 1);
-        size_t done = 0;
-        for (;;) {
-            if (done == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ok = false;
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return ok;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
 std::shared_ptr<const LinkedTransform> build(cmsHPROFILE in, cmsHPROFILE out, int intent, KLStatus* status)
@@ -167,8 +150,8 @@ std::shared_ptr<const LinkedTransform> linkedTransform(
     if (!sourceStamp.regular || !destinationStamp.regular) {
         // Gone, a folder or no plain file: opened as named and never kept.
         _ZVProfile in, out;
-        in.handle = cmsOpenProfileFromFile(source, "r");
-        out.handle = cmsOpenProfileFromFile(destination, "r");
+        in.handle = kaleon::openProfileFile(source);
+        out.handle = kaleon::openProfileFile(destination);
         if (!in.handle || !out.handle) {
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;

@@ -5,6 +5,8 @@
 #include <lcms2.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Internal.h"
 
@@ -21,6 +23,18 @@ namespace kaleon {
 
 // LittleCMS reports through one handler; keep it quiet, callers get statuses.
 void installErrorHandler();
+// The largest ICC profile read from a file. The header's size field allows 4 GB, no writer comes
+// near: the largest the program writes (a 33-point CMYK device link at 16 bits) holds some 10 MB,
+// and tables of any common grid stay well under this.
+constexpr std::size_t kLargestProfileBytes = std::size_t(256) << 20;
+// The whole profile file at path, read through the plain-file door: a FIFO, a device or a file
+// larger than bound is refused at once, with a log line. False with status KL_FILE_OPEN_ERROR (not
+// there), KL_NOT_VALID_ICC (no plain file, too large) or KL_FILE_READ_ERROR.
+bool readProfileFile(
+    const std::string& path, std::vector<char>& bytes, KLStatus& status, std::size_t bound = kLargestProfileBytes);
+// The profile file at path opened by LittleCMS from memory, read as readProfileFile reads it; null
+// when it is refused or no profile. Every profile the engine takes from a path goes through here.
+cmsHPROFILE openProfileFile(const char* path);
 // The engine space of an ICC data colour space, kZVColorSpaceUnset for one it does not handle. The
 // signature stays a number: a damaged header holds values no enumerator has. LittleCMS's own 'MCHn'
 // signatures, which older files of ours carry, are read as the n-colour spaces.

@@ -842,6 +842,11 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
             elements += "<a/>";
         return text.insert(text.find("</FileInformation>"), elements);
     };
+    const auto equalsOf = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '=')); };
+    const auto withEquals = [&valid](size_t count) {
+        std::string text = valid;
+        return text.insert(text.find("</FileInformation>"), "<a>" + std::string(count, '=') + "</a>");
+    };
     const auto ofColours = [](size_t count) {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
                            "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>";
@@ -867,6 +872,9 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
         // Empty elements, the most nodes a text of its size holds.
         { "markup at the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid)), KL_SUCCESS },
         { "markup past the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid) + 1), KL_OUT_OF_RANGE },
+        // Every attribute has its '=', which the reader counts wherever it stands.
+        { "attributes at the bound", withEquals(kZVCxf3MaximumAttributes - equalsOf(valid)), KL_SUCCESS },
+        { "attributes past the bound", withEquals(kZVCxf3MaximumAttributes - equalsOf(valid) + 1), KL_OUT_OF_RANGE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -874,6 +882,67 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
         KLStatus st = -1;
         EXPECT_EQ(ZVCxf3ReadStream(s, c.text.c_str(), &st), c.status == KL_SUCCESS);
         EXPECT_EQ(st, c.status);
+    }
+}
+
+// The writer hands out nothing the reader would refuse: a document past a bound is not written,
+// one at the bound is, and reads back whole.
+TEST_F(Cxf3Test, ADocumentPastTheBoundsIsNotWritten)
+{
+    const auto withColours = [](ZVStreamHandle s, size_t count) {
+        std::vector<Color> made;
+        std::vector<ZVColorRef> refs;
+        for (size_t i = 0; i < count; ++i) {
+            made.push_back(makeColor({ double(i % 100), 1, 2 }, kZVColorSpaceLab));
+            refs.push_back(made.back().get());
+        }
+        // Two groups: one call takes at most the bound itself.
+        const size_t half = count / 2;
+        String first = str("First"), second = str("Second");
+        KLStatus st = -1;
+        EXPECT_TRUE(ZVCxf3AddColors(s, first.get(), refs.data(), half, nullptr, nullptr, &st));
+        EXPECT_TRUE(ZVCxf3AddColors(s, second.get(), refs.data() + half, count - half, nullptr, nullptr, &st));
+    };
+    {
+        Stream s;
+        withColours(s, kZVCxf3MaximumColors);
+        Stream r;
+        KLStatus st = -1;
+        EXPECT_TRUE(ZVCxf3ReadStream(r, written(s).c_str(), &st));
+        EXPECT_EQ(colorsOf(r, "First").size() + colorsOf(r, "Second").size(), size_t(kZVCxf3MaximumColors));
+    }
+    const auto refused = [](ZVStreamHandle s, const char* reason) {
+        const char* t = nullptr;
+        const char* unused = nullptr;
+        KLStatus st = -1;
+        EXPECT_FALSE(ZVCxf3WriteStream(s, &t, &unused, &st));
+        EXPECT_EQ(st, KL_OUT_OF_RANGE);
+        EXPECT_STREQ(t, reason);
+    };
+    {
+        Stream s;
+        withColours(s, kZVCxf3MaximumColors + 1);
+        refused(s, "The CxF3 document holds more colours than the reader takes");
+    }
+    const struct {
+        const char* name;
+        std::string value;
+        const char* reason;
+    } texts[] = {
+        { "a value as long as the whole bound", std::string(kZVCxf3MaximumDocumentBytes, 'x'),
+            "CxF3 text larger than the reader takes" },
+        { "a value of more '=' than the reader takes", std::string(kZVCxf3MaximumAttributes, '='),
+            "CxF3 text with more attributes than the reader takes" },
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.name);
+        Stream s;
+        Map m;
+        m.add("Note", c.value);
+        KLStatus st = -1;
+        ZVCxf3AddCustomAttributes(s, m.handle, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        refused(s, c.reason);
     }
 }
 

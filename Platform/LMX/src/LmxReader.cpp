@@ -1407,7 +1407,8 @@ size_t c_xml_reader_memory::read_more(char* buffer, size_t size)
 c_xml_reader_file::c_xml_reader_file(const std::string& file_name)
 {
     struct stat info;
-    if (stat(file_name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    // Only a plain file: the stream's open would wait for ever on a FIFO nobody writes.
+    if (stat(file_name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
     m_file.open(file_name, std::ios::binary);
     if (!m_file.is_open())

@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "FileSave/PlainFileQt.h"
+
 namespace pictureformat {
 
 namespace {
@@ -50,6 +57,35 @@ bool isBigTiff(const QByteArray& head)
     return head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4));
 }
 
+bool openPicture(QFile& file, const QString& path, QString* why)
+{
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (filesave::openPlainFile(file, path, QIODevice::ReadOnly, status))
+        return true;
+    if (why) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        *why = !refusal.isEmpty() ? refusal
+                                  : tr("The picture %1 cannot be read: %2")
+                                        .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return false;
+}
+
+std::FILE* openPictureStream(const QString& path)
+{
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const int fd = filesave::openPlainFile(QFile::encodeName(path).constData(), status);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
 QByteArray formatOf(const QString& path, QString* why)
 {
     const QString name = QFileInfo(path).fileName();
@@ -59,12 +95,9 @@ QByteArray formatOf(const QString& path, QString* why)
             *why = tr("The picture %1 is not read: only PNG, JPEG and TIFF files are.").arg(name);
         return QByteArray();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (why)
-            *why = tr("The picture %1 cannot be read: %2").arg(name, file.errorString());
+    QFile file;
+    if (!openPicture(file, path, why))
         return QByteArray();
-    }
     const QByteArray head = file.read(16);
     const QByteArray content = formatOfContent(head);
     if (named == "tiff" && isBigTiff(head)) {

@@ -121,7 +121,7 @@ void pngRead(png_structp png, png_bytep data, png_size_t length)
 // No object with a destructor is made below setjmp: all of them live in the context.
 Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Picture& out, QString* why)
 {
-    c.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    c.file = openPictureStream(path);
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -228,8 +228,8 @@ using pictureformat::TiffQuiet;
 // libtiff calls an unreadable directory count.
 bool tiffDirectoryMissing(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPicture(file, path, nullptr))
         return false;
     const QByteArray head = file.read(16);
     if (head.size() < 8)
@@ -256,7 +256,7 @@ TIFF* openTiff(const QString& path)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // A strip's buffer or a tag's array; a row of the widest picture is well under it.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, 64 * 1024 * 1024);
-    TIFF* tif = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options);
+    TIFF* tif = openPlainTiff(QFile::encodeName(path).constData(), "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -453,10 +453,13 @@ struct JpegLayout {
     int precision = 0; // bits a sample
     // Where each scan's coded data begin and end, in the order of the scans. The end stands after
     // their last byte: before the marker or segment that closes them, and before any restart
-    // markers that no data follow.
+    // markers that no data follow. The restart markers before the end, and where the interval
+    // after the last of them begins: the one the end stands in.
     struct ScanData {
         qint64 begin = 0;
         qint64 end = 0;
+        int restarts = 0;
+        qint64 lastInterval = 0;
     };
     std::vector<ScanData> scans;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
@@ -509,15 +512,23 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     bool inScanData = false;
     int restartInterval = 0; // in MCUs, as the last DRI segment defined it
     bool restartPassed = false; // a restart marker outside any restart interval, no data after it yet
+    int restartsInScan = 0;
+    qint64 intervalBegin = 0; // after the scan's header or its last restart marker
+    // Coded data of the scan up to end.
+    const auto dataTo = [&layout, &restartPassed, &restartsInScan, &intervalBegin](qint64 end) {
+        JpegLayout::ScanData& scan = layout.scans.back();
+        scan.end = end;
+        scan.restarts = restartsInScan;
+        scan.lastInterval = intervalBegin;
+        layout.strayRestart = layout.strayRestart || restartPassed;
+    };
     // Past the next 0xff; bytes passed over inside a scan are its coded data.
-    const auto toMarker = [&in, &layout, &inScanData, &restartPassed]() {
+    const auto toMarker = [&in, &inScanData, &dataTo]() {
         const qint64 from = in.position();
         if (!in.toNextFF())
             return false;
-        if (inScanData && in.position() - 1 > from) {
-            layout.scans.back().end = in.position() - 1;
-            layout.strayRestart = layout.strayRestart || restartPassed;
-        }
+        if (inScanData && in.position() - 1 > from)
+            dataTo(in.position() - 1);
         return true;
     };
     // Each turn stands after the 0xff of a marker, the first of any fill bytes.
@@ -533,12 +544,13 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
         }
         if (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01 || marker == 0xd8) {
             // Stuffed bytes and restarts inside coded data, or standalone markers.
-            if (marker == 0x00 && inScanData) {
-                layout.scans.back().end = in.position();
-                layout.strayRestart = layout.strayRestart || restartPassed;
+            if (marker == 0x00 && inScanData)
+                dataTo(in.position());
+            if (marker >= 0xd0 && marker <= 0xd7 && inScanData) {
+                restartPassed = restartPassed || restartInterval == 0;
+                ++restartsInScan;
+                intervalBegin = in.position();
             }
-            if (marker >= 0xd0 && marker <= 0xd7 && inScanData && restartInterval == 0)
-                restartPassed = true;
             if (!toMarker())
                 return layout;
             continue;
@@ -589,7 +601,9 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 }
                 coverage.addScan(header);
                 inScanData = true;
-                layout.scans.push_back({ in.position(), in.position() });
+                restartsInScan = 0;
+                intervalBegin = in.position();
+                layout.scans.push_back({ in.position(), in.position(), 0, in.position() });
             } else {
                 if (header.size() < 6)
                     return layout;
@@ -621,8 +635,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
 
 JpegLayout jpegLayout(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPicture(file, path, nullptr))
         return JpegLayout();
     ForwardBytes in(file);
     JpegLayout layout = jpegLayoutOf(in);
@@ -700,6 +714,10 @@ constexpr std::size_t kJpegSourceBlock = 511;
 // An arithmetic-coded band of zero coefficients takes a few bytes however large the picture.
 constexpr qint64 kFewestCutScanBytes = 64;
 
+// The bytes an arithmetic decoder reads ahead of the symbol it decodes, and the final ones its
+// coder may leave out.
+constexpr qint64 kLookaheadBytes = 4;
+
 // Why the coded data could not be decoded whole.
 enum class JpegLoss { None, CutShort, Damaged };
 
@@ -756,6 +774,39 @@ bool pastScanData(const JpegContext& c, j_decompress_ptr info)
 bool rowsRemain(j_decompress_ptr info)
 {
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
+}
+
+// Whether the arithmetic decoder, asking for bytes past its scan's coded data, has more rows to go
+// than the data can leave uncoded. It reads no further than a marker, whichever it is, and then
+// decodes zeros without a word: data that end early are cut short, whatever follows the cut (a
+// segment, a restart, a later scan whole, the end of the picture). Each scan is held to its own
+// rows, the first and the middle ones as the last.
+//
+// The coder starts afresh at each restart and leaves out the zero bytes that end an interval's
+// data, and a smooth interval codes ever less as its statistics settle: its data come mostly at its
+// start, and the decoder reads the last of them rows before the interval's end. So the data are
+// held to the interval they end in: every interval before it ends at a restart marker, which the
+// decoder meets and names when it is missing; the last one (the whole scan without restarts) is
+// held to its last rows, as many as its last few bytes code at its mean rate. An interval of a few
+// bytes codes next to nothing, as a band of zero coefficients is coded, and may be decoded from
+// zeros to its end. Nothing in the data tells a cut in those rows from rows that code nothing.
+bool endsBeforeItsRows(const JpegLayout::ScanData& data, j_decompress_ptr info)
+{
+    const qint64 bytes = data.end - data.lastInterval;
+    if (bytes <= kFewestCutScanBytes)
+        return false;
+    const qint64 rows = info->total_iMCU_rows;
+    qint64 firstRow = 0;
+    if (info->restart_interval > 0 && info->MCUs_per_row > 0) {
+        const qint64 first = qint64(data.restarts) * info->restart_interval;
+        if (first + info->restart_interval < qint64(info->MCUs_per_row) * info->MCU_rows_in_scan)
+            return false;
+        // A scan of one component has an MCU row for each row of its blocks.
+        const qint64 perRow = info->comps_in_scan == 1 ? std::max(1, info->cur_comp_info[0]->v_samp_factor) : 1;
+        firstRow = std::min(rows - 1, first / info->MCUs_per_row / perRow);
+    }
+    const qint64 toGo = rows - 1 - info->input_iMCU_row;
+    return toGo > (rows - firstRow) * kLookaheadBytes / bytes;
 }
 
 // Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
@@ -838,17 +889,10 @@ void jpegSourceTerm(j_decompress_ptr) { }
 boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
-    // Arithmetic decoding reads no further than a marker, whichever it is, and then decodes zeros
-    // without a word: a scan whose data end before its last MCU row is cut short, whatever follows
-    // the cut (a segment, a restart, a later scan whole, the end of the picture). Each scan is held
-    // to its own rows, the first and the middle ones as the last. A scan of a few bytes codes next
-    // to nothing, as a band of zero coefficients is coded, and may be decoded from zeros to its
-    // end. Last rows of one flat colour cost no bytes either: nothing in the data tells them from a
-    // cut, and such a file is refused too.
     const int scan = info->input_scan_number - 1;
     if (info->arith_code && scan >= 0 && std::size_t(scan) < c.scans.size()) {
         const JpegLayout::ScanData& data = c.scans[std::size_t(scan)];
-        if (c.at == data.end && data.end - data.begin > kFewestCutScanBytes && rowsRemain(info)) {
+        if (c.at == data.end && endsBeforeItsRows(data, info)) {
             c.loss = JpegLoss::CutShort;
             std::longjmp(c.escape, 1);
         }
@@ -901,7 +945,7 @@ Outcome decodeJpeg(
         setWhy(why, tooCostlyReason(path, size, cost));
         return Outcome::Refused;
     }
-    c.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    c.file = openPictureStream(path);
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -1036,8 +1080,8 @@ bool readWithQt(
 // Read by libtiff, whatever the file's name, where its messages are kept for the reason.
 bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && isBigTiff(file.read(16))) {
+    QFile file;
+    if (openPicture(file, path, nullptr) && isBigTiff(file.read(16))) {
         setWhy(why, unreadable(path, tr("it is a BigTIFF file; only classic TIFF files are read")));
         return false;
     }
@@ -1165,8 +1209,8 @@ int declaredBits(const QString& path)
 {
     const QByteArray format = formatOf(path, nullptr);
     if (format == "png") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openPicture(file, path, nullptr))
             return 0;
         // The bit depth in IHDR, the first chunk.
         const QByteArray head = file.read(25);
@@ -1174,7 +1218,7 @@ int declaredBits(const QString& path)
     }
     if (format == "tiff") {
         TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+        std::unique_ptr<TIFF, TiffClose> tif(openPlainTiff(QFile::encodeName(path).constData(), "r"));
         uint16_t bits = 0;
         if (!tif || !TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits))
             return 0;

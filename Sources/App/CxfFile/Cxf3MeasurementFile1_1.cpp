@@ -57,9 +57,6 @@ int filterType(int condition)
 // A measurement of part of the chart names the patches it holds under its id with this suffix,
 // in ascending ranges ("0-688,700,702-710"); one of every patch names none, as files always did.
 const QString kMeasuredPatchesSuffix = QStringLiteral("_Patches");
-// The title the chart's sheets lie under in the scene; older files carry it as the chart's title.
-const QString kSheetTitleKey = QStringLiteral("SheetTitle");
-const QString kTitleKey = QStringLiteral("TitleString");
 // A patch number of that list has at most this many digits (an int).
 constexpr int kMaxPatchIndexDigits = 10;
 
@@ -82,8 +79,10 @@ bool readIndex(const QString& text, int& position, int& number)
 {
     const int start = position;
     qint64 value = 0;
-    while (position < text.size() && text.at(position).isDigit() && position - start < kMaxPatchIndexDigits) {
-        value = value * 10 + text.at(position).digitValue();
+    // ASCII digits only, as patchRanges writes them: another script's are no number of the list.
+    while (position < text.size() && text.at(position) >= QLatin1Char('0') && text.at(position) <= QLatin1Char('9')
+        && position - start < kMaxPatchIndexDigits) {
+        value = value * 10 + (text.at(position).unicode() - '0');
         ++position;
     }
     if (position == start || value > std::numeric_limits<int>::max())
@@ -123,6 +122,15 @@ bool readPatchRanges(const QString& text, int targets, int expected, QVector<int
     return indices.size() == expected;
 }
 
+// The workflow whose instruments a file's chart is read with: the one the file names, not the one
+// open. An instrument the open workflow does not offer would be read as the first hand-held, and
+// the chart laid out anew for it.
+int workflowTypeOf(const QMap<QString, QString>& attributes)
+{
+    const eWorkflowType named = WorkflowModel::workflowTypeFromName(attributes.value(QStringLiteral("WorkflowType")));
+    return named != eWorkflowUnknown ? int(named) : WorkflowModel::getCurrentWorkflowType();
+}
+
 } // namespace
 
 Cxf3MeasurementFile1_1::Cxf3MeasurementFile1_1(LogStream* logStream)
@@ -151,7 +159,7 @@ bool Cxf3MeasurementFile1_1::loadAttributes(TestChartInfo& chart)
     if (!loadCustomAttributes(attributeMap))
         return false;
     const QMap<QString, QString> copy = attributeMap;
-    chart.fromAttributeMap(copy, WorkflowModel::getCurrentWorkflowType(), 8);
+    chart.fromAttributeMap(copy, workflowTypeOf(copy), 8);
     return true;
 }
 
@@ -347,11 +355,7 @@ bool Cxf3MeasurementFile1_1::load(TestChartInfo& chart, int workflowType)
         return false;
     if (!loadAttributes(chart))
         return false;
-    // Named after the file; the sheets printed before still lie under the title they were printed
-    // under, which the file carries (older files as the chart's title).
-    const QString sheet = attributeMap.value(kSheetTitleKey, attributeMap.value(kTitleKey));
     chart.setTitleString(m_name);
-    chart.setSheetTitle(sheet == m_name ? QString() : sheet);
     return true;
 }
 
@@ -444,7 +448,7 @@ bool Cxf3MeasurementFile1_1::loadReference(
     if (chartForm)
         measurement->setCalibrationStandard(standard, WorkflowModel::getCurrentWorkflowType());
     // The title after the attributes, which carry the writing chart's own title.
-    reference.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    reference.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
     reference.setTitleString(QFileInfo(filePath).fileName());
     reference.setPatches(patchList, QStringLiteral("Core"));
     reference.setDefaultCalibrationStandard(standard);
@@ -551,7 +555,6 @@ bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QS
         patchList = chart.patches();
         lenientRead = true;
         QMap<QString, QString> own = chart.toAttributeMap();
-        own.insert(kSheetTitleKey, chart.sheetTitle());
         model->chartHeader(own);
         QMap<QString, QString> merged = attributes;
         for (auto it = own.constBegin(); it != own.constEnd(); ++it)
@@ -615,7 +618,7 @@ bool Cxf3MeasurementFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString,
     TestChartInfo& chart = *model->testChartInfo();
     if (!load(chart, WorkflowModel::getCurrentWorkflowType()))
         return false;
-    chart.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    chart.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
     // The main window's workflow model takes the attributes when it is there.
     restoreWorkflowModel();
     model->setChartGeometry(attributeMap);
@@ -646,7 +649,6 @@ bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<Q
                                 .arg(status));
     }
     QMap<QString, QString> merged = chart.toAttributeMap();
-    merged.insert(kSheetTitleKey, chart.sheetTitle());
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         merged.insert(it.key(), it.value());
     if (!addCustomAttributes(merged))

@@ -192,6 +192,9 @@ bool Cxf3PatchSetFile::loadCustomAttributes(QMap<QString, QString>& attributes)
         return false;
     }
     attributes = KaleonUtilities::toQMap(holder.map);
+    // An earlier build wrote the simulated scene's title of the chart's sheets into its files:
+    // nothing reads it, and it goes into no file again.
+    attributes.remove(QStringLiteral("SheetTitle"));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "CustomPatchSetModel.h"
 #include "Customization.h"
+#include "FileSave/PlainFileQt.h"
 #include "OverrideCursor.h"
 #include "PromptService.h"
 
@@ -27,10 +28,9 @@ bool CustomPatchSetView::loadMeasurementFile(const QString& filePath)
     QString path = filePath;
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return refuse(tr("Unable to open %1 file").arg(path));
-    file.close();
+    QString refusal;
+    if (!filesave::plainFileOpens(path, &refusal))
+        return refuse(refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
     if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)
         || !m_customModel->loadPatchesFromMeasurementFile(path))
         return refuse(tr("Invalid measurement file"));

@@ -11,6 +11,7 @@
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
+#include "TestChartModel.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -26,6 +27,8 @@ const QString typeKey = QStringLiteral("WorkflowType");
 const QString stepKey = QStringLiteral("WorkflowStep");
 const QString wedgeKey = QStringLiteral("ControlWedgeType");
 const QString referenceKey = QStringLiteral("ReferenceFileName");
+// A chart saved before any reading whose sheets were printed; one with readings was printed.
+const QString printedKey = QStringLiteral("TestChartPrinted");
 const QString coreGroup = QStringLiteral("Core");
 
 TestChartColorSpace currentSpace()
@@ -155,6 +158,10 @@ bool WorkflowFiles::saveWorkflowAs(WorkflowModel& model, const QString& filePath
     case eWorkflowDeviceLinkProfile:
         return WorkFlow::getInstance()->saveWorkflow(filePath, attributes);
     default: {
+        const TestChartModel* charts = WorkflowPages::instance().testChartModel;
+        if (model.m_printerModel && !model.m_printerModel->chart().hasAnyMeasurement() && charts
+            && charts->sheetsPrinted())
+            attributes.insert(printedKey, QStringLiteral("True"));
         const bool saved = model.m_printerModel && model.m_printerModel->saveWorkflow(filePath, attributes);
         emit model.sgRebuildAssetView(type);
         return saved;
@@ -267,9 +274,15 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     emit model.sgInitializePatches(true);
     emit model.sgCheckForSaved();
 
-    // A chart that comes with its readings was printed: its step is done.
-    if (reader == Reader::Printer && model.m_printerModel && model.m_printerModel->chart().hasAnyMeasurement())
+    // A chart that comes with its readings was printed, one without says so: its step is done, and
+    // its pages as read are the sheets at hand.
+    if (reader == Reader::Printer && model.m_printerModel
+        && (model.m_printerModel->chart().hasAnyMeasurement()
+            || attributes.value(printedKey) == QLatin1String("True"))) {
+        if (TestChartModel* charts = WorkflowPages::instance().testChartModel)
+            charts->notePrinted();
         emit model.sgWorkflowStepSetGreen(eStepTestChart, true);
+    }
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileLinearization)
         emit model.sgWorkflowStepSetGreen(eStepLinearization, true);
     else if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterQA)

@@ -15,6 +15,7 @@
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
 #include "Customization.h"
+#include "CxfIO.h"
 #include "DragIntroWidget.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
@@ -1580,7 +1581,9 @@ void WorkflowView::onWorkflowSaved(bool saved)
         keepWork();
         return;
     }
-    const QString failure = m_model ? m_model->saveFailure() : QString();
+    // A file too large to open again is not written: the box says so; else which file and why.
+    const QString refusal = CxfIO::takeWriteRefusal();
+    const QString failure = !refusal.isEmpty() ? refusal : m_model ? m_model->saveFailure() : QString();
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
         failure.isEmpty() ? tr("Error saving workflow") : failure, QMessageBox::Ok, QMessageBox::NoButton);
 }

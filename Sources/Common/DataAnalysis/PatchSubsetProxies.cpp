@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ColorValue.h"
+#include "FileSave/PlainFileQt.h"
 #include "MainLog.h"
 #include "MeasurementDetailModel.h"
 #include "Patch.h"
@@ -137,16 +138,17 @@ CmykListProxyModel::CmykListProxyModel(const Layout& layout)
 bool CmykListProxyModel::loadPatchSet(const QString& path)
 {
     const QString prefix = QStringLiteral("%1::loadPatchSet(): ").arg(QLatin1String(m_layout.name));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, prefix + QStringLiteral("file not found: path = '%1'").arg(path));
-        return false;
-    }
-    // Read with a bound: the path could name a device or a file of any size.
-    const QByteArray content = file.read(kMaxListBytes + 1);
-    if (content.size() > kMaxListBytes) {
-        mainLog()->error(
-            VELQUOR_LOCATION, prefix + QStringLiteral("'%1' is larger than %2 bytes.").arg(path).arg(kMaxListBytes));
+    // Through the plain-file door, with a bound: the path could name a FIFO, a device or a file of any size.
+    QByteArray content;
+    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxListBytes, content);
+    if (read != filesave::PlainRead::Read) {
+        const QString refusal = filesave::plainFileRefusal(read, path);
+        mainLog()->error(VELQUOR_LOCATION,
+            prefix
+                + (read == filesave::PlainRead::TooLarge
+                        ? QStringLiteral("'%1' is larger than %2 bytes.").arg(path).arg(kMaxListBytes)
+                        : !refusal.isEmpty() ? refusal
+                                             : QStringLiteral("file not found: path = '%1'").arg(path)));
         return false;
     }
     // A list is used whole or not at all: a criterion must not judge a part of its patches.

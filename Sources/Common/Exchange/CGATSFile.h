@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "Kaleon/KLCxf3.h"
+
 class CGATSHeaderInfo;
 class CGATSOptionsInfo;
 class CGATSRowFields;
@@ -50,10 +52,11 @@ public:
     // Outside input is bounded: larger files and longer lines are refused before they are parsed.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     static constexpr int kMaxLineLength = 256 * 1024;
-    // The most data rows one file may hold. Every row makes one patch of a bounded size (a line of
-    // at most kMaxLineLength, at most 8 device channels and 36 spectral bands), so this bounds what
-    // a read allocates; the rows must also be present in the file.
-    static constexpr int kMaxSets = 100000;
+    // The most data rows one file may hold: the largest chart a CxF3 file keeps in every condition,
+    // so what is read can be saved and opened again. Every row makes one patch of a bounded size (a
+    // line of at most kMaxLineLength, at most 8 device channels and 36 spectral bands), so this
+    // bounds what a read allocates; the rows must also be present in the file.
+    static constexpr int kMaxSets = kZVCxf3LargestChartPatches;
     // The most fields one data row can hold: each takes a character and a separator.
     static constexpr int kMaxFields = kMaxLineLength / 2;
 
@@ -169,6 +172,16 @@ protected:
     // of the colour quantities the options ask for, in the order the dialects write them; false
     // when the first patch has no target or one of no known channel count.
     static bool appendValueFieldNames(const TestChartInfo& chart, const CGATSOptionsInfo& options, QStringList& names);
+
+    // The data-row count a header keyword gives, as keywordCount up to kMaxSets; a count past it
+    // marks the file as more than the largest chart (tooManySets).
+    bool setCount(const QString& keyword, int& count);
+    bool tooManySets = false;
+
+public:
+    // The sentence for the user when the last read refused a file of more rows than the largest
+    // chart the program keeps; else empty.
+    QString refusal(const QString& path) const;
 
 private:
     const QString* keywordLine(const QString& keyword) const;

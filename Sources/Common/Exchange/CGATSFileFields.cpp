@@ -505,6 +505,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
     QString line;
     for (int i = 0; i < header.numberOfSets; ++i) {
         if (i == kMaxSets) {
+            tooManySets = true;
             mainLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));
             stream.seek(0);

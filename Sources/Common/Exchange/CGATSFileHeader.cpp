@@ -5,6 +5,7 @@
 #include "CGATSFile.h"
 #include "CGATSHeaderInfo.h"
 #include "CalibrationStandardTables.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 
 namespace {
@@ -24,6 +25,7 @@ QStringList splitAtWhiteSpace(const QString& line)
 bool CGATSFile::collectHeaderLines(QTextStream& stream)
 {
     headerLines.clear();
+    tooManySets = false;
     stream.seek(0);
     QString line = stream.readLine();
     if (isSingleLine(line))
@@ -56,7 +58,7 @@ bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
     if (!keywordCount(QStringLiteral("NUMBER_OF_FIELDS"), 1, kMaxFields, header.numberOfFields))
         return false;
     header.numberOfStrips = keywordIntValue(QStringLiteral("NumberOfStrips"));
-    if (!keywordCount(QStringLiteral("NUMBER_OF_SETS"), 0, kMaxSets, header.numberOfSets))
+    if (!setCount(QStringLiteral("NUMBER_OF_SETS"), header.numberOfSets))
         return false;
 
     header.instrumentKind = detectInstrument();
@@ -95,6 +97,21 @@ int CGATSFile::keywordIntValue(const QString& keyword) const
     bool ok = false;
     const int value = parts.at(1).toInt(&ok, 10);
     return ok ? value : -1;
+}
+
+bool CGATSFile::setCount(const QString& keyword, int& count)
+{
+    if (keywordCount(keyword, 0, kMaxSets, count))
+        return true;
+    bool number = false;
+    const qlonglong value = splitAtWhiteSpace(*keywordLine(keyword)).value(1).toLongLong(&number, 10);
+    tooManySets = number && value > kMaxSets;
+    return false;
+}
+
+QString CGATSFile::refusal(const QString& path) const
+{
+    return tooManySets ? LargestChart::refusal(path) : QString();
 }
 
 bool CGATSFile::keywordCount(const QString& keyword, int least, int most, int& count) const

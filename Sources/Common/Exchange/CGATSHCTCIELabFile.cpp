@@ -21,7 +21,7 @@ bool CGATSHCTCIELabFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& heade
     // Every HCT row has seven fields, whatever the file declares.
     header.numberOfFields = 7;
     header.numberOfStrips = 1;
-    if (!keywordCount(QStringLiteral("PATCHES_ACTIVE"), 0, kMaxSets, header.numberOfSets))
+    if (!setCount(QStringLiteral("PATCHES_ACTIVE"), header.numberOfSets))
         return false;
 
     const int day = keywordIntValue(QStringLiteral("DAY"));

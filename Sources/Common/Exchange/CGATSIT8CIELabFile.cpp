@@ -190,6 +190,7 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
             return false;
         }
         if (i == kMaxSets) {
+            tooManySets = true;
             mainLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));
             stream.seek(0);

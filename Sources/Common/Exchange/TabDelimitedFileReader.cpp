@@ -16,6 +16,7 @@
 #include "ExtraInkColorValues.h"
 #include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
@@ -380,9 +381,7 @@ int TabDelimitedFileReader::loadFileFrom(
     };
     for (;;) {
         if (m_chart->patches().size() >= kMaxPatches) {
-            m_refusal = QObject::tr("The file %1 is not read: it holds more than %2 patches, far beyond any chart.")
-                            .arg(QFileInfo(path).fileName())
-                            .arg(kMaxPatches);
+            m_refusal = LargestChart::refusal(path);
             mainLog()->error(VELQUOR_LOCATION, m_refusal);
             return giveBack();
         }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "Kaleon/KLCxf3.h"
 #include "TabDelimitedInfo.h"
 
 class QTextStream;
@@ -18,11 +19,11 @@ class TestChartInfo;
 
 class TabDelimitedFileReader {
 public:
-    // The largest chart the program lays out holds a few thousand patches, a file of them well under
-    // a megabyte; a kept patch costs some 500 bytes, so these leave wide headroom and still stop a
-    // file that would take seconds and gigabytes before the chart is refused.
+    // A kept patch costs some 500 bytes, so the size leaves wide headroom and still stops a file that
+    // would take seconds and gigabytes; a chart past the largest one a CxF3 file keeps in every
+    // condition is refused, so what is read here can be saved and opened again.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-    static constexpr int kMaxPatches = 100000;
+    static constexpr int kMaxPatches = kZVCxf3LargestChartPatches;
     // Results of loadFile.
     static constexpr int kLoaded = 0;
     static constexpr int kNotLoaded = 2;

@@ -16,6 +16,8 @@
 #include "CmykColorValue.h"
 #include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
+#include "FileSave/PlainFileQt.h"
+#include "LargestChart.h"
 #include "Logger.h"
 #include "MeasurementDeviceNames.h"
 #include "PatchCollection.h"
@@ -38,6 +40,8 @@ struct PortavelXmlDocument {
     QVector<Node> nodes;
 
     // False with the reason when the text is no well-formed XML or holds more than the limits.
+    bool tooManyPatches = false;
+
     bool parse(const QByteArray& data, QString& error)
     {
         nodes.clear();
@@ -74,6 +78,7 @@ struct PortavelXmlDocument {
                 if (names.size() < 256 && !names.contains(name))
                     names.insert(name, name);
                 if (node.name == QLatin1String("patchSpec") && ++patches > XMLPortavelFile::kMaxPatches) {
+                    tooManyPatches = true;
                     error = QStringLiteral("XML file holds more than %1 patches").arg(XMLPortavelFile::kMaxPatches);
                     return false;
                 }
@@ -200,6 +205,7 @@ void XMLPortavelFile::logError(const QString& location, const QString& text)
 
 bool XMLPortavelFile::loadFile(const QString& path)
 {
+    m_refusal.clear();
     // Within the limits a file may still ask for more memory than there is: that is a file not
     // read, not the end of the program.
     try {
@@ -220,13 +226,16 @@ bool XMLPortavelFile::readFile(const QString& path)
         logError(VELQUOR_LOCATION, QStringLiteral("XML file does not exist"));
         return false;
     }
-    QFile file(path);
+    // Through the plain-file door: a FIFO or a device is refused at once, a file read at most whole.
+    QByteArray bytes;
     PortavelXmlDocument document;
     QString limit;
-    if (!info.isFile() || info.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)
-        || !document.parse(file.read(kMaxFileSize + 1), limit)) {
+    if (!info.isFile() || filesave::readPlainFile(path, kMaxFileSize, bytes) != filesave::PlainRead::Read
+        || !document.parse(bytes, limit)) {
         if (!limit.isEmpty())
             logError(VELQUOR_LOCATION, limit);
+        if (document.tooManyPatches)
+            m_refusal = LargestChart::refusal(path);
         logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "Kaleon/KLCxf3.h"
 #include "SheetraChartGeometry.h"
 #include "TestChartInfo.h"
 
@@ -21,7 +22,8 @@ public:
     // Counted while the file is parsed, so that a file of many tiny elements is refused before its
     // nodes outgrow the file: every element, comment and text node, and the patches among them.
     static constexpr int kMaxNodes = 250000;
-    static constexpr int kMaxPatches = 100000;
+    // The largest chart a CxF3 file keeps in every condition.
+    static constexpr int kMaxPatches = kZVCxf3LargestChartPatches;
 
     // The logger is not owned.
     XMLPortavelFile(const TestChartInfo& settings, Logger* logger);
@@ -30,6 +32,9 @@ public:
     // Replaces the held chart by the file's and puts its patches in measuring order.
     bool loadFile(const QString& path);
     TestChartInfo testChartInfo() const { return m_chart; }
+    // The sentence for the user when the last loadFile refused a file of more patches than the
+    // largest chart; else empty.
+    const QString& refusal() const { return m_refusal; }
 
     // Read by the callers after loadFile returned true.
     bool chartGeometryValid = false;
@@ -46,6 +51,7 @@ private:
 
     Logger* m_logger;
     TestChartInfo m_chart;
+    QString m_refusal;
     // Rows x columns - patches of the last page read.
     int m_emptySlotCount = 0;
 };

@@ -20,6 +20,7 @@
 #include "CxfFile.h"
 #include "CxfWrapper.h"
 #include "KaleonString.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "PathUtilities.h"
@@ -169,7 +170,9 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
                     result = reader->read(readPath, *m_chart, &header);
                 }
                 if (result == CGATSFile::ReadFailed || result == CGATSFile::ReadGridMismatch) {
-                    WorkFlow::showCriticalMessage(tr("Error reading CGATS file: \n\n%1.").arg(path));
+                    const QString refusal = reader->refusal(path);
+                    WorkFlow::showCriticalMessage(
+                        refusal.isEmpty() ? tr("Error reading CGATS file: \n\n%1.").arg(path) : refusal);
                 } else if (result == CGATSFile::ReadSingleLine) {
                     // Once only: a copy that answers the same again is not copied again.
                     if (fromTemporaryCopy)
@@ -273,6 +276,13 @@ bool PatchSetModel::importCxfPatches(const QString& path)
     QList<ZVCT::Patch> patches;
     if (!m_cxfReader->getTargetColors(group, space, patches))
         return false;
+    // As every patch-set reader: a chart past the largest one could not be saved and opened again.
+    if (patches.size() > LargestChart::kPatches) {
+        const QString refusal = LargestChart::refusal(path);
+        mainLog()->error(VELQUOR_LOCATION, refusal);
+        WorkFlow::showCriticalMessage(refusal);
+        return false;
+    }
     m_chart->patches() = patches;
     emit sgUpdateView();
     return true;

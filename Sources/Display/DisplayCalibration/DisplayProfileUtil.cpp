@@ -11,6 +11,7 @@
 
 #include "Customization.h"
 #include "EizoUtil.h"
+#include "FileSave/PlainFileQt.h"
 #include "Host/DisplayActivation.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
@@ -176,11 +177,28 @@ bool restoreDisplayLuts(
     return errorText.isEmpty();
 }
 
+namespace {
+
+// A profile read through the plain-file door, as the engine reads one (kLargestProfileBytes): a
+// FIFO or a device is refused at once.
+constexpr qint64 kLargestProfileBytes = qint64(256) << 20;
+
+cmsHPROFILE openProfileFile(const QString& path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || filesave::readPlainFile(path, kLargestProfileBytes, bytes) != filesave::PlainRead::Read
+        || bytes.isEmpty())
+        return nullptr;
+    return cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+}
+
+} // namespace
+
 namespace DisplayProfileUtil {
 
 bool greyGamma(const QString& path, double& gamma)
 {
-    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    cmsHPROFILE profile = openProfileFile(path);
     if (!profile)
         return false;
     cmsHPROFILE xyz = cmsCreateXYZProfile();
@@ -218,7 +236,7 @@ bool greyGamma(const QString& path, double& gamma)
 
 bool measuredWhite(const QString& path, double xyz[3])
 {
-    cmsHPROFILE profile = path.isEmpty() ? nullptr : cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    cmsHPROFILE profile = openProfileFile(path);
     if (!profile)
         return false;
     const auto* lumi = cmsGetDeviceClass(profile) == cmsSigDisplayClass

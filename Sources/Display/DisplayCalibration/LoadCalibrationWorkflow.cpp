@@ -13,8 +13,9 @@
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
-#include "Logger.h"
 #include "Exception.h"
+#include "FileSave/PlainFileQt.h"
+#include "Logger.h"
 #include "MainLog.h"
 #include "PromptService.h"
 #include "WorkspaceUtilities.h"
@@ -68,7 +69,11 @@ bool isInstallableProfile(const QString& path)
     });
     if (!inside)
         return false;
-    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(canonical).constData(), "r");
+    // Through the plain-file door, as the engine reads a profile: a FIFO or a device is refused at once.
+    QByteArray bytes;
+    if (filesave::readPlainFile(canonical, qint64(256) << 20, bytes) != filesave::PlainRead::Read || bytes.isEmpty())
+        return false;
+    cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
     if (!profile)
         return false;
     const bool display = cmsGetDeviceClass(profile) == cmsSigDisplayClass;

@@ -1,9 +1,16 @@
 #include "DDCBlockedDisplays.h"
 
-#include <QFile>
 #include <QTextStream>
 
+#include "FileSave/PlainFileQt.h"
 #include "PathUtilities.h"
+
+namespace {
+
+// A list of display names, some tens of bytes each: a megabyte holds tens of thousands.
+constexpr qint64 kMaxListBytes = 1 << 20;
+
+} // namespace
 
 QString DDCBlockedDisplays::filePath()
 {
@@ -17,10 +24,11 @@ bool DDCBlockedDisplays::isBlocked(const QString& displayName)
 
 bool DDCBlockedDisplays::isBlockedIn(const QString& path, const QString& displayName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Through the plain-file door: a FIFO, a device or a huge file is no list, and blocks nothing.
+    QByteArray content;
+    if (filesave::readPlainFile(path, kMaxListBytes, content) != filesave::PlainRead::Read)
         return false;
-    QTextStream in(&file);
+    QTextStream in(&content, QIODevice::ReadOnly);
     in.setCodec("UTF-8");
     QString line;
     while (in.readLineInto(&line)) {

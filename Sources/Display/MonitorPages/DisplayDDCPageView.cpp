@@ -160,7 +160,11 @@ void DisplayDDCPageView::startDDC()
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->show();
+    // Without a window manager no window has the X focus: the page takes it once the server shows
+    // it, and holds the keys (Escape, Ctrl+Q) by a grab, as the run's other pages do.
+    activateWindow();
     setFocus(Qt::OtherFocusReason);
+    grabKeyboard();
 
     BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
     if (controller)
@@ -376,6 +380,8 @@ void DisplayDDCPageView::paintEvent(QPaintEvent*)
 
 void DisplayDDCPageView::hideEvent(QHideEvent* event)
 {
+    // However the page goes, the keyboard goes back.
+    releaseKeyboard();
     setCursor(Qt::ArrowCursor);
     BaseDeviceView::hideEvent(event);
 }

@@ -64,6 +64,9 @@ DisplayMeasureTestPatchesView::DisplayMeasureTestPatchesView(
     : BaseDeviceView(nullptr, deviceName, parent)
     , m_model(model)
     , m_cursorTimer(std::make_unique<QTimer>())
+    , m_measureTimer(std::make_unique<QTimer>())
+    , m_loopStartTimer(std::make_unique<QTimer>())
+    , m_luminanceTimer(std::make_unique<QTimer>())
     , m_uniformitySource(std::make_unique<UniformityColorSource>())
     , m_observerCell(this)
     , m_qualityPatches(DisplayMeasureTestPatchesModel::qualityPatches())
@@ -110,6 +113,16 @@ DisplayMeasureTestPatchesView::DisplayMeasureTestPatchesView(
     connect(m_cancelButton, &QPushButton::clicked, this, &DisplayMeasureTestPatchesView::onUserPrevious);
     connectModel();
     connect(m_cursorTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::hideCursor);
+    // The page's own timers, so that its end stops what they would still send the instrument.
+    m_measureTimer->setSingleShot(true);
+    m_measureTimer->setInterval(250);
+    connect(m_measureTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::onDelayedMeasureNextPatch);
+    m_loopStartTimer->setSingleShot(true);
+    m_loopStartTimer->setInterval(1000);
+    connect(m_loopStartTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::onMeasureNextPatch);
+    m_luminanceTimer->setSingleShot(true);
+    m_luminanceTimer->setInterval(250);
+    connect(m_luminanceTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::onSetTargetLuminance);
 }
 
 DisplayMeasureTestPatchesView::~DisplayMeasureTestPatchesView() = default;
@@ -136,6 +149,7 @@ void DisplayMeasureTestPatchesView::startPage()
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->setVisible(true);
+    m_cancelled = false;
     m_statusLabel->clear();
     setWindowState(Qt::WindowFullScreen);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -150,7 +164,7 @@ void DisplayMeasureTestPatchesView::startPage()
     if (m_startLoopOnShow) {
         if (m_model)
             m_model->onPageShown();
-        QTimer::singleShot(1000, this, &DisplayMeasureTestPatchesView::onMeasureNextPatch);
+        m_loopStartTimer->start();
     } else {
         m_startLoopOnShow = true;
     }
@@ -158,7 +172,7 @@ void DisplayMeasureTestPatchesView::startPage()
 
 void DisplayMeasureTestPatchesView::measureIn250()
 {
-    QTimer::singleShot(250, this, &DisplayMeasureTestPatchesView::onDelayedMeasureNextPatch);
+    m_measureTimer->start();
 }
 
 void DisplayMeasureTestPatchesView::onDelayedMeasureNextPatch()
@@ -226,6 +240,11 @@ void DisplayMeasureTestPatchesView::deviceControllerDidReceiveMeasurement(
         return;
     }
     m_deviceController = controller;
+    if (m_cancelled) {
+        // Sent before the cancel: the run has ended, and nothing more is painted or sent for it.
+        displayLog()->info(QStringLiteral("A reading that came after the run's cancel is not used."));
+        return;
+    }
     ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
     if (!processMeasurements(measurements.front(), reading))
         return;
@@ -467,6 +486,7 @@ void DisplayMeasureTestPatchesView::logQualityMeasurements()
 
 void DisplayMeasureTestPatchesView::onCancel()
 {
+    m_cancelled = true;
     m_statusLabel->clear();
     m_cancelButton->setText(tr("Canceling...."));
     m_cancelButton->setEnabled(false);
@@ -480,6 +500,10 @@ void DisplayMeasureTestPatchesView::onCancel()
 
 void DisplayMeasureTestPatchesView::hidePage()
 {
+    // Every end of the page comes here: nothing it has yet to send goes out after it.
+    m_measureTimer->stop();
+    m_loopStartTimer->stop();
+    m_luminanceTimer->stop();
     releaseKeyboard();
     m_ownPainter->setStartPainting(false);
     m_statusLabel->clear();
@@ -524,7 +548,7 @@ void DisplayMeasureTestPatchesView::startWhiteAndBlackPoint()
     setPatchColor(Qt::white);
     m_startLoopOnShow = false;
     startPage();
-    QTimer::singleShot(250, this, &DisplayMeasureTestPatchesView::onSetTargetLuminance);
+    m_luminanceTimer->start();
 }
 
 void DisplayMeasureTestPatchesView::onSetTargetLuminance()

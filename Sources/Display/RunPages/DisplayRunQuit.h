@@ -17,13 +17,16 @@ namespace DisplayRunQuit {
 // The page of the run under way, shown full screen; null when no run is under way.
 BaseDeviceView* shownRunPage();
 // Whether to cancel the run under way and quit: true for Yes, and when no run is under way or it
-// is cancelled already.
+// is cancelled already. False when a termination signal came while it asked: the signal's quit
+// then goes on.
 bool confirm(QWidget* parent);
-// Ends the run under way through its page's own way out and returns once it has ended (its put
-// back done). False, with a log line, when a page would not leave.
+// The user's quit: ends the run under way through its page's own way out and returns once it has
+// ended (its put back done), the put back bounded as a signal's quit bounds it. False, with a log
+// line, when a page would not leave.
 bool end();
 // A termination signal's quit: the run under way ended without a question, then quit; during a
-// wait for the monitor, once that wait is over.
+// wait for the monitor, once that wait is over; while the quit question is open, the question
+// closed first.
 void quitOnSignal(const std::function<void()>& quit = &QCoreApplication::quit);
 
 } // namespace DisplayRunQuit

@@ -12,6 +12,7 @@
 #include "DisplayPatchSetModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "GenericPatchSetView.h"
 #include "ImagePatchSetModel.h"
 #include "ImagePatchSetView.h"
@@ -319,13 +320,13 @@ bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& given)
     QString path = given;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString refusal;
+    if (!filesave::plainFileOpens(path, &refusal)) {
         wait.reset();
-        PromptService::warning(QApplication::activeWindow(), product, tr("Unable to open %1 file").arg(path));
+        PromptService::warning(QApplication::activeWindow(), product,
+            refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
         return false;
     }
-    file.close();
     if (!path.endsWith(kExtension, Qt::CaseInsensitive) || !m_model->loadPatchSet(path)) {
         wait.reset();
         PromptService::warning(QApplication::activeWindow(), product, tr("Invalid display patch set file"));

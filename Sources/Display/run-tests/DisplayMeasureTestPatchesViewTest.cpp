@@ -18,6 +18,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayRunEnd.h"
+#include "DisplayRunQuit.h"
 #include "Host/HostScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
@@ -114,6 +115,16 @@ protected:
         pump();
         spectrel().setCurrentStep(3, false);
         listen(spectrel(), *page);
+        hung = &sim;
+    }
+
+    // The measure commands the hanging instrument received.
+    int measuresSent() const
+    {
+        int sent = 0;
+        for (const std::string& command : describe(hung->receivedCommands()))
+            sent += command == "Measure" ? 1 : 0;
+        return sent;
     }
 
     void saveArtifact(const QString& name)
@@ -128,6 +139,7 @@ protected:
     std::unique_ptr<DisplayMeasureTestPatchesModel> model;
     std::unique_ptr<DisplayMeasureTestPatchesView> page;
     std::vector<bool> done;
+    SimulatedInstrument* hung = nullptr;
 };
 
 // Both passes, the profile build, the white and black points and the 19 quality patches, with the
@@ -250,6 +262,90 @@ TEST_F(DisplayMeasureTestPatchesViewTest, CancelHidesThePageAndReportsFalse)
     EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(page->cursorTimer()->isActive());
     EXPECT_EQ(done, std::vector<bool>({ false }));
+}
+
+// However the patches end while the page waits to measure (the 250 ms after a patch is painted)
+// or while a reading is on its way (the command sent, its answer not yet in): the page's Cancel, a
+// quit's Yes, a termination signal. The run ends unmeasured, and the instrument gets no measure
+// command after it: a reading that comes after the end is not used.
+TEST_F(DisplayMeasureTestPatchesViewTest, NoMeasureCommandGoesOutAfterThePageEnds)
+{
+    hangInstrument();
+    enum class End { Cancel, QuitYes, Signal };
+    struct Case {
+        const char* what;
+        End end;
+        bool readingOnItsWay;
+    };
+    const Case cases[] = {
+        { "the page's Cancel while it waits to measure", End::Cancel, false },
+        { "a quit's Yes while the page waits to measure", End::QuitYes, false },
+        { "a signal while the page waits to measure", End::Signal, false },
+        { "a quit's Yes while a reading is on its way", End::QuitYes, true },
+        { "a signal while a reading is on its way", End::Signal, true },
+    };
+    QStringList asked;
+    ScriptedDialogs dialogs([&asked](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked << box->text();
+        return int(QMessageBox::Yes);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        done.clear();
+        asked.clear();
+        DisplayRunEnd::reset();
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        page->startPage();
+        // The count of commands when the page last waited to measure.
+        int sentWhileWaiting = -1;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (page->measureTimer()->isActive()) {
+                    sentWhileWaiting = measuresSent();
+                    return !c.readingOnItsWay && sentWhileWaiting >= 1;
+                }
+                return c.readingOnItsWay && sentWhileWaiting >= 1 && measuresSent() > sentWhileWaiting;
+            },
+            60000))
+            << "the phase was not reached";
+        switch (c.end) {
+        case End::Cancel:
+            page->cancelButton()->click();
+            break;
+        case End::QuitYes:
+            EXPECT_TRUE(DisplayRunQuit::confirm(nullptr));
+            EXPECT_EQ(asked.size(), 1);
+            EXPECT_TRUE(DisplayRunQuit::end());
+            break;
+        case End::Signal: {
+            int quits = 0;
+            DisplayRunQuit::quitOnSignal([&quits] { ++quits; });
+            EXPECT_EQ(quits, 1);
+            EXPECT_TRUE(asked.isEmpty());
+            break;
+        }
+        }
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(done, std::vector<bool>({ false }));
+        EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::Cancelled);
+        const int sent = measuresSent();
+        // A timer as long as the page's, started after the end, runs out after the page's would
+        // have; the reading on its way comes in meanwhile.
+        bool waited = false;
+        QTimer::singleShot(page->measureTimer()->interval(), [&waited] { waited = true; });
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return waited
+                    && (!c.readingOnItsWay
+                        || display.contains(QStringLiteral("A reading that came after the run's cancel is not used.")));
+            },
+            60000))
+            << display.added().toStdString();
+        EXPECT_EQ(measuresSent(), sent) << "a measure command after the run's end";
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(done, std::vector<bool>({ false }));
+    }
 }
 
 // Escape is the Cancel while the page offers one, on a keyboard the page holds from its start (no

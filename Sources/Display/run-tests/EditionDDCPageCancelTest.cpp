@@ -580,11 +580,14 @@ public:
     {
         texts << text;
         defaults << defaultButton;
+        grabbers << QWidget::keyboardGrabber();
         return answers.isEmpty() ? defaultButton : answers.takeFirst();
     }
     QList<QMessageBox::StandardButton> answers;
     QStringList texts;
     QList<QMessageBox::StandardButton> defaults;
+    // Which widget held the keyboard while each box was open.
+    QList<QWidget*> grabbers;
 };
 
 // The edition whose display controller is the test's own.
@@ -859,11 +862,50 @@ TEST_F(EditionDDCPageCancelTest, InputWhileTheMonitorIsPutBackIsDropped)
     afterTheRun();
 }
 
+// The question of a quit, shown as a real box: a termination signal comes once it is open.
+class SignalWhileAsked : public MessageBoxPromptService {
+public:
+    explicit SignalWhileAsked(std::function<void()> quit)
+        : m_quit(std::move(quit))
+    {
+        PromptService::setInstance(this);
+    }
+    ~SignalWhileAsked() override { PromptService::setInstance(nullptr); }
+    int exec(QDialog& dialog) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            texts << box->text();
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            shownAtTheSignal = dialog.isVisible();
+            DisplayRunQuit::quitOnSignal(m_quit);
+        });
+        // Only should the box stay open: the test then fails, but ends.
+        QTimer stuckBox;
+        stuckBox.setSingleShot(true);
+        QObject::connect(&stuckBox, &QTimer::timeout, &dialog, [this, &dialog] {
+            stuck = true;
+            dialog.done(QMessageBox::Yes);
+        });
+        stuckBox.start(60000);
+        return dialog.exec();
+    }
+    QStringList texts;
+    bool shownAtTheSignal = false;
+    bool stuck = false;
+
+private:
+    std::function<void()> m_quit;
+};
+
 // The program asked to end during the run (Quit, its key from any window and the window's close
 // come to the run's quit, as a termination signal does): the quit asks first, and Cancel stays in
 // the run; Yes, or a signal, ends the run through its Cancel, and the quit goes on only once the
 // engine's thread has put the monitor back, its tables, controls and preset as before the run: while
 // the factory tables load, at a step, and during a cancel's own put back, where it asks nothing.
+// Ctrl+Q comes to the page without a click first, as no window has the focus without a window
+// manager: the page holds the keyboard from its start (the question has it while it is open) and
+// lets it go when it goes. A signal while the question is open closes it, and the signal's quit
+// goes on, as the display log says.
 TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaitsForThePutBack)
 {
     const QString question = QStringLiteral(
@@ -871,7 +913,11 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         "Cancel does: the display is put back as it was before the run, which may take a few minutes, and the "
         "program ends then.");
     const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
-    enum class Quit { Asked, Signal };
+    const QString signalWhileAsked = QStringLiteral(
+        "A termination signal came while the quit question was open: the question is closed unanswered, and the "
+        "signal ends the program.");
+    const QString stays = QStringLiteral("The user stays in the run rather than quit.");
+    enum class Quit { Asked, Signal, SignalWhileAsked };
     struct Case {
         const char* what;
         const char* step; // the step label's text at the quit; null: while the factory tables load
@@ -880,15 +926,42 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         bool stayFirst; // the question first answered Cancel
     };
     const Case cases[] = {
-        { "Quit while the factory tables load", nullptr, false, Quit::Asked, false },
+        { "Ctrl+Q while the factory tables load", nullptr, false, Quit::Asked, false },
         { "a signal while the factory tables load, on the second preset", nullptr, false, Quit::Signal, false },
-        { "Quit at the luminance step, Cancel first", "Setting target luminance", false, Quit::Asked, true },
-        { "Quit during a cancel's put back", "Loading input data tables", true, Quit::Asked, false },
+        { "Ctrl+Q at the luminance step, Cancel first", "Setting target luminance", false, Quit::Asked, true },
+        { "Ctrl+Q during a cancel's put back", "Loading input data tables", true, Quit::Asked, false },
         { "a signal during a cancel's put back", "Setting target luminance", true, Quit::Signal, false },
+        { "a signal while the quit question is open at the contrast step", "Setting optimum contrast", false,
+            Quit::SignalWhileAsked, false },
     };
     ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
     // The window's status line, where the program says what it waits for.
     mainWindow->statusBar();
+    // The program's Quit with its key, which goes on as the main window's close does.
+    auto* quitAction = new QAction(QStringLiteral("Quit"), mainWindow.get());
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction->setShortcutContext(Qt::ApplicationShortcut);
+    mainWindow->addAction(quitAction);
+    // The quits that went on, and whether the engine was still at the monitor when the program
+    // would have ended.
+    int quits = 0;
+    bool endedUnderTheEngine = false;
+    const auto quitNow = [&] {
+        ++quits;
+        endedUnderTheEngine = engine->isCalibrating();
+    };
+    int asked = 0;
+    QObject::connect(quitAction, &QAction::triggered, [&] {
+        ++asked;
+        if (DisplayRunQuit::confirm(mainWindow.get()) && DisplayRunQuit::end())
+            quitNow();
+    });
+    // The key where the keyboard goes, with no click before.
+    const auto ctrlQ = [this] {
+        QWidget* keys = QWidget::keyboardGrabber();
+        ASSERT_EQ(keys, page.get()) << "the page does not hold the keyboard";
+        QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DisplayProfileOptionsInfo::setCalibrationPreset(
@@ -897,6 +970,8 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         ASSERT_TRUE(before.pipeline);
         ends.clear();
         actions.clear();
+        quits = asked = 0;
+        endedUnderTheEngine = false;
         DisplayRunEnd::reset();
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         page->startDDC();
@@ -928,42 +1003,60 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         ScriptedPrompts prompts;
         if (c.stayFirst) {
             prompts.answers = { QMessageBox::Cancel };
-            EXPECT_FALSE(DisplayRunQuit::confirm(mainWindow.get()));
+            ctrlQ();
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(quits, 0);
             ASSERT_EQ(prompts.texts, QStringList { question });
             EXPECT_EQ(prompts.defaults.front(), QMessageBox::Cancel);
-            // The run goes on as it was.
+            EXPECT_EQ(prompts.grabbers, QList<QWidget*> { nullptr }) << "the question had no keyboard";
+            EXPECT_TRUE(log.added().contains(stays));
+            // The run goes on as it was, the keyboard back on its page.
             for (int i = 0; i < 20; ++i)
                 QCoreApplication::processEvents();
             EXPECT_TRUE(page->isVisible());
             EXPECT_FALSE(page->isCancelling());
             EXPECT_TRUE(engine->isCalibrating());
+            EXPECT_EQ(QWidget::keyboardGrabber(), page.get());
             prompts.texts.clear();
             prompts.defaults.clear();
+            prompts.grabbers.clear();
+            asked = 0;
         }
+        // The status line while the engine puts the monitor back (a question open before says nothing).
         QSet<QString> statusWhileWorking;
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (engine->isCalibrating())
+            if (engine->isCalibrating() && page->isCancelling())
                 statusWhileWorking << mainWindow->statusBar()->currentMessage();
         });
         watch.start();
-        // Whether the engine was still at the monitor when the program would have ended.
-        int quits = 0;
-        bool endedUnderTheEngine = false;
         if (c.quit == Quit::Asked) {
             prompts.answers = { QMessageBox::Yes };
-            ASSERT_TRUE(DisplayRunQuit::confirm(mainWindow.get()));
+            ctrlQ();
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(asked, 1);
             EXPECT_EQ(prompts.texts, c.cancelFirst ? QStringList {} : QStringList { question });
-            EXPECT_TRUE(DisplayRunQuit::end());
-            ++quits;
-            endedUnderTheEngine = engine->isCalibrating();
-        } else {
-            DisplayRunQuit::quitOnSignal([&] {
-                ++quits;
-                endedUnderTheEngine = engine->isCalibrating();
-            });
+            EXPECT_EQ(quits, 1) << "the quit did not go on once the run had ended";
+        } else if (c.quit == Quit::Signal) {
+            DisplayRunQuit::quitOnSignal(quitNow);
             EXPECT_TRUE(prompts.texts.isEmpty());
+        } else {
+            SignalWhileAsked realBox(quitNow);
+            ctrlQ();
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(realBox.texts, QStringList { question });
+            EXPECT_TRUE(realBox.shownAtTheSignal);
+            EXPECT_FALSE(realBox.stuck) << "the question stayed open";
+            // The box is gone before the put back begins; the user's quit does not go on.
+            EXPECT_FALSE(page->isCancelling());
+            EXPECT_EQ(quits, 0);
+        }
+        if (c.quit != Quit::Asked) {
             ASSERT_TRUE(pumpUntil(
                 [&] {
                     QCoreApplication::processEvents();
@@ -975,10 +1068,14 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         EXPECT_EQ(quits, 1);
         EXPECT_FALSE(endedUnderTheEngine) << "the program would have ended under the engine's thread";
         EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the page kept the keyboard";
         EXPECT_EQ(actions, std::vector<int>({ int(ePageActionPrevious) }));
         EXPECT_TRUE(ends.empty());
         EXPECT_EQ(statusWhileWorking, QSet<QString> { working });
         EXPECT_TRUE(mainWindow->statusBar()->currentMessage().isEmpty());
+        const QString added = log.added();
+        EXPECT_EQ(added.contains(signalWhileAsked), c.quit == Quit::SignalWhileAsked) << added.toStdString();
+        EXPECT_EQ(added.contains(stays), c.stayFirst) << added.toStdString();
         // As the Measurement page ends the run: the engine put the monitor back and said what it put
         // back (on a first run the factory tables, of which the program has no record).
         const bool restored = controller->putBackMonitorAfterRun();

@@ -11,8 +11,10 @@
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
 #include "Customization.h"
+#include "CxfIO.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -80,8 +82,7 @@ template <typename Work> bool guarded(Work work)
 
 bool canOpen(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+    return filesave::plainFileOpens(path);
 }
 
 } // namespace
@@ -486,7 +487,10 @@ void MeasurementViewBase::saveMeasurements()
         emit sgRebuildAssetView(eWorkflowType(type));
         return;
     }
-    WorkFlow::showCriticalMessage(_model->hasIncompleteMeasurements()
+    // A file too large to open again is not written: the box says so.
+    const QString refusal = CxfIO::takeWriteRefusal();
+    WorkFlow::showCriticalMessage(!refusal.isEmpty() ? refusal
+            : _model->hasIncompleteMeasurements()
             ? tr("The measurements are incomplete\n and cannot be saved to a file.")
             : tr("Error saving measurement data to file."));
 }

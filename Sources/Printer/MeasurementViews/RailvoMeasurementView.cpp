@@ -13,13 +13,10 @@
 #include <QTimer>
 
 #include "CheckedConnect.h"
-#include "ColorValue.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
-#include "KaleonSDKWrapper.h"
-#include "LabColorValue.h"
 #include "Logger.h"
 #include "MeasuredColor.h"
 #include "MeasuredColorValue.h"
@@ -31,6 +28,7 @@
 #include "RailvoDeviceStatusControl.h"
 #include "RailvoPatchGridScene.h"
 #include "SceneAsks.h"
+#include "TargetDifference.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
@@ -738,7 +736,15 @@ void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, 
 
 void RailvoMeasurementView::didFail(DeviceController* device, int code)
 {
-    guarded("didFail", [this, device, code] {
+    // The step the failure came in: handled after a device pass, the table has moved on.
+    const int failedIn = device ? device->currentStep() : -1;
+    guarded("didFail", [this, device, code, failedIn] {
+        // A row the table could not read (the sheet has none there: it was printed in another
+        // layout) ends its scan: the table then stops there (step 6), where the sheet is given back.
+        if (failedIn == 4 && !preparing && dynamic_cast<RailvoDeviceController*>(device)) {
+            scanFailed = true;
+            return;
+        }
         // While the table gets ready a failure of any of its commands ends the sheet.
         if (!device || (device->currentStep() != 2 && !preparing))
             return;
@@ -810,6 +816,22 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     case 6:
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
+        // The scan ended on a row it could not read: nothing of the sheet stays, as for a row that
+        // cannot be used.
+        if (scanFailed && !refusedPage && !cancelledPage) {
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("RailvoMeasurementView: the table could not read row %1 of page %2.")
+                    .arg(table->rowsMeasured() + 1)
+                    .arg(_currentPage));
+            putSheetBack();
+            refusedPage = _currentPage;
+            refusedRowFailed = true;
+            if (_scene)
+                _scene->clearHighlight();
+            onUpdateView();
+            giveRefusedSheetBack(table);
+        }
+        scanFailed = false;
         break;
     case 100:
         table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
@@ -1005,6 +1027,7 @@ void RailvoMeasurementView::startRowMeasurement(RailvoDeviceController* table)
         _scene->highlightFirst();
     sheetBefore.clear();
     sheetStored.clear();
+    scanFailed = false;
     showMeasuringRow(table);
     table->measure();
     ui->cancelButton->setEnabled(true);
@@ -1022,11 +1045,7 @@ bool RailvoMeasurementView::confirmColorDifference()
     if (colorWarningAsked)
         return true;
     colorWarningAsked = true;
-    return askBox(nullptr, QMessageBox::Information, Customization::getInstance()->applicationName(),
-               tr("The test chart colors differ significantly from the measurements."),
-               tr("Please make sure that you are measuring the correct test chart page and press 'OK' to continue"),
-               QMessageBox::Ok | QMessageBox::Cancel)
-        == QMessageBox::Ok;
+    return TargetDifference::userKeepsSheet();
 }
 
 int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measurement>& row)
@@ -1044,7 +1063,6 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
     if (!_model || !_model->testChartInfo())
         return 1;
     QList<ZVCT::Patch>& patches = _model->measurementPatches();
-    const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
     // The readings of a row name one row: its patches are looked up in one pass over the chart,
     // the first in list order at each column, instead of one pass a reading.
     bool indexed = false;
@@ -1077,27 +1095,24 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
         }
         readings.push_back({ patch, std::move(colour), QPoint(c, r) });
     }
-    double sum = 0;
-    if (rate && !readings.empty()) {
-        QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>> rated;
-        for (const RowReading& reading : readings) {
-            ZVCT::MeasuredColorValue* first = nullptr;
-            reading.colour->measuredColorByIndex(0, first);
-            rated.append({ reading.patch, first });
-        }
-        sum = sumOfTargetToReadingDeltaE(rated);
-        if (sum < 0) {
-            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("RailvoMeasurementView::judgeRow. Error calling getTarget2MeasurementDeltaE()"));
-            readings.clear();
-            return 1;
-        }
+    QVector<TargetDifference::Reading> rated;
+    for (const RowReading& reading : readings) {
+        ZVCT::MeasuredColorValue* first = nullptr;
+        reading.colour->measuredColorByIndex(0, first);
+        rated.append({ reading.patch, first });
     }
-    const double average = row.empty() ? 0 : sum / double(row.size());
-    ZVCT::ColorValue* target = nullptr;
-    const bool cmyk
-        = !patches.isEmpty() && patches.first().targetColor(target) && target && target->coordinates().size() == 4;
-    return average > (cmyk ? 40.0 : 50.0) ? 2 : 0;
+    switch (TargetDifference::judgeRow(rated, int(row.size()), patches)) {
+    case TargetDifference::Verdict::Failed:
+        instrumentMeasurementLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error judging the row's colours"));
+        readings.clear();
+        return 1;
+    case TargetDifference::Verdict::Far:
+        return 2;
+    case TargetDifference::Verdict::Near:
+        break;
+    }
+    return 0;
 }
 
 bool RailvoMeasurementView::storeRow(std::vector<RowReading>& readings)
@@ -1133,103 +1148,6 @@ void RailvoMeasurementView::putSheetBack()
     sheetStored.clear();
     if (changed && _model)
         _model->noteMeasurementDataReplaced();
-}
-
-namespace {
-
-// ΔE 1976 of the patch's estimated target against the reading; 0 for targets of more than four
-// inks, -1 when either is missing.
-double targetToReadingDeltaE(const ZVCT::Patch& patch, ZVCT::MeasuredColorValue* measured)
-{
-    ZVCT::ColorValue* target = nullptr;
-    if (!patch.targetColor(target) || !target || target->coordinates().size() <= 2) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get target color."));
-        return -1;
-    }
-    if (target->coordinates().size() > 4)
-        return 0;
-    ZVCT::LabColorValue estimated;
-    if (!KaleonSDKWrapper::instance()->convertTargetColorToEstimatedLab(target->coordinates(), estimated)) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("RailvoMeasurementView::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab"));
-        return -1;
-    }
-    ZVCT::LabColorValue lab;
-    if (!measured || !measured->convertToDefaultLab(lab)) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
-        return -1;
-    }
-    return estimated.deltaE(eDeltaEType(1), &lab);
-}
-
-ZVCT::MeasuredColorValue* firstReading(const ZVCT::Patch& patch)
-{
-    ZVCT::MeasuredColorValue* measured = nullptr;
-    return patch.measuredColorByIndex(0, measured) ? measured : nullptr;
-}
-
-} // namespace
-
-double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& patch)
-{
-    return targetToReadingDeltaE(patch, firstReading(patch));
-}
-
-double RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches)
-{
-    QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>> pairs;
-    for (const ZVCT::Patch* patch : patches)
-        pairs.append({ patch, firstReading(*patch) });
-    return sumOfTargetToReadingDeltaE(pairs);
-}
-
-double RailvoMeasurementView::sumOfTargetToReadingDeltaE(
-    const QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>>& readings)
-{
-    // A row's targets share their inks: one transform for all of them, instead of one a patch.
-    QVector<QVector<double>> targets;
-    QVector<ZVCT::MeasuredColorValue*> estimated;
-    for (const auto& [patch, measured] : readings) {
-        ZVCT::ColorValue* target = nullptr;
-        if (!patch->targetColor(target) || !target || target->coordinates().size() <= 2)
-            return targetToReadingDeltaE(*patch, measured);
-        if (target->coordinates().size() > 4)
-            continue;
-        if (!targets.isEmpty() && targets.first().size() != target->coordinates().size()) {
-            double sum = 0;
-            for (const auto& [each, value] : readings) {
-                const double d = targetToReadingDeltaE(*each, value);
-                if (d < 0)
-                    return -1;
-                sum += d;
-            }
-            return sum;
-        }
-        targets.append(target->coordinates());
-        estimated.append(measured);
-    }
-    if (targets.isEmpty())
-        return 0;
-    QVector<QVector<double>> labs;
-    if (!KaleonSDKWrapper::instance()->convertTargetColorsToEstimatedLab(targets, labs)) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("RailvoMeasurementView::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab"));
-        return -1;
-    }
-    double sum = 0;
-    for (int i = 0; i < estimated.size(); ++i) {
-        ZVCT::LabColorValue target;
-        ZVCT::LabColorValue lab;
-        if (!target.setCoordinates(labs[i]) || !estimated[i] || !estimated[i]->convertToDefaultLab(lab)) {
-            mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
-            return -1;
-        }
-        sum += target.deltaE(eDeltaEType(1), &lab);
-    }
-    return sum;
 }
 
 void RailvoMeasurementView::finishPage(RailvoDeviceController* table)

@@ -46,15 +46,6 @@ public:
     // The judged readings become their patches' measurements; what a patch held before is kept
     // once a sheet, for the sheet refused.
     bool storeRow(std::vector<RowReading>& readings);
-    // ΔE 1976 of the patch's estimated target against its first measured value; 0 for targets of
-    // more than four inks, -1 when either is missing.
-    static double getTarget2MeasurementDeltaE(const ZVCT::Patch& patch);
-    // The sum of the same over the patches of a stored row, their targets through one transform;
-    // -1 when any of them has none.
-    static double sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches);
-    // The same of readings not stored yet, each beside its patch.
-    static double sumOfTargetToReadingDeltaE(
-        const QVector<QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>>& readings);
     bool isStopRequested() const { return stopRequested; }
     // How long Measure waits for the table to calibrate, take its mode and the layout, scaled by
     // VELQUOR_PACING with a floor, in milliseconds.
@@ -141,6 +132,8 @@ protected:
     int refusedPage = 0;
     // The refused sheet had a row that could not be used, not Cancel.
     bool refusedRowFailed = false;
+    // The table failed while it scanned the sheet; the step it stops in then gives the sheet back.
+    bool scanFailed = false;
     // What each patch stored on in the current sheet's scan held before it.
     std::vector<std::pair<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>>> sheetBefore;
     QSet<const ZVCT::Patch*> sheetStored;

@@ -12,12 +12,14 @@
 #include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
 #include "Logger.h"
+#include "MeasuredColor.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
 #include "PatchGridScene.h"
 #include "PromptService.h"
 #include "SceneAsks.h"
 #include "SheetraDeviceStatusControl.h"
+#include "TargetDifference.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
@@ -71,7 +73,17 @@ void SheetraMeasurementView::unregisterDeviceListener()
 
 template <typename Body> void SheetraMeasurementView::guarded(const char* where, Body body)
 {
+    // What the reader sends while the user reads the colour question waits for the answer, in order.
+    if (questionOpen) {
+        heldCallbacks.emplace_back([this, where, body] { guarded(where, body); });
+        return;
+    }
     const QString failure = instrumentCallbackFailure("SheetraMeasurementView", where, body);
+    while (!questionOpen && !heldCallbacks.empty()) {
+        const std::function<void()> next = std::move(heldCallbacks.front());
+        heldCallbacks.pop_front();
+        next();
+    }
     if (failure.isEmpty())
         return;
     // The run stops: the reader is told, later batches of it are dropped, what was stored stays.
@@ -216,6 +228,7 @@ void SheetraMeasurementView::showEvent(QShowEvent* event)
         ui->measureButton->setEnabled(_deviceReady);
         ui->cancelButton->setEnabled(false);
     }
+    askAgainForSheetInReader();
 }
 
 void SheetraMeasurementView::onUpdateView()
@@ -254,6 +267,9 @@ void SheetraMeasurementView::on_measureButton_clicked()
     }
     if (!agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
         return;
+    colourQuestionAsked = false;
+    refusedPage = 0;
+    sheetBefore.clear();
     if (reader->currentStep() == 6 || reader->currentStep() == 305)
         reader->beginSequence();
     MeasurementViewBase::on_measureButton_clicked();
@@ -279,7 +295,7 @@ void SheetraMeasurementView::on_cancelButton_clicked()
 
 void SheetraMeasurementView::stepDidChange(DeviceController* device, int step)
 {
-    guarded("stepDidChange", [&] {
+    guarded("stepDidChange", [this, device, step] {
         if (auto* reader = dynamic_cast<SheetraDeviceController*>(device))
             handleStep(reader, step);
         showConditionsOfMode();
@@ -288,7 +304,7 @@ void SheetraMeasurementView::stepDidChange(DeviceController* device, int step)
 
 void SheetraMeasurementView::modeDidChange(DeviceController* device, const std::string&)
 {
-    guarded("modeDidChange", [&] {
+    guarded("modeDidChange", [device] {
         if (device)
             device->beginSequence();
     });
@@ -296,7 +312,7 @@ void SheetraMeasurementView::modeDidChange(DeviceController* device, const std::
 
 void SheetraMeasurementView::didFail(DeviceController*, int code)
 {
-    guarded("didFail", [&] {
+    guarded("didFail", [this, code] {
         ui->_messageLabel->setText(
             code == 0 ? tr("Internal device error. Could not measure selected row") : decodeError(code));
         keepMessage = true;
@@ -447,7 +463,7 @@ void SheetraMeasurementView::onMeasuringRows(SheetraDeviceController* reader)
 
 void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, const std::vector<Measurement>& batch)
 {
-    guarded("didReceiveMeasurements", [&] {
+    guarded("didReceiveMeasurements", [this, device, batch] {
         auto* reader = dynamic_cast<SheetraDeviceController*>(device);
         if (!reader || ignoreMeasurements || !_model)
             return;
@@ -460,7 +476,11 @@ void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, co
                 _scene->highlightFirst();
             return;
         }
-        if (storeRowMeasurements(batch)) {
+        std::vector<SheetReading> readings;
+        const bool obc = convertRow(batch, readings);
+        if (!colourQuestionAsked && !acceptsColours(reader, batch, readings))
+            return;
+        if (storeReadings(readings) && obc) {
             _model->testChartInfo()->setMeasurementDeviceSerialNumber(serialNumberOf(reader->serialNumber()));
         } else {
             // Moving the highlight runs the device events: done inside this callback, the reader's
@@ -479,8 +499,61 @@ void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, co
     });
 }
 
-bool SheetraMeasurementView::storeRowMeasurements(const std::vector<Measurement>& batch)
+bool SheetraMeasurementView::acceptsColours(
+    SheetraDeviceController* reader, const std::vector<Measurement>& batch, const std::vector<SheetReading>& readings)
 {
+    QVector<TargetDifference::Reading> rated;
+    for (const SheetReading& reading : readings)
+        rated.append({ reading.patch, reading.value.get() });
+    const TargetDifference::Verdict verdict
+        = TargetDifference::judgeRow(rated, int(batch.size()), _model->measurementPatches());
+    if (verdict == TargetDifference::Verdict::Failed)
+        instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("SheetraMeasurementView: the sheet's colours could not be judged; its readings are kept."));
+    if (verdict != TargetDifference::Verdict::Far)
+        return true;
+    colourQuestionAsked = true;
+    questionOpen = true;
+    const bool kept = TargetDifference::userKeepsSheet();
+    questionOpen = false;
+    if (!kept) {
+        // Nothing of the sheet stays: what its earlier rows replaced comes back, the rest is dropped.
+        putSheetBack();
+        refusedPage = _currentPage;
+        ignoreMeasurements = true;
+        heldCallbacks.clear();
+        ui->_messageLabel->setText(tr("Canceling measurements. Please wait..."));
+        keepMessage = true;
+        reader->cancelMeasure();
+        return false;
+    }
+    return true;
+}
+
+void SheetraMeasurementView::putSheetBack()
+{
+    for (auto& [patch, before] : sheetBefore) {
+        patch->clearMeasurements();
+        if (!before->isEmpty())
+            patch->setMeasuredColor(*before);
+    }
+    const bool changed = !sheetBefore.empty();
+    sheetBefore.clear();
+    if (changed && _model)
+        _model->noteMeasurementDataReplaced();
+    onUpdateView();
+}
+
+QString SheetraMeasurementView::refusedSheetText(int sheet) const
+{
+    return tr("Measurement canceled: the readings of page %1 were not kept. Make sure that page %1 of this test chart "
+              "is in the reader and press \"Measure\" to measure it again.")
+        .arg(sheet);
+}
+
+bool SheetraMeasurementView::convertRow(const std::vector<Measurement>& batch, std::vector<SheetReading>& readings)
+{
+    readings.clear();
     bool result = false;
     if (!_model || !_model->testChartInfo())
         return false;
@@ -512,17 +585,27 @@ bool SheetraMeasurementView::storeRowMeasurements(const std::vector<Measurement>
             throw Exception(QStringLiteral("Sheetra: unsupported illumination mode."));
         if (mode != eIlluminationM0 && dual)
             result = true;
-        auto* value = new ZVCT::MeasuredColorValue(mode, patch);
+        auto value = std::make_unique<ZVCT::MeasuredColorValue>(mode, patch);
         value->addColorValues(reading);
-        patch->addMeasuredColor(value);
-        _model->noteMeasurementDataReplaced();
+        readings.push_back({ patch, std::move(value) });
     }
     return result;
 }
 
+bool SheetraMeasurementView::storeReadings(std::vector<SheetReading>& readings)
+{
+    for (SheetReading& reading : readings) {
+        if (!sheetBefore.count(reading.patch))
+            sheetBefore.emplace(reading.patch, std::make_unique<ZVCT::MeasuredColor>(reading.patch->measuredColors()));
+        reading.patch->addMeasuredColor(reading.value.release());
+        _model->noteMeasurementDataReplaced();
+    }
+    return !readings.empty();
+}
+
 void SheetraMeasurementView::prescanDidFinish(DeviceController* device)
 {
-    guarded("prescanDidFinish", [&] {
+    guarded("prescanDidFinish", [this, device] {
         barcodeChartName.clear();
         auto* reader = dynamic_cast<SheetraDeviceController*>(device);
         if (!_model || !_model->isBarcodeEnabled() || !reader) {
@@ -630,15 +713,45 @@ void SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
     }
 }
 
+void SheetraMeasurementView::askAgainForSheetInReader()
+{
+    // A sheet lying in the idle reader was asked for another page (the next one after a read, or
+    // before the workflow was opened again): the page asks for its own before Measure reads it.
+    SheetraDeviceController* reader = controller();
+    if (!reader || !reader->isChartInDevice())
+        return;
+    const int step = reader->currentStep();
+    if (step == 1 || step == 6 || step == 304 || step == 305)
+        askForSheet(reader);
+}
+
+void SheetraMeasurementView::on__pageForwardButton_clicked()
+{
+    MeasurementViewBase::on__pageForwardButton_clicked();
+    askAgainForSheetInReader();
+}
+
+void SheetraMeasurementView::on__pageBackButton_clicked()
+{
+    MeasurementViewBase::on__pageBackButton_clicked();
+    askAgainForSheetInReader();
+}
+
 void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
 {
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!chart)
         return;
+    // The reader had read the whole sheet before the refusal reached it: the page stays.
+    if (refusedPage) {
+        onMeasurementCancelled(reader);
+        return;
+    }
+    sheetBefore.clear();
     if (_currentPage < chart->numberPatchPages()) {
         ui->_messageLabel->setText(
             tr("Please insert page %1 into device and press \"Measure\" to continue...").arg(_currentPage + 1));
-        on__pageForwardButton_clicked();
+        MeasurementViewBase::on__pageForwardButton_clicked();
         askForSheet(reader);
     } else {
         const bool finished = _model->finalizeMeasurement();
@@ -668,7 +781,12 @@ void SheetraMeasurementView::onMeasurementCancelled(SheetraDeviceController* rea
     // user's Cancel discards the chart's measurements.
     const bool failed = stoppedByFailure;
     stoppedByFailure = false;
-    if (!failed) {
+    sheetBefore.clear();
+    if (refusedPage) {
+        // The sheet refused at the colour question: the chart's other readings stay.
+        ui->_messageLabel->setText(refusedSheetText(refusedPage));
+        keepMessage = true;
+    } else if (!failed) {
         ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));
         if (_model && _model->testChartInfo()) {
             _model->testChartInfo()->clearMeasurements();

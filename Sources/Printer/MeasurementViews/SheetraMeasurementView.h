@@ -6,8 +6,14 @@
 
 #include <QString>
 
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "MeasuredColor.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "MeasurementViewBase.h"
 #include "SheetraDeviceController.h"
@@ -28,9 +34,6 @@ public:
     QString decodeError(int code) override;
     bool isDualScanSupported() override { return true; }
     SheetraChartInfo buildChartInfo();
-    // True when the batch held M1 or M2 readings stored on a dual-scan chart. An illumination other
-    // than M0, M1 and M2 throws; the readings stored before it stay.
-    bool storeRowMeasurements(const std::vector<ZevrinDevice::Measurement>& batch);
     int barcodePageNumber() const { return barcodePage; }
     const QString& barcodeName() const { return barcodeChartName; }
 
@@ -58,6 +61,8 @@ protected slots:
     void on_dualSpotMode_clicked() override { setScanMode(4); }
     void on_dualScan_clicked() override { setScanMode(2); }
     void on_singleScan_clicked() override { setScanMode(1); }
+    void on__pageForwardButton_clicked() override;
+    void on__pageBackButton_clicked() override;
 
 private slots:
     void onMeasureButtonFromInstructions();
@@ -81,11 +86,30 @@ private:
     void onMeasuringRows(ZevrinDevice::SheetraDeviceController* reader);
     // While simulation is on, the current page is asked of the reader in the virtual scene.
     void askForSheet(ZevrinDevice::SheetraDeviceController* reader);
+    // The page shown or turned while a sheet lies in the idle reader: its own sheet is asked for.
+    void askAgainForSheetInReader();
     void onPageMeasured(ZevrinDevice::SheetraDeviceController* reader);
     void onMeasurementCancelled(ZevrinDevice::SheetraDeviceController* reader);
     void showMeasuringRows();
     bool loadChartFile(const QString& nameOrPath, bool isPath);
     void logChartInfo(const SheetraChartInfo& info);
+    // A reading beside the patch of the current page it was taken of, not stored yet.
+    struct SheetReading {
+        ZVCT::Patch* patch = nullptr;
+        std::unique_ptr<ZVCT::MeasuredColorValue> value;
+    };
+    // The batch's readings of the current page's patches; true when it held M1 or M2 readings of
+    // a dual-scan chart. An unknown illumination throws, nothing of the batch converted then.
+    bool convertRow(const std::vector<ZevrinDevice::Measurement>& batch, std::vector<SheetReading>& readings);
+    // The readings become their patches' measurements; what a patch held before is kept once a
+    // sheet, for a sheet refused. False when there was none.
+    bool storeReadings(std::vector<SheetReading>& readings);
+    // A sheet whose colours lie far from the page's targets is asked about, as on the scanning
+    // table: false when the user cancels it (nothing of the sheet kept, the reader told).
+    bool acceptsColours(ZevrinDevice::SheetraDeviceController* reader,
+        const std::vector<ZevrinDevice::Measurement>& batch, const std::vector<SheetReading>& readings);
+    void putSheetBack();
+    QString refusedSheetText(int sheet) const;
     void checkModeButton(int mode);
 
     bool cancelRequested = false;
@@ -93,6 +117,14 @@ private:
     bool keepMessage = false;
     // The run was stopped by a reading that could not be stored, not by the user.
     bool stoppedByFailure = false;
+    // The colour question was asked of the current sheet; it is open; the page of the sheet
+    // refused at it, until the next Measure (0: none).
+    bool colourQuestionAsked = false;
+    bool questionOpen = false;
+    int refusedPage = 0;
+    std::deque<std::function<void()>> heldCallbacks;
+    // What each patch stored on from the current sheet held before it.
+    std::map<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>> sheetBefore;
     ZevrinDevice::SheetraDeviceController* chartController = nullptr;
     int barcodePage = 0;
     QString barcodeChartName;

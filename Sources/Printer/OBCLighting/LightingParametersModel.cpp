@@ -1,9 +1,10 @@
 #include "LightingParametersModel.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 
 #include <cmath>
 
@@ -232,8 +233,9 @@ bool LightingParametersModel::readMeasurementFromAscii(const QString& fileName, 
             VELQUOR_LOCATION, QStringLiteral("LightingParametersModel::readMeasurementFromAscii(): Empty filename."));
         return false;
     }
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, fileName, QIODevice::ReadOnly | QIODevice::Text, status)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("LightingParametersModel::readMeasurementFromAscii(): Error opening file '%1'.")
                 .arg(fileName));

@@ -9,6 +9,7 @@
 #include "Customization.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
 #include "OverrideCursor.h"
@@ -200,10 +201,10 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QString refusal;
+        if (!filesave::plainFileOpens(path, &refusal)) {
             PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-                tr("Unable to load linearization Results"));
+                refusal.isEmpty() ? tr("Unable to load linearization Results") : refusal);
             return false;
         }
     }

@@ -1,10 +1,11 @@
 #include "PatchSetEditorModel.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "Patch.h"
@@ -73,12 +75,11 @@ void PatchSetEditorModel::replaceChart(const TestChartInfo& chart)
 bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& selectedFilter)
 {
     m_loadRefusal.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+    if (!filesave::plainFileOpens(path, &m_loadRefusal)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            m_loadRefusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : m_loadRefusal);
         return false;
     }
-    file.close();
     emit sgAnimateUpdate(kEditorStep);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("txt")) {
@@ -134,6 +135,7 @@ bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
         if (!copy.isEmpty() && QFileInfo::exists(copy))
             return loadCgats(copy, true);
     }
+    m_loadRefusal = reader->refusal(path);
     return false;
 }
 
@@ -179,6 +181,12 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
     QList<ZVCT::Patch> patches;
     if (!file.getTargetColors(group, space, patches))
         return false;
+    // As every patch-set reader: a chart past the largest one could not be saved and opened again.
+    if (patches.size() > LargestChart::kPatches) {
+        m_loadRefusal = LargestChart::refusal(path);
+        mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
+        return false;
+    }
     m_chart.patches() = patches;
     emit sgUpdateView();
     return true;
@@ -189,6 +197,7 @@ bool PatchSetEditorModel::importPortavelXml(const QString& path)
     XMLPortavelFile file { TestChartInfo(), mainLog() };
     if (!file.loadFile(path)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error reading Portavel XML file"));
+        m_loadRefusal = file.refusal();
         return false;
     }
     replaceChart(file.testChartInfo());

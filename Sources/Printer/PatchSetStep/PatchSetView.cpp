@@ -16,6 +16,7 @@
 #include "ColorChart.h"
 #include "ConfirmationMessage.h"
 #include "HeadsUpHelpWidget.h"
+#include "Kaleon/KLCxf3.h"
 #include "LockLabel.h"
 #include "MeasurementModel.h"
 #include "OverrideCursor.h"
@@ -460,7 +461,7 @@ void PatchSetView::onColorSpaceChanged(TestChartColorSpace space, bool)
         ui._numberOfPatchesLabel->setWhatsThis(QStringLiteral("totalnumberofpatches"));
         ui._numberPatchesZid->setWhatsThis(QStringLiteral("totalnumberofpatches"));
         ui._numberPatchesZid->setLowerLimit(float(minimum));
-        ui._numberPatchesZid->setUpperLimit(6000);
+        ui._numberPatchesZid->setUpperLimit(float(kZVCxf3LargestGeneratedChart));
         _maxInkLimit = 300 + 100 * int(space);
         ui._inkLimitingZid->setLowerLimit(120);
         ui._inkLimitingZid->setUpperLimit(float(_maxInkLimit));

@@ -1,11 +1,12 @@
 #include "ReferenceQASettingsView.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include "FileSave/SaveFile.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -235,10 +236,10 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
             QString path = given;
             if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
                 path.prepend(QLatin1Char('/'));
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                failure = tr("Unable to open %1 file").arg(path);
-            } else if (file.close(), !path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)) {
+            QString refusal;
+            if (!filesave::plainFileOpens(path, &refusal)) {
+                failure = refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal;
+            } else if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)) {
                 failure = tr("Invalid measurement file");
             } else {
                 QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(
@@ -308,9 +309,11 @@ void ReferenceQASettingsView::onImportButtonPressed(eWorkflowStep step)
             return;
     }
     // Through a save file: a failed or killed copy keeps the old reference and leaves nothing else.
-    QFile source(chosen);
+    QFile source;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
     filesave::SaveFile copy(destination);
-    const bool opened = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
+    const bool opened
+        = filesave::openPlainFile(source, chosen, QIODevice::ReadOnly, status) && copy.open(QIODevice::WriteOnly);
     const QByteArray bytes = opened ? source.readAll() : QByteArray();
     if (!opened || source.error() != QFileDevice::NoError || !PathUtilities::keepPrivate(copy)
         || copy.write(bytes) != bytes.size() || !copy.commit()) {

@@ -872,6 +872,11 @@ void TestChartModel::notePrinted()
     takeLayout(true);
 }
 
+bool TestChartModel::sheetsPrinted() const
+{
+    return m_printedSheets && m_chart && !m_chart->isLayoutUnprinted();
+}
+
 void TestChartModel::noteNewChart()
 {
     if (!m_chart)

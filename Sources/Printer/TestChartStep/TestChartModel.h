@@ -145,6 +145,8 @@ public:
     void notePrinted();
     // A chart of new patches that has not been printed: marked, with no sheets of it at hand.
     void noteNewChart();
+    // The sheets at hand are of the chart as laid out now: printed, saved or read as printed.
+    bool sheetsPrinted() const;
     // A chart read from a workflow file keeps the instrument it was laid out for, as a measured
     // chart does, until the user chooses one: the instruments that report in do not lay it out anew.
     bool keepsInstrument() const { return m_keepsInstrument; }

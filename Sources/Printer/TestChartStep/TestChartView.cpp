@@ -605,11 +605,16 @@ void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
 void TestChartView::dropReadings(TestChartInfo& chart)
 {
     chart.clearMeasurements();
+    untickWhatWasMeasured();
+    if (m_model)
+        m_model->onTestChartInfoUpdated();
+}
+
+void TestChartView::untickWhatWasMeasured()
+{
     // What was made of the readings goes with them.
     for (eWorkflowStep step : { eStepMeasurement, eStepLinearization, eStepOBC, eStepIccProfile, eStepQAReport })
         emit sgWorkflowStepSetGreen(step, false);
-    if (m_model)
-        m_model->onTestChartInfoUpdated();
 }
 
 // --- refreshing from the model ---
@@ -999,12 +1004,8 @@ void TestChartView::onPrintButton_clicked()
 
 void TestChartView::chartPrinted()
 {
-    if (m_model) {
+    if (m_model)
         m_model->notePrinted();
-        // The new sheets lie under the chart's own title.
-        if (TestChartInfo* chart = m_model->testChartInfo())
-            chart->setSheetTitle(QString());
-    }
     emit sgWorkflowStepSetGreen(eStepTestChart, true);
 }
 
@@ -1221,9 +1222,15 @@ bool TestChartView::onProfileDropped(const QString& profileName)
         || !KaleonSDKWrapper::instance()->checkProfileModifiable(
             profileName, WorkflowModel::getCurrentColorSpace(), WorkflowModel::getCurrentWorkflowType()))
         return false;
+    // Another chart in place of a measured one is a new chart, as a layout change makes.
+    const bool measured = m_model->testChartInfo() && m_model->testChartInfo()->hasAnyMeasurement();
+    if (!confirmNewChart(m_model->testChartInfo()))
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = m_model->loadTestChartFromProfile(profileName);
     QApplication::restoreOverrideCursor();
+    if (result == 0 && measured)
+        untickWhatWasMeasured();
     if (result != 0) {
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
             tr("Cannot load test chart file"), QMessageBox::Ok);
@@ -1238,6 +1245,10 @@ bool TestChartView::onProfileDropped(const QString& profileName)
 bool TestChartView::onTestChartDropped(const QString& fileName)
 {
     if (!m_model)
+        return false;
+    // Before anything is copied or read: Cancel keeps the chart and its readings as they are.
+    const bool measured = m_model->testChartInfo() && m_model->testChartInfo()->hasAnyMeasurement();
+    if (!confirmNewChart(m_model->testChartInfo()))
         return false;
     QString assets
         = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
@@ -1254,6 +1265,8 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
             QMessageBox::Ok);
         return false;
     }
+    if (measured)
+        untickWhatWasMeasured();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (WorkflowModel::getCurrentWorkflowType() == kPrinterQA) {
         TestChartInfo* chart = m_model->testChartInfo();

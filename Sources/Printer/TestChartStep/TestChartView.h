@@ -171,6 +171,8 @@ protected:
     static bool confirmNewChart(const TestChartInfo* chart);
     // The readings of the chart printed before go, and the ticks of what was made of them.
     void dropReadings(TestChartInfo& chart);
+    // The steps made of the chart's readings are no longer done.
+    void untickWhatWasMeasured();
     // The instrument choice shows the chart's instrument again.
     void showChartInstrument();
     // The chart went to the printer, or its pages were saved to be printed: its step is done.

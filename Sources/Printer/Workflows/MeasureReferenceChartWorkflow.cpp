@@ -15,6 +15,7 @@
 #include "DefinePatchChartView.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
 #include "NoTestChartMeasurementModel.h"
@@ -422,12 +423,11 @@ int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
 int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& path)
 {
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            showWarningMessage(tr("Unable to load Tab Delimited Text measurement"));
+        QString unopened;
+        if (!filesave::plainFileOpens(path, &unopened)) {
+            showWarningMessage(unopened.isEmpty() ? tr("Unable to load Tab Delimited Text measurement") : unopened);
             return 2;
         }
-        file.close();
         const int space = WorkflowModel::getCurrentColorSpace();
         TabDelimitedInfo info;
         info.inkColorSpace = space;

@@ -208,8 +208,8 @@ void measureWithTheTable(ChartRun& run)
     ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
         << message->text().toStdString();
 
-    // The instruments measure only a sheet the scene holds under the name the page asks for: the
-    // user's own chart, printed elsewhere, carries its name on the chart the page measures.
+    // The instruments measure the sheet of the page's grid: the user's own chart, printed
+    // elsewhere, of colours the program does not know.
     const QString title = QStringLiteral("My own chart");
     workflow()->chart().setTitleString(title);
     placeTheSheet(title);

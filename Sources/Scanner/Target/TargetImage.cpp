@@ -125,9 +125,10 @@ QPixmap TargetImage::readScan(const QString& path)
     const QString name = QFileInfo(path).fileName();
     // By its content, as the raster reads it: the dialog lets any name through, and only the TIFF
     // reader is asked, so no other plug-in guesses at a scan.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refusal = tr("%1 cannot be read: %2").arg(name, file.errorString());
+    QFile file;
+    QString unopened;
+    if (!pictureformat::openPicture(file, path, &unopened)) {
+        refusal = unopened;
     } else {
         const QByteArray head = file.read(16);
         file.close();

@@ -1,6 +1,7 @@
 #include "KaleonInterpose/KaleonInterpose.h"
 
 #include "FileSave/FileSave.h"
+#include "FileSave/PlainFile.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
 
@@ -97,7 +98,9 @@ bool copyReplacing(const fs::path& source, const fs::path& target)
     filesave::PendingFile out(target.string());
     if (!out.open())
         return false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Through the plain-file door: a FIFO or a device is refused at once.
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const int in = filesave::openPlainFile(source.c_str(), status);
     bool ok = in >= 0;
     std::vector<char> buffer(1 << 16);
     while (ok) {

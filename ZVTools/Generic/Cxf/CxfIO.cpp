@@ -1,9 +1,10 @@
 #include "CxfIO.h"
 
+#include "FileSave/SaveFile.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
-#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include <cstring>
@@ -148,18 +149,43 @@ bool CxfIO::readString(const QString& text)
     return false;
 }
 
+QString CxfIO::writeRefusal(const QString& path)
+{
+    return QObject::tr("The file %1 is not saved: it would be larger than a CxF3 file may be (%2 MB, %3 colours), "
+                       "beyond the largest chart of %4 patches measured in M0, M1 and M2.")
+        .arg(QFileInfo(path).fileName())
+        .arg(kMaxFileBytes / (1024 * 1024))
+        .arg(QLocale(QLocale::English).toString(int(kZVCxf3MaximumColors)))
+        .arg(QLocale(QLocale::English).toString(int(kZVCxf3LargestChartPatches)));
+}
+
+namespace {
+thread_local QString lastRefusal;
+} // namespace
+
+QString CxfIO::takeWriteRefusal()
+{
+    QString taken;
+    taken.swap(lastRefusal);
+    return taken;
+}
+
 QString CxfIO::writeString()
 {
     const char* characters = engineText();
     return characters ? QString::fromUtf8(characters) : QString();
 }
 
-const char* CxfIO::engineText()
+const char* CxfIO::engineText(KLStatus* result)
 {
     const char* characters = nullptr;
     const char* unused = nullptr;
     KLStatus status = KL_FAILURE;
-    if (ZVCxf3WriteStream(stream, &characters, &unused, &status))
+    lastRefusal.clear();
+    const bool written = ZVCxf3WriteStream(stream, &characters, &unused, &status);
+    if (result)
+        *result = status;
+    if (written)
         return characters;
     logError(VELQUOR_LOCATION,
         QStringLiteral("CxF3 write failed. error code: %1\n error message: %2")
@@ -190,9 +216,18 @@ bool CxfIO::write(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1\nerror: %2").arg(path).arg(0));
         return false;
     }
-    // The engine's own UTF-8 goes to the file as it is: no 16-bit copy of a large document.
-    const char* text = engineText();
+    // The engine's own UTF-8 goes to the file as it is: no 16-bit copy of a large document. The
+    // engine refuses a document its reader would refuse, before anything is written: an earlier
+    // file stays as it was.
+    KLStatus status = KL_FAILURE;
+    const char* text = engineText(&status);
     const qint64 size = text ? qint64(std::strlen(text)) : 0;
+    if (status == KL_OUT_OF_RANGE) {
+        lastRefusal = writeRefusal(path);
+        mainLog()->error(VELQUOR_LOCATION, lastRefusal);
+        logError(VELQUOR_LOCATION, lastRefusal);
+        return false;
+    }
     if (size == 0) {
         logError(VELQUOR_LOCATION, QStringLiteral("Could not get cxf stream"));
         return false;

@@ -14,8 +14,8 @@ class LogStream;
 
 class CxfIO {
 public:
-    // Files larger than this are refused before a byte is read: the engine's own bound, what the
-    // largest chart with every condition and its spectra needs with headroom.
+    // Files larger than this are refused before a byte is read, and never written: the engine's own
+    // bound, what the largest chart with every condition and its spectra needs with headroom.
     static constexpr qint64 kMaxFileBytes = kZVCxf3MaximumDocumentBytes;
 
     explicit CxfIO(LogStream* logStream);
@@ -60,6 +60,10 @@ public:
     static bool readBoundedFile(const QString& path, QByteArray& bytes, QString* refusal = nullptr);
     // The sentence for a file past kMaxFileBytes.
     static QString sizeRefusal(const QString& path);
+    // The sentence for a save the engine refused as past the bounds; and, taken once for the box of
+    // the save, the one this thread's last write gave (empty when it was not refused so).
+    static QString writeRefusal(const QString& path);
+    static QString takeWriteRefusal();
     static bool containsColorSpace(const ZVColorSpace* codes, unsigned count, ZVColorSpace code);
     static int channelCount(const ZVColorSpace& colorSpace);
     static QList<double> toList(const double* values, int count);
@@ -74,7 +78,7 @@ protected:
 private:
     void logError(const QString& location, const QString& text) const;
     // The engine's text of the document, owned by the stream; null, with the error logged, on failure.
-    const char* engineText();
+    const char* engineText(KLStatus* status = nullptr);
 };
 
 #endif

@@ -1,6 +1,10 @@
 #include "LineTokenizer.h"
 
+#include <unistd.h>
+
 #include <cstring>
+
+#include "FileSave/PlainFile.h"
 
 LineTokenizer::LineTokenizer()
 {
@@ -78,9 +82,16 @@ int LineTokenizer::readFirstLine(const char* path)
 {
     if (!path)
         return 0;
-    FILE* file = std::fopen(path, "r");
-    if (!file)
+    // Through the plain-file door: a FIFO nobody writes would hold fopen() for ever.
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const int fd = filesave::openPlainFile(path, status);
+    if (fd < 0)
         return 0;
+    FILE* file = ::fdopen(fd, "r");
+    if (!file) {
+        ::close(fd);
+        return 0;
+    }
     if (std::fgetc(file) == '<') {
         std::fclose(file);
         return 0;

@@ -1,11 +1,15 @@
 #include "WorkspaceUtilities.h"
 
+#include "FileSave/PlainFileQt.h"
+#include "FileSave/SaveFile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include "FileSave/SaveFile.h"
 #include <QSet>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Customization.h"
 #include "KaleonEngine.h"
@@ -133,9 +137,14 @@ bool ownProfile(const QString& path, bool deviceLinkMask)
 // Writes the copy beside the destination and renames it over the old file only when complete.
 bool copyWhole(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
+    QFile in;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(in, source, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, source);
+        mainLog()->error(VELQUOR_LOCATION,
+            refusal.isEmpty()
+                ? QStringLiteral("Could not read %1: %2").arg(source, QString::fromLocal8Bit(std::strerror(errno)))
+                : refusal);
         return false;
     }
     filesave::SaveFile out(destination);

@@ -102,7 +102,6 @@ TestChartInfo::~TestChartInfo()
 void TestChartInfo::copyFrom(const TestChartInfo& other)
 {
     m_titleString = other.m_titleString;
-    m_sheetTitle = other.m_sheetTitle;
     m_controlWedge = other.m_controlWedge;
     m_layoutUnprinted = other.m_layoutUnprinted;
     m_paperFormat = other.m_paperFormat;
@@ -168,7 +167,6 @@ void TestChartInfo::copyFrom(const TestChartInfo& other)
 void TestChartInfo::setDefaults()
 {
     m_titleString.clear();
-    m_sheetTitle.clear();
     m_paperFormat = defaultPaperFormat();
     m_paperOrientation = 1;
     m_measurementDevice = kDefaultMeasurementDevice;

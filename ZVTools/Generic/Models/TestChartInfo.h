@@ -46,10 +46,6 @@ public:
 
     const QString& titleString() const { return m_titleString; }
     void setTitleString(const QString& title) { m_titleString = title; }
-    // The title the chart's sheets were printed or saved under, when the chart has another one
-    // now (a chart read from a workflow file is named after the file); empty: its title.
-    const QString& sheetTitle() const { return m_sheetTitle.isEmpty() ? m_titleString : m_sheetTitle; }
-    void setSheetTitle(const QString& title) { m_sheetTitle = title; }
     // A number of paperFormatNames; 0 is the custom size.
     int paperFormat() const { return m_paperFormat; }
     void setPaperFormat(int format) { m_paperFormat = format; }
@@ -294,7 +290,6 @@ private:
     void applyMeasurementDevice(const QString& value, int workflowType);
 
     QString m_titleString;
-    QString m_sheetTitle;
     int m_paperFormat = 16;
     int m_paperOrientation = 1;
     int m_measurementDevice = 1;

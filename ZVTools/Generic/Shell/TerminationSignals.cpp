@@ -55,6 +55,12 @@ char s_holdLine[1024];
 
 std::function<void()> s_quitRequest;
 
+// The watchdog runs: a user's quit may wake it.
+bool s_watching = false;
+// The user's quits under way, and when the outermost began (monotonic milliseconds; 0: none is).
+std::atomic<int> s_userQuits { 0 };
+std::atomic<long long> s_userQuitSince { 0 };
+
 long long monotonicMilliseconds()
 {
     timespec now {};
@@ -155,11 +161,49 @@ void removeAtExit()
         removeRegistered();
 }
 
+// Writes the line to standard error, cut to the buffer, without allocating.
+void sayOnStandardError(const char* line, int length, size_t size)
+{
+    if (length <= 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::min(size_t(length), size - 1));
+}
+
+// While the user's quit lasts (and no signal came): a hold under it past the longest hold from
+// the quit's start ends the process as a signal's quit cut during a hold.
+void watchUserQuit(int longestHoldMilliseconds)
+{
+    while (s_signal.load() == 0) {
+        const long long since = s_userQuitSince.load();
+        if (since == 0)
+            return;
+        if (s_holds.load() > 0 && monotonicMilliseconds() - since >= longestHoldMilliseconds) {
+            writeHoldLine();
+            removeRegistered();
+            char line[256];
+            const int length = std::snprintf(line, sizeof line,
+                "%s: the quit the user asked was held longer than %d ms; the run's files were removed and it "
+                "ends now.\n",
+                program_invocation_short_name, longestHoldMilliseconds);
+            sayOnStandardError(line, length, sizeof line);
+            ::_exit(TerminationSignals::kUserQuitCutExitCode);
+        }
+        sleepMilliseconds(50);
+    }
+}
+
 // Sleeps until a signal, then gives the quit its deadline; still running after it, the process
-// removes what the run registered and ends.
+// removes what the run registered and ends. A user's quit wakes it too, for its holds alone.
 void watch(int deadlineMilliseconds, int longestHoldMilliseconds)
 {
-    while (::sem_wait(&s_armed) != 0 && errno == EINTR) { }
+    for (;;) {
+        while (::sem_wait(&s_armed) != 0 && errno == EINTR) { }
+        if (s_signal.load() != 0)
+            break;
+        watchUserQuit(longestHoldMilliseconds);
+        if (s_signal.load() != 0)
+            break;
+    }
     const long long signalled = monotonicMilliseconds();
     bool cutDuringHold = false;
     for (;;) {
@@ -186,10 +230,7 @@ void watch(int deadlineMilliseconds, int longestHoldMilliseconds)
     const int length = std::snprintf(line, sizeof line,
         "%s: the quit did not end within %d ms of signal %d; the run's files were removed and it ends now.\n",
         program_invocation_short_name, deadlineMilliseconds, s_signal.load());
-    if (length > 0) {
-        const size_t size = std::min(size_t(length), sizeof line - 1);
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, size);
-    }
+    sayOnStandardError(line, length, sizeof line);
     ::_exit(128 + s_signal.load());
 }
 
@@ -240,6 +281,7 @@ bool quitOnTermination(int deadlineMilliseconds, int longestHoldMilliseconds)
         s_pipe[0] = s_pipe[1] = -1;
         return false;
     }
+    s_watching = true;
     s_owner = ::getpid();
     std::atexit(removeAtExit);
     auto* notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, application);
@@ -337,6 +379,22 @@ QuitHold::~QuitHold()
         s_holdLine[0] = '\0';
         s_holdLog[0] = '\0';
     }
+}
+
+UserQuit::UserQuit()
+{
+    if (++s_userQuits == 1) {
+        s_userQuitSince = monotonicMilliseconds();
+        // No watchdog (the signals not set up): nothing bounds the quit, as nothing bounds a signal's.
+        if (s_watching)
+            ::sem_post(&s_armed);
+    }
+}
+
+UserQuit::~UserQuit()
+{
+    if (--s_userQuits == 0)
+        s_userQuitSince = 0;
 }
 
 } // namespace TerminationSignals

@@ -55,6 +55,22 @@ public:
     QuitHold& operator=(const QuitHold&) = delete;
 };
 
+// The process's exit status when the user's quit (below) is cut during a hold.
+constexpr int kUserQuitCutExitCode = 1;
+
+// A quit the user asked (Quit, the window's close) while the object lives: a hold under it is
+// bounded as after a signal, no longer than the longest hold from the object's start, and cut
+// there the same way (the hold's line to its log, the run's files removed), the process ending
+// with kUserQuitCutExitCode. Unlike a signal's it sets no deadline: what the quit asks after the
+// hold is the user's to answer, and a quit the user then takes back leaves the program running.
+class UserQuit {
+public:
+    UserQuit();
+    ~UserQuit();
+    UserQuit(const UserQuit&) = delete;
+    UserQuit& operator=(const UserQuit&) = delete;
+};
+
 } // namespace TerminationSignals
 
 #endif

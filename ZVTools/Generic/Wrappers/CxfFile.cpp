@@ -10,6 +10,7 @@
 #include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "CxfWrapperSupport.h"
+#include "FileSave/PlainFileQt.h"
 #include "IlluminationConditionNames.h"
 #include "KaleonSDKWrapper.h"
 #include "OverrideCursor.h"
@@ -79,7 +80,8 @@ bool CxfFile::open(const QString& path)
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return false;
     }
-    if (!info.isFile() || !m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!info.isFile() || !filesave::openPlainFile(m_file, path, QIODevice::ReadOnly | QIODevice::Text, opened)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }

@@ -24,6 +24,7 @@
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "OutsidePicture.h"
+#include "PictureFormat/ScaledPicture.h"
 #include "StandardErrorCapture.h"
 
 namespace {
@@ -356,6 +357,10 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     VelquorTest::FlatPhoto flatArithmetic = small;
     flatArithmetic.arithmetic = true;
     const QByteArray arithmeticFlat = written(flatArithmetic, PhotoFormat::Jpeg, "arithmetic-flat-whole.jpg");
+    grained.restartRows = 8;
+    const QByteArray arithmeticProgressiveRestarts
+        = written(grained, PhotoFormat::ProgressiveJpeg, "arithmetic-progressive-restarts-whole.jpg");
+    const QByteArray arithmeticEightRows = written(grained, PhotoFormat::Jpeg, "arithmetic-8-rows-whole.jpg");
     grained.restartRows = 1;
     const QByteArray arithmeticRestarts = written(grained, PhotoFormat::Jpeg, "arithmetic-restarts-whole.jpg");
     VelquorTest::FlatPhoto restarts = small;
@@ -375,6 +380,16 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     QByteArray badCode = jpegBytes;
     badCode.replace(
         dataAt(jpegBytes, scansOf(jpegBytes).front()) + 200, 8, QByteArray("\xff\x00\xff\x00\xff\x00\xff\x00", 8));
+    // The first scan cut in the middle of its last restart interval's data, its end marker put back:
+    // no restart marker is missed.
+    const auto cutInLastInterval = [&scansOf, &endedAt](const QByteArray& bytes) {
+        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+        int last = int(scan.end) - 2;
+        while (last > int(scan.begin)
+            && !(std::uint8_t(bytes[last]) == 0xff && (std::uint8_t(bytes[last + 1]) & 0xf8) == 0xd0))
+            --last;
+        return endedAt(bytes, (last + 2 + int(scan.end)) / 2);
+    };
     // A restart marker in the middle left out.
     QByteArray lostRestart = huffmanRestarts;
     {
@@ -468,6 +483,12 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "an arithmetic-coded JPEG with restarts cut in half, its end marker put back",
             "arithmetic-restarts-half-ended.jpg", endedAt(arithmeticRestarts, arithmeticRestarts.size() / 2),
             cutShort },
+        { "an arithmetic-coded JPEG with a restart every 8 MCU rows cut in its last interval, its end marker put back",
+            "arithmetic-last-interval-ended.jpg", cutInLastInterval(arithmeticEightRows), dataEnd },
+        { "an arithmetic-coded progressive JPEG with a restart every 8 MCU rows, its first scan cut in its last "
+          "interval, its end marker put back",
+            "arithmetic-progressive-last-interval-ended.jpg", cutInLastInterval(arithmeticProgressiveRestarts),
+            dataEnd },
         { "a JPEG with a bad code in the middle of its data", "bad-code.jpg", badCode, damaged },
         { "a 45 MP JPEG with 16 bytes changed in the middle of its data", "camera-changed.jpg",
             changedInTheMiddle(camera), damaged },
@@ -513,6 +534,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "an arithmetic-coded progressive JPEG", "arithmetic-progressive", arithmeticProgressive },
         { "a JPEG with restarts", "restarts", huffmanRestarts },
         { "an arithmetic-coded JPEG with restarts", "arithmetic-restarts", arithmeticRestarts },
+        { "an arithmetic-coded progressive JPEG with a restart every 8 MCU rows", "arithmetic-progressive-restarts",
+            arithmeticProgressiveRestarts },
     };
     // A restart marker with data after it: out of sequence in a file with restarts, and in one
     // without them no writer puts one.
@@ -694,6 +717,91 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         if (thumbnail.size() == QSize(120, 80)) {
             expectColour(thumbnail.pixel(10, 40), flat.left, 4);
             expectColour(thumbnail.pixel(110, 40), flat.right, 4);
+        }
+        EXPECT_EQ(
+            OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
+            QSize(600, 400))
+            << why.toStdString();
+        KLStatus status = KL_FAILURE;
+        Image print;
+        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (print.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
+        }
+        Image whole;
+        status = KL_FAILURE;
+        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (whole.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
+        }
+        EXPECT_EQ(err.text(), QString());
+    }
+}
+
+// Every layout libjpeg writes is read whole in every use: Huffman or arithmetic coding, baseline or
+// progressive, no restarts or a restart every 1, 2, 4, 8 or 16 MCU rows or every 29 MCUs (which
+// divides no row), 4:2:0, 4:4:4 or grey, flat or noisy. An arithmetic coder starts its statistics
+// afresh at each restart: an interval's data come mostly at its start, a flat one's are a few bytes.
+TEST_F(CameraPhotoTest, EveryLayoutLibjpegWritesIsReadInEveryUse)
+{
+    const struct {
+        const char* what;
+        int rows;
+        int mcus;
+    } restarts[] = { { "no restarts", 0, 0 }, { "a restart every MCU row", 1, 0 }, { "every 2 MCU rows", 2, 0 },
+        { "every 4 MCU rows", 4, 0 }, { "every 8 MCU rows", 8, 0 }, { "every 16 MCU rows", 16, 0 },
+        { "every 29 MCUs", 0, 29 } };
+    const struct {
+        const char* what;
+        bool full;
+        bool grey;
+    } samplings[] = { { "4:2:0", false, false }, { "4:4:4", true, false }, { "grey", false, true } };
+    struct Layout {
+        std::string what;
+        VelquorTest::FlatPhoto photo;
+        bool progressive;
+    };
+    std::vector<Layout> layouts;
+    for (const bool arithmetic : { false, true })
+        for (const bool progressive : { false, true })
+            for (const auto& r : restarts)
+                for (const auto& sampling : samplings)
+                    for (const int noise : { 0, 24 }) {
+                        Layout l { std::string(arithmetic ? "arithmetic-coded, " : "Huffman-coded, ")
+                                + (progressive ? "progressive, " : "baseline, ") + r.what + ", " + sampling.what
+                                + (noise ? ", noisy" : ", flat"),
+                            {}, progressive };
+                        l.photo.width = 600;
+                        l.photo.height = 400;
+                        l.photo.arithmetic = arithmetic;
+                        l.photo.restartRows = r.rows;
+                        l.photo.restartMcus = r.mcus;
+                        l.photo.fullChroma = sampling.full;
+                        l.photo.grey = sampling.grey;
+                        l.photo.noise = noise;
+                        layouts.push_back(l);
+                    }
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        const VelquorTest::FlatPhoto& photo = l.photo;
+        const QString path = folderPath("layout.jpg");
+        ASSERT_TRUE(VelquorTest::writeFlatPhoto(
+            photo, l.progressive ? PhotoFormat::ProgressiveJpeg : PhotoFormat::Jpeg, path.toStdString()));
+        StandardErrorCapture err;
+        QString why;
+        EXPECT_TRUE(pictureformat::jpegWhole(path, &why)) << why.toStdString();
+        const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
+        EXPECT_EQ(thumbnail.size(), QSize(120, 80)) << why.toStdString();
+        if (thumbnail.size() == QSize(120, 80)) {
+            const std::uint8_t greyLeft = VelquorTest::greyOf(photo.left), greyRight = VelquorTest::greyOf(photo.right);
+            const std::uint8_t left[3] = { greyLeft, greyLeft, greyLeft };
+            const std::uint8_t right[3] = { greyRight, greyRight, greyRight };
+            // The mean of 5 x 5 noisy pixels strays further.
+            const int tolerance = photo.noise ? 12 : 4;
+            expectColour(thumbnail.pixel(10, 40), photo.grey ? left : photo.left, tolerance);
+            expectColour(thumbnail.pixel(110, 40), photo.grey ? right : photo.right, tolerance);
         }
         EXPECT_EQ(
             OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),

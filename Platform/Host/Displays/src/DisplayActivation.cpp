@@ -1,6 +1,7 @@
 #include "Host/DisplayActivation.h"
 
 #include "FileSave/FileSave.h"
+#include "FileSave/PlainFile.h"
 #include "Host/HostDisplays.h"
 #include "Instruments/VirtualScene.h"
 
@@ -315,11 +316,22 @@ std::string readPath(const Reply& reply)
     return path;
 }
 
+// The profiles handed on go through the plain-file door: a FIFO or a device is refused at once.
+int openProfile(const std::string& path)
+{
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    return filesave::openPlainFile(path.c_str(), status);
+}
+
 std::string fileMd5(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = openProfile(QFile::encodeName(path).toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file))
         return {};
@@ -454,7 +466,7 @@ ColordResult installProfileWithColord(int display, const std::string& path, std:
             return ColordResult::Refused;
         }
         const std::string id = "icc-" + md5;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openProfile(path);
         if (fd < 0) {
             setWhy(why, "cannot open " + path);
             return ColordResult::Refused;

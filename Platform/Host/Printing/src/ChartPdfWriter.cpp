@@ -2,12 +2,14 @@
 // the whole page in memory; object offsets are counted as the bytes go out.
 #include "HostPrinting/ChartPdfWriter.h"
 
+#include "FileSave/PlainFile.h"
+#include "FileSave/SaveFile.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include "FileSave/SaveFile.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -80,8 +82,14 @@ bool openChartImage(const QString& path, ChartImage& image, QString* why)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, &onTiffMessage, &image.tiffError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &onTiffWarning, nullptr);
-    image.tif.reset(TIFFOpenExt(QFile::encodeName(path).constData(), "r", options));
+    // Through the plain-file door: libtiff would wait in open() on a FIFO nobody writes.
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = filesave::openPlainFile(name.constData(), status);
+    image.tif.reset(fd >= 0 ? TIFFFdOpenExt(fd, name.constData(), "r", options) : nullptr);
     TIFFOpenOptionsFree(options);
+    if (fd >= 0 && !image.tif)
+        ::close(fd);
     TIFF* tif = image.tif.get();
     if (!tif) {
         *why = QStringLiteral("%1: cannot open the TIFF (%2)").arg(QFileInfo(path).fileName(), image.tiffError);

@@ -2,13 +2,16 @@
 // side by side; libtiff's messages reach it through the handle's own handlers.
 #include "HostPrinting/TiffToPostScript.h"
 
-#include <QFileInfo>
+#include "FileSave/PlainFile.h"
 #include "FileSave/SaveFile.h"
+#include <QFileInfo>
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -195,8 +198,21 @@ public:
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, &Converter::onTiffError, this);
         TIFFOpenOptionsSetWarningHandlerExtR(options, &Converter::onTiffWarning, this);
-        TIFF* tif = TIFFOpenExt(QFile::encodeName(m_tiffPath).constData(), "r", options);
+        // Through the plain-file door: libtiff would wait in open() on a FIFO nobody writes.
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        const QByteArray name = QFile::encodeName(m_tiffPath);
+        const int fd = filesave::openPlainFile(name.constData(), status);
+        if (fd < 0)
+            m_messages << QStringLiteral("error : %1: %2")
+                              .arg(QFileInfo(m_tiffPath).fileName(),
+                                  status == filesave::PlainRead::NotPlain
+                                      ? QStringLiteral("it is no plain file")
+                                      : QString::fromLocal8Bit(std::strerror(errno)));
+        TIFF* tif = fd >= 0 ? TIFFFdOpenExt(fd, name.constData(), "r", options) : nullptr;
         TIFFOpenOptionsFree(options);
+        // libtiff closes the descriptor with the handle, not when the open fails.
+        if (fd >= 0 && !tif)
+            ::close(fd);
         if (!tif) {
             flushAll();
             output.commit();

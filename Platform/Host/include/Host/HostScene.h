@@ -19,7 +19,9 @@ struct ScenePatchPlace {
 struct SceneAskPlace {
     enum class Action { Row, Sheet, Corner, Ambient, Booth, Patch };
     Action action = Action::Row;
-    QString chart; // the chart's name as printed into the scene (its title)
+    // The page's patches as laid (places and device values, 0..100): the printed sheet that holds
+    // them is the one asked for, whatever the chart is called now.
+    QVector<ScenePatchPlace> sheet;
     int page = 1, row = 0; // page from 1, row from 0 on the page
     double x = 0, y = 0; // Corner: the table head's place, mm
     int column = 0; // Patch: from 0 on the row
@@ -46,9 +48,10 @@ public:
     // program's own.
     static bool setPrinterProfile(const QString& colorSpace, const QString& profilePath);
     // The page's ask of the instrument of that device name, numbered above the last one, so that
-    // the simulated instrument can follow it as a user would. The chart is asked by its name as
-    // given: one the scene does not hold is measured by no instrument, and chartHeld (when given)
-    // says whether the scene holds it (always true for the light's asks).
+    // the simulated instrument can follow it as a user would. The sheet asked for is the printed
+    // one that holds the page's patches as laid (Instruments::Scene::sheetOf); when none does, no
+    // instrument measures anything. chartHeld (when given) says whether the scene holds such a
+    // sheet and the ask was written (always true for a written ask of the light).
     static bool ask(const QString& instrument, const SceneAskPlace& place, bool* chartHeld = nullptr);
     // No page asks anything of that instrument any more (the ask's number stays).
     static bool withdrawAsk(const QString& instrument);

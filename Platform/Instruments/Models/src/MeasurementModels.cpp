@@ -10,9 +10,21 @@
 
 #include <unistd.h>
 
+#include "FileSave/PlainFile.h"
+
 namespace Instruments {
 
 namespace {
+
+// The profile at path through the plain-file door, within the engine's bound: a FIFO or a device
+// named as the scene's profile is refused at once.
+cmsHPROFILE openProfileFile(const std::string& path)
+{
+    std::string bytes;
+    if (filesave::readPlainFile(path, std::size_t(256) << 20, bytes) != filesave::PlainRead::Read || bytes.empty())
+        return nullptr;
+    return cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
+}
 
 double fluorescenceShape(double nm)
 {
@@ -78,7 +90,7 @@ DisplayColorimeter::Profile* DisplayColorimeter::profileFor(const std::string& p
         error = "the display has no profile";
         return nullptr;
     }
-    cmsHPROFILE display = cmsOpenProfileFromFile(path.c_str(), "r");
+    cmsHPROFILE display = openProfileFile(path);
     if (!display) {
         error = "cannot open the display profile " + path;
         return nullptr;
@@ -358,7 +370,7 @@ VirtualPrinter::Transform* VirtualPrinter::transformFor(const std::string& path,
         error = "no printer profile for the chart's colour space";
         return nullptr;
     }
-    cmsHPROFILE printer = cmsOpenProfileFromFile(path.c_str(), "r");
+    cmsHPROFILE printer = openProfileFile(path);
     if (!printer) {
         error = "cannot open the printer profile " + path;
         return nullptr;

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +50,7 @@ constexpr size_t kMaxIdentityText = 64;
 constexpr int kMaxPipelineEntries = 4096;
 constexpr double kMaxMatrixCoefficient = 4;
 constexpr size_t kMaxInstrumentName = 32;
+constexpr size_t kMaxSpaceName = 16; // a printer's or a chart's colour space
 constexpr double kMaxHeadPosition = 10000; // mm
 
 constexpr std::string_view kHeader = "VelquorScene 1";
@@ -410,7 +413,7 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
         std::string path;
         if (scene.printerProfiles.size() >= kMaxPrinterProfiles)
             return p.fail("too many printer profiles");
-        if (!p.token(space) || space.size() > 16 || !p.text(path))
+        if (!p.token(space) || space.size() > kMaxSpaceName || !p.text(path))
             return false;
         scene.printerProfiles[std::string(space)] = std::move(path);
         return true;
@@ -420,8 +423,8 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
         SceneChart chart;
         if (scene.charts.size() >= kMaxCharts)
             return p.fail("too many charts");
-        if (!p.integer(state.chartChannels, 1, static_cast<int>(kMaxChannels)) || !p.token(space) || space.size() > 16
-            || !p.text(chart.name, true))
+        if (!p.integer(state.chartChannels, 1, static_cast<int>(kMaxChannels)) || !p.token(space)
+            || space.size() > kMaxSpaceName || !p.text(chart.name, true))
             return false;
         chart.colorSpace.assign(space);
         scene.charts.push_back(std::move(chart));
@@ -554,6 +557,50 @@ const SceneChart* Scene::chart(const std::string& name) const
         return nullptr;
     }
     return charts.empty() ? nullptr : &charts.back();
+}
+
+const SceneChart* Scene::sheetOf(const std::vector<ScenePatch>& laid, int& page) const
+{
+    if (laid.empty())
+        return nullptr;
+    std::map<std::pair<int, int>, const ScenePatch*> places;
+    for (const ScenePatch& patch : laid)
+        if (!places.emplace(std::make_pair(patch.row, patch.column), &patch).second)
+            return nullptr; // two patches in one place: no sheet was printed so
+    const auto samePrint = [](const ScenePatch& a, const ScenePatch& b) {
+        if (a.values.empty())
+            return true;
+        if (a.values.size() != b.values.size())
+            return false;
+        for (size_t c = 0; c < a.values.size(); ++c)
+            if (!(std::abs(a.values[c] - b.values[c]) <= kSamePrintTolerance))
+                return false;
+        return true;
+    };
+    for (auto chart = charts.rbegin(); chart != charts.rend(); ++chart) {
+        std::map<int, size_t> perSheet;
+        for (const ScenePatch& patch : chart->patches)
+            ++perSheet[patch.page];
+        for (const auto& [sheet, count] : perSheet) {
+            if (count != laid.size())
+                continue;
+            std::set<std::pair<int, int>> seen;
+            bool same = true;
+            for (const ScenePatch& printed : chart->patches) {
+                if (printed.page != sheet)
+                    continue;
+                const auto at = places.find({ printed.row, printed.column });
+                same = at != places.end() && seen.insert(at->first).second && samePrint(*at->second, printed);
+                if (!same)
+                    break;
+            }
+            if (same) {
+                page = sheet;
+                return &*chart;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void Scene::placeChart(SceneChart chart)
@@ -804,51 +851,109 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     return true;
 }
 
-bool writeSceneFile(const std::string& path, const Scene& scene)
+namespace {
+
+// What the reader's text fields hold: one line, at most kMaxTextLength bytes.
+bool checkText(const std::string& text, const std::string& what, std::string& error)
 {
-    for (const SceneDisplay& d : scene.displays)
+    if (hasLineBreak(text))
+        error = what + " holds a line end";
+    else if (text.size() > kMaxTextLength)
+        error = what + " is longer than " + std::to_string(kMaxTextLength) + " bytes";
+    else
+        return true;
+    return false;
+}
+
+bool checkToken(const std::string& text, size_t limit, const std::string& what, std::string& error)
+{
+    if (isToken(text) && text.size() <= limit)
+        return true;
+    error = what + " is no single word of at most " + std::to_string(limit) + " bytes";
+    return false;
+}
+
+// The writer's checks, then the bytes it would write, read back by the reader: what the reader
+// refuses is never written.
+bool writableBytes(const Scene& scene, std::string& bytes, std::string& error)
+{
+    for (const SceneDisplay& d : scene.displays) {
+        const std::string display = "display " + std::to_string(d.number);
+        if (!checkText(d.profilePath, display + ": the profile path", error))
+            return false;
         for (const auto& [key, value] : d.controls)
-            if (!isToken(key) || hasLineBreak(value)) {
-                ZVLogError("[Scene] monitor control %s cannot be written", key.c_str());
+            if (!checkToken(key, kMaxTextLength, display + ": a monitor control's name", error)
+                || !checkText(value, display + ": monitor control " + key.substr(0, 32), error))
                 return false;
-            }
-    std::string why;
-    if (!checkDisplays(scene, why)) {
-        ZVLogError("[Scene] the scene cannot be written: %s", why.c_str());
-        return false;
-    }
-    for (const SceneDisplay& d : scene.displays)
-        if (d.identity && !checkIdentity(*d.identity, why)) {
-            ZVLogError("[Scene] the identity of display %d cannot be written: %s", d.number, why.c_str());
+        if (d.identity && !checkIdentity(*d.identity, error)) {
+            error = display + ": " + error;
             return false;
         }
-    bool textsOk = true;
-    for (const SceneDisplay& d : scene.displays)
-        textsOk = textsOk && !hasLineBreak(d.profilePath);
-    for (const auto& [space, profile] : scene.printerProfiles)
-        textsOk = textsOk && isToken(space) && !hasLineBreak(profile) && !profile.empty();
+    }
+    if (!checkDisplays(scene, error))
+        return false;
+    for (const auto& [space, profile] : scene.printerProfiles) {
+        if (!checkToken(space, kMaxSpaceName, "a printer's colour space", error)
+            || !checkText(profile, "the printer profile of " + space.substr(0, 32), error))
+            return false;
+        if (profile.empty()) {
+            error = "the printer profile of " + space.substr(0, 32) + " is empty";
+            return false;
+        }
+    }
     for (const SceneChart& chart : scene.charts) {
-        textsOk = textsOk && isToken(chart.colorSpace) && !hasLineBreak(chart.name);
+        if (!checkToken(chart.colorSpace, kMaxSpaceName, "a chart's colour space", error)
+            || !checkText(chart.name, "a chart's name", error))
+            return false;
         const size_t channels = chart.patches.empty() ? 1 : chart.patches.front().values.size();
         // A patch without a place on its sheet would make a file the reader refuses.
         for (const ScenePatch& patch : chart.patches)
-            textsOk = textsOk && patch.values.size() == channels && patch.page >= 1 && patch.page <= kMaxPage
-                && patch.row >= 0 && patch.row <= kMaxRowOrColumn && patch.column >= 0
-                && patch.column <= kMaxRowOrColumn;
+            if (patch.values.size() != channels || patch.page < 1 || patch.page > kMaxPage || patch.row < 0
+                || patch.row > kMaxRowOrColumn || patch.column < 0 || patch.column > kMaxRowOrColumn) {
+                error = "chart " + chart.name.substr(0, 32) + ": a patch without a place on its sheet";
+                return false;
+            }
     }
-    if (scene.ask)
-        textsOk = textsOk && isToken(scene.ask->instrument) && scene.ask->instrument.size() <= kMaxInstrumentName
-            && !hasLineBreak(scene.ask->chart) && scene.ask->page >= 1 && scene.ask->page <= kMaxPage
-            && scene.ask->row >= 0 && scene.ask->row <= kMaxRowOrColumn
-            && (scene.ask->action != SceneAsk::Action::Patch
-                || (scene.ask->column >= 0 && scene.ask->column <= kMaxRowOrColumn))
-            && std::abs(scene.ask->x) <= kMaxHeadPosition && std::abs(scene.ask->y) <= kMaxHeadPosition;
-    if (!textsOk) {
-        ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");
+    if (scene.ask) {
+        const SceneAsk& ask = *scene.ask;
+        if (!checkToken(ask.instrument, kMaxInstrumentName, "the asked instrument", error)
+            || !checkText(ask.chart, "the asked chart's name", error))
+            return false;
+        if (ask.page < 1 || ask.page > kMaxPage || ask.row < 0 || ask.row > kMaxRowOrColumn
+            || (ask.action == SceneAsk::Action::Patch && (ask.column < 0 || ask.column > kMaxRowOrColumn))
+            || !(std::abs(ask.x) <= kMaxHeadPosition) || !(std::abs(ask.y) <= kMaxHeadPosition)) {
+            error = "the ask's place is out of range";
+            return false;
+        }
+    }
+    // Every other bound (counts, values, the line and the file's length) as the reader holds it.
+    bytes = encodeScene(scene);
+    Scene back;
+    std::string why;
+    if (!decodeScene(bytes.data(), bytes.size(), back, why)) {
+        error = "the reader would refuse it: " + why;
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool checkWritable(const Scene& scene, std::string& error)
+{
+    std::string bytes;
+    return writableBytes(scene, bytes, error);
+}
+
+bool writeSceneFile(const std::string& path, const Scene& scene)
+{
+    std::string bytes;
     std::string error;
-    if (!writeFileAtomically(path, encodeScene(scene), error)) {
+    if (!writableBytes(scene, bytes, error)) {
+        ZVLogError("[Scene] the scene cannot be written, the file stays as it was: %s", error.c_str());
+        return false;
+    }
+    if (!writeFileAtomically(path, bytes, error)) {
         ZVLogError("[Scene] %s", error.c_str());
         return false;
     }

@@ -585,3 +585,180 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(log.lines().size(), 10u);
 }
+
+// The writer refuses every scene its reader would refuse once written, by the reader's own limits:
+// a text past its length (an asked chart's name among them), a value or a count past its bound; at
+// the limit it writes what the reader reads back. Refused, the file stays as it was. Before, the
+// writer checked an ask's text for line ends only, and a chart title of 4,097 bytes made a file
+// that the reader, and with it the next change, refused: that change began from an empty scene.
+TEST(SceneFile, TheWriterRefusesWhatTheReaderWould)
+{
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/limits-scene";
+    ASSERT_TRUE(writeSceneFile(path, sampleScene()));
+    const std::string before = readAll(path);
+    const std::string longest(4096, 'x');
+    const struct {
+        const char* name;
+        std::function<void(Scene&, const std::string&)> put;
+    } texts[] = {
+        { "the asked chart's name", [](Scene& s, const std::string& t) { s.ask->chart = t; } },
+        { "a chart's name",
+            [](Scene& s, const std::string& t) { s.placeChart({ t, "CMYK", { { 1, 0, 0, { 0, 0, 0, 0 } } } }); } },
+        { "a display's profile", [](Scene& s, const std::string& t) { s.displayForUpdate(0).profilePath = t; } },
+        { "a monitor control",
+            [](Scene& s, const std::string& t) { s.displayForUpdate(0).controls.push_back({ "k", t }); } },
+        { "a printer profile", [](Scene& s, const std::string& t) { s.printerProfiles["RGB"] = t; } },
+    };
+    SceneLogCapture log;
+    int refused = 0;
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        Scene atLimit = sampleScene();
+        t.put(atLimit, longest);
+        std::string error;
+        EXPECT_TRUE(checkWritable(atLimit, error)) << error;
+        const std::string encoded = encodeScene(atLimit);
+        Scene back;
+        EXPECT_TRUE(decodeScene(encoded.data(), encoded.size(), back, error)) << error;
+        Scene over = sampleScene();
+        t.put(over, longest + "x");
+        const std::string overEncoded = encodeScene(over);
+        EXPECT_FALSE(decodeScene(overEncoded.data(), overEncoded.size(), back, error)) << "the reader takes it";
+        EXPECT_FALSE(checkWritable(over, error));
+        EXPECT_NE(error.find("longer than 4096 bytes"), std::string::npos) << error;
+        EXPECT_FALSE(writeSceneFile(path, over));
+        ++refused;
+    }
+    // The bounds the reader holds values and counts to.
+    const struct {
+        const char* name;
+        std::function<void(Scene&)> spoil;
+    } bounds[] = {
+        { "a device value past 100",
+            [](Scene& s) { s.placeChart({ "past", "CMYK", { { 1, 0, 0, { 100.5, 0, 0, 0 } } } }); } },
+        { "a chart of more channels than any space",
+            [](Scene& s) { s.placeChart({ "wide", "16CLR", { { 1, 0, 0, std::vector<double>(16, 0) } } }); } },
+        { "a chart more than the scene holds",
+            [](Scene& s) {
+                for (int i = 0; i < 64; ++i)
+                    s.placeChart({ "chart " + std::to_string(i), "CMYK", { { 1, 0, 0, { 0, 0, 0, 0 } } } });
+            } },
+        { "a white past the brightest", [](Scene& s) { s.displayForUpdate(0).luminance = 20000; } },
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.name);
+        Scene bad = sampleScene();
+        b.spoil(bad);
+        std::string error;
+        const std::string encoded = encodeScene(bad);
+        Scene back;
+        EXPECT_FALSE(decodeScene(encoded.data(), encoded.size(), back, error)) << "the reader takes it";
+        EXPECT_FALSE(checkWritable(bad, error));
+        EXPECT_NE(error.find("the reader would refuse it"), std::string::npos) << error;
+        EXPECT_FALSE(writeSceneFile(path, bad));
+        ++refused;
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(log.lines().size(), size_t(refused)) << "one line each";
+    ::unlink(path.c_str());
+}
+
+// A change the writer refuses (here an ask naming a chart past the reader's text length) leaves
+// the scene file as it was, and the next change starts from the scene with every chart in it.
+TEST(SceneFile, ARefusedChangeLeavesTheSceneAsItWas)
+{
+    SimulationOn on;
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/refused-scene";
+    ASSERT_TRUE(writeSceneFile(path, sampleScene()));
+    const std::string before = readAll(path);
+    SceneLogCapture log;
+    SceneWriter writer(path);
+    EXPECT_FALSE(writer.update([](Scene& s) { s.ask->chart = std::string(4097, 'T'); }));
+    EXPECT_EQ(readAll(path), before);
+    ASSERT_TRUE(writer.update([](Scene& s) { s.ambient.illuminance = 250; }));
+    Scene after;
+    std::string error;
+    ASSERT_TRUE(readSceneFile(path, after, error)) << error;
+    ASSERT_NE(after.chart("Chart A"), nullptr);
+    EXPECT_EQ(after.chart("Chart A")->patches.size(), 2u);
+    EXPECT_EQ(after.ambient.illuminance, 250);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("replacing the unreadable scene"), std::string::npos) << line;
+    ::unlink(path.c_str());
+}
+
+// A printed sheet is found by what was printed on it: the same places on the sheet with device
+// values within the tolerance, whatever page the ask says and in whatever order; the chart placed
+// last first; a page whose colours are not known by its places alone. A patch more or less, one
+// moved or one of another colour is another print.
+TEST(SceneFile, APrintedSheetIsFoundByThePatchesOnIt)
+{
+    Scene scene;
+    const std::vector<ScenePatch> first { { 1, 0, 0, { 0, 0, 0, 0 } }, { 1, 0, 1, { 100, 0, 0, 0 } },
+        { 1, 1, 0, { 0, 100, 0, 0 } } };
+    const std::vector<ScenePatch> second { { 2, 0, 0, { 0, 0, 100, 0 } }, { 2, 0, 1, { 0, 0, 0, 100 } } };
+    SceneChart printed { "Printed", "CMYK", first };
+    printed.patches.insert(printed.patches.end(), second.begin(), second.end());
+    scene.placeChart(printed);
+    scene.placeChart({ "Another", "CMYK", { { 1, 0, 0, { 50, 50, 50, 50 } } } });
+    const auto moved = [](std::vector<ScenePatch> patches,
+                           const std::function<void(std::vector<ScenePatch>&)>& change) {
+        change(patches);
+        return patches;
+    };
+    const struct {
+        const char* name;
+        std::vector<ScenePatch> laid;
+        const char* chart; // null: none
+        int page;
+    } cases[] = {
+        { "the first sheet", first, "Printed", 1 },
+        { "the second sheet, asked as page 1",
+            moved(second, [](std::vector<ScenePatch>& p) { p[0].page = p[1].page = 1; }), "Printed", 2 },
+        { "the first sheet in another order, its values through a file",
+            moved(first,
+                [](std::vector<ScenePatch>& p) {
+                    std::swap(p[0], p[2]);
+                    p[1].values[0] = 100 - kSamePrintTolerance / 2;
+                }),
+            "Printed", 1 },
+        { "a value past the tolerance",
+            moved(first, [](std::vector<ScenePatch>& p) { p[1].values[0] = 100 - 2 * kSamePrintTolerance; }), nullptr,
+            0 },
+        { "a patch less", moved(first, [](std::vector<ScenePatch>& p) { p.pop_back(); }), nullptr, 0 },
+        { "a patch more",
+            moved(first, [](std::vector<ScenePatch>& p) { p.push_back({ 1, 1, 1, { 0, 0, 0, 0 } }); }), nullptr, 0 },
+        { "a patch moved", moved(first, [](std::vector<ScenePatch>& p) { p[2].column = 1; }), nullptr, 0 },
+        { "two patches in one place",
+            moved(first, [](std::vector<ScenePatch>& p) { p[2] = { 1, 0, 1, { 100, 0, 0, 0 } }; }), nullptr, 0 },
+        { "another space's values", moved(first, [](std::vector<ScenePatch>& p) { p[0].values.pop_back(); }), nullptr,
+            0 },
+        { "nothing laid", {}, nullptr, 0 },
+        { "the first sheet's places alone, of colours not known",
+            moved(first,
+                [](std::vector<ScenePatch>& p) {
+                    for (ScenePatch& patch : p)
+                        patch.values.clear();
+                }),
+            "Printed", 1 },
+        { "the other chart", { { 3, 0, 0, { 50.2, 50, 50, 49.8 } } }, "Another", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int page = 0;
+        const SceneChart* found = scene.sheetOf(c.laid, page);
+        if (!c.chart) {
+            EXPECT_EQ(found, nullptr) << found->name;
+            EXPECT_EQ(page, 0);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name, c.chart);
+        EXPECT_EQ(page, c.page);
+    }
+    // The same print placed again under another name is found under the newest.
+    scene.placeChart({ "Printed again", "CMYK", first });
+    int page = 0;
+    ASSERT_NE(scene.sheetOf(first, page), nullptr);
+    EXPECT_EQ(scene.sheetOf(first, page)->name, "Printed again");
+}

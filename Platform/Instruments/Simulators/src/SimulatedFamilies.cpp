@@ -524,6 +524,8 @@ void SimulatedSheetra::advancedMeasure(const SimCommand& command)
             }
             respond(response);
         }
+    // A read sheet comes out of the reader: the next one goes in when a page asks for it.
+    removeChart();
 }
 
 void SimulatedSheetra::followAsk(const SceneAsk& ask)
@@ -536,8 +538,10 @@ bool SimulatedSheetra::processCommand(const SimCommand& command, SimResponse& re
 {
     (void)response;
     SimDeviceRecord& r = mutableRecord();
-    if (command.name == V::kCancelMeasure)
+    if (command.name == V::kCancelMeasure) {
+        removeChart();
         return true;
+    }
     if (command.name == V::kPrescan) {
         const SceneChart* chart = m_inserted ? scene().chart(m_chart) : nullptr;
         if (!chart) {

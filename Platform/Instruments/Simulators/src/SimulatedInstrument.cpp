@@ -501,7 +501,7 @@ bool SimulatedInstrument::holdsAskedChart(const SceneAsk& ask)
     if (!ask.chart.empty() && scene().chart(ask.chart))
         return true;
     ZVLogWarning("[%s] the page asks for %s, which is not in the scene: nothing is measured", name().c_str(),
-        ask.chart.empty() ? "a chart it does not name" : ("the chart \"" + ask.chart + "\"").c_str());
+        ask.chart.empty() ? "a sheet no printed one matches" : ("the chart \"" + ask.chart + "\"").c_str());
     return false;
 }
 

@@ -286,6 +286,8 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     sheetra.handleCommand(command(V::kCancelMeasure, path));
     for (const auto& r : sink.responses())
         EXPECT_EQ(r.code, 0) << r.command.name;
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrIsChartInDevice)->text, "NO") << "a cancel gives the sheet out";
+    sheetra.insertChart("chart", "VQ-0042");
     sink.clear();
     sheetra.handleCommand(command(V::kMeasure, path));
     auto r = sink.responses();
@@ -293,8 +295,15 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1");
     EXPECT_EQ(attributeOf(measurementAt(r[1], 4), 0, "Column"), "4");
     EXPECT_EQ(r[1].measurements->count(), 5);
+    // The read sheet is out: the next measure has none until one goes in.
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrIsChartInDevice)->text, "NO");
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    ASSERT_EQ(sink.responses().size(), 1u);
+    EXPECT_EQ(sink.responses()[0].code, 2) << "no chart in the reader";
     // A faulty reply: the second row's readings carry Lab only.
     sheetra.omitSpectraAfter(5);
+    sheetra.insertChart("chart", "VQ-0042");
     sink.clear();
     sheetra.handleCommand(command(V::kMeasure, path));
     r = sink.responses();
@@ -305,6 +314,7 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     sheetra.omitSpectraAfter(-1);
     // Another faulty reply: the second row names an illumination no reader has.
     sheetra.misnameIlluminationAfter(5, "M9");
+    sheetra.insertChart("chart", "VQ-0042");
     sink.clear();
     sheetra.handleCommand(command(V::kMeasure, path));
     r = sink.responses();
@@ -315,6 +325,7 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     EXPECT_EQ(spacesOf(measurementAt(r[1], 0)), (std::vector<std::string> { "Spectral", "Lab" }));
     sheetra.misnameIlluminationAfter(-1);
     sheetra.setMode(V::kModeScanningReflectanceDual);
+    sheetra.insertChart("chart", "VQ-0042");
     noM1.insertChart("chart");
     noM1.setMode(V::kModeScanningReflectanceDual);
     sink.clear();

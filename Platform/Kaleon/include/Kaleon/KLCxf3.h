@@ -30,13 +30,22 @@ static inline ZVProfileParamsRef ZVProfileParamsFromDisplay(ZVProfileDisplayPara
     return (ZVProfileParamsRef)(void*)params;
 }
 
-// What a CxF3 document of the program may hold, and so what the reader and every file road take:
-// the largest chart laid out (6,000 generated patches) with its targets and six conditions, each
-// colour with a 36-band spectrum at full precision and eight device values, is 6,000 x 7 colours of
-// under 1.5 KB, some 60 MB (the 6,000-patch CMYK measurement file in M0, M1 and M2 is 24.5 MB).
+// What the program keeps in one CxF3 document, shared by its writers, its readers and the engine.
+// The largest chart it takes, generated (kZVCxf3LargestGeneratedChart) or read from a patch-set
+// file of any format (the patch-set readers refuse a larger one), in eight inks and measured in
+// M0, M1 and M2, each a 36-band spectrum at full precision, is a measurement or workflow file of
+// 42.5 MB, 32,000 colours, 800,000 tags and 300,000 attributes: each bound keeps a third to spare.
+// The engine refuses to write a document past any of them, so nothing written is refused when it
+// is read again.
 enum {
+    kZVCxf3LargestChartPatches = 8000,
+    kZVCxf3LargestGeneratedChart = 6000,
     kZVCxf3MaximumDocumentBytes = 64 << 20,
     kZVCxf3MaximumColors = 100000,
+    // Each tag ('<') costs the reader's tree some 80 bytes and each '=' (an attribute) some 40, so
+    // a text of nothing but empty elements or attributes would cost gigabytes at the byte bound.
+    kZVCxf3MaximumMarkup = 4000000,
+    kZVCxf3MaximumAttributes = 1000000,
 };
 
 // Calibration-standard kinds of a group: none, ZVGA (no name), a named standard.
@@ -48,7 +57,8 @@ KL_API void ZVCxf3CloseStream(ZVStreamHandle stream, KLStatus* status);
 // Parses a NUL-terminated UTF-8 text; the stream's document is replaced only on success.
 KL_API bool ZVCxf3ReadStream(ZVStreamHandle stream, const char* utf8, KLStatus* status);
 // On success *text is the whole document, NUL-terminated UTF-8, owned by the stream. On failure
-// *text is the engine's message (static). unused is written null.
+// *text is the engine's message, valid until the thread's next write; a document the reader would
+// refuse (past a bound above) is not written, with KL_OUT_OF_RANGE. unused is written null.
 KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const char** unused, KLStatus* status);
 
 // Versions. The last stamp wins. The three texts of a document without loading it; false when the

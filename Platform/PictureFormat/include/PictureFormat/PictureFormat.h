@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
+class QFile;
 class QImageReader;
 
 namespace pictureformat {
@@ -23,6 +26,11 @@ bool isBigTiff(const QByteArray& head);
 // The format of the file at path when its name and content agree on one; empty and the reason in
 // why otherwise.
 QByteArray formatOf(const QString& path, QString* why);
+// file open for reading on the picture at path through the plain-file door: a FIFO, a socket or a
+// device is refused at once instead of waiting for a writer. False and the reason in why.
+bool openPicture(QFile& file, const QString& path, QString* why);
+// The same as a C stream for the decoders that read one; null with errno set.
+std::FILE* openPictureStream(const QString& path);
 // Sets reader, not read from yet, to the format of formatOf(reader.fileName()) with every guess by
 // content off; false and the reason in why when there is no such format.
 bool restrictReader(QImageReader& reader, QString* why);

@@ -5,10 +5,13 @@
 #define PICTUREFORMAT_TIFFQUIET_H
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+#include "FileSave/PlainFile.h"
 
 namespace pictureformat {
 
@@ -44,6 +47,21 @@ struct TiffQuiet {
     }
     const std::string& firstError() const { return tiffFirstError(); }
 };
+
+// libtiff reading the file at path, opened through the plain-file door: a FIFO or a device is
+// refused before libtiff waits on it. options may be null.
+inline TIFF* openPlainTiff(const char* path, const char* mode, TIFFOpenOptions* options = nullptr)
+{
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const int fd = filesave::openPlainFile(path, status);
+    if (fd < 0)
+        return nullptr;
+    // libtiff closes the descriptor with the handle, not when the open fails.
+    TIFF* tif = TIFFFdOpenExt(fd, path, mode, options);
+    if (!tif)
+        ::close(fd);
+    return tif;
+}
 
 struct TiffClose {
     void operator()(TIFF* t) const { TIFFClose(t); }

@@ -1885,13 +1885,16 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
 }
 
 // A logout (SIGTERM) during the monitor's own calibration on a fresh home, every default as a new
-// user has them: while the monitor loads its factory tables, and once the patches are measured
-// after its calibration. The run ends through its Cancel, the program ends by its own quit once
-// the monitor is back (not by the quit's watchdog), and the monitor holds what it held before the
-// run: its tables, its controls (brightness, contrast) and its preset.
+// user has them: while the monitor loads its factory tables, once the patches are measured after
+// its calibration, and while the quit question that Ctrl+Q asked at the monitor's first step is
+// open. The run ends through its Cancel, the program ends by its own quit once the monitor is back
+// (not by the quit's watchdog), and the monitor holds what it held before the run: its tables, its
+// controls (brightness, contrast) and its preset. No measure command goes out after the signal.
+// On the bare X server Ctrl+Q needs no click: the monitor's page has the keys; the signal closes
+// the open question, and the display log says so.
 TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramDuringItsRun)
 {
-    for (const char* phase : { "factory", "patches" }) {
+    for (const char* phase : { "factory", "patches", "question" }) {
         SCOPED_TRACE(phase);
         QTemporaryDir home;
         QTemporaryDir kept;
@@ -1923,9 +1926,23 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramD
             EXPECT_TRUE(*after.display(0)->pipeline == *before.display(0)->pipeline)
                 << "the monitor's tables\n" << run.all;
         }
-        EXPECT_TRUE(run.displayLog.contains("A termination signal ends the program during the run")) << run.all;
+        const int signalled = run.displayLog.indexOf("A termination signal ends the program during the run");
+        EXPECT_GE(signalled, 0) << run.all;
+        EXPECT_FALSE(run.displayLog.mid(signalled).contains("Sending command to measure"))
+            << "a measure command after the signal\n" << run.displayLog.mid(signalled).toStdString();
         EXPECT_TRUE(run.displayLog.contains("The run ended: The measurements were cancelled, and the ")) << run.all;
         EXPECT_FALSE(run.displayLog.contains("could not be put back")) << run.all;
+        const bool question = std::string(phase) == "question";
+        if (question) {
+            EXPECT_TRUE(run.report.contains(QStringLiteral("keys.window=DisplayDDCPageView"))) << run.all;
+            // Closed by the signal, unanswered: the box's Cancel.
+            EXPECT_TRUE(run.report.contains(QStringLiteral("quit.question.closed=Cancel"))) << run.all;
+        }
+        EXPECT_EQ(run.displayLog.contains("A termination signal came while the quit question was open: the question "
+                                          "is closed unanswered, and the signal ends the program."),
+            question)
+            << run.displayLog.toStdString();
+        EXPECT_FALSE(run.displayLog.contains("The user stays in the run rather than quit.")) << run.all;
         std::cout << phase << ": the monitor's controls after the quit:";
         for (const auto& [name, setting] : after.display(0)->controls)
             std::cout << " " << name << "=" << setting;

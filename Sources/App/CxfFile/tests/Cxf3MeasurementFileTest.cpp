@@ -433,6 +433,26 @@ TEST_F(Cxf3MeasurementFileTest, WholeChartWriterAndFormat10Reading)
     EXPECT_TRUE(none.patches().isEmpty());
 }
 
+// A chart measured whole is written as it was before the files carried anything for the simulated
+// scene: the bytes of a measurement file of six patches read in M0 and M2, as the build before
+// that change wrote them (their creation time aside). Since, every file held the title of the
+// chart's sheets beside the chart's own.
+TEST_F(Cxf3MeasurementFileTest, AChartMeasuredWholeIsWrittenAsBefore)
+{
+    TestChartInfo chart;
+    fillChart(chart, 6, { eIlluminationM0, eIlluminationM2 });
+    chart.setTitleString(QStringLiteral("Chart 6 Patches"));
+    const QString file = path("whole.cxf");
+    ASSERT_TRUE(saveChart(chart, file)) << lines.take().join("\n").toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromUtf8(written.readAll());
+    QFile before(QStringLiteral(VELQUOR_TEST_DATA "/measured-whole-1_1.cxf"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(withoutCreationDate(bytes).toStdString(),
+        withoutCreationDate(QString::fromUtf8(before.readAll())).toStdString());
+}
+
 TEST_F(Cxf3MeasurementFileTest, WholeChartWriterNeverLeavesAnEmptyFile)
 {
     const QString file = path("whole.cxf");

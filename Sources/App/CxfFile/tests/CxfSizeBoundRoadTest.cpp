@@ -1,26 +1,43 @@
 // A measurement file as the program writes it, grown with blanks to the CxF3 size bound, is still
-// read whole; one byte more and it is refused before it is parsed, the box saying why.
+// read whole; one byte more and it is refused before it is parsed, the box saying why. The largest
+// chart the program takes, in every condition, is written and read back whole; a save past the
+// bounds writes nothing.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3OBCProfileFile.h"
+#include "Cxf3PatchSetFile.h"
 #include "CxfIO.h"
+#include "CxfWrapper.h"
 #include "Exception.h"
+#include "ExtraInkColorValues.h"
+#include "LightingInfo.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
 #include "OkPrompts.h"
 #include "PrinterOptionTables.h"
+#include "PrinterQAInfo.h"
+#include "ProfileSettingsInfo.h"
+#include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+#include "WorkflowPages.h"
 
 namespace {
 
@@ -107,6 +124,173 @@ TEST_F(CxfSizeBoundRoadTest, AWrittenFileGrownToTheBoundIsReadAndOneBytePastIsRe
         "The file past.cxf is not read: it is larger than 64 MB, far beyond any chart's measurements.");
     EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
     EXPECT_EQ(prompts.texts, QStringList { sentence });
+}
+
+// n eight-ink patches, each measured in M0, M1 and M2 at 36 bands with every digit a double has.
+QList<ZVCT::Patch> largestPatches(int n)
+{
+    QList<ZVCT::Patch> patches;
+    patches.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QVector<double> inks(8);
+        for (int k = 0; k < 8; ++k)
+            inks[k] = double((i * (2 * k + 1) + k) % 100) + 0.123456789;
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::EightColorValue(inks));
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            QVector<double> samples(36);
+            for (int k = 0; k < 36; ++k)
+                samples[k] = 0.05 + 0.9 * std::fabs(std::sin(0.37 * i + 0.1 * k + mode));
+            addSpectrum(patch, mode, samples);
+        }
+        patches.append(patch);
+    }
+    return patches;
+}
+
+// The first patch that differs from what was written, or -1.
+int firstDifference(const QList<ZVCT::Patch>& written, const QList<ZVCT::Patch>& read)
+{
+    if (written.size() != read.size())
+        return 0;
+    for (int i = 0; i < written.size(); ++i) {
+        if (targetOf(read.at(i)) != targetOf(written.at(i)))
+            return i;
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            const QVector<double> a = measuredOf(written.at(i), mode, kZVColorSpaceSpectral);
+            const QVector<double> b = measuredOf(read.at(i), mode, kZVColorSpaceSpectral);
+            if (a.size() != 36 || b.size() != 36)
+                return i;
+            for (int k = 0; k < 36; ++k)
+                if (std::fabs(a[k] - b[k]) > 1e-12)
+                    return i;
+        }
+    }
+    return -1;
+}
+
+void largestChart(TestChartInfo& chart, int patches)
+{
+    chart.setColorSpace(TestChartColorSpaceCMYKPlus4);
+    chart.setMeasurementDevice(1);
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
+    chart.setPatches(largestPatches(patches), QStringLiteral("All"));
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+}
+
+// The largest chart the patch-set readers take, in every condition the measurement file keeps
+// spectra of, through the measurement file and the printer workflow file: read back patch for patch.
+TEST_F(CxfSizeBoundRoadTest, TheLargestChartInEveryConditionIsReadBackPatchForPatch)
+{
+    TestChartInfo chart;
+    largestChart(chart, kZVCxf3LargestChartPatches);
+    const QList<ZVCT::Patch> original = chart.patchListCopy();
+    const QString measured = folder.filePath(QStringLiteral("largest.cxf"));
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(measured, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        ASSERT_TRUE(writer && writer->saveChartAndWrite(chart, {})) << lines.take().join('\n').toStdString();
+    }
+    {
+        // Each bound keeps a third to spare.
+        QFile written(measured);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_LT(text.size(), CxfIO::kMaxFileBytes * 2 / 3);
+        EXPECT_LT(text.count('<'), kZVCxf3MaximumMarkup * 2 / 3);
+        EXPECT_LT(text.count('='), kZVCxf3MaximumAttributes * 2 / 3);
+    }
+    {
+        int version = 0;
+        std::unique_ptr<Cxf3MeasurementFile> in(Cxf3MeasurementFile::open(measured, version));
+        TestChartInfo read;
+        ASSERT_TRUE(in && in->load(read, eWorkflowPrinterProfileEasy)) << lines.take().join('\n').toStdString();
+        EXPECT_EQ(firstDifference(original, read.patches()), -1);
+    }
+
+    // The workflow file keeps the same chart beside the profile settings.
+    MeasurementModel measurement(nullptr, &chart);
+    OBCInfo obc;
+    TestChartWrapper generator;
+    OBCParametersModel obcModel(CxfWrapper::getInstance(), &generator, &chart, &obc);
+    // The pages' models as the main window registers them, unregistered however the test ends.
+    struct Registered {
+        Registered(MeasurementModel& measurement, TestChartInfo& chart, OBCParametersModel& obcModel)
+        {
+            WorkflowPages::instance().measurementModel = &measurement;
+            WorkflowPages::instance().measurementChart = &chart;
+            WorkflowPages::instance().obcParametersModel = &obcModel;
+            Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
+        }
+        ~Registered()
+        {
+            Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
+            WorkflowPages::resetForTests();
+        }
+    } registered(measurement, chart, obcModel);
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(int(TestChartColorSpaceCMYKPlus4));
+    LightingInfo lighting;
+    lighting.viewIlluminant = ViewingIlluminant(5000.0);
+    const QString workflow = folder.filePath(QStringLiteral("largest.pwxf"));
+    {
+        std::unique_ptr<Cxf3OBCProfileFile> out(Cxf3OBCProfileFile::create(workflow, 3));
+        ASSERT_TRUE(out && out->saveWorkflow(chart, obc, settings, lighting, {}))
+            << lines.take().join('\n').toStdString();
+    }
+    chart.setPatches({}, QStringLiteral("All"));
+    {
+        int version = 0;
+        std::unique_ptr<Cxf3OBCProfileFile> in(Cxf3OBCProfileFile::open(workflow, version));
+        TestChartInfo unused;
+        OBCInfo unusedObc;
+        ProfileSettingsInfo readSettings;
+        LightingInfo readLighting;
+        QMap<QString, QString> attributes;
+        PrinterQAInfo qa;
+        ASSERT_TRUE(in && in->loadWorkflow(unused, unusedObc, readSettings, readLighting, attributes, qa))
+            << lines.take().join('\n').toStdString();
+        EXPECT_EQ(firstDifference(original, chart.patches()), -1);
+    }
+}
+
+// A save the reader could not open again writes nothing: the file saved before stays, and the
+// sentence says why.
+TEST_F(CxfSizeBoundRoadTest, ASavePastTheBoundsWritesNothing)
+{
+    TestChartInfo chart;
+    largestChart(chart, 3);
+    const QString path = folder.filePath(QStringLiteral("kept.cxf"));
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        ASSERT_TRUE(writer && writer->saveChartAndWrite(chart, {}));
+    }
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+
+    const LogFileWatch mainLog;
+    const QString sentence = QStringLiteral("The file kept.cxf is not saved: it would be larger than a CxF3 file may "
+                                            "be (64 MB, 100,000 colours), beyond the largest chart of 8,000 "
+                                            "patches measured in M0, M1 and M2.");
+    EXPECT_EQ(CxfIO::writeRefusal(path), sentence);
+    {
+        // A note as long as the whole bound makes the text too long for the reader.
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        ASSERT_TRUE(writer);
+        const QMap<QString, QString> note { { QStringLiteral("Note"), QString(int(CxfIO::kMaxFileBytes), 'x') } };
+        EXPECT_FALSE(writer->saveChartAndWrite(chart, note));
+    }
+    EXPECT_EQ(CxfIO::takeWriteRefusal(), sentence);
+    EXPECT_TRUE(CxfIO::takeWriteRefusal().isEmpty());
+    EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), kept);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("kept.cxf") });
 }
 
 } // namespace

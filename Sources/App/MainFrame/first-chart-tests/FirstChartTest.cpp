@@ -31,7 +31,11 @@
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 #include "ZevrinDevice/ZevrinDevice.h"
+#include "iPhotoButton.h"
+#include "ui_MainFrameForm.h"
 #include "ui_TestChartForm.h"
 
 namespace {
@@ -472,6 +476,184 @@ TEST_F(FirstChartTest, AWorkflowLoadedKeepsItsChartLayout)
             EXPECT_EQ(layout(), saved);
         }
     }
+}
+
+// The layout the Test Chart step shows and the Measurement step measures: the page and its grid,
+// and every patch's place (page, row, column) as the measuring page sets it.
+struct ChartLayout {
+    std::string page;
+    QVector<int> places;
+};
+
+ChartLayout chartLayoutOf(TestChartModel& model)
+{
+    TestChartInfo& chart = *model.testChartInfo();
+    TestChartWrapper& generator = *model.testChartWrapper();
+    ChartLayout layout;
+    layout.page = QStringLiteral("device %1, %2 pages of %3 x %4, laid out %5 pages of %6 x %7, orientation %8, "
+                                 "%9 x %10 cm, %11 patches")
+                      .arg(chart.measurementDevice())
+                      .arg(chart.numberPatchPages())
+                      .arg(chart.numberPatchRows())
+                      .arg(chart.numberPatchColumns())
+                      .arg(generator.getNumberOfPages())
+                      .arg(generator.getNumberOfRows())
+                      .arg(generator.getNumberOfColumns())
+                      .arg(chart.paperOrientation())
+                      .arg(chart.pageWidthCm())
+                      .arg(chart.pageHeightCm())
+                      .arg(chart.patches().size())
+                      .toStdString();
+    for (const ZVCT::Patch& patch : chart.patches())
+        layout.places << patch.location().page << patch.location().row << patch.location().column;
+    return layout;
+}
+
+// The patches whose place differs, as "patch: page/row/column, was page/row/column", the first few.
+std::string movedPatches(const ChartLayout& now, const ChartLayout& before)
+{
+    QStringList moved;
+    int count = 0;
+    for (int i = 0; i + 2 < now.places.size() && i + 2 < before.places.size(); i += 3) {
+        if (now.places.mid(i, 3) == before.places.mid(i, 3))
+            continue;
+        if (++count <= 5)
+            moved << QStringLiteral("%1: %2/%3/%4, was %5/%6/%7")
+                         .arg(i / 3)
+                         .arg(now.places[i])
+                         .arg(now.places[i + 1])
+                         .arg(now.places[i + 2])
+                         .arg(before.places[i])
+                         .arg(before.places[i + 1])
+                         .arg(before.places[i + 2]);
+    }
+    return QStringLiteral("%1 patches moved. %2").arg(count).arg(moved.join(QStringLiteral("; "))).toStdString();
+}
+
+// A CMYK chart of 1,500 patches laid out on A4 landscape for the hand-held, the scanning table and
+// the sheet reader, printed (its pages saved to be printed) or not, saved in its workflow file before
+// any reading or with part of it read, and opened again in the same start (whichever workflow is open)
+// and in a new one (fresh models reading the file): on the Test Chart and Measurement steps it is
+// laid out as it was saved, page, grid and every patch's place, and its Test Chart step is ticked
+// when its sheets were printed.
+// Before, a chart saved before any reading was not ticked after a new start, though its sheets were
+// printed, and a chart read while a workflow was open that does not offer its instrument was laid
+// out anew for the first-generation hand-held.
+TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
+{
+    plug("Spectrel", "/sim/as-saved/Spectrel");
+    plug("Railvo", "/sim/as-saved/Railvo");
+    plug("Sheetra", "/sim/as-saved/Sheetra");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        MeasurementDevice kind;
+    } instruments[] = { { "hand-held", MeasurementDeviceSpectrel2 }, { "table", MeasurementDeviceRailvo },
+        { "sheet reader", MeasurementDeviceSheetra } };
+    const struct {
+        const char* name;
+        bool printed;
+        bool part;
+    } saves[] = { { "not printed, saved", false, false }, { "printed, saved before any reading", true, false },
+        { "printed, saved with part read", true, true } };
+    // The workflow open when the file is read: the same start's, of another type, or none.
+    const struct {
+        const char* name;
+        int before;
+    } roads[] = { { "the same start", 6 }, { "the same start, a measure-chart workflow open", 18 },
+        { "the same start, an OBC workflow open", 8 }, { "a new start", 0 } };
+    std::unique_ptr<ModelFactory> fresh;
+    for (const auto& instrument : instruments) {
+        for (const auto& save : saves) {
+            for (const auto& road : roads) {
+                SCOPED_TRACE(std::string(instrument.name) + ", " + save.name + ", opened in " + road.name);
+                ScriptedDialogs yes([](QDialog&) { return int(QMessageBox::Yes); });
+                OneFile files;
+                window->startWorkflow(eWorkflowType(6), 1);
+                pump();
+                WorkflowPages::instance().patchSetModel->setNumberOfPatches(1500);
+                window->onWorkflowButtonPressed(eStepTestChart);
+                pump();
+                auto* page = window->findChild<TestChartView*>();
+                ASSERT_NE(page, nullptr);
+                TestChartModel* model = page->model();
+                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_deviceTypeComboBox_activated",
+                    Q_ARG(QString, allMeasurementDeviceNames().value(instrument.kind))));
+                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_paperFormatComboBox_activated",
+                    Q_ARG(QString, paperFormatNames(model->dimensionUnit() != 0).value(2))));
+                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__landscapeButton_clicked"));
+                pump();
+                ASSERT_EQ(model->measurementDevice(), instrument.kind);
+                ASSERT_EQ(model->paperOrientation(), 1);
+                if (save.printed) {
+                    files.answer = folder.filePath(QStringLiteral("as-saved.tif"));
+                    ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__btnSaveAs_clicked"));
+                    pump();
+                }
+                ASSERT_EQ(model->sheetsPrinted(), save.printed);
+                window->onWorkflowButtonPressed(eStepMeasurement);
+                pump();
+                TestChartInfo* chart = model->testChartInfo();
+                if (save.part) {
+                    for (int i = 0; i < chart->patches().size() / 3; ++i)
+                        chart->patches()[i].addMeasuredColor(eIlluminationM2,
+                            new ZVCT::LabColorValue(20 + i % 70, 1, -2, kZVIlluminantD50, kZVObserver2Degree));
+                    chart->updateSelectedMeasurementCondition();
+                }
+                const ChartLayout saved = chartLayoutOf(*model);
+                ASSERT_EQ(saved.places.size(), 3 * 1500);
+                ASSERT_FALSE(saved.places.contains(-1)) << "the measuring page placed every patch";
+                files.answer = folder.filePath(QStringLiteral("as-saved.pwxf"));
+                window->onSaveWorkFlowButtonClicked();
+                ASSERT_TRUE(QFileInfo::exists(files.answer));
+
+                if (road.before != 0) {
+                    window->startWorkflow(eWorkflowType(road.before), 1);
+                    pump();
+                } else {
+                    // The program ends and starts again: new models, nothing of the last run.
+                    window.reset();
+                    pump();
+                    if (fresh)
+                        delete fresh->getMeasurementModel();
+                    WorkflowModel::resetForTests();
+                    WorkflowPages::resetForTests();
+                    fresh = std::make_unique<ModelFactory>(&wrapper, nullptr);
+                    window = std::make_unique<MainFrame>(fresh.get(), &displayModels.factory, nullptr);
+                    window->show();
+                    pump();
+                }
+                window->menuAction(QStringLiteral("actionLoadWorkflow"))->trigger();
+                pump();
+                ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+                TestChartModel* opened = WorkflowPages::instance().testChartModel;
+                ASSERT_NE(opened, nullptr);
+                for (eWorkflowStep step : { eStepUnknown, eStepTestChart, eStepMeasurement, eStepTestChart }) {
+                    SCOPED_TRACE(int(step));
+                    if (step != eStepUnknown) {
+                        window->onWorkflowButtonPressed(step);
+                        pump();
+                    }
+                    const ChartLayout now = chartLayoutOf(*opened);
+                    EXPECT_EQ(now.page, saved.page);
+                    // The measuring page places the patches as it measures them.
+                    if (window->currentStep() == eStepMeasurement) {
+                        EXPECT_TRUE(now.places == saved.places) << movedPatches(now, saved);
+                    }
+                }
+                EXPECT_EQ(window->ui._workflowFrame->getTestChartButton()->isGreen(), save.printed);
+                EXPECT_EQ(opened->sheetsPrinted(), save.printed);
+                EXPECT_EQ(opened->testChartInfo()->hasAnyMeasurement(), save.part);
+            }
+        }
+    }
+    // The fixture's window works on its own models again.
+    window.reset();
+    pump();
+    if (fresh)
+        delete fresh->getMeasurementModel();
+    openWindow();
 }
 
 } // namespace

@@ -21,8 +21,10 @@
 #include <unistd.h>
 
 #include "CmykColorValue.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
@@ -122,6 +124,19 @@ std::string layoutOf(const TestChartInfo& chart)
         .arg(chart.pageHeightCm(), 0, 'f', 2)
         .arg(chart.patches().size())
         .toStdString();
+}
+
+// A sheet's patches as laid, one "row,column: values" each, to the fourth decimal.
+std::string sheetText(const QVector<Host::ScenePatchPlace>& sheet)
+{
+    QStringList patches;
+    for (const Host::ScenePatchPlace& patch : sheet) {
+        QStringList values;
+        for (double v : patch.values)
+            values << QString::number(v, 'f', 4);
+        patches << QStringLiteral("%1,%2: %3").arg(patch.row).arg(patch.column).arg(values.join(' '));
+    }
+    return patches.join('\n').toStdString();
 }
 
 } // namespace
@@ -521,6 +536,21 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
             QStringList { QStringLiteral("Do you want to leave this workflow?\nIts measurements are not kept in a "
                                          "profile or a workflow file yet and will be lost.") });
 
+        // A file its reader would refuse is not written either, and the box says why: here a title
+        // of more '=' than the reader takes attributes.
+        asked.clear();
+        saved.clear();
+        const QString title = chart->titleString();
+        chart->setTitleString(QString(kZVCxf3MaximumAttributes, QLatin1Char('=')));
+        window.onSaveWorkFlowButtonClicked();
+        chart->setTitleString(title);
+        ASSERT_EQ(saved.count(), 1);
+        EXPECT_FALSE(saved.at(0).at(0).toBool());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(asked, QStringList { CxfIO::writeRefusal(file) });
+        asked.clear();
+        EXPECT_FALSE(window.mayLeaveWorkflow()) << "the work is still unsaved";
+
         // Saved again without the engine's refusal: kept, with the readings it has.
         asked.clear();
         saved.clear();
@@ -536,7 +566,8 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
 // A chart laid out on the Test Chart step for the scanning table, landscape, printed, then saved in
 // its workflow file and opened again, RGB and CMYK: it comes back with the layout it was printed
 // in (orientation, pages, rows, columns, the page size) and, though the chart is named after the
-// file again, the simulated instruments look for its sheets under the title they were printed under.
+// file, its first page holds the patches printed on its sheet, where the simulated instruments
+// find it.
 TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
 {
     PrinterWindowModels models(&wrapper);
@@ -592,8 +623,18 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 chart->patches()[i].addMeasuredColor(
                     eIlluminationM2, new ZVCT::LabColorValue(20 + i % 70, 1, -2, kZVIlluminantD50, kZVObserver2Degree));
             chart->updateSelectedMeasurementCondition();
-            const QString printedTitle = chart->titleString();
-            ASSERT_FALSE(printedTitle.isEmpty());
+            // The first sheet's patches as the Measurement page lays them out when it shows.
+            const auto firstSheet = [&factory] {
+                MeasurementModel* measurement = factory.getMeasurementModel();
+                if (!measurement || !measurement->testChartInfo())
+                    return std::string();
+                measurement->updateChartLayout();
+                measurement->updateView(false);
+                return sheetText(SceneAsks::sheetAsLaid(*measurement->testChartInfo(), 1));
+            };
+            const std::string printedSheet = firstSheet();
+            ASSERT_FALSE(printedSheet.empty());
+            ASSERT_EQ(printedSheet.find("-1"), std::string::npos) << "a patch without its place";
             std::cout << space.name << " laid out: " << laidOut << std::endl;
 
             OneFile files;
@@ -628,12 +669,9 @@ TEST_F(MainFrameTest, APrinterWorkflowOpenedFromItsFileKeepsItsPrintedLayout)
                 EXPECT_EQ(layoutOf(*chart), laidOut);
             }
             EXPECT_EQ(chart->titleString(), QFileInfo(files.answer).completeBaseName());
-            EXPECT_EQ(chart->sheetTitle(), printedTitle);
-            EXPECT_EQ(SceneAsks::missingChartText("Railvo", chart).toStdString(),
-                QStringLiteral("The chart \"%1\" is not on the Railvo: the simulated instruments measure a chart "
-                               "once it is printed or saved on its Test Chart or Wedge Layout step.")
-                    .arg(printedTitle)
-                    .toStdString());
+            // Named otherwise, its first page as the Measurement page lays it out is still the
+            // sheet printed: the simulated instruments find it by the patches on it.
+            EXPECT_EQ(firstSheet(), printedSheet);
         }
     }
 }

@@ -508,7 +508,8 @@ TEST_F(TabDelimitedFileTest, FilesFarBeyondAnyChartAreRefusedWithASentenceAndThe
     writeFile(large, "10\t20\t30\n");
     ASSERT_TRUE(QFile::resize(large, TabDelimitedFileReader::kMaxFileSize + 1));
 
-    const QString patchesText = QStringLiteral("it holds more than 100000 patches, far beyond any chart.");
+    const QString patchesText
+        = QStringLiteral("it holds more than 8,000 patches, the largest chart the program keeps.");
     const struct {
         QString path, refusal;
     } cases[] = {

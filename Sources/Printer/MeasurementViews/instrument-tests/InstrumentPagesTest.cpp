@@ -18,9 +18,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +31,9 @@
 #include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
+#include "CreateProfileThread.h"
+#include "CreateProfileWorkflowModel.h"
+#include "Cxf3PatchSetFile.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
 #include "Host/HostScene.h"
@@ -37,7 +42,10 @@
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
+#include "Kaleon/KLPatchSet.h"
+#include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
+#include "LightingInfo.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "LogStream.h"
@@ -45,9 +53,15 @@
 #include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
 #include "MeasurementViews.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
 #include "Patch.h"
 #include "PatchControlItem.h"
 #include "PatchGridScene.h"
+#include "PrinterProfileFiles.h"
+#include "PrinterQAInfo.h"
+#include "ProfileBuildThread.h"
+#include "ProfileSettingsInfo.h"
 #include "QtTestApplication.h"
 #include "RailvoMeasurementView.h"
 #include "RgbColorValue.h"
@@ -57,7 +71,9 @@
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
+#include "TestChartWrapper.h"
 #include "WorkFlow.h"
+#include "WorkflowFactory.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
@@ -1377,6 +1393,67 @@ void expectTheSheetNotKept(TablePage& page, const QSignalSpy& running, int railv
     EXPECT_TRUE(page.widgets()._pageForwardButton->isEnabled());
     ASSERT_FALSE(running.isEmpty());
     EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
+}
+
+// A sheet of fewer rows than the page's layout on the table (the chart printed in another layout):
+// the table's scan finds no patches in the first row past the sheet and fails on it. The page stops
+// there with a sentence, keeps nothing of the sheet and the chart's earlier readings as they were,
+// and is ready to measure again. Before, it stayed on "Measuring row 9 on page 1" with Next and the
+// step bar off until Cancel.
+TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBack)
+{
+    TablePage page(model.get());
+    QSignalSpy running(&page, &MeasurementViewBase::sgMeasurementInProgress);
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "shortsheet");
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    const int sheetRows = chart.rowsOnPage(1) - 4;
+    ASSERT_GT(sheetRows, 3);
+    TestChartInfo shorter;
+    layOutTableChart(shorter, 2);
+    QList<ZVCT::Patch> onSheet;
+    for (const ZVCT::Patch& patch : chart.patches())
+        if (patch.location().page != 1 || patch.location().row < sheetRows)
+            onSheet.append(patch);
+    shorter.clearPatches();
+    shorter.setPatches(onSheet, QStringLiteral("All"));
+    table->useScene(printedScene(shorter, "shortsheet"));
+    ASSERT_EQ(railvo().currentStep(), 1);
+    const int earlierOnPage1 = readByAFormerPass(chart);
+    const QMap<int, QVector<double>> before = readingsOf(chart);
+
+    AnswersDueAtOnce together;
+    prompts.texts.clear();
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 1;
+    });
+    client.tick();
+    settle();
+
+    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
+        QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
+                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
+    EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
+    picture(page, "measure-railvo-row-without-patches.png");
+
+    // The chart's own sheet on the table: read whole.
+    table->useScene(printedScene(chart, "shortsheet"));
+    startTableSheet(page, *table, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    pumpUntil([&] {
+        QApplication::processEvents();
+        client.tick();
+        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
+    });
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
+    page.hide();
+    table->unplug();
+    settle();
 }
 
 // Another layout's sheet of the same title on the table, its rows streamed: while the colour
@@ -3172,27 +3249,44 @@ TEST_F(FinishedSheetPageTest, TheTablePageShownAgainAsksNothing)
         });
 }
 
-// A chart opened from its workflow file is named after the file, but its sheets lie in the scene
-// under the title they were printed under: the table is asked for that title and measures the
-// chart. Before, it was asked for the file's name and said the chart was not on it.
+// A chart opened from its workflow file is named after the file, while its sheets lie in the scene
+// under the title they were printed under; or it is named as another chart printed since. The table
+// is asked for the sheet printed with the page's patches and measures it, never the other chart's.
+// Before, the user's file carried the printed title for the scene, and a title naming another chart
+// had the table measure that chart's sheet.
 TEST_F(InstrumentPagesTest, AChartOpenedFromItsFileIsMeasuredAsItWasPrinted)
 {
-    measureOnTheTable(
-        QStringLiteral("Chart 2033 Patches"), "/sim/opened/railvo",
-        [&] {
-            // Opened from "w1-cmyk-ink320.pwxf".
-            chart.setTitleString(QStringLiteral("w1-cmyk-ink320"));
-            chart.setSheetTitle(QStringLiteral("Chart 2033 Patches"));
-        },
-        [&](TablePage& page, Instruments::SimulatedRailvo&, InstrumentClient&) {
-            const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
-            ASSERT_TRUE(last.has_value());
-            EXPECT_EQ(last->chart, "Chart 2033 Patches");
-            for (const ZVCT::Patch& patch : chart.patches())
-                ASSERT_FALSE(patch.measuredColors().isEmpty());
-            page.hide();
-            settle();
-        });
+    const struct {
+        const char* name;
+        const char* path;
+        bool anotherChartOfThatName;
+    } cases[] = { { "named after its file", "/sim/opened/railvo", false },
+        { "named as another chart printed since", "/sim/opened-other/railvo", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString opened = QStringLiteral("w1-cmyk-ink320");
+        measureOnTheTable(
+            QStringLiteral("Chart 2033 Patches"), c.path,
+            [&] {
+                chart.setTitleString(opened);
+                if (c.anotherChartOfThatName) {
+                    ASSERT_TRUE(Host::HostScene::placeChart(opened, QStringLiteral("CMYK"),
+                        { { 1, 0, 0, { 100, 100, 0, 0 } }, { 1, 0, 1, { 0, 100, 100, 0 } } }));
+                }
+            },
+            [&](TablePage& page, Instruments::SimulatedRailvo& table, InstrumentClient&) {
+                const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
+                ASSERT_TRUE(last.has_value());
+                EXPECT_EQ(last->chart, "Chart 2033 Patches");
+                int measured = 0;
+                EXPECT_LT(worstDifference(chart, referenceLab(chart), measured), 0.05);
+                EXPECT_EQ(measured, chart.patches().size());
+                page.hide();
+                table.unplug();
+                settle();
+            });
+        chart.clearPatches();
+    }
 }
 
 TEST_F(FinishedSheetPageTest, TheChartReaderPageShownAgainAsksNothing)
@@ -3281,9 +3375,11 @@ int readingsInOtherConditions(const TestChartInfo& chart, eIlluminationMode cond
 
 } // namespace
 
-// Nothing printed, or only another chart: the hand-held, the scanning table and the sheet reader
-// are asked for the page's chart by its title, measure nothing of the other chart, and the page
-// says the chart is not on the instrument. Before, the hand read the last chart in the scene.
+// Nothing printed, or only another chart, also one under the page's title: the hand-held, the
+// scanning table and the sheet reader are asked for the sheet printed with the page's patches,
+// which the scene does not hold, measure nothing of the other chart, and the page says the chart is
+// not on the instrument. Before, the hand read the last chart in the scene, and then any chart
+// printed under the page's title.
 TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
 {
     enum class Kind { HandHeld, Table, Reader };
@@ -3294,9 +3390,12 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
     };
     const Case cases[] = { { "hand-held, nothing printed", Kind::HandHeld, "" },
         { "hand-held, another chart printed", Kind::HandHeld, "RGB chart" },
+        { "hand-held, another chart printed under the page's title", Kind::HandHeld, "CMYK chart" },
         { "table, nothing printed", Kind::Table, "" }, { "table, another chart printed", Kind::Table, "RGB chart" },
+        { "table, another chart printed under the page's title", Kind::Table, "CMYK chart" },
         { "reader, nothing printed", Kind::Reader, "" },
-        { "reader, another chart printed", Kind::Reader, "RGB chart" } };
+        { "reader, another chart printed", Kind::Reader, "RGB chart" },
+        { "reader, another chart printed under the page's title", Kind::Reader, "CMYK chart" } };
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -3358,7 +3457,7 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
             << ui._messageLabel->text().toStdString();
         const std::optional<Instruments::SceneAsk> last = PrintedInTheScene::lastAsk();
         ASSERT_TRUE(last.has_value());
-        EXPECT_EQ(last->chart, "CMYK chart") << "asked by the page's title";
+        EXPECT_EQ(last->chart, "") << "no printed sheet holds the page's patches";
         for (int i = 0; i < 10; ++i) {
             client.tick();
             settle();
@@ -3479,6 +3578,9 @@ TEST_F(InstrumentPagesTest, AnObcWorkflowRefusesAnInstrumentWithoutM0AndM2Before
         simulated.setFollowsAsks(true);
         simulated.setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
         InstrumentClient& client = *m_clients.back();
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         simulated.plug();
@@ -3695,6 +3797,9 @@ TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor
         chart.clearMeasurements();
         layOutHandHeldChart(chart, 36);
         chart.setTitleString(QStringLiteral("Calibration chart"));
+        // Printed as the page lays the chart out when it shows.
+        model->updateChartLayout();
+        model->updateView(false);
         PrintedInTheScene printed(chart);
         ASSERT_TRUE(printed.placed);
         SimulatedInstrument& handHeld = instrument(
@@ -3771,4 +3876,326 @@ TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor
         settle();
     }
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
+}
+
+namespace {
+
+// The engine's CMYK chart of 1,617 patches and a few more, shuffled as a chart's layout spreads
+// them, on two full sheets of 29 rows of 28 patches for the sheet reader.
+void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title)
+{
+    KLStatus status = KL_FAILURE;
+    ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &status);
+    int count = 0;
+    ZVColorRef* colors = ZVChartCreate(12, limit, &count, &status);
+    ZVInkLimitRelease(limit);
+    std::vector<QVector<double>> values;
+    for (int i = 0; i < count; ++i) {
+        QVector<double> c(int(ZVColorGetNumberOfCoordinates(colors[i], &status)));
+        ZVColorGetCoordinates(colors[i], c.data(), &status);
+        values.push_back(c);
+    }
+    ZVReleaseChart(colors, unsigned(count));
+    const int rows = 29, columns = 28, perSheet = rows * columns;
+    for (int i = int(values.size()); i < 2 * perSheet; ++i)
+        values.push_back(cmykOf(i));
+    values.resize(size_t(2 * perSheet));
+    unsigned seed = 2033u;
+    for (size_t i = values.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(values[i], values[(seed >> 8) % (i + 1)]);
+    }
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(5);
+    chart.setNumberPatchRows(rows);
+    chart.setNumberPatchColumns(columns);
+    chart.setNumberPatchPages(2);
+    chart.setMeasurementMode(1);
+    chart.setTitleString(title);
+    chart.setPatchSizeWidthValue(7);
+    chart.setPatchSizeHeightValue(7);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 2 * perSheet; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        patch.addTargetColor(new ZVCT::CmykColorValue(values[size_t(i)]));
+        patch.location().page = i / perSheet + 1;
+        patch.location().row = (i % perSheet) / columns;
+        patch.location().column = i % columns;
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+struct Agreement {
+    double mean = 0, max = 0;
+    int values = 0;
+};
+
+// Device values to Lab D50, relative colorimetric, through the profile and through the scene's
+// printer in M2, the truth taken relative to its own paper white: the mean and largest ΔE00 over
+// 500 random device values, the same each run.
+Agreement againstTheScenesPrinter(const QString& profilePath)
+{
+    Agreement out;
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Host::HostScene::sceneFilePath().toStdString(), scene, error)) {
+        ADD_FAILURE() << "the scene: " << error;
+        return out;
+    }
+    cmsHPROFILE made = cmsOpenProfileFromFile(profilePath.toLocal8Bit().constData(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = made
+        ? cmsCreateTransform(made, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
+        : nullptr;
+    Instruments::VirtualPrinter printer;
+    Instruments::PatchReading paper;
+    if (toLab && printer.conditionReading(scene, "CMYK", { 0, 0, 0, 0 }, Instruments::Illumination::M2, paper, error)) {
+        const cmsCIELab paperLab { paper.lab[0], paper.lab[1], paper.lab[2] };
+        cmsCIEXYZ white;
+        cmsLab2XYZ(cmsD50_XYZ(), &white, &paperLab);
+        unsigned seed = 500;
+        for (int i = 0; i < 500; ++i) {
+            double device[4];
+            for (double& c : device) {
+                seed = seed * 1103515245u + 12345u;
+                c = double((seed >> 8) % 10001) / 100.0;
+            }
+            cmsCIELab ours;
+            cmsDoTransform(toLab, device, &ours, 1);
+            Instruments::PatchReading truth;
+            if (!printer.conditionReading(
+                    scene, "CMYK", { device, device + 4 }, Instruments::Illumination::M2, truth, error))
+                break;
+            const cmsCIELab absolute { truth.lab[0], truth.lab[1], truth.lab[2] };
+            cmsCIEXYZ xyz;
+            cmsLab2XYZ(cmsD50_XYZ(), &xyz, &absolute);
+            const cmsCIEXYZ relative { xyz.X * cmsD50_XYZ()->X / white.X, xyz.Y * cmsD50_XYZ()->Y / white.Y,
+                xyz.Z * cmsD50_XYZ()->Z / white.Z };
+            cmsCIELab expected;
+            cmsXYZ2Lab(cmsD50_XYZ(), &expected, &relative);
+            const double e = cmsCIE2000DeltaE(&ours, &expected, 1, 1, 1);
+            out.mean += e;
+            out.max = std::max(out.max, e);
+            ++out.values;
+        }
+    }
+    if (out.values)
+        out.mean /= out.values;
+    if (toLab)
+        cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    if (made)
+        cmsCloseProfile(made);
+    return out;
+}
+
+} // namespace
+
+// The sheet reader gives each sheet out once read, so every Measure asks for its page's sheet:
+// both sheets read, the workflow saved and opened again, page 1 measured again holds page 1's
+// readings and the profile built from the chart is the scene's printer. A sheet left in the
+// reader for another page is asked about as on the scanning table: Cancel keeps nothing of it, OK
+// reads it. Before, the reader kept page 2's sheet and read it into page 1 without a word: this
+// chart's profile was 51 / 95 ΔE00 off the printer.
+TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfterTheWorkflowIsOpened)
+{
+    const QString title = QStringLiteral("Reader chart 1624 Patches");
+    layOutTwoSheetReaderChart(chart, title);
+    model->updatePatchLocations();
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), chart.patches().size());
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/reopened/sheetra"));
+    ASSERT_NE(reader, nullptr);
+    reader->useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    reader->setFollowsAsks(true);
+    InstrumentClient& client = *m_clients.back();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+    const auto inReader = [reader] { return reader->record().attribute(V::kAttrIsChartInDevice)->text == "YES"; };
+    // The hand follows the page until the condition holds.
+    const auto tickedUntil = [&](const std::function<bool()>& done, const QLabel& line) {
+        return pumpUntil(
+                   [&] {
+                       client.tick();
+                       QApplication::processEvents();
+                       return done();
+                   },
+                   120000)
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << line.text().toStdString() << "\n"
+                                            << prompts.texts.join('\n').toStdString();
+    };
+    // Each page's readings are its own sheet's: within 0.05 ΔE00 of the printer's colour of its patch.
+    const auto ownSheetsReadings = [&](int page) {
+        TestChartInfo onPage;
+        QList<ZVCT::Patch> patches;
+        QList<QVector<double>> expected;
+        for (int i = 0; i < chart.patches().size(); ++i)
+            if (chart.patches()[i].location().page == page) {
+                patches.append(chart.patches()[i]);
+                expected.append(reference[i]);
+            }
+        onPage.setPatches(patches, QStringLiteral("All"));
+        int measured = 0;
+        const double worst = worstDifference(onPage, expected, measured);
+        onPage.clearPatches();
+        return measured == patches.size() ? worst : 1e9;
+    };
+
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString file = files.filePath(QStringLiteral("Reader.pwxf"));
+    {
+        ReaderPage page(model.get());
+        QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+        page.resize(1200, 800);
+        page.show();
+        reader->plug();
+        settle();
+        client.tick(); // the hand's first look
+        settle();
+        page.widgets().measureButton->click();
+        ASSERT_TRUE(tickedUntil(
+            [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+        EXPECT_FALSE(inReader()) << "page 1's sheet stays in the reader";
+        page.widgets().measureButton->click();
+        ASSERT_TRUE(tickedUntil([&] { return !green.isEmpty(); }, *page.widgets()._messageLabel));
+        EXPECT_TRUE(green.last().at(1).toBool());
+        EXPECT_FALSE(inReader()) << "page 2's sheet stays in the reader";
+        EXPECT_LT(ownSheetsReadings(1), 0.05);
+        EXPECT_LT(ownSheetsReadings(2), 0.05);
+        page.hide();
+        settle();
+    }
+
+    // Save Workflow, and the workflow opened again.
+    installPrinterWorkflowFiles();
+    Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
+    OBCInfo obc;
+    TestChartWrapper generator;
+    OBCParametersModel obcModel(CxfWrapper::getInstance(), &generator, &chart, &obc);
+    WorkflowPages::instance().obcParametersModel = &obcModel;
+    WorkflowPages::instance().measurementChart = &chart;
+    ProfileSettingsInfo settings;
+    settings.setDefaults(true);
+    settings.setColorSpace(1);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    {
+        CreateProfileWorkflowModel workflow(&chart, &obc, &settings, &lighting, model.get(), CxfWrapper::getInstance());
+        QMap<QString, QString> attributes { { QStringLiteral("WorkflowType"), QStringLiteral("6") } };
+        ASSERT_TRUE(workflow.saveWorkflow(file, attributes)) << lines.take().join('\n').toStdString();
+        chart.clearPatches();
+        PrinterQAInfo qa;
+        ASSERT_TRUE(workflow.loadWorkflow(file, &qa, attributes)) << lines.take().join('\n').toStdString();
+    }
+    Cxf3PatchSetFile1_1::setWorkflowModelReceiver(nullptr);
+    WorkflowPages::instance().obcParametersModel = nullptr;
+    WorkflowPages::instance().measurementChart = nullptr;
+    ASSERT_EQ(chart.patches().size(), reference.size());
+    ASSERT_TRUE(chart.hasMeasurements());
+
+    ReaderPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    ASSERT_EQ(page.currentPage(), 1);
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes };
+    page.widgets().measureButton->click();
+    settle();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Measure page 1 again?"))) << prompts.texts.join('\n').toStdString();
+    // Measure asks for the page's sheet.
+    ASSERT_EQ(sheetra().currentStep(), 301) << page.widgets()._messageLabel->text().toStdString();
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please insert test chart paper in device to start measurement"));
+    std::optional<Instruments::SceneAsk> asked = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Sheet);
+    EXPECT_EQ(asked->page, 1);
+    ASSERT_TRUE(tickedUntil(
+        [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    EXPECT_LT(ownSheetsReadings(1), 0.05) << "page 1 holds another sheet's readings";
+    EXPECT_LT(ownSheetsReadings(2), 0.05);
+    EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
+
+    // The profile of the chart against the scene's printer.
+    installProfileBuild();
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    WorkflowPages::instance().measurementChart = &chart;
+    const QString built = files.filePath(QStringLiteral("Reader.icc"));
+    KLStatus status = -1;
+    const bool made
+        = KaleonSDKWrapper::instance()->createPrinterProfile(built, settings, lighting, chart, chart.patches(), status);
+    WorkflowPages::instance().measurementChart = nullptr;
+    ProfileBuildThread::setFactory(nullptr);
+    installPrinterProfileFiles(nullptr);
+    ASSERT_TRUE(made) << "status " << status << "\n" << lines.take().join('\n').toStdString();
+    const Agreement figures = againstTheScenesPrinter(built);
+    ASSERT_EQ(figures.values, 500);
+    std::cout << "the sheet reader's chart, measured again after the workflow was opened: the profile against the "
+                 "scene's printer in M2, 500 device values, relative colorimetric: mean dE00 "
+              << figures.mean << ", max " << figures.max << std::endl;
+    EXPECT_LE(figures.mean, 0.3);
+    EXPECT_LE(figures.max, 2.0);
+
+    // The hand lays page 2's sheet in as the page asks. The user turns back to page 1: the page asks
+    // for its sheet, the hand takes the other out and lays page 1's in, and Measure reads it.
+    ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
+    page.widgets()._pageBackButton->click();
+    settle();
+    asked = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Sheet);
+    EXPECT_EQ(asked->page, 1) << "turned back to page 1 over page 2's sheet, the page asks for none";
+    ASSERT_TRUE(tickedUntil([&] { return !reader->handHasAskDue(); }, *page.widgets()._messageLabel));
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes };
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(tickedUntil(
+        [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_LT(ownSheetsReadings(1), 0.05);
+
+    // The hand no longer follows: page 2's sheet stays in when the user turns back to page 1, the
+    // reader reads it, and the colour question comes. Cancel keeps nothing of it.
+    ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
+    reader->setFollowsAsks(false);
+    page.widgets()._pageBackButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 1);
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes, QMessageBox::Cancel };
+    page.widgets().measureButton->click();
+    ASSERT_TRUE(tickedUntil([] { return sheetra().currentStep() == 1; }, *page.widgets()._messageLabel));
+    settle();
+    EXPECT_EQ(prompts.texts.filter(QStringLiteral("The test chart colors differ significantly")).size(), 1)
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_LT(ownSheetsReadings(1), 0.05) << "the refused sheet's readings kept";
+    EXPECT_LT(ownSheetsReadings(2), 0.05);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement canceled: the readings of page 1 were not kept. Make sure that page 1 of this test "
+                       "chart is in the reader and press \"Measure\" to measure it again."));
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_FALSE(inReader());
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+
+    // OK reads it: page 1 holds the other sheet's readings, as the user chose.
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Yes, QMessageBox::Ok };
+    page.widgets().measureButton->click();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 301);
+    reader->insertChart(title.toStdString(), std::string(), 2);
+    ASSERT_TRUE(tickedUntil([&] { return sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    settle();
+    EXPECT_EQ(prompts.texts.filter(QStringLiteral("The test chart colors differ significantly")).size(), 1)
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_GT(ownSheetsReadings(1), 5.0) << "the sheet kept at OK was not read";
+    page.hide();
+    settle();
 }

@@ -28,10 +28,12 @@
 #include "CmykColorValue.h"
 #include "CreateProfileThread.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "CxfIO.h"
 #include "Exception.h"
 #include "ExtraInkColorValues.h"
 #include "FileChoiceService.h"
 #include "Host/HostDesktop.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -53,6 +55,7 @@
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
+#include "TargetDifference.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -404,6 +407,17 @@ TEST_F(MeasurementViewBaseTest, SavingOffersTheChoicesTheDataAllows)
     EXPECT_EQ(boxes.texts,
         (QStringList { "Error saving measurement data to file.",
             "The measurements are incomplete\n and cannot be saved to a file." }));
+
+    // A file its reader would refuse is not written, and the box says why: here a title of more
+    // '=' than the reader takes attributes.
+    chart.patches()[3].addMeasuredColor(
+        eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
+    boxes.texts.clear();
+    answer = path("unkept.mxf");
+    chart.setTitleString(QString(kZVCxf3MaximumAttributes, QLatin1Char('=')));
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_EQ(boxes.texts, QStringList { CxfIO::writeRefusal(answer) });
+    EXPECT_FALSE(QFileInfo::exists(answer));
 }
 
 TEST_F(MeasurementViewBaseTest, ATypedNameGetsTheChosenFilesExtension)
@@ -736,9 +750,9 @@ TEST_F(MeasurementViewBaseTest, ARowIsRatedAsItsPatchesOneByOne)
         double alone = 0;
         for (const ZVCT::Patch& patch : c.row) {
             row.append(&patch);
-            alone += RailvoMeasurementView::getTarget2MeasurementDeltaE(patch);
+            alone += TargetDifference::ofPatch(patch);
         }
-        const double together = RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(row);
+        const double together = TargetDifference::sumOfPatches(row);
         if (c.refused) {
             EXPECT_EQ(together, -1) << c.what;
             continue;

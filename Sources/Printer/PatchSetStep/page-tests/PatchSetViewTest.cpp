@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include "EditionHooks.h"
 #include "FileChoiceService.h"
 #include "HeadsUpHelpWidget.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "Kaleon/KLString.h"
 #include "LabColorValue.h"
@@ -491,6 +493,45 @@ TEST_F(PatchSetViewTest, FileDropsTakePatchSetsAndProfilesUpToTheFirstEmptyEntry
     const int boxes = prompts.boxes().size();
     page.onFilesDropped(afterEmpty);
     EXPECT_EQ(prompts.boxes().size(), boxes);
+}
+
+// A CGATS or CxF3 colour file of more patches than the largest chart the program keeps is refused
+// with the sentence that says so, and the chart keeps its patches.
+TEST_F(PatchSetViewTest, APatchSetBeyondTheLargestChartIsRefusedWithItsReason)
+{
+    start(6, 1, 120);
+    const int past = kZVCxf3LargestChartPatches + 1;
+    QByteArray rows, objects;
+    for (int i = 0; i < past; ++i) {
+        rows += QByteArray::number(i + 1) + "\tA1\t0\t0\t0\t0\t50\t0\t0\n";
+        objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
+            + "\"><DeviceColorValues><ColorCMYK><Cyan>10</Cyan><Magenta>0</Magenta><Yellow>0</Yellow>"
+              "<Black>0</Black></ColorCMYK></DeviceColorValues></Object>";
+    }
+    const QByteArray sets = "LGOROWLENGTH\t2\nCREATED\t\"12/22/2026\"\nINSTRUMENTATION\t\"Spectrel 2\"\n"
+                            "MEASUREMENT_SOURCE\t\"Illumination=D50\tObserverAngle=2\tWhiteBase=Abs\tFilter=UVcut\"\n"
+                            "NUMBER_OF_FIELDS\t9\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\t"
+                            "CMYK_K\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t"
+        + QByteArray::number(past) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
+    const QByteArray colours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
+                               "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>"
+        + objects + "</ObjectCollection></Resources></CxF>";
+    QTemporaryDir folder;
+    for (const auto& file :
+        { qMakePair(QStringLiteral("sets.txt"), sets), qMakePair(QStringLiteral("colours.cxf"), colours) }) {
+        SCOPED_TRACE(file.first.toStdString());
+        const QString path = folder.filePath(file.first);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file.second) == file.second.size());
+        out.close();
+        EXPECT_FALSE(model.loadPatchSetFile(path));
+        EXPECT_EQ(boxesSaying(prompts,
+                      QStringLiteral("The file %1 is not read: it holds more than 8,000 patches, the largest chart "
+                                     "the program keeps.")
+                          .arg(file.first)),
+            1);
+        EXPECT_EQ(chart.patches().size(), 120);
+    }
 }
 
 TEST_F(PatchSetViewTest, ImportAndSaveUseTheFoldersAndFiltersOfTheWorkflowType)

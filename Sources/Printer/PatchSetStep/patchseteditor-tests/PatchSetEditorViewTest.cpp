@@ -14,6 +14,7 @@
 #include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Kaleon/KLCxf3.h"
 #include "KaleonSDKWrapper.h"
 #include "LockLabel.h"
 #include "PatchSetEditorModel.h"
@@ -325,18 +326,51 @@ TEST_F(PatchSetEditorViewTest, ImportsSwitchTheColourSpaceAndSavesTitleThePage)
 
 // A name typed without the chosen kind's suffix gets it, so the patch-set folder's listing and the
 // editor's own Load find the file; a name that has it is kept as typed.
-TEST_F(PatchSetEditorViewTest, ATabDelimitedFileFarBeyondAnyChartIsRefusedWithItsReason)
+TEST_F(PatchSetEditorViewTest, APatchSetFileBeyondTheLargestChartIsRefusedWithItsReason)
 {
     model.patches() = devicePatches(3, 0);
-    QByteArray rows;
-    for (int i = 0; i <= 100000; ++i)
+    const int past = kZVCxf3LargestChartPatches + 1;
+    QByteArray rows, xml, cgats, objects;
+    for (int i = 0; i < past; ++i) {
         rows += "10\t20\t30\n";
-    const QString path = files.write(QStringLiteral("rows.txt"), rows);
-    EXPECT_FALSE(view.onPatchSetDropped(path, QStringLiteral("Tab Delimited Text files (TDT) (*.txt)")));
-    ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes.last().text,
-        QStringLiteral("The file rows.txt is not read: it holds more than 100000 patches, far beyond any chart."));
-    EXPECT_EQ(model.patches().size(), 3);
+        objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
+            + "\"><DeviceColorValues><ColorRGB><R>10</R><G>20</G><B>30</B></ColorRGB></DeviceColorValues></Object>";
+        xml += "<patchSpec deviceValues=\"0 0 0 0\"/>";
+        cgats += QByteArray::number(i + 1) + "\tA1\t0\t0\t0\t0\t50\t0\t0\n";
+    }
+    const QByteArray layout = "<?xml version=\"1.0\"?><root colorSpace=\"CMYK\"><pages><targetPage totalPatches=\""
+        + QByteArray::number(past) + "\" Priority=\"Row\" Rows=\"1\" Columns=\"" + QByteArray::number(past)
+        + "\" index=\"1\">" + xml + "</targetPage></pages></root>";
+    const QByteArray sets
+        = "LGOROWLENGTH\t2\nCREATED\t\"12/22/2026\"\nINSTRUMENTATION\t\"Spectrel 2\"\n"
+          "MEASUREMENT_SOURCE\t\"Illumination=D50\tObserverAngle=2\tWhiteBase=Abs\tFilter=UVcut\"\n"
+          "NUMBER_OF_FIELDS\t9\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t"
+          "LAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t"
+        + QByteArray::number(past) + "\nBEGIN_DATA\n" + cgats + "END_DATA\n";
+    const QByteArray colours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
+                               "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>"
+        + objects + "</ObjectCollection></Resources></CxF>";
+    const struct {
+        QString name;
+        QByteArray content;
+        QString filter;
+    } cases[] = {
+        { QStringLiteral("colours.cxf"), colours, QStringLiteral("Cxf files (*.cxf)") },
+        { QStringLiteral("rows.txt"), rows, QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") },
+        { QStringLiteral("layout.xml"), layout, QStringLiteral("XML files (*.xml)") },
+        { QStringLiteral("sets.txt"), sets, QStringLiteral("CGATS files (*.txt)") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const int boxes = prompts.boxes.size();
+        EXPECT_FALSE(view.onPatchSetDropped(files.write(c.name, c.content), c.filter));
+        ASSERT_EQ(prompts.boxes.size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes.last().text,
+            QStringLiteral("The file %1 is not read: it holds more than 8,000 patches, the largest chart the program "
+                           "keeps.")
+                .arg(c.name));
+        EXPECT_EQ(model.patches().size(), 3);
+    }
 
     // Another failure keeps the page's own sentence.
     EXPECT_FALSE(view.onPatchSetDropped(files.write(QStringLiteral("words.txt"), "a\tb\nc\n"),

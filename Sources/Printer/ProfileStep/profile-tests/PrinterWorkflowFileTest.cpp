@@ -351,7 +351,9 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
     const QByteArray kept = "Name=\"M2_Measurement_Patches\" Value=\"0-9\"";
     ASSERT_TRUE(text.contains(kept)) << "the list the save writes";
     const char* const broken[] = { "", "9-0", "0-8", "0-10", "0-4,4-8", "0-8,40", "0-9,", ",0-9", "0--9", "a-j",
-        "0-99999999999", "4294967296-9", "0-4 5-9", "5-9,0-4" };
+        "0-99999999999", "4294967296-9", "0-4 5-9", "5-9,0-4",
+        // Arabic-Indic and fullwidth digits: the save writes ASCII only.
+        "\xd9\xa0-\xd9\xa9", "0-4,\xd9\xa5-9", "\xef\xbc\x90-9" };
     for (const char* list : broken) {
         SCOPED_TRACE(list);
         QByteArray damaged = text;
@@ -368,52 +370,48 @@ TEST_F(PrinterProfileTest, AWorkflowFileWithABrokenListOfMeasuredPatchesOpensWit
     }
 }
 
-// An opened workflow's chart is named after its file, and the simulated instruments look for its
-// sheets under the title they were printed under: the one the file carries, an older file's chart
-// title, or, once printed under the file's name, that name.
-TEST_F(PrinterProfileTest, AnOpenedWorkflowNamesTheSheetsItsChartWasPrintedUnder)
+// An opened workflow's chart is named after its file. A file of the build before, which carried a
+// title of the chart's sheets for the simulated instruments, opens alike; saved again (with the
+// attributes read from it, as the window does), no file holds that title. Before, every workflow
+// file carried it, and the chart came back under it for the scene's sake.
+TEST_F(PrinterProfileTest, AnOpenedWorkflowIsNamedAfterItsFileAndKeepsNoTitleForTheScene)
 {
-    const QString chartTitle = QStringLiteral("Chart 120 Patches");
     const QString fileName = QStringLiteral("w1-cmyk-ink320");
     const struct {
         const char* name;
-        QString title; // the chart's title as it is saved
-        QString printedAs; // the title its sheets were printed under, empty: its title
-        bool olderFile; // written before the file carried the sheets' title
-        QString sheets;
-    } cases[] = {
-        { "printed under its own title", chartTitle, QString(), false, chartTitle },
-        { "opened before and printed under another", fileName, QStringLiteral("Gloss run"), false,
-            QStringLiteral("Gloss run") },
-        { "an older file", chartTitle, QString(), true, chartTitle },
-        { "printed under the file's name", fileName, QString(), false, fileName },
-    };
+        const char* sheetTitle; // what the build before wrote beside the chart's title; null: nothing
+    } cases[] = { { "a file of this build", nullptr }, { "a file of the build before", "Chart 120 Patches" },
+        { "the build before, opened before and printed under another", "Gloss run" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         measureCmykChart(chart, 120);
-        chart.setTitleString(c.title);
-        chart.setSheetTitle(c.printedAs);
+        chart.setTitleString(QStringLiteral("Chart 120 Patches"));
         CreateProfileWorkflowModel saver(
             &chart, &obc, &settings, &lighting, measurement.get(), CxfWrapper::getInstance());
         const QString file = path(fileName + QStringLiteral(".pwxf"));
         QMap<QString, QString> attributes;
         ASSERT_TRUE(saver.saveWorkflow(file, attributes)) << logged().toStdString();
-        if (c.olderFile) {
-            QByteArray text = fileBytes(file);
-            ASSERT_FALSE(text.isEmpty());
-            const int at = text.indexOf("<zk:Attribute Name=\"SheetTitle\"");
+        QByteArray text = fileBytes(file);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains("SheetTitle"));
+        if (c.sheetTitle) {
+            const int at = text.indexOf("<zk:Attribute Name=\"TitleString\"");
             ASSERT_GE(at, 0);
-            text.remove(at, text.indexOf("/>", at) + 2 - at);
+            text.insert(at, QByteArray("<zk:Attribute Name=\"SheetTitle\" Value=\"") + c.sheetTitle + "\"/>\n        ");
             ASSERT_TRUE(writeFileBytes(file, text));
         }
+        const QStringList saved = readingsOf(chart);
         {
             FreshWorkflow fresh(measurement.get(), &chart, obcModel.get());
             QMap<QString, QString> read;
             ASSERT_TRUE(fresh.loader.loadWorkflow(file, &fresh.qa, read)) << logged().toStdString();
             EXPECT_EQ(fresh.chart.titleString(), fileName);
-            EXPECT_EQ(fresh.chart.sheetTitle(), c.sheets);
+            EXPECT_EQ(readingsOf(fresh.chart), saved);
+            EXPECT_FALSE(read.contains(QStringLiteral("SheetTitle")));
+            const QString again = path(QStringLiteral("again.pwxf"));
+            ASSERT_TRUE(fresh.loader.saveWorkflow(again, read)) << logged().toStdString();
+            EXPECT_FALSE(fileBytes(again).contains("SheetTitle"));
         }
-        chart.setSheetTitle(QString());
         chart.setPatches({}, QStringLiteral("All"));
     }
 }

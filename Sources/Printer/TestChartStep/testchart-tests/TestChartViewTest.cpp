@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -568,6 +569,67 @@ TEST_F(TestChartInstrumentTest, AnotherInstrumentAsksBeforeTheMeasurementsGo)
     EXPECT_TRUE(chart.hasMeasurements());
     EXPECT_TRUE(page.connectedDevices().contains(MeasurementDeviceSheetra2));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+}
+
+// A chart file loaded on the Test Chart step over a chart with readings (here the chart's own
+// file, saved before it was measured), by each road to the page's load: it asks as a layout change
+// does. Cancel keeps the chart, its readings and the ticks; Yes loads the file and takes the ticks
+// of what was made of the readings. A chart without readings loads without a question. Before,
+// the file was loaded at once and the readings were gone.
+TEST_F(TestChartViewTest, AChartFileLoadedOverReadingsAsksFirst)
+{
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+    start(6, 1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Own chart.txf"));
+    ASSERT_TRUE(model.saveTestChart(file, QStringLiteral("Test chart files (*.txf)")));
+    const QString question = QStringLiteral("the measurements of the chart printed before are discarded");
+    struct Case {
+        const char* name;
+        bool measured;
+        QList<QMessageBox::StandardButton> answers;
+        bool asks;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "measured, Cancel", true, { QMessageBox::Cancel }, true, false },
+        { "measured, box closed", true, { QMessageBox::Escape }, true, false },
+        { "measured, Yes", true, { QMessageBox::Yes }, true, true },
+        { "not measured", false, {}, false, true },
+    };
+    const std::function<bool()> roads[] = {
+        [&] { return page.onTestChartDropped(file); },
+        [&] { return page.onLoadInTestChartPage(file); },
+    };
+    for (const Case& c : cases) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(c.name);
+            chart.setTitleString(QStringLiteral("Profiling chart"));
+            chart.clearMeasurements();
+            if (c.measured)
+                measureWhole(chart, eIlluminationM2);
+            const QString title = chart.titleString();
+            prompts.boxes.clear();
+            prompts.answers = c.answers;
+            QSignalSpy ticks(&page, &TestChartView::sgWorkflowStepSetGreen);
+
+            EXPECT_EQ(road(), c.loads);
+
+            const QStringList asked = prompts.boxes.filter(question);
+            EXPECT_EQ(asked.size(), c.asks ? 1 : 0) << prompts.boxes.join('\n').toStdString();
+            const auto ticked = [&ticks](eWorkflowStep step, bool on) {
+                return std::any_of(ticks.cbegin(), ticks.cend(), [step, on](const QList<QVariant>& tick) {
+                    return tick.at(0).toInt() == int(step) && tick.at(1).toBool() == on;
+                });
+            };
+            EXPECT_EQ(chart.hasAnyMeasurement(), c.measured && !c.loads);
+            EXPECT_EQ(chart.titleString(), c.loads ? QStringLiteral("Own chart") : title);
+            EXPECT_EQ(ticked(eStepMeasurement, false), c.measured && c.loads);
+            EXPECT_EQ(ticked(eStepIccProfile, false), c.measured && c.loads);
+            EXPECT_EQ(ticked(eStepTestChart, true), c.loads);
+        }
+    }
 }
 
 TEST_F(TestChartInstrumentTest, OpticalBrightenerWorkflowTakesTheReaderInstead)

@@ -393,20 +393,27 @@ TEST_F(TerminationSignalsTest, AQuitThatHangsEndsAtItsDeadlineWithTheRunsFilesRe
     EXPECT_TRUE(instanceEntries().isEmpty()) << qPrintable(instanceEntries().join(' '));
 }
 
-// Work that must end before the program does (a monitor's put back after a signal) holds the
-// quit past its deadline, and the program then ends as its Quit does; a hold past its own bound is
-// cut, and the hold's line goes to its log, so that the log says what was left undone.
+// Work that must end before the program does (a monitor's put back after a signal, or after the
+// user's Quit) holds the quit past its deadline, and the program then ends as its Quit does; a hold
+// past its own bound, the same for both, is cut, and the hold's line goes to its log, so that the
+// log says what was left undone. The user's quit sets no deadline after the hold: the program goes
+// on as long as the user keeps it (a later question answered Cancel), and a signal still ends it.
 TEST_F(TerminationSignalsTest, WorkThatHoldsTheQuitFinishesBeforeTheProgramEnds)
 {
     struct Case {
         const char* what;
+        bool byUser;
         int putBack;
         int longestHold;
         bool finishes;
     };
     const Case cases[] = {
-        { "a put back five times the deadline", 1500, TerminationSignals::kLongestHoldMilliseconds, true },
-        { "a put back past the hold's bound", 30000, 800, false },
+        { "a signal's put back five times the deadline", false, 1500, TerminationSignals::kLongestHoldMilliseconds,
+            true },
+        { "a signal's put back past the hold's bound", false, 30000, 800, false },
+        { "the user's put back five times the deadline", true, 1500, TerminationSignals::kLongestHoldMilliseconds,
+            true },
+        { "the user's put back past the hold's bound", true, 30000, 800, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,16 +424,34 @@ TEST_F(TerminationSignalsTest, WorkThatHoldsTheQuitFinishesBeforeTheProgramEnds)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("earlier line\n");
         }
-        const QString folder
-            = startedFolder({ QStringLiteral("--deadline=300"), QStringLiteral("--put-back=%1").arg(c.putBack),
-                QStringLiteral("--longest-hold=%1").arg(c.longestHold), QStringLiteral("--hold-log=") + log });
+        QStringList arguments { QStringLiteral("--deadline=300"), QStringLiteral("--put-back=%1").arg(c.putBack),
+            QStringLiteral("--longest-hold=%1").arg(c.longestHold), QStringLiteral("--hold-log=") + log };
+        if (c.byUser)
+            arguments << QStringLiteral("--user-quit");
+        const QString folder = startedFolder(arguments);
         ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
-        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        bool putBackSaid = false;
+        if (!c.byUser) {
+            ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        } else if (c.finishes) {
+            // Past the put back and as long again after it: no deadline ran out meanwhile.
+            putBackSaid = waitForLine("put back");
+            ASSERT_TRUE(waitForLine("stayed"));
+            ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        }
         ASSERT_TRUE(probe.waitForFinished(20000));
         const QByteArray out = probe.readAllStandardOutput();
+        const QByteArray error = probe.readAllStandardError();
+        putBackSaid = putBackSaid || out.contains("put back");
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(probe.exitCode(), c.finishes ? 0 : 128 + SIGTERM);
-        EXPECT_EQ(out.contains("put back"), c.finishes) << out.constData();
+        const int cut = c.byUser ? TerminationSignals::kUserQuitCutExitCode : 128 + SIGTERM;
+        EXPECT_EQ(probe.exitCode(), c.finishes ? 0 : cut) << error.constData();
+        EXPECT_EQ(putBackSaid, c.finishes) << out.constData();
+        if (!c.finishes) {
+            EXPECT_TRUE(error.contains(c.byUser ? "the quit the user asked was held longer than 800 ms"
+                                                : "the quit did not end within 300 ms of signal"))
+                << error.constData();
+        }
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(),

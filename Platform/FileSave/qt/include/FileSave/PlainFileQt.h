@@ -14,6 +14,11 @@ namespace filesave {
 // file open on the plain file at path (it closes the descriptor); false with the reason in status.
 bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode, PlainRead& status);
 
+// Whether the file at path opens as a plain file for reading (it is closed again): the check a page
+// makes before it hands the path on. False with the sentence of plainFileRefusal, when there is
+// one, in refusal.
+bool plainFileOpens(const QString& path, QString* refusal = nullptr);
+
 // The whole plain file at path, at most bound bytes; nothing unless the status is Read.
 PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes);
 

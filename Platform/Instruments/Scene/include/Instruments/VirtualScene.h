@@ -119,8 +119,9 @@ struct SceneAsk {
     uint64_t number = 0;
     std::string instrument; // the device name: "Spectrel", "Railvo", "Sheetra", "lm3"; 1..32 bytes, no space
     Action action = Action::Row;
-    // The chart's name as the page knows it; the instruments follow an ask of a chart only when the
-    // scene holds a chart of that name (never another chart for an empty or unknown one).
+    // The scene's chart whose sheet the page's patches were printed on (Scene::sheetOf), found by
+    // the program when it asks; empty when no printed sheet holds them. The instruments follow an
+    // ask of a chart only when the scene holds a chart of that name (never another for an empty one).
     std::string chart;
     int page = 1, row = 0; // page from 1, row from 0 on the page
     double x = 0, y = 0; // Corner: where the table's head goes, in the table's millimetres
@@ -133,6 +134,11 @@ struct SceneAsk {
 };
 
 constexpr double kDefaultPaperFluorescence = 0.11;
+
+// How far a printed patch's device value (0..100) may lie from the page's own and still be that
+// patch: the page's values may have passed through a file and other scales; no print tells apart
+// inks this close.
+constexpr double kSamePrintTolerance = 0.5;
 
 struct Scene {
     std::vector<SceneDisplay> displays;
@@ -158,6 +164,11 @@ struct Scene {
     const SceneChart* chart(const std::string& name = std::string()) const;
     // Replaces a chart of the same name; the placed chart becomes the last one.
     void placeChart(SceneChart chart);
+    // The chart with a sheet printed with exactly the patches laid (the same places on the sheet,
+    // each device value within kSamePrintTolerance; a laid patch without values by its place alone;
+    // their page fields are not looked at), the chart placed last first; page gives that sheet's
+    // page. Null when no sheet holds them (page unchanged).
+    const SceneChart* sheetOf(const std::vector<ScenePatch>& laid, int& page) const;
 };
 
 // Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
@@ -168,6 +179,10 @@ std::string encodeScene(const Scene& scene);
 // False with the reason for a malformed scene or one over the limits at the top of SceneFile.cpp;
 // out is unchanged then.
 bool decodeScene(const char* bytes, size_t size, Scene& out, std::string& error);
+// False with the reason when the scene holds what decodeScene would refuse once written (a text
+// with a line end or over its length, a value or count past the reader's limits): the writer's
+// check, so that no change makes a file the instruments and the next change cannot read.
+bool checkWritable(const Scene& scene, std::string& error);
 
 // Simulation is on when VELQUOR_SIMULATION is "1", "true", "yes" or "on" (any letter case).
 bool simulationEnabled();
@@ -179,7 +194,7 @@ std::string sceneFolder();
 std::string sceneFilePath();
 
 // Writes the scene to path atomically (temporary file in the same folder, then rename). False with
-// one log line on failure; the old file is then untouched.
+// one log line on failure, a scene checkWritable refuses among them; the old file is then untouched.
 bool writeSceneFile(const std::string& path, const Scene& scene);
 // Reads the scene at the file path into out; false with the reason otherwise.
 bool readSceneFile(const std::string& path, Scene& out, std::string& error);

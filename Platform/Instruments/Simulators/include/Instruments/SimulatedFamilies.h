@@ -69,7 +69,7 @@ private:
 };
 
 // The sheet-fed chart reader: a chart goes in, a prescan reads its barcode, a measure scans every
-// row in one or more passes.
+// row in one or more passes; the sheet comes out after a measure or a cancel.
 class SimulatedSheetra : public SimulatedInstrument {
 public:
     SimulatedSheetra(std::string devicePath, InstrumentSink* sink, bool supportsM1 = true);

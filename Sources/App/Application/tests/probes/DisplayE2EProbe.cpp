@@ -21,7 +21,9 @@
 // them are copied into that folder. The colorimeter's diffuser is the simulation's to turn. With
 // VELQUOR_PROBE_SIGNAL=factory (while the monitor loads its factory tables) or =patches (once the
 // patches are measured) the program gets SIGTERM there, as at a logout, and the probe walks no
-// further: the scene before the run is kept as "before.scene".
+// further: the scene before the run is kept as "before.scene". With =question the user presses
+// Ctrl+Q at the monitor's first step, where the X server sends the keys (no click before), and
+// SIGTERM comes while the quit question is open as a real box.
 #include <signal.h>
 
 #include <QAbstractButton>
@@ -49,6 +51,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "AssetView.h"
 #include "ColorValue.h"
@@ -128,6 +131,8 @@ bool projectorRoad = false;
 bool hardwareRoad = false;
 // The program was sent its termination signal during the run: the road goes no further.
 bool signalledDuringTheRun = false;
+// The quit question is shown as a real box, and the signal comes once it is open.
+bool signalWhileAskedToQuit = false;
 // Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
 // hardware road); qaPhase while it runs.
 bool qaRoad = false;
@@ -147,13 +152,29 @@ QString stop(int number, const char* page)
     return QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
 }
 
+void writeReport();
+
 // Every box is written down and answered with its default, as a user who reads and agrees.
 class RecordingPrompts : public MessageBoxPromptService {
 public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
+    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
     {
         report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        if (signalWhileAskedToQuit && text.startsWith(QLatin1String("The measurements are still running."))) {
+            signalWhileAskedToQuit = false;
+            QMessageBox box(icon, title, text, buttons, parent);
+            box.setDefaultButton(defaultButton);
+            // The signal is heard in the box's own loop, the box shown.
+            QTimer::singleShot(0, &box, [] { ::raise(SIGTERM); });
+            const int answer = PromptService::exec(box);
+            report << QStringLiteral("quit.question.closed=")
+                    + (answer == QMessageBox::Cancel ? QStringLiteral("Cancel")
+                            : answer == QMessageBox::Yes ? QStringLiteral("Yes")
+                                                         : QString::number(answer));
+            writeReport();
+            return QMessageBox::StandardButton(answer);
+        }
         // Making the profile again, the user replaces the one of the earlier run.
         if (text.contains(QLatin1String("already exists")) && buttons.testFlag(QMessageBox::Yes))
             return QMessageBox::Yes;
@@ -422,7 +443,29 @@ bool runMeasurement(QWidget* step)
                 lastPage = name;
             }
             watchHardwarePage();
-            if (!signalAt.isEmpty() && !signalledDuringTheRun
+            if (signalAt == QLatin1String("question") && !signalledDuringTheRun && hardwarePage
+                && hardwarePage->isVisible() && stepText.startsWith(QLatin1String("[Step"))) {
+                signalledDuringTheRun = true;
+                report << QStringLiteral("signal.at=") + signalAt;
+                // Where the X server sends the keys: the window Qt has the focus in.
+                QWindow* keys = QGuiApplication::focusWindow();
+                QWidget* owner = nullptr;
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (keys && window->windowHandle() == keys)
+                        owner = window;
+                report << QStringLiteral("keys.window=")
+                        + (owner ? QLatin1String(owner->metaObject()->className()) : QStringLiteral("none"));
+                writeReport();
+                signalWhileAskedToQuit = true;
+                if (keys)
+                    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+                if (signalWhileAskedToQuit) {
+                    signalWhileAskedToQuit = false;
+                    report << QStringLiteral("error=Ctrl+Q asked nothing");
+                    ::raise(SIGTERM);
+                }
+            }
+            if (!signalAt.isEmpty() && signalAt != QLatin1String("question") && !signalledDuringTheRun
                 && (signalAt == QLatin1String("factory")
                         ? statusText.startsWith(QLatin1String("Loading the monitor's factory tables"))
                         : name.endsWith(QLatin1String("MeasureTestPatchesView")) && qobject_cast<QWidget*>(page)

@@ -9,6 +9,9 @@
 // patch set's extraction does while it runs. With "--put-back=<ms>" a signal first runs work that
 // holds the quit (as a monitor put back does) for that long in a loop of its own, then prints
 // "put back" and quits; "--hold-log=<file>" is the hold's log, "--longest-hold=<ms>" its bound.
+// With "--user-quit" that work is the user's quit's instead, asked as the event loop starts: after
+// it the probe stays as long again in its loop (the user took the quit back at a later question),
+// prints "stayed", and a signal then ends it plainly.
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
     bool holdQuit = false;
     bool exitInLoop = false;
     bool inUse = false;
+    bool userQuit = false;
     int deadline = TerminationSignals::kQuitDeadlineMilliseconds;
     int putBack = -1;
     int longestHold = TerminationSignals::kLongestHoldMilliseconds;
@@ -45,6 +49,8 @@ int main(int argc, char** argv)
             exitInLoop = true;
         else if (std::strcmp(argv[i], "--in-use") == 0)
             inUse = true;
+        else if (std::strcmp(argv[i], "--user-quit") == 0)
+            userQuit = true;
         else if (std::strncmp(argv[i], "--deadline=", 11) == 0)
             deadline = std::atoi(argv[i] + 11);
         else if (std::strncmp(argv[i], "--put-back=", 11) == 0)
@@ -59,16 +65,33 @@ int main(int argc, char** argv)
         return 4;
     if (!TerminationSignals::quitOnTermination(deadline, longestHold))
         return 5;
-    if (putBack >= 0)
-        TerminationSignals::setQuitRequest([putBack, holdLog] {
-            const TerminationSignals::QuitHold hold(holdLog, QStringLiteral("The put back had not finished."));
-            QEventLoop loop;
-            QTimer::singleShot(putBack, &loop, &QEventLoop::quit);
-            loop.exec();
-            std::printf("put back\n");
+    const auto wait = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const auto putBackUnderHold = [putBack, holdLog, wait] {
+        const TerminationSignals::QuitHold hold(holdLog, QStringLiteral("The put back had not finished."));
+        wait(putBack);
+        std::printf("put back\n");
+        std::fflush(stdout);
+    };
+    if (putBack >= 0 && userQuit) {
+        QTimer::singleShot(0, &application, [putBackUnderHold, putBack, wait] {
+            {
+                const TerminationSignals::UserQuit quit;
+                putBackUnderHold();
+            }
+            wait(putBack);
+            std::printf("stayed\n");
             std::fflush(stdout);
+        });
+    } else if (putBack >= 0) {
+        TerminationSignals::setQuitRequest([putBackUnderHold] {
+            putBackUnderHold();
             QCoreApplication::quit();
         });
+    }
     const QString folder = Utilities::temporaryFolder();
     std::unique_ptr<QTemporaryDir> print;
     if (inUse) {

@@ -1,0 +1,2 @@
+#include <cstdio>
+void test() { std::fopen("/tmp/x", "r"); }
