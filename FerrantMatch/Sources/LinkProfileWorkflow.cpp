@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cmath>
 #include <exception>
 
 #include "CheckedConnect.h"
@@ -219,8 +218,6 @@ bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
     const int key = dataSetIndex(side);
     availableConditions[key] = conditions;
     selectedConditions.remove(key);
-    if (side == 1)
-        setDestinationInkLimit(0);
     if (own) {
         CxfWrapper* cxf = CxfWrapper::getInstance();
         const QString text = cxf ? cxf->profileCxfData(path) : QString();
@@ -228,9 +225,6 @@ bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
         if (!text.isEmpty() && cxf->deSerializeProfileSettingsFromProfile(text, settings, false)) {
             setPerceptualSaturation(side, settings.saturation());
             setPerceptualContrast(side, settings.contrast());
-            // The link puts down no more ink than the destination printer was profiled for.
-            if (side == 1)
-                setDestinationInkLimit(int(std::lround(settings.inkLimit())));
         } else if (!text.isEmpty()) {
             showCriticalMessage(QStringLiteral("Cannot read printer profile parameters"));
         }
@@ -288,7 +282,6 @@ std::unique_ptr<LinkProfileWorkflow> LinkProfileWorkflow::buildInputs() const
     copy->m_destinationContrast = m_destinationContrast;
     copy->m_sourceSaturation = m_sourceSaturation;
     copy->m_destinationSaturation = m_destinationSaturation;
-    copy->m_destinationInkLimit = m_destinationInkLimit;
     copy->availableConditions = availableConditions;
     copy->selectedConditions = selectedConditions;
     copy->m_temporaryProfilePath = m_temporaryProfilePath;

@@ -122,9 +122,6 @@ public:
     void setPerceptualContrast(int side, double value);
     bool printerParametersFound(int side) const;
     void setPrinterParametersFound(int side, bool found);
-    // The total ink limit, in percent, the destination's profile was built with; 0 when it does not say.
-    int destinationInkLimit() const { return m_destinationInkLimit; }
-    void setDestinationInkLimit(int limit) { m_destinationInkLimit = limit; }
     bool bothPrinterParametersFound() const;
     double smoothing(int side) const;
     void setSmoothing(int side, double value);
@@ -210,7 +207,6 @@ private:
     double m_destinationContrast = 0.0;
     double m_sourceSaturation = 0.0;
     double m_destinationSaturation = 0.0;
-    int m_destinationInkLimit = 0;
 };
 
 #endif

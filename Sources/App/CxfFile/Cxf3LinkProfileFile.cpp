@@ -1,6 +1,5 @@
 #include "Cxf3LinkProfileFile.h"
 
-#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -333,13 +332,8 @@ bool Cxf3LinkProfileFile1_1::getLinkProfileParamsRefCopy(ZVLinkProfileParamsRef&
     ZVLinkProfileParamsSetSourcePerceptualContrast(p, workflow->perceptualContrast(1), &status);
     if (refused(QStringLiteral("ZVLinkProfileParamsSetSourcePerceptualContrast()")))
         return false;
-    // The settings' total ink coverage, never above the limit the destination's profile was built with.
-    int inkLimit = sourceSpace != kZVColorSpaceRGB ? info.totalInkCoverage : 0;
-    const int destinationLimit = destinationSpace != kZVColorSpaceRGB ? workflow->destinationInkLimit() : 0;
-    if (destinationLimit > 0)
-        inkLimit = inkLimit > 0 ? std::min(inkLimit, destinationLimit) : destinationLimit;
-    if (inkLimit > 0) {
-        ZVLinkProfileParamsSetInkLimit(p, inkLimit, &status);
+    if (sourceSpace != kZVColorSpaceRGB) {
+        ZVLinkProfileParamsSetInkLimit(p, info.totalInkCoverage, &status);
         if (refused(QStringLiteral("ZVLinkProfileParamsSetInkLimit()")))
             return false;
     }

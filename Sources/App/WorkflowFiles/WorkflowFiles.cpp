@@ -1,6 +1,7 @@
 #include "WorkflowFiles.h"
 
 #include "CreateProfileWorkflowModel.h"
+#include "CxfIO.h"
 #include "DisplayWorkflowModel.h"
 #include "Exception.h"
 #include "MainLog.h"
@@ -15,6 +16,7 @@
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -75,6 +77,8 @@ public:
     QMap<QString, QString> toAttributeMap(const WorkflowModel& model) override;
     void updateFromAttributeMap(WorkflowModel& model, const QMap<QString, QString>& attributes) override;
     bool saveWorkflowFile(WorkflowModel& model, const QString& filePath) override;
+    // The save itself, to the path with its ending.
+    bool saveWorkflowAs(WorkflowModel& model, const QString& filePath);
     void openWorkflowFile(WorkflowModel& model, const QString& filePath) override;
     void printerQAFollowUp(WorkflowModel& model) override;
     bool runGuarded(const std::function<void()>& work) override;
@@ -124,9 +128,22 @@ void WorkflowFiles::updateFromAttributeMap(WorkflowModel& model, const QMap<QStr
 
 bool WorkflowFiles::saveWorkflowFile(WorkflowModel& model, const QString& typedPath)
 {
+    const QString filePath = withWorkflowSuffix(typedPath, currentType());
+    CxfIO::clearLastWriteFailure();
+    const bool saved = saveWorkflowAs(model, filePath);
+    if (!saved) {
+        const QString reason = CxfIO::lastWriteFailure();
+        const QString file = QDir::toNativeSeparators(filePath);
+        model.m_saveFailure = reason.isEmpty() ? QObject::tr("Error saving workflow to %1.").arg(file)
+                                               : QObject::tr("Error saving workflow to %1: %2.").arg(file, reason);
+    }
+    return saved;
+}
+
+bool WorkflowFiles::saveWorkflowAs(WorkflowModel& model, const QString& filePath)
+{
     QMap<QString, QString> attributes = toAttributeMap(model);
     const eWorkflowType type = currentType();
-    const QString filePath = withWorkflowSuffix(typedPath, type);
     switch (type) {
     case eWorkflowDisplayProfile:
     case eWorkflowProjectorProfile: {

@@ -114,13 +114,13 @@ WorkflowView::WorkflowView(QWidget* parent)
         { _patchSetButton, 6, true, true, true },
         { _testChartButton, 7, true, false, true },
         { _measurementButton, 8, true, false, false },
-        { _printerQAReferenceButton, 9, true, true, true },
+        { _printerQAReferenceButton, 9, true, false, true },
         { _linearizationButton, 10, true, false, false },
-        { _obcButton, 11, true, true, false },
+        { _obcButton, 11, true, false, false },
         { _lightingButton, 12, true, true, false },
         { _profileSettingsButton, 13, true, true, false },
         { _iccProfileButton, 14, true, false, true },
-        { _qaReportButton, 15, true, true, false },
+        { _qaReportButton, 15, true, false, false },
         { _displayQAReferenceButton, 26, true, true, true },
         { _displayProfileOptionsButton, 16, true, true, true },
         { _displayProfileSettingsButton, 17, true, true, true },
@@ -169,10 +169,9 @@ WorkflowView::WorkflowView(QWidget* parent)
     checkedConnect(&m_introTimer, SIGNAL(timeout()), this, SLOT(onHideIntroWidget()));
     checkedConnect(m_indicator, SIGNAL(sgDropFile(QDropEvent*)), this, SLOT(onDropMask(QDropEvent*)));
     checkedConnect(m_previousArea, SIGNAL(sgClicked()), this, SLOT(on_widgetLeftClicked()));
-    // A click on a step's button under either shade goes to that step, not one step on or back.
+    // A click on an earlier step's button under the shade goes to that step, not one step back.
     connect(m_previousArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onPreviousAreaClicked);
     checkedConnect(m_nextArea, SIGNAL(sgClicked()), this, SLOT(on_widgetRightClicked()));
-    connect(m_nextArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onNextAreaClicked);
     const struct {
         QAbstractButton* button;
         const char* slot;
@@ -1306,10 +1305,6 @@ void WorkflowView::onDefineMeasurementButtonPressed()
 
 void WorkflowView::on_widgetRightClicked()
 {
-    if (m_nextClickTaken) {
-        m_nextClickTaken = false;
-        return;
-    }
     emit sgNextWorkflowStep();
 }
 
@@ -1348,17 +1343,6 @@ void WorkflowView::onPreviousAreaClicked(const QPoint& position)
         return;
     m_previousClickTaken = true;
     if (!m_stepsLocked)
-        goToStepUnderShade(index);
-}
-
-void WorkflowView::onNextAreaClicked(const QPoint& position)
-{
-    const int index = stepIndexUnder(m_nextArea, position, m_currentIndex + 1, m_steps.size());
-    if (index < 0)
-        return;
-    m_nextClickTaken = true;
-    // Going on past a chart not measured whole asks first, as one step on does.
-    if (!m_stepsLocked && confirmLeaveMeasurement())
         goToStepUnderShade(index);
 }
 
@@ -1597,10 +1581,11 @@ void WorkflowView::onWorkflowSaved(bool saved)
         keepWork();
         return;
     }
-    // A file too large to open again is not written: the box says so.
+    // A file too large to open again is not written: the box says so; else which file and why.
     const QString refusal = CxfIO::takeWriteRefusal();
+    const QString failure = !refusal.isEmpty() ? refusal : m_model ? m_model->saveFailure() : QString();
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
-        refusal.isEmpty() ? tr("Error saving workflow") : refusal, QMessageBox::Ok, QMessageBox::NoButton);
+        failure.isEmpty() ? tr("Error saving workflow") : failure, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void WorkflowView::onWorkflowLoaded(bool loaded)

@@ -178,7 +178,6 @@ public slots:
     void on_widgetRightClicked();
     void on_widgetLeftClicked();
     void onPreviousAreaClicked(const QPoint& position);
-    void onNextAreaClicked(const QPoint& position);
     void onDragIntroWidgetUpdate(bool isShowing);
     void updateEasyModeIndicator();
 
@@ -228,7 +227,6 @@ private:
     bool m_stepsLocked = true;
     // The shade's click went to the step under it: the plain click that follows is not one step back.
     bool m_previousClickTaken = false;
-    bool m_nextClickTaken = false;
     bool m_introPending = true;
     bool m_introShowing = false;
     QTimer m_resizeTimer;

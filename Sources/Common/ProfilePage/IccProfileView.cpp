@@ -470,6 +470,17 @@ void IccProfileView::onStartProfileCreation(bool overwite)
         WorkFlow::showCriticalMessage(tr("Profile file name is missing."));
         return;
     }
+    // Refused before the build would clear the profile shown, which stays the page's.
+    if (IccProfileModel::safeProfileFileName(name).isEmpty()) {
+        m_creatingProfile = false;
+        WorkFlow::showCriticalMessage(tr("\"%1\" cannot be a profile's file name: nothing is left of it without "
+                                         "its leading dots and spaces and the characters <>:|\"/\\?*. Please enter "
+                                         "another name.")
+                                          .arg(name));
+        profileNameLineEdit->setFocus(Qt::OtherFocusReason);
+        profileNameLineEdit->selectAll();
+        return;
+    }
     m_creatingProfile = true;
     if (m_model->profileExists() && !overwite) {
         if (!WorkFlow::askQuestion(tr("<%1> already exists.\nOverwrite?").arg(name))) {

@@ -1,6 +1,7 @@
 #include "WorkflowModel.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QHash>
 
 #include <utility>
@@ -208,10 +209,15 @@ bool WorkflowModel::saveWorkflowFile(const QString& filePath)
 void WorkflowModel::onSaveWorkFlow(const QString& filePath)
 {
     bool saved = false;
+    m_saveFailure.clear();
     if (WorkflowFileHandler* files = fileHandler("onSaveWorkFlow")) {
         if (!files->runGuarded([&] { saved = saveWorkflowFile(filePath); }))
             saved = false;
     }
+    if (saved)
+        m_saveFailure.clear();
+    else if (m_saveFailure.isEmpty())
+        m_saveFailure = tr("Error saving workflow to %1.").arg(QDir::toNativeSeparators(filePath));
     emit sgRebuildWorkflowSelector(true);
     emit sgWorkflowSaved(saved);
 }

@@ -67,6 +67,9 @@ public:
     static void controlWedgeLayout(int wedgeType, int& rows, int& columns);
 
     QMap<QString, QString> toAttributeMap() const;
+    // The sentence for the user after a failed save: the file and, where the system gave one, why.
+    // Empty after a save that succeeded.
+    QString saveFailure() const { return m_saveFailure; }
     void emitWorkflowTypeChangedUpdateView();
     // Asked before a file takes the place of the current workflow: false keeps the workflow and its
     // data as they are. Without one nothing is asked.
@@ -107,6 +110,7 @@ private:
     CreateProfileWorkflowModel* m_printerModel = nullptr;
     PrinterQAInfo* m_qaInfo = nullptr;
     std::function<bool()> m_leaveCheck;
+    QString m_saveFailure;
 };
 
 #endif

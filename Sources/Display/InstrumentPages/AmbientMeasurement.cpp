@@ -296,9 +296,10 @@ void SpectrelIlluminant::initializePage()
 void SpectrelIlluminant::afterModeChange()
 {
     SpectrelAmbient::afterModeChange();
+    // No wider than high, and never wider than the page leaves: a fixed width would hold the page
+    // at the width it had when first laid out.
     ReflectionContainerWidget* container = ui()->_reflectionContainerWidget;
-    const int parentWidth = container->parentWidget() ? container->parentWidget()->width() : container->width();
-    container->setFixedWidth(std::max(1, std::min(parentWidth, container->mainWidgetSize().height())));
+    container->setMaximumWidth(std::max(container->minimumWidth(), container->mainWidgetSize().height()));
     container->repaintReflection();
 }
 

@@ -1,9 +1,13 @@
 #include "DeviceDisplayMeasurementBase.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "AmbientMeasurement.h"
@@ -38,6 +42,39 @@ bool isPlainFileName(const QString& name)
 
 } // namespace
 
+namespace {
+
+// The picture a label shows, as given, before it was scaled to the label.
+const char* const kFullPicture = "fullPicture";
+
+// Scales a label's picture to the label again whenever the label's room changes, also after the
+// page that holds it was laid out at another size.
+class PictureFit : public QObject {
+public:
+    explicit PictureFit(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize) {
+            const QPixmap picture = m_label->property(kFullPicture).value<QPixmap>();
+            const QSize room = m_label->contentsRect().size();
+            if (!picture.isNull() && !room.isEmpty())
+                m_label->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+} // namespace
+
 DeviceDisplayMeasurementBase::DeviceDisplayMeasurementBase(
     bool easyWorkflow, bool white, DeviceStatusControlBase* statusPanel, const std::string& deviceIdentifier)
     : QWidget(nullptr)
@@ -48,6 +85,11 @@ DeviceDisplayMeasurementBase::DeviceDisplayMeasurementBase(
     , m_statusPanel(statusPanel)
 {
     m_ui->setupUi(this);
+    // A row the page squeezes keeps these buttons' words whole ("Keep Measurement", not "ep Measureme").
+    for (QPushButton* button : { m_ui->keepMeasurementButton, m_ui->saveButton }) {
+        button->ensurePolished();
+        button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+    }
     m_ui->errMeasureWidget->hide();
     m_lastSavedPath.clear();
 }
@@ -315,18 +357,29 @@ void DeviceDisplayMeasurementBase::showScaled(
 {
     if (!label || !container)
         return;
-    QSize target = container->mainWidgetSize();
-    if (target.width() < 350 || target.height() < 200)
-        target = QSize(350, 200);
-    scaled = picture.isNull() ? QPixmap() : picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Within the room the picture has, however small the page leaves it: a picture larger than its
+    // label loses its right part. The label scales it again whenever its room changes.
+    label->setProperty(kFullPicture, picture);
+    const QSize target = container->mainWidgetSize();
+    scaled = picture.isNull() || target.isEmpty()
+        ? QPixmap()
+        : picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     label->setPixmap(scaled);
     container->repaintReflection();
+}
+
+void DeviceDisplayMeasurementBase::fitPictureToLabel(QLabel* label)
+{
+    // The picture follows the label's room, never the other way round.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    label->installEventFilter(new PictureFit(label));
 }
 
 QLabel* DeviceDisplayMeasurementBase::makePictureLabel(ReflectionContainerWidget* container)
 {
     auto* label = new QLabel(this);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    fitPictureToLabel(label);
     if (container)
         container->setWidget(label);
     return label;

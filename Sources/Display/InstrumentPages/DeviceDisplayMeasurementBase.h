@@ -115,11 +115,13 @@ protected:
     static QString noLightText(const ZVCT::YxyColorValue& yxy, const QString& otherwise);
     // The error notice and the Save and Keep buttons as the valid flag says.
     void showValidity();
-    // Scales the picture into the label for the container's content size, at least 350 x 200.
+    // Scales the picture into the label for the container's content size, however small.
     static void showScaled(
         const QPixmap& picture, QPixmap& scaled, QLabel* label, ReflectionContainerWidget* container);
     // A centred label, child of this widget, placed into the container.
     QLabel* makePictureLabel(ReflectionContainerWidget* container);
+    // A label for showScaled's pictures: it takes the room its page gives and scales its picture to it.
+    static void fitPictureToLabel(QLabel* label);
 
     Ui::SpectrelDisplayMeasurementBaseForm* ui() const { return m_ui.get(); }
 

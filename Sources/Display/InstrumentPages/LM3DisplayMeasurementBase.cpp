@@ -33,8 +33,10 @@ LM3DisplayMeasurementBase::LM3DisplayMeasurementBase(bool easyWorkflow, bool whi
 {
     m_label1 = new QLabel(this);
     m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    fitPictureToLabel(m_label1);
     m_label2 = new QLabel(this);
     m_label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    fitPictureToLabel(m_label2);
     m_measured.setMeasurementCondition(eIlluminationEmissive);
 }
 

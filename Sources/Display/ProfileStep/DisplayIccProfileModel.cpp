@@ -104,9 +104,12 @@ DisplayIccProfileModel::DisplayIccProfileModel(
 
 void DisplayIccProfileModel::startWorkflow(bool initialize)
 {
-    m_offerUnusedName = initialize;
+    // A workflow opened from its file is proposed a name as a new one is: its own, numbered past the
+    // profiles saved, the one it made among them.
     if (initialize)
         resetProfileName();
+    else if (m_options && !m_options->profileName().isEmpty())
+        m_options->setProfileName(unusedProfileName(m_options->profileName()));
     resetResults();
     resetForWorkflowType();
 }
@@ -131,7 +134,7 @@ QString DisplayIccProfileModel::getProfileName() const
         QString made = profileBaseName(m_options->displayName);
         if (QFileInfo(made).suffix().isEmpty())
             made += WorkspaceUtilities::getProfileExtension();
-        m_options->setProfileName(m_offerUnusedName ? unusedProfileName(made) : made);
+        m_options->setProfileName(unusedProfileName(made));
     }
     // The stored name: a display's name is outside input, cleaned of what a file name cannot hold.
     return m_options->profileName();
@@ -429,7 +432,7 @@ void DisplayIccProfileModel::writeReminderChoices()
 void DisplayIccProfileModel::onDisplayMeasurementsUpdated(const QString& displayName)
 {
     if (m_options && !displayName.isEmpty() && displayName != tr("Default Measurement"))
-        m_options->setProfileName(m_offerUnusedName ? unusedProfileName(displayName) : displayName);
+        m_options->setProfileName(unusedProfileName(displayName));
     onTestChartInfoUpdated();
 }
 
@@ -438,7 +441,7 @@ void DisplayIccProfileModel::onDisplayNameChanged(const QString& displayName)
     if (displayName.isEmpty())
         return;
     const QString made = profileBaseName(displayName) + WorkspaceUtilities::getProfileExtension();
-    setProfileName(m_offerUnusedName ? unusedProfileName(made) : made);
+    setProfileName(unusedProfileName(made));
 }
 
 // ---- results ----

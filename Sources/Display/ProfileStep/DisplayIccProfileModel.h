@@ -131,8 +131,6 @@ private:
     QString m_beforeImagePath;
     QString m_afterImagePath;
     QMap<QString, DisplayReminderSettings> m_displaySettings;
-    // The names this model makes avoid the files of earlier profiles (a new run).
-    bool m_offerUnusedName = false;
     QString m_notAvailableText;
     QString m_cctFormat;
     QString m_xyFormat;

@@ -144,7 +144,7 @@ TEST_F(DisplayIccProfileStepTest, ANewRunOffersANameNoEarlierProfileHas)
             "Studio 4.icc" },
         { "another display's profile", 1, true, { "Office.icc" }, {}, "Studio.icc" },
         { "the projector's own name", 2, true, { "Studio.icc", "Studio Projector.icc" }, {}, "Studio Projector 2.icc" },
-        { "a reopened workflow", 1, false, { "Studio.icc" }, {}, "Studio.icc" },
+        { "a reopened workflow, as a new run", 1, false, { "Studio.icc" }, {}, "Studio 2.icc" },
     };
     options->displayName = QStringLiteral("Studio");
     for (const Case& c : cases) {

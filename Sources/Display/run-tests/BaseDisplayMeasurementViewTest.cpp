@@ -160,9 +160,7 @@ ZevrinDevice::IDeviceControllerListener* listenerOf(DeviceDisplayMeasurementBase
 // The picture a panel shows: the named picture as the panel scales it into its container.
 QImage expectedPicture(const char* name, ReflectionContainerWidget* container)
 {
-    QSize target = container->mainWidgetSize();
-    if (target.width() < 350 || target.height() < 200)
-        target = QSize(350, 200);
+    const QSize target = container->mainWidgetSize();
     return QPixmap(QString::fromLatin1(name)).scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
 }
 

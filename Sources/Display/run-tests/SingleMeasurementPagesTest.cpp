@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -380,22 +381,41 @@ TEST_F(SingleMeasurementPagesTest, BoothResultStaysWhenTheInstrumentIsReadyAgain
     (void)mode;
 }
 
-// A container smaller than 350 x 200 in one direction gets the picture scaled into 350 x 200.
+// A picture is scaled into its container however small the page leaves it (a 1280 x 1024 window
+// leaves the Spectrel's calibration picture less than 350 px), and again whenever its label is
+// resized by the page's layout.
 TEST_F(SingleMeasurementPagesTest, PicturesScaleIntoTheirContainers)
 {
     LM3PaperInBooth page(false, false, nullptr);
     auto* container = child<ReflectionContainerWidget>(page, "paperInBoothMeasureReflWidget");
-    container->mainWidget()->resize(300, 400);
+    container->mainWidget()->resize(300, 150);
     page.afterModeChange();
     auto* label = qobject_cast<QLabel*>(container->widget());
     ASSERT_NE(label, nullptr);
-    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
     const QSize source = QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-WhitePaper_sm.png")).size();
     ASSERT_FALSE(source.isEmpty());
-    EXPECT_EQ(shown.size(), source.scaled(350, 200, Qt::KeepAspectRatio));
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), source.scaled(300, 150, Qt::KeepAspectRatio));
     container->mainWidget()->resize(700, 400);
     page.afterModeChange();
     EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), source.scaled(700, 400, Qt::KeepAspectRatio));
+    // Laid out anew by the page: the resize Qt delivers to the label.
+    label->resize(240, 300);
+    QResizeEvent resized(label->size(), QSize(700, 400));
+    QCoreApplication::sendEvent(label, &resized);
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), source.scaled(240, 300, Qt::KeepAspectRatio));
+    EXPECT_EQ(label->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored) << "the picture never widens its page";
+}
+
+// A light panel squeezed by a narrow page keeps its buttons' words whole: its row gives them no
+// less than their text needs ("Keep Measurement" read "ep Measureme" at 80 px).
+TEST_F(SingleMeasurementPagesTest, ANarrowPanelKeepsItsButtonsWordsWhole)
+{
+    SpectrelIlluminant page(false, false, nullptr);
+    for (const char* name : { "keepMeasurementButton", "saveButton" }) {
+        auto* button = child<QPushButton>(page, name);
+        EXPECT_GE(button->minimumWidth(), button->sizeHint().width()) << name;
+        EXPECT_GT(button->minimumWidth(), 80) << name;
+    }
 }
 
 TEST_F(SingleMeasurementPagesTest, WhitePatchWindow)

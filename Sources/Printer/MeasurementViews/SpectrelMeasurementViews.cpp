@@ -1,5 +1,8 @@
 #include "SpectrelMeasurementViews.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -59,6 +62,57 @@ SpectrelBaseMeasurementView::SpectrelBaseMeasurementView(DeviceStatusControlBase
     setupDeviceControls();
     connectChartScene();
     ui->_messageLabel->setText(tr(""));
+    if (model)
+        connect(model, &MeasurementModel::sgWorkflowLoaded, this, [this] { m_resumeAfterLoad = true; });
+}
+
+bool SpectrelBaseMeasurementView::resumeAfterLoad()
+{
+    // A chart opened with some of its readings goes on where they end, once.
+    if (!m_resumeAfterLoad)
+        return false;
+    m_resumeAfterLoad = false;
+    return selectFirstPlaceWithoutReadings();
+}
+
+bool SpectrelBaseMeasurementView::selectFirstPlaceWithoutReadings()
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart || !_scene || !chart->hasAnyMeasurement())
+        return false;
+    const ZVCT::IlluminationModeList conditions = ownConditions();
+    const bool spot = _scene->highlightMode() == 3;
+    bool found = false;
+    int page = 0, row = 0, column = 0;
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        const auto& at = patch.location();
+        if (at.page < 1 || at.row < 0)
+            continue;
+        const bool read = conditions.isEmpty()
+            ? !patch.measuredColors().isEmpty()
+            : std::all_of(conditions.cbegin(), conditions.cend(), [&patch](eIlluminationMode mode) {
+                  ZVCT::MeasuredColorValue* measured = nullptr;
+                  return patch.measuredColor(mode, measured) && measured;
+              });
+        if (read)
+            continue;
+        const int placeColumn = spot ? at.column : 0;
+        if (!found || std::tie(at.page, at.row, placeColumn) < std::tie(page, row, column)) {
+            found = true;
+            page = at.page;
+            row = at.row;
+            column = placeColumn;
+        }
+    }
+    if (!found)
+        return false;
+    if (page != _currentPage)
+        setCurrentPage(page);
+    if (spot)
+        _scene->selectPatch(row + 1, column + 1);
+    else
+        _scene->selectRow(row + 1);
+    return true;
 }
 
 SpectrelBaseMeasurementView::~SpectrelBaseMeasurementView()
@@ -329,7 +383,7 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
             _scene->setHighlightMode(step == 3 ? 3 : 0);
             // A chart measured whole waits for the user's pick, after a calibration too.
             if (!(waitsOnCompleteChart() && showCompleteChart())) {
-                if (chart->hasAnyMeasurement() || !_scene->hasSelection())
+                if (!resumeAfterLoad() && (chart->hasAnyMeasurement() || !_scene->hasSelection()))
                     _scene->highlightFirstIfNone();
                 onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
             }
@@ -794,7 +848,11 @@ std::string SpectrelBaseMeasurementView::handHeldName()
 
 void SpectrelBaseMeasurementView::refreshSelectionIfCalibrated(DeviceController* device)
 {
-    if (device && device->calibrationStatus() == 1 && _scene && !_scene->hasSelection())
+    if (!device || device->calibrationStatus() != 1 || !_scene)
+        return;
+    if (resumeAfterLoad())
+        onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+    else if (!_scene->hasSelection())
         _scene->highlightFirst();
 }
 

@@ -127,6 +127,11 @@ protected:
     // with one extra colour first; offset moves every column.
     bool storeRow(const QVector<ZVCT::MeasuredColor>& colours, int order, int count, int row, int offset);
     void refreshSelectionIfCalibrated(ZevrinDevice::DeviceController* controller);
+    // The first row (in spot mode the first patch) of the chart that lacks a reading in the page's
+    // conditions, on its page; false when every patch has its readings.
+    bool selectFirstPlaceWithoutReadings();
+    // After a chart was opened from its file, once: selectFirstPlaceWithoutReadings.
+    bool resumeAfterLoad();
     bool acceptsDevice(ZevrinDevice::DeviceController* controller);
     void setIndicatorLed(int state);
     virtual QColor emptyPatchColor() const = 0;
@@ -154,6 +159,8 @@ protected:
     // Runs from a pick on a chart measured whole for as long as a second click makes a double click.
     QTimer m_pickTimer;
     int m_pickedRow = -1;
+    // A chart was opened from its file: the next ready instrument goes on where its readings end.
+    bool m_resumeAfterLoad = false;
     int m_pickedColumn = -1;
 };
 

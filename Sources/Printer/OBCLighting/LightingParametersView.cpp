@@ -509,6 +509,10 @@ void LightingParametersView::onSaveButtonPressed(eWorkflowStep step)
     if (step != kLightingStep || !m_model)
         return;
     QString proposed = m_form._lightingParametersLabel->text();
+    // The source list's "From Measurement" names no file: a kept light is proposed the page's own
+    // title, as a new workflow's light is.
+    if (m_defaultTitle && m_model->isMeasuredIlluminant() && m_model->currentIlluminant().name().isEmpty())
+        proposed = m_title;
     if (proposed.isEmpty())
         proposed = tr("My lighting parameters");
     proposed += QStringLiteral(".lxf");

@@ -170,14 +170,14 @@ void reachTheLightingAndSettings(RoadRun& run)
         EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString();
 }
 
-// A new workflow has measured and built nothing, its steps whose defaults are usable carry the
-// form's tick, and its light is D50 again.
+// A new workflow has measured and built nothing (OBC's chart neither), its steps whose defaults are
+// usable carry the form's tick, and its light is D50 again.
 void expectNoStepDoneYet(RoadRun& run)
 {
     WorkflowView* bar = run.window->ui._workflowFrame;
-    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getIccProfileButton() })
+    for (WorkflowButton* step : { bar->getMeasurementButton(), bar->getIccProfileButton(), bar->getOBCButton() })
         EXPECT_FALSE(step->isGreen()) << step->objectName().toStdString() << " is ticked in a new workflow";
-    for (WorkflowButton* step : { bar->getOBCButton(), bar->getLightingButton(), bar->getProfileSettingsButton() })
+    for (WorkflowButton* step : { bar->getLightingButton(), bar->getProfileSettingsButton() })
         EXPECT_TRUE(step->isGreen()) << step->objectName().toStdString() << " has not the form's tick";
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);

@@ -194,8 +194,23 @@ const char* CxfIO::engineText(KLStatus* result)
     return nullptr;
 }
 
+namespace {
+thread_local QString t_lastWriteFailure;
+} // namespace
+
+QString CxfIO::lastWriteFailure()
+{
+    return t_lastWriteFailure;
+}
+
+void CxfIO::clearLastWriteFailure()
+{
+    t_lastWriteFailure.clear();
+}
+
 bool CxfIO::write(const QString& path)
 {
+    t_lastWriteFailure.clear();
     if (!stream) {
         logError(
             VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1\nerror: %2").arg(path).arg(0));
@@ -219,12 +234,13 @@ bool CxfIO::write(const QString& path)
     }
     filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(file)) {
+        t_lastWriteFailure = file.errorString();
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
-    if (file.write(text, size) != size)
-        file.cancelWriting();
-    if (!file.commit()) {
+    // A failed write leaves the file unsaved with the system's reason, which commit keeps.
+    if (file.write(text, size) != size || !file.commit()) {
+        t_lastWriteFailure = file.errorString();
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file write failed.\nfile: %1").arg(path));
         return false;
     }

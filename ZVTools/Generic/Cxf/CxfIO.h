@@ -31,6 +31,10 @@ public:
     // Through a temporary file beside path and a rename, so a failure leaves the old file.
     virtual bool write(const QString& path);
     virtual bool write();
+    // Why this thread's last write(path) failed, as the system says it ("No space left on device");
+    // empty after a write that succeeded or failed before the file.
+    static QString lastWriteFailure();
+    static void clearLastWriteFailure();
 
     QString writeString();
     bool objectTypes(QStringList& names);

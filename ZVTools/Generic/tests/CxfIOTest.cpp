@@ -142,6 +142,9 @@ TEST_F(CxfIOTest, FailedWritesLeaveTheOldFile)
     const QString missingFolder = path(QStringLiteral("no/such/folder.cxf"));
     EXPECT_FALSE(io.write(missingFolder));
     EXPECT_EQ(lastError(), QStringLiteral("CxF3 file open failed.\nfile: ") + missingFolder);
+    EXPECT_EQ(CxfIO::lastWriteFailure(), QStringLiteral("No such file or directory"));
+    EXPECT_TRUE(io.write(file));
+    EXPECT_TRUE(CxfIO::lastWriteFailure().isEmpty());
     if (geteuid() != 0) {
         const QString locked = path(QStringLiteral("locked"));
         ASSERT_TRUE(QDir().mkdir(locked));

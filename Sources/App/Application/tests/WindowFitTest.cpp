@@ -4,7 +4,8 @@
 // grown as it grows for its pages: no widget of the page is cut at the window's edge or by the box it
 // sits in, and no text of a button, box or label is cut short.
 // Each page is looked at with the help panel beside it, the Measurement pages with their instrument
-// panels, the Lighting page with its spectrum and then with its light panel open and calibrated. The
+// panels, the Lighting page with its spectrum and then with its light panel as it opens, calibrated
+// and with a light measured; no label's picture is larger than its label. The
 // pictures are kept under <build>/test-artifacts/window-fit/. One program run per case: the
 // program's singletons live for the process.
 #include <gtest/gtest.h>
@@ -123,6 +124,21 @@ int textShortBy(const QWidget* widget)
     return 0;
 }
 
+// The part of a label's picture its label cannot show (the larger of the width and height lacking); 0
+// when it shows whole.
+int pictureShortBy(const QWidget* widget)
+{
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (!label || label->hasScaledContents())
+        return 0;
+    const QPixmap picture = label->pixmap(Qt::ReturnByValue);
+    if (picture.isNull())
+        return 0;
+    const QSize size = picture.size() / picture.devicePixelRatio();
+    const QRect room = label->contentsRect();
+    return std::max({ 0, size.width() - room.width(), size.height() - room.height() });
+}
+
 // Every visible widget of the page that the window's edge, the box around it or its own width cuts:
 // one line each, with by how much.
 QStringList cutWidgets(const MainFrame& window, QWidget* page)
@@ -160,19 +176,45 @@ QStringList cutWidgets(const MainFrame& window, QWidget* page)
         }
         if (const int lacks = textShortBy(widget); lacks > 0)
             cut << QStringLiteral("%1: its text lacks %2 px").arg(name).arg(lacks);
+        if (const int lacks = pictureShortBy(widget); lacks > 0)
+            cut << QStringLiteral("%1: its picture lacks %2 px").arg(name).arg(lacks);
     }
     return cut;
 }
 
-// What the user opens on the page before looking at it: the instrument's panel on the printer
-// Measurement page (the simulated hand-held is plugged at start), the light panel on the Lighting page.
-void openThePanels(QWidget* page)
+// The states of a page's panels that are looked at: the page as the step shows it (0), then the
+// printer Measurement page with the instrument's panel (the simulated hand-held is plugged at
+// start), and the Lighting page's light panel as it opens, calibrated and with a light measured.
+int panelStates(QWidget* page)
+{
+    if (qobject_cast<MeasurementWidgetForm*>(page))
+        return 2;
+    if (qobject_cast<LightingParametersView*>(page))
+        return 4;
+    return 1;
+}
+
+QPushButton* shownButton(QWidget* panel, const char* text)
+{
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        if (button->isVisible() && button->isEnabled() && button->text() == QLatin1String(text))
+            return button;
+    return nullptr;
+}
+
+// Brings the page's panels into the state (1 and up) after the one before.
+void reachPanelState(QWidget* page, int state)
 {
     if (auto* measuring = qobject_cast<MeasurementWidgetForm*>(page)) {
         EXPECT_TRUE(waitFor([measuring] { return measuring->hostedPage() && measuring->hostedPage()->isVisible(); }))
             << "the Measurement page hosts no instrument panel";
     }
-    if (auto* lighting = qobject_cast<LightingParametersView*>(page)) {
+    auto* lighting = qobject_cast<LightingParametersView*>(page);
+    if (!lighting)
+        return;
+    QWidget* light = lighting->findChild<QWidget*>(QStringLiteral("devicePage"));
+    ASSERT_NE(light, nullptr);
+    if (state == 1) {
         auto* sources = lighting->findChild<QComboBox*>(QStringLiteral("cbIlluminantType"));
         ASSERT_NE(sources, nullptr);
         auto* panels = lighting->findChild<QStackedWidget*>(QStringLiteral("illuminantStackedWidget"));
@@ -181,24 +223,25 @@ void openThePanels(QWidget* page)
         ASSERT_GT(sources->count(), 3);
         sources->setCurrentIndex(3);
         QMetaObject::invokeMethod(sources, "activated", Q_ARG(int, 3));
-        QWidget* light = lighting->findChild<QWidget*>(QStringLiteral("devicePage"));
         EXPECT_TRUE(waitFor([panels, light] { return panels->currentWidget() == light && light->isVisible(); }))
             << "the light panel did not open";
-        // Calibrated, the panel shows the reading it measures and keeps.
-        const auto shownButton = [light](const char* text) -> QPushButton* {
-            for (QPushButton* button : light->findChildren<QPushButton*>())
-                if (button->isVisible() && button->isEnabled() && button->text() == QLatin1String(text))
-                    return button;
-            return nullptr;
-        };
-        if (waitFor([&] { return shownButton("Calibrate") || shownButton("Keep Measurement"); }, 5000)
-            && shownButton("Calibrate"))
-            click(shownButton("Calibrate"));
+        waitFor([&] { return shownButton(light, "Calibrate") || shownButton(light, "Keep Measurement"); }, 5000);
+        return;
+    }
+    if (state == 2) {
+        if (QPushButton* calibrate = shownButton(light, "Calibrate"))
+            click(calibrate);
         EXPECT_TRUE(waitFor([light] {
             auto* keep = light->findChild<QPushButton*>(QStringLiteral("keepMeasurementButton"));
             return keep && keep->isVisible();
         })) << "the light panel shows no reading to keep";
+        return;
     }
+    EXPECT_TRUE(waitFor([light] { return shownButton(light, "Measure"); })) << "the light panel offers no Measure";
+    if (QPushButton* measure = shownButton(light, "Measure"))
+        click(measure);
+    EXPECT_TRUE(waitFor([light] { return shownButton(light, "Keep Measurement"); }))
+        << "the light panel keeps no measured light";
 }
 
 // The Lighting page's light panel closed again, so that the instrument leaves it.
@@ -237,19 +280,21 @@ void walkTheSteps(MainFrame& window, const QString& folder, const QString& start
             window.onHelpButtonClicked();
             settle(window);
         }
-        // As the step shows it, then with the page's panels open.
-        for (const bool panels : { false, true }) {
-            if (panels && !qobject_cast<MeasurementWidgetForm*>(page) && !qobject_cast<LightingParametersView*>(page))
-                break;
+        // As the step shows it, then in each state of the page's panels.
+        const int states = panelStates(page);
+        for (int state = 0; state < states; ++state) {
             QApplication::processEvents();
-            if (panels)
-                openThePanels(page);
+            if (state > 0)
+                reachPanelState(page, state);
             window.growToShowPage(kScreen);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QApplication::processEvents();
             ++pages;
             EXPECT_TRUE(kScreen.contains(window.frameGeometry())) << "the window leaves the screen";
-            const QString shown = QStringLiteral("%1-step-%2%3").arg(start).arg(step).arg(panels ? "-panels" : "");
+            const QString shown = QStringLiteral("%1-step-%2%3")
+                                      .arg(start)
+                                      .arg(step)
+                                      .arg(state > 0 ? QStringLiteral("-panels-%1").arg(state) : QString());
             for (const QString& line : cutWidgets(window, page))
                 cuts << QStringLiteral("%1 (%2): %3").arg(shown, QLatin1String(page->metaObject()->className()), line);
             ProgramRun::savePicture(window, ProgramRun::artifactPath(folder, shown + QStringLiteral(".png")));

@@ -723,9 +723,9 @@ double largestInkSum(cmsHTRANSFORM transform, bool fromLab)
     return largest;
 }
 
-// A link into a CMYK printer profiled at 320 % total ink puts down no more than 320 %, whatever the
-// link settings' coverage (400 by default); a lower coverage of the settings still holds.
-TEST_F(LinkFileTest, ALinkKeepsTheDestinationsTotalInkLimit)
+// The link is built at the settings' total ink coverage, the one the page shows and the link's
+// metadata records, whatever limit the destination printer was profiled with (here 320 %).
+TEST_F(LinkFileTest, ALinkIsBuiltAtTheSettingsTotalInkCoverage)
 {
     installFiles();
     RecordedPrompts prompts;
@@ -750,19 +750,14 @@ TEST_F(LinkFileTest, ALinkKeepsTheDestinationsTotalInkLimit)
 
     ASSERT_TRUE(workflow->loadProfile(0, path("source.icc"))) << prompts.texts.join("\n").toStdString();
     ASSERT_TRUE(workflow->loadProfile(1, path("destination.icc"))) << prompts.texts.join("\n").toStdString();
-    EXPECT_EQ(workflow->destinationInkLimit(), 320);
     setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
-    ASSERT_EQ(workflow->linkProfileInfo().totalInkCoverage, 400);
-    const struct {
-        int coverage;
-        int limit;
-    } cases[] = { { 400, 320 }, { 280, 280 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.coverage);
-        setInfo([&](LinkProfileInfo& i) { i.totalInkCoverage = c.coverage; });
+    EXPECT_EQ(workflow->linkProfileInfo().totalInkCoverage, 400) << "loading the destination leaves the setting";
+    for (const int coverage : { 400, 280 }) {
+        SCOPED_TRACE(coverage);
+        setInfo([&](LinkProfileInfo& i) { i.totalInkCoverage = coverage; });
         KLStatus st = -1;
-        EXPECT_EQ(ZVLinkProfileParamsGetInkLimit(params().get(), &st), c.limit);
-        const QString built = path(QStringLiteral("link-%1.icc").arg(c.coverage));
+        EXPECT_EQ(ZVLinkProfileParamsGetInkLimit(params().get(), &st), coverage);
+        const QString built = path(QStringLiteral("link-%1.icc").arg(coverage));
         workflow->setTemporaryProfilePath(built);
         int status = -1;
         ASSERT_TRUE(workflow->createDeviceLinkProfile(status));
@@ -770,15 +765,23 @@ TEST_F(LinkFileTest, ALinkKeepsTheDestinationsTotalInkLimit)
         cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(built).constData(), "r");
         ASSERT_TRUE(link);
         EXPECT_EQ(cmsGetDeviceClass(link), cmsSigLinkClass);
+        QString recorded;
+        auto* dict = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
+        for (const cmsDICTentry* e = dict ? cmsDictGetEntryList(dict) : nullptr; e; e = cmsDictNextEntry(e))
+            if (QString::fromWCharArray(e->Name) == QLatin1String("TotalInkCoverage"))
+                recorded = QString::fromWCharArray(e->Value);
+        EXPECT_EQ(recorded, QString::number(coverage));
         cmsHTRANSFORM transform = cmsCreateMultiprofileTransform(
             &link, 1, TYPE_CMYK_DBL, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
         ASSERT_TRUE(transform);
         const double largest = largestInkSum(transform, false);
         cmsDeleteTransform(transform);
         cmsCloseProfile(link);
-        std::printf("link at coverage %d: largest ink sum %.1f %%\n", c.coverage, largest);
-        EXPECT_LE(largest, c.limit + 1.0);
-        EXPECT_GT(largest, c.limit - 40.0) << "the link still reaches the dark end";
+        std::printf("link at coverage %d: largest ink sum %.1f %%\n", coverage, largest);
+        EXPECT_LE(largest, coverage + 1.0);
+        if (coverage < profiled) {
+            EXPECT_GT(largest, coverage - 40.0) << "the link still reaches the dark end";
+        }
     }
     PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();

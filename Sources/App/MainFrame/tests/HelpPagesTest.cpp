@@ -212,6 +212,10 @@ TEST_F(HelpPagesTest, PagesNameTheEditionAndStayInTheirFolder)
         const QString html = QString::fromUtf8(page.readAll());
         EXPECT_FALSE(outside.match(html).hasMatch()) << name.toStdString();
         EXPECT_TRUE(html.contains(QLatin1String("<h2>"))) << name.toStdString();
+        // A button's "..." ends no sentence with a full stop of its own ("Start Measurement....").
+        QString text = html;
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        EXPECT_FALSE(text.contains(QLatin1String("...."))) << name.toStdString();
     }
 }
 

@@ -213,7 +213,7 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
 }
 
 // Going Home and starting the display road again offers a profile name no earlier profile has, on
-// the page too; a workflow opened from its file starts from the name it has.
+// the page too; so does a workflow opened from its file, numbered from the name it holds.
 TEST_F(MainFrameTest, EachNewDisplayRunOffersAProfileNameOfItsOwn)
 {
     DisplayProfileOptionsInfo::resetInstance();
@@ -241,9 +241,13 @@ TEST_F(MainFrameTest, EachNewDisplayRunOffersAProfileNameOfItsOwn)
             EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27 2.icc")) << type;
             EXPECT_EQ(name->text(), QStringLiteral("Acme 27 2.icc")) << type;
         }
+        // A workflow opened from its file, whose profile was installed under the name it holds: it
+        // is proposed the next free name, as a new run is, not the installed profile's.
+        profile->setProfileName(QStringLiteral("Acme 27.icc"));
         window.onInitializePatches(false);
         startType(window, 1);
-        EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27 2.icc")) << "the loaded workflow's own";
+        EXPECT_EQ(profile->getProfileName(), QStringLiteral("Acme 27 2.icc")) << "not the installed profile's own";
+        EXPECT_EQ(name->text(), QStringLiteral("Acme 27 2.icc"));
         EXPECT_TRUE(made.remove());
     }
     delete factory.getMeasurementModel();

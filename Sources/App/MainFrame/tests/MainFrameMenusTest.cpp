@@ -276,14 +276,16 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     ASSERT_NE(lighting, nullptr);
     // Steps that hold a workflow's own work: no new workflow has done them. A chart is not printed
-    // because the patch set has patches, nor is Basic's printer step done before its chart is.
+    // because the patch set has patches, nor is Basic's printer step done before its chart is, nor
+    // OBC before its chart is measured, nor printer QA's reference and report before one is chosen.
     const QList<WorkflowButton*> earned = { bar->getMeasurementButton(), bar->getLinearizationButton(),
         bar->getIccProfileButton(), bar->getTestChartButton(),
-        bar->findChild<WorkflowButton*>(QStringLiteral("_easyModePrinterSelectButton")) };
+        bar->findChild<WorkflowButton*>(QStringLiteral("_easyModePrinterSelectButton")),
+        bar->getPrinterQAReferenceButton(), bar->getOBCButton(),
+        bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
     // Steps whose defaults are usable: the form marks them done in every new workflow.
     const QList<WorkflowButton*> defaults
-        = { bar->getPatchSetButton(), bar->getPrinterQAReferenceButton(), bar->getOBCButton(), bar->getLightingButton(),
-              bar->getProfileSettingsButton(), bar->findChild<WorkflowButton*>(QStringLiteral("_qaReportButton")) };
+        = { bar->getPatchSetButton(), bar->getLightingButton(), bar->getProfileSettingsButton() };
     const QList<WorkflowButton*> buttons = bar->findChildren<WorkflowButton*>();
     const auto ticked = [&buttons] {
         QStringList names;
@@ -330,7 +332,7 @@ TEST_F(MainFrameMenusTest, ANewPrinterWorkflowTicksOnlyWhatItHasDone)
                  eStepPrinterQAReference, eStepLinearization, eStepOBC, eStepIccProfile })
             bar->onWorkflowStepSetGreen(step, true);
         // Every other workflow before had new data take its reference and OBC marks away: the new
-        // one has the form's marks again all the same.
+        // one has the form's marks all the same.
         if (i % 2 == 1)
             for (eWorkflowStep step : { eStepPrinterQAReference, eStepOBC })
                 bar->onWorkflowStepSetGreen(step, false);

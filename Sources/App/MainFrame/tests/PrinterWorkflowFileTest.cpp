@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "CmykColorValue.h"
 #include "CxfIO.h"
@@ -475,7 +478,57 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
         ASSERT_EQ(saved.count(), 1);
         EXPECT_FALSE(saved.at(0).at(0).toBool());
         EXPECT_FALSE(QFileInfo::exists(file));
-        EXPECT_EQ(asked, QStringList { QStringLiteral("Error saving workflow") });
+        EXPECT_EQ(asked, QStringList { QStringLiteral("Error saving workflow to %1.").arg(file) });
+
+        // Where the system refuses the file, the box says which file and why. Root writes into a
+        // read-only folder, so a folder that is a plain file and a file size limit stand in for it
+        // there; the limit fails the write itself, as a full disk does.
+        ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly));
+        const QString locked = folder.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkdir(locked));
+        const struct {
+            QString target;
+            const char* reason;
+            rlim_t sizeLimit; // 0: none
+            bool lock;
+        } refusals[] = {
+            { folder.filePath(QStringLiteral("plain/Part.pwxf")), "Not a directory", 0, false },
+            { file, "File too large", 2048, false },
+            { locked + QStringLiteral("/Part.pwxf"), "Permission denied", 0, true },
+        };
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(refusal.reason);
+            if (refusal.lock && ::geteuid() == 0)
+                continue;
+            asked.clear();
+            saved.clear();
+            files.answer = refusal.target;
+            if (refusal.lock) {
+                ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+            }
+            rlimit before {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+            void (*signalBefore)(int) = SIG_DFL;
+            if (refusal.sizeLimit) {
+                signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limited = before;
+                limited.rlim_cur = refusal.sizeLimit;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            }
+            window.onSaveWorkFlowButtonClicked();
+            if (refusal.sizeLimit) {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, signalBefore);
+            }
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_EQ(saved.count(), 1);
+            EXPECT_FALSE(saved.at(0).at(0).toBool());
+            EXPECT_FALSE(QFileInfo::exists(refusal.target));
+            EXPECT_EQ(asked,
+                QStringList { QStringLiteral("Error saving workflow to %1: %2.")
+                                  .arg(refusal.target, QLatin1String(refusal.reason)) });
+        }
+        files.answer = file;
 
         asked.clear();
         EXPECT_FALSE(window.mayLeaveWorkflow()) << "Cancel keeps the workflow";

@@ -415,90 +415,62 @@ TEST_F(ShownPanel, APrinterRoadAsksBeforeGoingOnFromAnUnmeasuredChart)
     WorkflowPages::resetForTests();
 }
 
-// Right of the guide the later steps lie under a shade too: one click on a step's button there goes
-// to that step, however far on (Printer to ICC Profile in one click); a click beside the buttons
-// goes one step on. Going on past an unmeasured chart asks first, as one step on does.
-TEST_F(ShownPanel, AClickOnALaterStepUnderTheShadeGoesToThatStep)
+// Right of the guide the shade is one step on, wherever it is clicked: over a later step's button
+// (ICC Profile from Printer) too it goes to the next step only, through the main window's answer to
+// sgNextWorkflowStep, so leaving an unmeasured chart asks as Next does.
+TEST_F(ShownPanel, AClickOnTheRightShadeGoesOneStepOn)
 {
     PanelTest::applyType(*panel, 5, 0);
     panel->setEasyMode(true);
     const QList<WorkflowButton*> steps = panel->stepList();
     ASSERT_GE(steps.size(), 4) << PanelTest::stepNumbers(*panel).size();
-    ASSERT_EQ(steps.first()->workflowStep, eWorkflowStep(5));
     ASSERT_EQ(steps.last()->workflowStep, eStepIccProfile);
     ClickableWidget* shade = panel->nextStepArea();
     int next = 0;
-    QObject::connect(panel.get(), &WorkflowView::sgNextWorkflowStep, [&] { ++next; });
-    const auto standOn = [&](int index) {
-        panel->selectStep(steps.at(index)->workflowStep);
+    QObject::connect(panel.get(), &WorkflowView::sgNextWorkflowStep, [&] {
+        ++next;
+        panel->nextStep();
+    });
+    const WorkflowButton* last = steps.last();
+    const int overLast = last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x();
+    const int besideLast = last->mapTo(panel.get(), QPoint(last->width(), 0)).x() - shade->x() + 1;
+    for (const int x : { overLast, besideLast }) {
+        SCOPED_TRACE(x);
+        if (x >= shade->width())
+            continue;
+        panel->selectStep(steps.first()->workflowStep);
         panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-        ASSERT_EQ(panel->currentStepIndex(), index);
-    };
-    const auto clickOn = [&](const WorkflowButton* button) {
-        const int x = button->mapTo(panel.get(), QPoint(button->width() / 2, 0)).x() - shade->x();
-        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
-    };
-    for (int target = 1; target < steps.size(); ++target) {
-        SCOPED_TRACE(target);
-        standOn(0);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        ASSERT_EQ(panel->currentStepIndex(), 0);
+        ASSERT_TRUE(x >= 0) << "the last step's button is not under the shade";
         pressed.clear();
-        const WorkflowButton* button = steps.at(target);
-        clickOn(button);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        EXPECT_EQ(pressed, (QList<int> { int(button->workflowStep) }));
-        EXPECT_EQ(panel->currentStepIndex(), target);
-        EXPECT_EQ(next, 0);
-        if (target == steps.size() - 1) {
-            panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-            PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-on-to-profile.png"));
-        }
+        next = 0;
+        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
+        EXPECT_EQ(next, 1);
+        EXPECT_EQ(pressed, (QList<int> { int(steps.at(1)->workflowStep) }));
+        EXPECT_EQ(panel->currentStepIndex(), 1);
     }
+    panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+    PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-one-step-on.png"));
 
-    // From the unmeasured chart's step: Cancel stays, Yes goes on to the step clicked.
+    // From the unmeasured chart's step the click asks first; Cancel stays.
     TestChartInfo chart;
     WorkflowPages::instance().measurementChart = &chart;
     measureChart(chart, 0);
     PanelTest::ScriptedPrompts prompts;
-    int measurement = -1;
-    for (int i = 0; i < steps.size(); ++i)
-        if (steps.at(i)->workflowStep == eStepMeasurement)
-            measurement = i;
-    ASSERT_GE(measurement, 0);
-    ASSERT_LT(measurement, steps.size() - 1);
-    for (QMessageBox::StandardButton answer : { QMessageBox::Cancel, QMessageBox::Yes }) {
-        SCOPED_TRACE(int(answer));
-        standOn(measurement);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        prompts.boxes.clear();
-        prompts.answers = { answer };
-        pressed.clear();
-        clickOn(steps.last());
-        ASSERT_EQ(prompts.boxes.size(), 1u);
-        EXPECT_EQ(prompts.boxes[0].text,
-            QLatin1String(
-                "The chart has not been measured yet.\nDo you want to go on to the next step without measurements?"));
-        const bool goesOn = answer == QMessageBox::Yes;
-        EXPECT_EQ(panel->currentStepIndex(), goesOn ? steps.size() - 1 : measurement);
-        EXPECT_EQ(pressed, goesOn ? QList<int> { int(eStepIccProfile) } : QList<int> {});
-        EXPECT_EQ(next, 0);
-    }
+    prompts.answers = { QMessageBox::Cancel };
+    panel->selectStep(eStepMeasurement);
+    panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+    const int at = panel->currentStepIndex();
+    ASSERT_LT(at, steps.size() - 1);
+    pressed.clear();
+    QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier,
+        QPoint(last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x(), shade->height() / 2));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text,
+        QLatin1String("The chart has not been measured yet.\nDo you want to go on to the next step without measurements?"));
+    EXPECT_EQ(panel->currentStepIndex(), at);
+    EXPECT_TRUE(pressed.isEmpty());
     WorkflowPages::resetForTests();
-
-    // Right of the last button: one step on, as before.
-    standOn(0);
-    const WorkflowButton* last = steps.last();
-    const int right = last->mapTo(panel.get(), QPoint(last->width(), 0)).x() - shade->x();
-    if (right + 2 < shade->width()) {
-        pressed.clear();
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(right + 1, shade->height() / 2));
-        EXPECT_TRUE(pressed.isEmpty());
-        EXPECT_EQ(next, 1);
-    }
 }
 
 TEST_F(ShownPanel, LeavingAPrinterRoadWithMeasurementsNothingKeepsAsksFirst)
@@ -822,8 +794,8 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
 
 // A new workflow's Lighting and Profile Settings carry the form's tick (their defaults are usable),
 // also after the workflow before lost it; reached or loaded from a printer workflow file they keep
-// it, and a bar without those steps gains none. Printer QA's reference and report start ticked as
-// the form gives them, and the report, its tick taken by new data, is ticked again once shown.
+// it, and a bar without those steps gains none. OBC and printer QA's reference and report start
+// unticked, and the report is ticked once shown.
 TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
 {
     PanelTest::ScriptedPrompts prompts;
@@ -863,14 +835,16 @@ TEST_F(ShownPanel, StepsWithDefaultsAreTickedOnceReachedOrLoaded)
             EXPECT_EQ(pressed.last(), 12 + i);
         }
     }
-    // Printer QA's reference and report as the form gives them; the report once shown again.
+    // Steps that hold the workflow's own work start unticked: OBC until its chart is measured,
+    // printer QA's reference until one is chosen and its report until shown.
+    PanelTest::applyType(*panel, 8);
+    panel->resetStepMarks();
+    EXPECT_FALSE(panel->_obcButton->isGreen());
     PanelTest::applyType(*panel, 13);
     panel->resetStepMarks();
-    EXPECT_TRUE(panel->_qaReportButton->isGreen());
-    EXPECT_TRUE(panel->_printerQAReferenceButton->isGreen());
-    EXPECT_FALSE(panel->_measurementButton->isGreen());
-    panel->_qaReportButton->setIsGreen(false);
     EXPECT_FALSE(panel->_qaReportButton->isGreen());
+    EXPECT_FALSE(panel->_printerQAReferenceButton->isGreen());
+    EXPECT_FALSE(panel->_measurementButton->isGreen());
     panel->_qaReportButton->click();
     EXPECT_EQ(pressed.last(), 15);
     EXPECT_TRUE(panel->_qaReportButton->isGreen());
@@ -891,6 +865,15 @@ TEST_F(ShownPanel, SaveAndLoadFailuresAreReported)
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Error saving workflow"));
     EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("Error loading workflow"));
+
+    // The model's failed save names its file: here no file handler saves it.
+    WorkflowModel model(nullptr, nullptr, nullptr);
+    panel->setWorkflowModel(&model);
+    prompts.boxes.clear();
+    model.onSaveWorkFlow(QStringLiteral("/w/Part.pwxf"));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Error saving workflow to /w/Part.pwxf."));
+    panel->setWorkflowModel(nullptr);
 }
 
 TEST_F(ShownPanel, TheGuideFrameFollowsTheCurrentStep)
@@ -948,18 +931,18 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
         { "_printerWorkflowWidget", "_patchSetButton", 6, true, true, true, ":/Ordvane/IconPatchSet.png", true },
         { "_printerWorkflowWidget", "_testChartButton", 7, true, false, true, ":/IconTestChart.png", true },
         { "_printerWorkflowWidget", "_measurementButton", 8, true, false, false, ":/IconMeasurementData.png", true },
-        { "_printerWorkflowWidget", "_printerQAReferenceButton", 9, true, true, true,
+        { "_printerWorkflowWidget", "_printerQAReferenceButton", 9, true, false, true,
             ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },
         { "_printerWorkflowWidget", "_linearizationButton", 10, true, false, false, ":/Linearization-icons-75x75.png",
             true },
-        { "_printerWorkflowWidget", "_obcButton", 11, true, true, false, ":/IconOBCParameters.png", true },
+        { "_printerWorkflowWidget", "_obcButton", 11, true, false, false, ":/IconOBCParameters.png", true },
         { "_printerWorkflowWidget", "_lightingButton", 12, true, true, false,
             ":/q5g2style/workflowbuttons/Lighting-settings-75x75.png", true },
         { "_printerWorkflowWidget", "_profileSettingsButton", 13, true, true, false,
             ":/q5g2style/workflowbuttons/Profile-settings-75x75.png", true },
         { "_printerWorkflowWidget", "_iccProfileButton", 14, true, false, true, ":/Ordvane/Profile-icon-75x75.png",
             true },
-        { "_printerWorkflowWidget", "_qaReportButton", 15, true, true, false,
+        { "_printerWorkflowWidget", "_qaReportButton", 15, true, false, false,
             ":/q5g2style/workflowbuttons/QAreport-icon-75x75.png", true },
         { "_displayWorkflowWidget", "_displayQAReferenceButton", 26, true, true, true,
             ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },

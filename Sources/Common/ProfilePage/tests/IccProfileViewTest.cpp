@@ -230,6 +230,22 @@ TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)
     view.onStartProfileCreation(false);
     EXPECT_EQ(prompts.texts.value(1), QStringLiteral("Profile file name is missing."));
 
+    // A name of dots says why and leaves the profile built before as the page's.
+    model.setSaveToUserFolder(true);
+    model.setCurrentProfilePath(srgb);
+    view.profileViewStackedWidget->setCurrentWidget(view.optionsPage);
+    view.profileNameLineEdit->setText(QStringLiteral("..."));
+    EXPECT_FALSE(view.onCreateAndSaveProfile());
+    ASSERT_EQ(prompts.texts.size(), 3);
+    EXPECT_EQ(prompts.texts.at(2),
+        QStringLiteral("\"...\" cannot be a profile's file name: nothing is left of it without its leading dots and "
+                       "spaces and the characters <>:|\"/\\?*. Please enter another name."));
+    EXPECT_EQ(model.getCurrentProfilePath(), srgb);
+    EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.optionsPage);
+    EXPECT_EQ(view.profileNameLineEdit->selectedText(), QStringLiteral("..."));
+    prompts.texts.removeLast();
+    model.setCurrentProfilePath(QString());
+
     // An existing file and the answer No start nothing and hand the name back for editing.
     model.name = QStringLiteral("x.icc");
     QFile existing(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath("x.icc"));

@@ -658,6 +658,77 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
 // columns of pages of 10, 10 and 4 rows: twelve on the rows down to the 16th, where the last
 // column ends, eleven on every row after it, the chart's last row too. The refusal names the row
 // and changes nothing.
+// A chart measured in part and opened again from its workflow file goes on at the first row
+// without readings, on its page (not at a row measured already), and the rows read keep theirs.
+TEST_F(InstrumentPagesTest, AChartMeasuredInPartAndOpenedAgainGoesOnWhereItsReadingsEnd)
+{
+    layOutHandHeldChart(chart, 288);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/resume/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    HandHeldPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    // As the window tells the page of a workflow opened from its file; the chart is laid out then.
+    model->notifyWorkflowLoaded();
+    settle();
+    // The first page and the first three rows of the second were read.
+    QList<int> read;
+    for (int i = 0; i < chart.patches().size(); ++i) {
+        ZVCT::Patch& patch = chart.patches()[i];
+        const ZVCT::PatchLocation& at = patch.location();
+        if (at.page == 1 || (at.page == 2 && at.row < 3)) {
+            for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
+                addSpectrum(patch, mode, QVector<double>(36, 0.5));
+            read << i;
+        }
+    }
+    const int rowsOfPage1 = chart.rowsOnPage(1);
+    ASSERT_GT(rowsOfPage1, 0);
+    ASSERT_GT(chart.rowsOnPage(2), 4);
+    const auto readings = [this](const QList<int>& indexes) {
+        QVector<double> values;
+        for (int i : indexes) {
+            ZVCT::MeasuredColorValue* value = nullptr;
+            values << (chart.patches()[i].measuredColor(eIlluminationM0, value) && value ? 1.0 : 0.0);
+        }
+        return values;
+    };
+    const QVector<double> before = readings(read);
+    ASSERT_EQ(before, QVector<double>(read.size(), 1.0));
+    const Instruments::Scene printed = printedScene(chart, "handheld");
+    handHeld.useScene(printed);
+    handHeld.plug();
+    settle();
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4) << "ready to scan";
+    EXPECT_EQ(page.currentPage(), 2);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row %1 on page 2").arg(rowsOfPage1 + 4));
+    picture(page, "measure-spectrel-resumed.png");
+
+    Instruments::SensorPlacement onRow;
+    onRow.target = Instruments::SensorPlacement::Target::Patch;
+    onRow.page = 2;
+    onRow.row = 3;
+    handHeld.placeSensor(onRow);
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row %1 on page 2").arg(rowsOfPage1 + 5));
+    EXPECT_EQ(readings(read), before) << "the rows read keep their readings";
+    int onRow4 = 0;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        onRow4 += patch.location().page == 2 && patch.location().row == 3 && patch.measuredColor(eIlluminationM0, value)
+                && value
+            ? 1
+            : 0;
+    }
+    EXPECT_GT(onRow4, 0) << "the strip went to the row asked for";
+    page.hide();
+    settle();
+}
+
 TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
 {
     layOutHandHeldChart(chart, 280);

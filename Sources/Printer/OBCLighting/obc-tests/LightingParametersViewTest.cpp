@@ -266,6 +266,26 @@ TEST_F(LightingPageTest, TheBoothsMeasuredLightIsD50AndThePageShowsItsFigures)
 
 TEST_F(LightingPageTest, LightingFilesThroughThePage)
 {
+    // A new workflow's light and a kept measured one ("From Measurement" above it) are proposed the
+    // page's default title, not the source list's words.
+    ZVCT::MeasuredColorValue kept(eIlluminationAmbient, nullptr);
+    kept.addColorValue(new ZVCT::SpectralColorValue(lamp(1.5), eCalibrationStandardZVGA));
+    const std::function<void()> lights[] = { [] {}, [&] { model.setMeasuredIlluminant(kept); } };
+    for (const auto& light : lights) {
+        light();
+        QApplication::processEvents();
+        files.asked.clear();
+        files.paths.clear();
+        page->onSaveButtonPressed(eWorkflowStep(12));
+        ASSERT_EQ(files.asked.size(), 1);
+        EXPECT_EQ(files.asked.first().section('|', 1, 1),
+            QDir(WorkspaceUtilities::getLightingParametersFolder()).filePath("Default Lighting.lxf"))
+            << ui()._lightingParametersLabel->text().toStdString();
+    }
+    EXPECT_EQ(ui()._lightingParametersLabel->text(), QString("From Measurement"));
+    model.selectStandardIlluminant(kZVIlluminantD50);
+    files.asked.clear();
+
     // Save with an empty headline proposes the default name in the lighting folder.
     ui()._lightingParametersLabel->setText(QString());
     files.paths = QStringList { path("studio.lxf") };
