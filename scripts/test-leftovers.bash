@@ -57,12 +57,15 @@ leftovers_begin() {
 # One look at the run's processes: each X server is noted as the run's, and each process without a
 # TMPDIR of its own is written down once.
 leftovers_look() {
-  local environ pid proc temporary exe number argument
+  local environ pid proc temporary exe number argument variables
   while IFS= read -r environ; do
     proc=${environ%/environ}
     pid=${proc#/proc/}
     exe=$(readlink "$proc/exe" 2>/dev/null) || continue
-    temporary=$(tr '\0' '\n' <"$environ" 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
+    # One read for the mark and the TMPDIR: a process that ended after the grep reads as empty.
+    variables=$(tr '\0' '\n' <"$environ" 2>/dev/null) || continue
+    grep -qxF "VELQUOR_TEST_RUN=$run_mark" <<<"$variables" || continue
+    temporary=$(sed -n 's/^TMPDIR=//p' <<<"$variables" | head -n 1)
     if [[ -z "$temporary" || "${temporary%/}" == "$shared_tmp" ]] \
       && ! grep -q "^$pid"$'\t' "$leftovers_no_tmpdir"; then
       printf '%s\t%s\n' "$pid" "$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)" >>"$leftovers_no_tmpdir"
