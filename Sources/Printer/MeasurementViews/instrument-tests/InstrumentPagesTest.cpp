@@ -1939,6 +1939,31 @@ TEST_F(InstrumentPagesTest, AChartNamedByTheBarcodeOverReadingsAsksFirst)
             settle();
         }
     }
+
+    // The bar code names no saved chart and the user locates none: the load stops, and the chart
+    // keeps its readings with the reason on the page. Before, they were dropped as by Cancel.
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    for (int i = 0; i < 20; ++i)
+        addSpectrum(chart.patches()[i], eIlluminationM2, QVector<double>(36, 0.3 + 0.01 * i));
+    files.chosen.clear();
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Ok };
+    page.widgets().measureButton->click();
+    settle();
+    reader->insertChart("barcodechart", "2 No Such Chart", 2);
+    pumpUntil([] {
+        QApplication::processEvents();
+        const int step = sheetra().currentStep();
+        return step == 305 || step == 6 || step == 1;
+    });
+    settle();
+    EXPECT_TRUE(chart.hasAnyMeasurement()) << "the readings stay";
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Another chart"));
+    EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("File not found: 'No Such Chart'.")))
+        << page.widgets()._messageLabel->text().toStdString();
+    reader->removeChart();
+    settle();
+
     FileChoiceService::setInstance(nullptr);
     page.hide();
     settle();
