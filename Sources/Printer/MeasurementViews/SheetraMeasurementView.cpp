@@ -21,6 +21,7 @@
 #include "SheetraDeviceStatusControl.h"
 #include "TargetDifference.h"
 #include "TestChartInfo.h"
+#include "TestChartView.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
 #include "ui_MeasurementForm.h"
@@ -669,6 +670,8 @@ bool SheetraMeasurementView::loadChartFile(const QString& nameOrPath, bool isPat
 {
     const QFileInfo file = isPath ? QFileInfo(nameOrPath) : MeasurementModel::findTestChartForBarcode(nameOrPath);
     auto stopWith = [&](const QString& text) {
+        // Not the user's Cancel: the chart's readings stay, and the reason with them.
+        stoppedByFailure = true;
         if (chartController)
             chartController->cancelMeasure();
         ui->_messageLabel->setText(text);
@@ -681,10 +684,19 @@ bool SheetraMeasurementView::loadChartFile(const QString& nameOrPath, bool isPat
                             .arg(barcodeChartName));
     TestChartInfo* chart = _model->testChartInfo();
     if (!_model->isCurrentChartTitle(file.completeBaseName())) {
+        // Another chart over this one's readings is a new chart, as a layout change makes: Cancel
+        // keeps the chart and its readings, and the sheet is not read.
+        const bool measured = chart && chart->hasAnyMeasurement();
+        if (!TestChartView::confirmNewChart(chart))
+            return stopWith(tr("The sheet is of the test chart '%1': the chart and its measurements are kept.")
+                                .arg(file.completeBaseName()));
         const int mode = chart->measurementMode();
         if (!_model->loadTestChartFile(file))
             return stopWith(tr("Test chart '%1' could not be loaded. Recreate and save the test chart and try again.")
                                 .arg(nameOrPath));
+        if (measured)
+            for (eWorkflowStep step : TestChartView::stepsMadeOfReadings())
+                emit sgWorkflowStepSetGreen(step, false);
         chart = _model->testChartInfo();
         if (chart->measurementMode() != mode) {
             checkModeButton(mode);

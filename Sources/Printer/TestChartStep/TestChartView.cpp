@@ -610,10 +610,17 @@ void TestChartView::dropReadings(TestChartInfo& chart)
         m_model->onTestChartInfoUpdated();
 }
 
+const QList<eWorkflowStep>& TestChartView::stepsMadeOfReadings()
+{
+    static const QList<eWorkflowStep> steps { eStepMeasurement, eStepLinearization, eStepOBC, eStepIccProfile,
+        eStepQAReport };
+    return steps;
+}
+
 void TestChartView::untickWhatWasMeasured()
 {
     // What was made of the readings goes with them.
-    for (eWorkflowStep step : { eStepMeasurement, eStepLinearization, eStepOBC, eStepIccProfile, eStepQAReport })
+    for (eWorkflowStep step : stepsMadeOfReadings())
         emit sgWorkflowStepSetGreen(step, false);
 }
 

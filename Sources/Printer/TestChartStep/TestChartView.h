@@ -39,6 +39,11 @@ public:
     TestCharPrint* testChartPrint() const { return m_testChartPrint; }
     // The printer-QA reference model that tells a loaded wedge layout's control wedge; not owned.
     void setReferenceQAModel(ReferenceQASettingsModel* reference);
+    // Whether a new chart may be made: with measurements on the chart the user is asked first,
+    // Cancel the default. Every road that replaces a measured chart asks through here.
+    static bool confirmNewChart(const TestChartInfo* chart);
+    // The steps made of a chart's readings, no longer done once the readings go.
+    static const QList<eWorkflowStep>& stepsMadeOfReadings();
 
     // The controller listener: a non-zero step is an attached instrument, zero a detached one.
     virtual void deviceControllerDidChangeState(ZevrinDevice::DeviceController* controller, int state);
@@ -166,9 +171,6 @@ protected:
     void refreshPatchSizeWarnings();
     // The line under the instrument choice while the chart's instrument is not plugged.
     void updateInstrumentNote();
-    // Whether a new chart may be made: with measurements on the chart the user is asked first,
-    // Cancel the default.
-    static bool confirmNewChart(const TestChartInfo* chart);
     // The readings of the chart printed before go, and the ticks of what was made of them.
     void dropReadings(TestChartInfo& chart);
     // The steps made of the chart's readings are no longer done.

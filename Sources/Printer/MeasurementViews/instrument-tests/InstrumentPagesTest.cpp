@@ -1,6 +1,7 @@
 // The instrument measurement pages against the simulated instruments on the in-process hub: the
 // registry's choice for the chart and the attached instrument, and the hand-held page measuring a
 // chart the virtual printer printed, strip by strip, checked against LittleCMS.
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
@@ -1900,6 +1901,141 @@ TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
     EXPECT_EQ(files.offered, QStringLiteral("Test Chart Reference Files (*.txf)"));
     EXPECT_EQ(chart.titleString(), QStringLiteral("My Chart")) << "the chosen file";
     EXPECT_EQ(sheetra().currentStep(), 305) << "measured on";
+    page.hide();
+    settle();
+    saved.clearPatches();
+    printed.clearPatches();
+}
+
+// A sheet whose bar code names another saved chart, fed while the page's chart holds readings, by
+// both roads to the chart file (found in the chart folder, or located by the user after the bar
+// code named none): it asks as a layout change does. Cancel keeps the chart and its readings and
+// reads nothing of the sheet; Yes loads the file, measures its page and takes the ticks of what was
+// made of the readings. Without readings it loads with no question. Before, the file was loaded at
+// once and the readings were gone.
+TEST_F(InstrumentPagesTest, AChartNamedByTheBarcodeOverReadingsAsksFirst)
+{
+    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TestChartInfo saved;
+    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
+    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
+    {
+        QFile out(savedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
+    }
+    TestChartInfo printed;
+    MeasurementModel printedModel(nullptr, &printed);
+    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
+    printedModel.updatePatchLocations();
+
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/pages/sheetra-asks"));
+    ASSERT_NE(reader, nullptr);
+    reader->useScene(printedScene(printed, "barcodechart"));
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    ReaderPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    reader->plug();
+    settle();
+    page.widgets().barcodeCheckBox->setChecked(true);
+    ScriptedFiles files;
+    files.chosen = savedPath;
+    FileChoiceService::setInstance(&files);
+
+    const QString question = QStringLiteral("the measurements of the chart printed before are discarded");
+    const struct {
+        const char* name;
+        const char* barcode;
+        // The box that the bar code names no saved chart comes first on the road that locates it.
+        bool located;
+    } roads[] = { { "found by its bar code", "2 My Chart", false },
+        { "located by the user", "2 No Such Chart", true } };
+    const struct {
+        const char* name;
+        bool measured;
+        QMessageBox::StandardButton answer;
+        bool loads;
+    } cases[] = { { "measured, Cancel", true, QMessageBox::Cancel, false },
+        { "measured, box closed", true, QMessageBox::Escape, false },
+        { "measured, Yes", true, QMessageBox::Yes, true }, { "not measured", false, QMessageBox::NoButton, true } };
+    for (const auto& road : roads) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+            if (c.measured)
+                for (int i = 0; i < 20; ++i)
+                    addSpectrum(chart.patches()[i], eIlluminationM2, QVector<double>(36, 0.3 + 0.01 * i));
+            prompts.texts.clear();
+            prompts.answers.clear();
+            if (road.located)
+                prompts.answers.push_back(QMessageBox::Ok);
+            if (c.answer != QMessageBox::NoButton)
+                prompts.answers.push_back(c.answer);
+            QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+
+            page.widgets().measureButton->click();
+            settle();
+            reader->insertChart("barcodechart", road.barcode, 2);
+            pumpUntil([] {
+                QApplication::processEvents();
+                const int step = sheetra().currentStep();
+                return step == 305 || step == 6 || step == 1;
+            });
+            settle();
+
+            EXPECT_EQ(prompts.texts.filter(question).size(), c.measured ? 1 : 0)
+                << prompts.texts.join('\n').toStdString();
+            EXPECT_EQ(chart.titleString(), c.loads ? QStringLiteral("My Chart") : QStringLiteral("Another chart"));
+            int measured = 0;
+            int onPage2 = 0;
+            for (const ZVCT::Patch& patch : chart.patches()) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                if (patch.measuredColor(eIlluminationM2, value) && value)
+                    (patch.location().page == 2 ? onPage2 : measured) += 1;
+            }
+            EXPECT_EQ(measured, c.loads ? 0 : (c.measured ? 20 : 0)) << "the readings kept, or none of the new chart";
+            EXPECT_EQ(onPage2, c.loads ? 60 : 0) << "the sheet read only into the loaded chart";
+            if (!c.loads) {
+                EXPECT_EQ(page.widgets()._messageLabel->text(),
+                    QStringLiteral("The sheet is of the test chart 'My Chart': the chart and its measurements are "
+                                   "kept."));
+            }
+            const bool unticked = std::any_of(green.cbegin(), green.cend(), [](const QList<QVariant>& tick) {
+                return tick.at(0).toInt() == int(eStepIccProfile) && !tick.at(1).toBool();
+            });
+            EXPECT_EQ(unticked, c.measured && c.loads);
+            reader->removeChart();
+            settle();
+        }
+    }
+
+    // The bar code names no saved chart and the user locates none: the load stops, and the chart
+    // keeps its readings with the reason on the page. Before, they were dropped as by Cancel.
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    for (int i = 0; i < 20; ++i)
+        addSpectrum(chart.patches()[i], eIlluminationM2, QVector<double>(36, 0.3 + 0.01 * i));
+    files.chosen.clear();
+    prompts.texts.clear();
+    prompts.answers = { QMessageBox::Ok };
+    page.widgets().measureButton->click();
+    settle();
+    reader->insertChart("barcodechart", "2 No Such Chart", 2);
+    pumpUntil([] {
+        QApplication::processEvents();
+        const int step = sheetra().currentStep();
+        return step == 305 || step == 6 || step == 1;
+    });
+    settle();
+    EXPECT_TRUE(chart.hasAnyMeasurement()) << "the readings stay";
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Another chart"));
+    EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("File not found: 'No Such Chart'.")))
+        << page.widgets()._messageLabel->text().toStdString();
+    reader->removeChart();
+    settle();
+
+    FileChoiceService::setInstance(nullptr);
     page.hide();
     settle();
     saved.clearPatches();
