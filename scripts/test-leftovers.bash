@@ -63,18 +63,18 @@ leftovers_look() {
     pid=${proc#/proc/}
     exe=$(readlink "$proc/exe" 2>/dev/null) || continue
     # One read for the mark and the TMPDIR: a process that ended after the grep reads as empty.
-    variables=$(tr '\0' '\n' <"$environ" 2>/dev/null) || continue
+    variables=$({ tr '\0' '\n' <"$environ"; } 2>/dev/null) || continue
     grep -qxF "VELQUOR_TEST_RUN=$run_mark" <<<"$variables" || continue
     temporary=$(sed -n 's/^TMPDIR=//p' <<<"$variables" | head -n 1)
     if [[ -z "$temporary" || "${temporary%/}" == "$shared_tmp" ]] \
       && ! grep -q "^$pid"$'\t' "$leftovers_no_tmpdir"; then
-      printf '%s\t%s\n' "$pid" "$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)" >>"$leftovers_no_tmpdir"
+      printf '%s\t%s\n' "$pid" "$({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)" >>"$leftovers_no_tmpdir"
     fi
     [[ "$(basename "$exe")" == X* ]] || continue
     number=""
     while IFS= read -r -d '' argument; do
       [[ "$argument" =~ ^:([0-9]+)$ ]] && number=${BASH_REMATCH[1]}
-    done <"$proc/cmdline"
+    done < <({ cat "$proc/cmdline"; } 2>/dev/null)
     [[ -n "$number" && ! -e "$run_x_servers/$number.$pid" ]] && : >"$run_x_servers/$number.$pid"
   done < <(grep -lzxF "VELQUOR_TEST_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null)
   return 0
