@@ -916,22 +916,6 @@ TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesD
             },
             QStringLiteral(
                 "Choose where to save the profile: check User level or System level, or choose a hot folder.") },
-        { "a build that cannot start",
-            [&] {
-                // No file name is left of the name typed: the build ends before it starts.
-                page.show();
-                auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
-                ASSERT_NE(name, nullptr);
-                name->setText(QStringLiteral("..."));
-                green.clear();
-                create->click();
-                EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
-                EXPECT_EQ(green, QList<bool> { false });
-                page.hide();
-                model.setSaveToUserFolder(false);
-            },
-            QStringLiteral(
-                "Choose where to save the profile: check User level or System level, or choose a hot folder.") },
         { "an opened workflow, nothing measured",
             [&] {
                 model.onInitializeData(false);
@@ -963,6 +947,28 @@ TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesD
     }
     model.setSaveToUserFolder(true);
     WorkflowModel::setCurrentWorkflowType(6, 1);
+
+    // A name of which no file name is left is refused before any build: the profile built a
+    // moment before for the same data stays the page's, with its Compare and its tick.
+    measureCmykChart(chart, 60);
+    model.onTestChartInfoUpdated();
+    page.show();
+    ASSERT_EQ(build(QStringLiteral("earlier %1").arg(++built)), 0) << logged().toStdString();
+    const QString earlier = model.getCurrentProfilePath();
+    ASSERT_FALSE(earlier.isEmpty());
+    auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("..."));
+    boxes.texts.clear();
+    green.clear();
+    create->click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("\"...\" cannot be a profile's file name"))) << boxes.texts.last().toStdString();
+    EXPECT_EQ(model.getCurrentProfilePath(), earlier);
+    EXPECT_NE(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
+    EXPECT_TRUE(compare->isEnabled());
+    EXPECT_TRUE(green.isEmpty() || green.last());
+    page.hide();
 
     QFile::remove(saved);
     QFile::remove(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("unreached.icc")));
