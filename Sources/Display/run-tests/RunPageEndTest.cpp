@@ -1,4 +1,4 @@
-// However a run page ends (its Cancel, a quit's Yes, a termination signal), while it waits to
+// However a run page ends (its Escape, a quit's Yes, a termination signal), while it waits to
 // measure or while a reading is on its way: the simulated instrument gets no measure command after
 // the end, the reading that comes then is not used, and the page tells the run nothing more.
 #include "InstrumentControllerTestSupport.h"
@@ -16,10 +16,15 @@
 #include "DisplayContrastClipTestView.h"
 #include "DisplayFlarePageModel.h"
 #include "DisplayFlarePageView.h"
+#include "DisplayInstructionPageModel.h"
+#include "DisplayInstructionPageView.h"
 #include "DisplayMeasurePreCalBrightnessModel.h"
 #include "DisplayMeasurePreCalBrightnessView.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProjectorAngleFinderPageModel.h"
+#include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAReferenceInfo.h"
 #include "DisplayRunEnd.h"
 #include "DisplayRunQuit.h"
 #include "LogFileWatch.h"
@@ -67,8 +72,18 @@ struct RunPage {
     virtual ~RunPage() = default;
     virtual BaseDeviceView& view() = 0;
     virtual void start() = 0;
-    // The user's way out of the page, where it leaves at once.
-    virtual void cancel() { }
+    // The user's way out of the page, where it leaves at once: Escape, as its buttons are off
+    // while it measures.
+    void cancel()
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &escape);
+    }
+    // What the page tells the run.
+    virtual void recordActions(std::vector<int>& into)
+    {
+        QObject::connect(&view(), &BaseDeviceView::sgChangePage, [&into](ePageAction a) { into.push_back(int(a)); });
+    }
 };
 
 struct FlarePage : RunPage {
@@ -82,12 +97,6 @@ struct FlarePage : RunPage {
     {
         page.startPage();
         page.indicatorWindow()->nextButton()->click();
-    }
-    // Its buttons are off while it measures: Escape is the way out then.
-    void cancel() override
-    {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&page, &escape);
     }
     DisplayMeasurementInfo record;
     ScreenPatchesPainter painter;
@@ -121,6 +130,45 @@ struct BrightnessPage : RunPage {
     PreCalBrightnessModel calculator;
     DisplayMeasurePreCalBrightnessModel model;
     DisplayMeasurePreCalBrightnessView page;
+};
+
+// The on-screen test of the run's first page: black, then white.
+struct InstructionPage : RunPage {
+    explicit InstructionPage(DisplayProfileOptionsInfo* options)
+        : model(options, &qaReference)
+        , page(&model, &painter, "Spectrel")
+    {
+    }
+    BaseDeviceView& view() override { return page; }
+    void start() override
+    {
+        page.showPage(ePageActionNext);
+        page.indicatorWindow()->nextButton()->click();
+    }
+    void recordActions(std::vector<int>& into) override
+    {
+        QObject::connect(&page, &DisplayInstructionPageView::sgChangePage,
+            [&into](ePageAction a, eWorkflowType) { into.push_back(int(a)); });
+    }
+    DisplayQAReferenceInfo qaReference;
+    ScreenPatchesPainter painter;
+    DisplayInstructionPageModel model;
+    SpectrelDisplayInstructionPageView page;
+};
+
+// A projector run's check of the instrument's aim; it measures again as soon as a reading is in.
+struct AngleFinderPage : RunPage {
+    explicit AngleFinderPage(DisplayProfileOptionsInfo* options)
+        : model(options)
+        , page(&model, "Spectrel")
+    {
+        WorkflowModel::setCurrentWorkflowType(2, 0);
+    }
+    ~AngleFinderPage() override { WorkflowModel::setCurrentWorkflowType(1, 0); }
+    BaseDeviceView& view() override { return page; }
+    void start() override { page.startPage(); }
+    DisplayProjectorAngleFinderPageModel model;
+    DisplayProjectorAngleFinderPageView page;
 };
 
 class RunPageEndTest : public ControllerTest {
@@ -177,11 +225,15 @@ TEST_F(RunPageEndTest, NoMeasureCommandGoesOutAfterThePageEnds)
     const Make flare = [](DisplayProfileOptionsInfo* o) { return std::make_unique<FlarePage>(o); };
     const Make clip = [](DisplayProfileOptionsInfo* o) { return std::make_unique<ContrastClipPage>(o); };
     const Make brightness = [](DisplayProfileOptionsInfo* o) { return std::make_unique<BrightnessPage>(o); };
+    const Make instruction = [](DisplayProfileOptionsInfo* o) { return std::make_unique<InstructionPage>(o); };
+    const Make angle = [](DisplayProfileOptionsInfo* o) { return std::make_unique<AngleFinderPage>(o); };
     struct Case {
         const char* what;
         Make make;
         End end;
         bool readingOnItsWay;
+        // The readings in before the phase is taken: the angle finder waits only before its first.
+        int readingsBefore = 1;
     };
     // The pre-calibration pages' Cancel waits for the reading on its way and is not an end here.
     const Case cases[] = {
@@ -195,6 +247,12 @@ TEST_F(RunPageEndTest, NoMeasureCommandGoesOutAfterThePageEnds)
         { "brightness loop: a quit's Yes while it waits to measure", brightness, End::QuitYes, false },
         { "brightness loop: a quit's Yes while a reading is on its way", brightness, End::QuitYes, true },
         { "brightness loop: a signal while a reading is on its way", brightness, End::Signal, true },
+        { "instruction: its Escape while it waits to measure", instruction, End::Cancel, false },
+        { "instruction: a quit's Yes while a reading is on its way", instruction, End::QuitYes, true },
+        { "instruction: a signal while a reading is on its way", instruction, End::Signal, true },
+        { "angle finder: a quit's Yes while it waits to measure", angle, End::QuitYes, false, 0 },
+        { "angle finder: its Escape while a reading is on its way", angle, End::Cancel, true, 0 },
+        { "angle finder: a signal while a reading is on its way", angle, End::Signal, true, 0 },
     };
     ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Yes); });
     for (const Case& c : cases) {
@@ -204,8 +262,7 @@ TEST_F(RunPageEndTest, NoMeasureCommandGoesOutAfterThePageEnds)
         BaseDeviceView& page = made->view();
         const Listening pageHears(spectrel(), page);
         std::vector<int> actions;
-        QObject::connect(
-            &page, &BaseDeviceView::sgChangePage, [&actions](ePageAction a) { actions.push_back(int(a)); });
+        made->recordActions(actions);
         // The readings the instrument gave, heard beside the page.
         PlainListener heard;
         const Listening testHears(spectrel(), heard);
@@ -217,15 +274,13 @@ TEST_F(RunPageEndTest, NoMeasureCommandGoesOutAfterThePageEnds)
         ASSERT_TRUE(runUntil(
             [&] {
                 const int readings = int(heard.measurements.size());
-                if (readings < 1)
+                if (readings < c.readingsBefore)
                     return false;
-                return c.readingOnItsWay ? measuresSent() > readings : measuresSent() == readings;
+                return c.readingOnItsWay ? measuresSent() > readings
+                                         : measuresSent() == readings && page.measureTimer()->isActive();
             },
             30000))
             << "the phase was not reached";
-        if (!c.readingOnItsWay) {
-            EXPECT_TRUE(page.measureTimer()->isActive());
-        }
         switch (c.end) {
         case End::Cancel:
             made->cancel();
