@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DisplayContrastClipTestModel.h"
@@ -68,7 +67,7 @@ void DisplayContrastClipTestView::showPage(ePageAction action)
 
     m_model->onPageShown();
     setPatchColor(m_model->currentPatchColor());
-    QTimer::singleShot(kMeasureDelayMs, this, &DisplayContrastClipTestView::onDelayedMeasureNextPatch);
+    measureAfter(kMeasureDelayMs);
 }
 
 void DisplayContrastClipTestView::hidePage()
@@ -100,7 +99,7 @@ void DisplayContrastClipTestView::deviceControllerDidReceiveMeasurement(
     setPatchColor(m_model->currentPatchColor());
     if (processPendingPageChange())
         return;
-    QTimer::singleShot(kMeasureDelayMs, this, &DisplayContrastClipTestView::onDelayedMeasureNextPatch);
+    measureAfter(kMeasureDelayMs);
 }
 
 void DisplayContrastClipTestView::onClipTestComplete()

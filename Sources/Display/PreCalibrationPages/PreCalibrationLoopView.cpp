@@ -1,7 +1,6 @@
 #include "PreCalibrationLoopView.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DisplayMeasurePatchesUtility.h"
@@ -51,7 +50,7 @@ void PreCalibrationLoopView::showPage(ePageAction action)
     loopPageShown();
     setPatchColor(loopPatchColor());
     m_measuring = true;
-    QTimer::singleShot(250, this, &PreCalibrationLoopView::onDelayedMeasureNextPatch);
+    measureAfter(250);
 }
 
 void PreCalibrationLoopView::onDelayedMeasureNextPatch()
@@ -81,7 +80,7 @@ void PreCalibrationLoopView::deviceControllerDidReceiveMeasurement(
     if (processPendingPageChange())
         return;
     m_measuring = true;
-    QTimer::singleShot(250, this, &PreCalibrationLoopView::onDelayedMeasureNextPatch);
+    measureAfter(250);
 }
 
 void PreCalibrationLoopView::onPreviousPageClicked()

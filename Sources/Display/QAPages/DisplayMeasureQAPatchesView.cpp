@@ -110,7 +110,7 @@ void DisplayMeasureQAPatchesView::onMeasureNextPatch()
 void DisplayMeasureQAPatchesView::paintNextAndMeasure()
 {
     setPatchColor(m_model->nextPatchColor());
-    QTimer::singleShot(250, this, &DisplayMeasureQAPatchesView::onDelayedMeasureNextPatch);
+    measureAfter(250);
 }
 
 void DisplayMeasureQAPatchesView::onDelayedMeasureNextPatch()

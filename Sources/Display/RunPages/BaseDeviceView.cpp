@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,8 +45,11 @@ BaseDeviceView::BaseDeviceView(ScreenPatchesPainter* painter, const std::string&
     : QWidget(parent)
     , m_painter(painter)
     , m_deviceName(deviceName)
+    , m_measureTimer(std::make_unique<QTimer>())
 {
     qRegisterMetaType<ePageAction>("ePageAction");
+    m_measureTimer->setSingleShot(true);
+    connect(m_measureTimer.get(), &QTimer::timeout, this, [this] { onDelayedMeasureNextPatch(); });
     setWindowState(Qt::WindowFullScreen);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
@@ -284,6 +288,27 @@ void BaseDeviceView::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void BaseDeviceView::hideEvent(QHideEvent* event)
+{
+    // A window system's own hiding (a minimised window) is no end of the page.
+    if (!event->spontaneous()) {
+        m_measureTimer->stop();
+        m_ended = true;
+    }
+    QWidget::hideEvent(event);
+}
+
+void BaseDeviceView::showEvent(QShowEvent* event)
+{
+    m_ended = false;
+    QWidget::showEvent(event);
+}
+
+void BaseDeviceView::measureAfter(int milliseconds)
+{
+    m_measureTimer->start(milliseconds);
+}
+
 void BaseDeviceView::paintEvent(QPaintEvent* event)
 {
     if (m_painter && m_patchColor.isValid() && m_painter->colorToDraw() != m_patchColor)
@@ -307,6 +332,11 @@ void BaseDeviceView::stepDidChange(ZevrinDevice::DeviceController* controller, i
 void BaseDeviceView::didReceiveMeasurements(
     ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements)
 {
+    if (m_ended && !isVisible()) {
+        // Sent before the page ended: nothing more is painted, stored or sent for it.
+        displayLog()->info(QStringLiteral("A reading that came after its page ended is not used."));
+        return;
+    }
     deviceControllerDidReceiveMeasurement(controller, measurements);
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "SpectrelDeviceController.h"
 
 class ConfirmationMessage;
+class QTimer;
 class ScreenPatchesPainter;
 
 namespace ZVCT {
@@ -80,6 +82,8 @@ public:
     bool isNextPageRequested() const { return m_nextPageRequested; }
     bool isPreviousPageRequested() const { return m_previousPageRequested; }
     ConfirmationMessage* shownPlacementMessage() const { return m_placementMessage; }
+    // The pending measure command of measureAfter.
+    QTimer* measureTimer() const { return m_measureTimer.get(); }
     // Whether the run is leaving the page already (a cancel that waits for the monitor): a quit
     // then waits for it and asks nothing.
     virtual bool isLeavingRun() const { return false; }
@@ -99,6 +103,10 @@ protected slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Every end of a page hides it (its Previous, its Cancel, its close by a quit or a signal): the
+    // measure command it still has to send is dropped, and a reading that comes after is not used.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Escape is the user's way out of the full-screen run on every page.
     void keyPressEvent(QKeyEvent* event) override;
     void onUserEscape();
@@ -130,6 +138,9 @@ protected:
     // when another calibration is active it switches first and its controller measures once it has.
     // The sending line, when given, goes to the display log before the measure command.
     void measureWithDisplayCalibration(const QString& sendingLine = QString());
+    // onDelayedMeasureNextPatch after the delay the patch needs to settle, unless the page ends
+    // first; a second call starts the delay again.
+    void measureAfter(int milliseconds);
 
 private:
     // The controller listener's calls, each handed to the operation above.
@@ -153,6 +164,9 @@ private:
     bool m_nextPageRequested = false;
     bool m_previousPageRequested = false;
     ConfirmationMessage* m_placementMessage = nullptr;
+    std::unique_ptr<QTimer> m_measureTimer;
+    // From the page's hiding to its next showing.
+    bool m_ended = false;
 };
 
 #endif

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DeviceConstants.h"
@@ -157,7 +156,7 @@ void DisplayFlarePageView::onNextPageClicked()
     m_picture->hide();
     setPatchColor(QColor(Qt::black));
     m_progress->show();
-    QTimer::singleShot(kMeasureDelayMs, this, &DisplayFlarePageView::onDelayedMeasureNextPatch);
+    measureAfter(kMeasureDelayMs);
 }
 
 void DisplayFlarePageView::onDelayedMeasureNextPatch()
@@ -198,7 +197,7 @@ void DisplayFlarePageView::deviceControllerDidReceiveMeasurement(
         return;
     if (m_model->processFlareMeasurement(reading)) {
         setPatchColor(QColor(Qt::black));
-        QTimer::singleShot(kMeasureDelayMs, this, &DisplayFlarePageView::onDelayedMeasureNextPatch);
+        measureAfter(kMeasureDelayMs);
         return;
     }
     setPatchColor(QColor(Qt::white));

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ConfirmationMessage.h"
@@ -307,7 +306,7 @@ void DisplayInstructionPageView::onNextPageClicked()
     m_testing = true;
     m_model->prepareDeviceOnScreenTest();
     setPatchColor(m_model->currentPatchColor());
-    QTimer::singleShot(kMeasureDelayMs, this, &DisplayInstructionPageView::onDelayedMeasureNextPatch);
+    measureAfter(kMeasureDelayMs);
 }
 
 void DisplayInstructionPageView::onPreviousPageClicked()
@@ -340,7 +339,7 @@ void DisplayInstructionPageView::deviceControllerDidReceiveMeasurement(
         return;
     if (m_model->addMeasurement(reading)) {
         setPatchColor(m_model->currentPatchColor());
-        QTimer::singleShot(kMeasureDelayMs, this, &DisplayInstructionPageView::onDelayedMeasureNextPatch);
+        measureAfter(kMeasureDelayMs);
     }
 }
 

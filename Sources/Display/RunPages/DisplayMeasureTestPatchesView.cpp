@@ -64,7 +64,6 @@ DisplayMeasureTestPatchesView::DisplayMeasureTestPatchesView(
     : BaseDeviceView(nullptr, deviceName, parent)
     , m_model(model)
     , m_cursorTimer(std::make_unique<QTimer>())
-    , m_measureTimer(std::make_unique<QTimer>())
     , m_loopStartTimer(std::make_unique<QTimer>())
     , m_luminanceTimer(std::make_unique<QTimer>())
     , m_uniformitySource(std::make_unique<UniformityColorSource>())
@@ -114,9 +113,6 @@ DisplayMeasureTestPatchesView::DisplayMeasureTestPatchesView(
     connectModel();
     connect(m_cursorTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::hideCursor);
     // The page's own timers, so that its end stops what they would still send the instrument.
-    m_measureTimer->setSingleShot(true);
-    m_measureTimer->setInterval(250);
-    connect(m_measureTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::onDelayedMeasureNextPatch);
     m_loopStartTimer->setSingleShot(true);
     m_loopStartTimer->setInterval(1000);
     connect(m_loopStartTimer.get(), &QTimer::timeout, this, &DisplayMeasureTestPatchesView::onMeasureNextPatch);
@@ -149,7 +145,6 @@ void DisplayMeasureTestPatchesView::startPage()
     m_cancelButton->setText(tr("Cancel"));
     m_cancelButton->setEnabled(true);
     m_cancelButton->setVisible(true);
-    m_cancelled = false;
     m_statusLabel->clear();
     setWindowState(Qt::WindowFullScreen);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -172,7 +167,7 @@ void DisplayMeasureTestPatchesView::startPage()
 
 void DisplayMeasureTestPatchesView::measureIn250()
 {
-    m_measureTimer->start();
+    measureAfter(250);
 }
 
 void DisplayMeasureTestPatchesView::onDelayedMeasureNextPatch()
@@ -240,11 +235,6 @@ void DisplayMeasureTestPatchesView::deviceControllerDidReceiveMeasurement(
         return;
     }
     m_deviceController = controller;
-    if (m_cancelled) {
-        // Sent before the cancel: the run has ended, and nothing more is painted or sent for it.
-        displayLog()->info(QStringLiteral("A reading that came after the run's cancel is not used."));
-        return;
-    }
     ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
     if (!processMeasurements(measurements.front(), reading))
         return;
@@ -486,7 +476,6 @@ void DisplayMeasureTestPatchesView::logQualityMeasurements()
 
 void DisplayMeasureTestPatchesView::onCancel()
 {
-    m_cancelled = true;
     m_statusLabel->clear();
     m_cancelButton->setText(tr("Canceling...."));
     m_cancelButton->setEnabled(false);
@@ -501,7 +490,6 @@ void DisplayMeasureTestPatchesView::onCancel()
 void DisplayMeasureTestPatchesView::hidePage()
 {
     // Every end of the page comes here: nothing it has yet to send goes out after it.
-    m_measureTimer->stop();
     m_loopStartTimer->stop();
     m_luminanceTimer->stop();
     releaseKeyboard();

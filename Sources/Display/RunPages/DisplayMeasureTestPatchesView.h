@@ -55,8 +55,6 @@ public:
     QLabel* statusLabel() const { return m_statusLabel; }
     QProgressBar* busyIndicator() const { return m_busyIndicator; }
     QTimer* cursorTimer() const { return m_cursorTimer.get(); }
-    // The pending measure command, 250 ms after a patch is painted.
-    QTimer* measureTimer() const { return m_measureTimer.get(); }
     int dummyIndex() const { return m_dummyIndex; }
     bool isQualityPhase() const { return m_qualityPhase; }
     const QList<ZVCT::Patch>& qualityPatchList() const { return m_qualityPatches; }
@@ -111,15 +109,12 @@ private:
     QLabel* m_statusLabel = nullptr;
     QProgressBar* m_busyIndicator = nullptr;
     std::unique_ptr<QTimer> m_cursorTimer;
-    std::unique_ptr<QTimer> m_measureTimer;
     std::unique_ptr<QTimer> m_loopStartTimer;
     std::unique_ptr<QTimer> m_luminanceTimer;
     int m_displayIndex = -1;
     int m_dummyIndex = 0;
     std::unique_ptr<UniformityColorSource> m_uniformitySource;
     bool m_startLoopOnShow = true;
-    // From the page's Cancel to its next start.
-    bool m_cancelled = false;
     DisplayMeasureTestPatchesView* m_observerCell = nullptr;
     bool m_qualityPhase = false;
     QList<ZVCT::Patch> m_qualityPatches;

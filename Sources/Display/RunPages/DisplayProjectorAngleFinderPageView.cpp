@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Customization.h"
@@ -119,7 +118,7 @@ void DisplayProjectorAngleFinderPageView::startPage()
     m_model->setFailedChecks(0);
     m_model->onPageShown();
     setPatchColor(m_model->currentPatchColor());
-    QTimer::singleShot(500, this, &DisplayProjectorAngleFinderPageView::onDelayedMeasureNextPatch);
+    measureAfter(500);
 }
 
 void DisplayProjectorAngleFinderPageView::setPatchColor(const QColor& color)
@@ -167,7 +166,7 @@ void DisplayProjectorAngleFinderPageView::onStartProcessAgain()
     m_model->onPageShown();
     m_barState = 0;
     setPatchColor(m_model->currentPatchColor());
-    QTimer::singleShot(250, this, &DisplayProjectorAngleFinderPageView::onDelayedMeasureNextPatch);
+    measureAfter(250);
 }
 
 void DisplayProjectorAngleFinderPageView::onContinueAnyhow()

@@ -250,7 +250,7 @@ void DisplayUniformityPageView::onNextPageClicked()
     m_levelIndex = 0;
     m_cellIndex += 1;
     showNextPatch();
-    QTimer::singleShot(kMeasureDelayMs, this, &DisplayUniformityPageView::onDelayedMeasureNextPatch);
+    measureAfter(kMeasureDelayMs);
     raise();
     activateWindow();
 }
@@ -308,7 +308,7 @@ void DisplayUniformityPageView::deviceControllerDidReceiveMeasurement(
     if (m_levelIndex < m_currentCell.size()) {
         repaint();
         publishShownCell(targetColor(m_currentCell.value(m_levelIndex)));
-        QTimer::singleShot(kMeasureDelayMs, this, &DisplayUniformityPageView::onDelayedMeasureNextPatch);
+        measureAfter(kMeasureDelayMs);
         return;
     }
     m_levelIndex = 0;

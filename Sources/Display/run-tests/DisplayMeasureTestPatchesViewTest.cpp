@@ -338,7 +338,7 @@ TEST_F(DisplayMeasureTestPatchesViewTest, NoMeasureCommandGoesOutAfterThePageEnd
             [&] {
                 return waited
                     && (!c.readingOnItsWay
-                        || display.contains(QStringLiteral("A reading that came after the run's cancel is not used.")));
+                        || display.contains(QStringLiteral("A reading that came after its page ended is not used.")));
             },
             60000))
             << display.added().toStdString();
