@@ -923,6 +923,7 @@ TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesD
                 auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
                 ASSERT_NE(name, nullptr);
                 name->setText(QStringLiteral("..."));
+                name->setModified(true);
                 green.clear();
                 create->click();
                 EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
