@@ -482,7 +482,16 @@ bool Cxf3MeasurementFile1_1::load(ReferenceQASettingsModel* model)
     DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel;
     if (!analysis)
         return false;
+    // The analysis's set A writes the workflow's measurement side: the measurements keep their own
+    // condition, else the chooser and the page's warning name the reference's as theirs.
+    WorkFlow* workflow = WorkFlow::getInstance();
+    const eIlluminationMode measuredIn = workflow->selectedConditions.value(0, eIlluminationUnknown);
+    workflow->setMismatchDialogEnabled(0, false);
     analysis->setSelectedMeasurementCondition(1, selected);
+    workflow->removeMeasurementCondition(0);
+    workflow->setMismatchDialogEnabled(0, true);
+    if (measuredIn != eIlluminationUnknown)
+        workflow->setMeasurementCondition(0, measuredIn);
     if (TestChartInfo* measurement = WorkflowPages::instance().measurementChart)
         analysis->getDataSetA() = measurement->patches();
     analysis->setDataSetACalibrationStandard(reference->defaultCalibrationStandard());

@@ -404,11 +404,17 @@ void IccProfileView::updateCreateHint()
 
 void IccProfileView::on_profileNameLineEdit_editingFinished()
 {
+    // Only a name the user typed: the field also loses its focus when the page goes for a new
+    // workflow, whose own proposal the name shown before must not replace.
+    if (!profileNameLineEdit->isModified())
+        return;
     QString message;
-    if (WorkspaceUtilities::checkFileName(profileNameLineEdit->text(), message))
+    if (WorkspaceUtilities::checkFileName(profileNameLineEdit->text(), message)) {
+        profileNameLineEdit->setModified(false);
         m_model->setProfileName(profileNameLineEdit->text());
-    else
+    } else {
         WorkFlow::showCriticalMessage(message);
+    }
 }
 
 bool IccProfileView::onCreateAndSaveProfile()

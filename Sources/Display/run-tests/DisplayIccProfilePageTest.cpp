@@ -527,6 +527,7 @@ TEST_F(DisplayIccProfilePageTest, TheNextRunStartsCleanAndAsksBeforeReplacingAPr
     const QByteArray bytes = fileBytes(first);
     ASSERT_FALSE(bytes.isEmpty());
     name->setText(QStringLiteral("Studio.icc"));
+    name->setModified(true);
     prompts.answers = { QMessageBox::No };
     ASSERT_TRUE(create->isVisible() && create->isEnabled());
     create->click();

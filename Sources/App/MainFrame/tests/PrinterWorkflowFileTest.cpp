@@ -442,6 +442,97 @@ TEST_F(MainFrameTest, ANewPrinterWorkflowHeadsItsPagesWithTheDefaultsAfterAnOpen
     }
 }
 
+// A new Basic workflow proposes its own chart's profile name whatever was opened before in the same
+// start: a Basic or an Advanced file, opened while in Basic or in Advanced, under a file name that is
+// not its profile's, then a new Basic from the window or Home.
+TEST_F(MainFrameTest, ANewBasicWorkflowProposesItsOwnProfileNameAfterAnOpenedFile)
+{
+    PrinterWindowModels models(&wrapper);
+    ModelFactory& factory = models.factory;
+    TestDisplayModels& displayModels = models.displayModels;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    window.resize(1280, 800);
+    window.show();
+    // Active, as the user's window is: the ICC page puts the keyboard in its name field.
+    QApplication::setActiveWindow(&window);
+    ProfileSettingsInfo* settings = factory.profileSettingsInfo();
+    const auto proposed = [&window] {
+        window.onWorkflowButtonPressed(eStepIccProfile);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+        if (!name)
+            return QStringLiteral("(no profile name field)");
+        // The keyboard in the field, as the page puts it for the user: it leaves with the page.
+        name->setFocus(Qt::OtherFocusReason);
+        return name->text();
+    };
+    window.startWorkflow(eWorkflowType(5), 1);
+    ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 5);
+    const QString fresh = proposed();
+    ASSERT_FALSE(fresh.isEmpty());
+    ASSERT_NE(fresh, QStringLiteral("cq.icc"));
+
+    // Files of both kinds, their profile named "cq.icc".
+    OneFile files;
+    for (int type : { 5, 6 }) {
+        window.startWorkflow(eWorkflowType(type), 1);
+        setMeasuredCmykChart(factory.testChartInfo());
+        factory.lightingInfo()->setStandardIlluminant(kZVIlluminantD50);
+        settings->setProfileFilename(QStringLiteral("cq.icc"));
+        files.answer = folder.filePath(type == 5 ? QStringLiteral("cq.pwxf") : QStringLiteral("Other name.pwxf"));
+        window.onSaveWorkFlowButtonClicked();
+        ASSERT_TRUE(QFileInfo::exists(files.answer));
+    }
+    ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Yes); });
+    const struct {
+        const char* road;
+        int openIn;
+        const char* file;
+        std::function<void()> start;
+        // The asset browser's and a dropped file's load, else Load Workflow's.
+        bool asAsset = false;
+    } roads[] = {
+        { "Basic file opened in Basic, a new Basic", 5, "cq.pwxf", [&] { window.startWorkflow(eWorkflowType(5), 1); } },
+        { "Advanced file opened in Basic, a new Basic", 5, "Other name.pwxf",
+            [&] { window.startWorkflow(eWorkflowType(5), 1); } },
+        { "Basic file opened in Advanced, Home, a new Basic", 6, "cq.pwxf",
+            [&] {
+                emit window.homeButton()->sgClicked();
+                window.startWorkflow(eWorkflowType(5), 1);
+            } },
+        { "Advanced file opened in Advanced, a new Advanced, a new Basic", 6, "Other name.pwxf",
+            [&] {
+                window.startWorkflow(eWorkflowType(6), 1);
+                window.startWorkflow(eWorkflowType(5), 1);
+            } },
+        { "Basic file opened as an asset in Basic, a new Basic", 5, "cq.pwxf",
+            [&] { window.startWorkflow(eWorkflowType(5), 1); }, true },
+        { "Advanced file opened as an asset in Advanced, Home, a new Basic", 6, "Other name.pwxf",
+            [&] {
+                emit window.homeButton()->sgClicked();
+                window.startWorkflow(eWorkflowType(5), 1);
+            },
+            true },
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        window.startWorkflow(eWorkflowType(road.openIn), 1);
+        files.answer = folder.filePath(QString::fromLatin1(road.file));
+        QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+        if (road.asAsset)
+            emit window.sgLoadWorkFlow(files.answer);
+        else
+            window.onLoadWorkFlowButtonClicked();
+        ASSERT_EQ(loaded.count(), 1);
+        ASSERT_TRUE(loaded.at(0).at(0).toBool());
+        EXPECT_EQ(proposed().toStdString(), "cq.icc") << "the opened file keeps its profile's name";
+        road.start();
+        ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 5);
+        EXPECT_EQ(proposed().toStdString(), fresh.toStdString());
+    }
+}
+
 // A save the engine cannot take the readings into says so in a box and keeps the work unsaved:
 // Home still asks before the readings go. The chart is measured in part (its fourth patch has no
 // reading). Before, the measurement save stopped at that patch and the save counted as good.

@@ -219,12 +219,24 @@ TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)
 {
     RecordingPrompts prompts;
     model.name = QStringLiteral("kept");
+    // A name the page showed, not typed, is not the user's when the field loses the keyboard.
+    view.profileNameLineEdit->setText(QStringLiteral("Shown before.icc"));
+    view.on_profileNameLineEdit_editingFinished();
+    EXPECT_EQ(model.name, QStringLiteral("kept"));
+    EXPECT_TRUE(prompts.texts.isEmpty());
     view.profileNameLineEdit->setText(QStringLiteral("a:b"));
+    view.profileNameLineEdit->setModified(true);
     view.on_profileNameLineEdit_editingFinished();
     EXPECT_EQ(model.name, QStringLiteral("kept"));
     ASSERT_EQ(prompts.texts.size(), 1);
     EXPECT_EQ(prompts.texts.at(0),
         QStringLiteral("Filename contains one or more of the following illegal characters: <>:|\"/\\?*"));
+    view.profileNameLineEdit->setText(QStringLiteral("Typed.icc"));
+    view.profileNameLineEdit->setModified(true);
+    view.on_profileNameLineEdit_editingFinished();
+    EXPECT_EQ(model.name, QStringLiteral("Typed.icc"));
+    EXPECT_FALSE(view.profileNameLineEdit->isModified());
+    EXPECT_EQ(prompts.texts.size(), 1);
 
     model.name.clear();
     view.onStartProfileCreation(false);

@@ -2,6 +2,7 @@
 // with the chosen wedge, the mosaic, the method, and every refusal through the scripted boxes.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
@@ -13,16 +14,19 @@
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
 #include "Cxf3MeasurementFile.h"
-#include "DataAnalysisModel.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "DataAnalysisModel.h"
 #include "FileChoiceService.h"
+#include "IlluminationConditionNames.h"
 #include "LabColorValue.h"
 #include "LogLines.h"
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
+#include "ResolveMismatchDialog.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "WorkFlow.h"
 #include "WorkflowFactory.h"
 #include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
@@ -43,7 +47,26 @@ public:
         texts << text;
         return icon == QMessageBox::Question ? answer : QMessageBox::Ok;
     }
+    // The condition chooser: each side's label and the condition it names, then cancelled.
+    int exec(QDialog& dialog) override
+    {
+        auto* chooser = qobject_cast<ResolveMismatchDialog*>(&dialog);
+        if (!chooser)
+            return QDialog::Rejected;
+        QStringList sides;
+        for (int choice = 1; choice <= 2; ++choice) {
+            const QLabel* label
+                = dialog.findChild<QLabel*>(choice == 1 ? QStringLiteral("labelA") : QStringLiteral("labelB"));
+            const QComboBox* box = chooser->choiceBox(choice);
+            const QString named
+                = box && box->count() > 1 ? box->currentText() : chooser->singleChoiceLabel(choice)->text();
+            sides << (label ? label->text() : QString()) + QLatin1Char(' ') + named;
+        }
+        choosers << sides.join(QStringLiteral(" / "));
+        return QDialog::Rejected;
+    }
     QStringList texts;
+    QStringList choosers;
     QMessageBox::StandardButton answer = QMessageBox::No;
 };
 
@@ -109,20 +132,20 @@ protected:
         throwaway.loadReferenceMeasurement(path);
         QFile::remove(path);
     }
-    // A reference of the 2013 wedge's colours, measured (M1 Lab), less the last `missing`.
-    QString writeReference(const QString& name, int missing = 0)
+    // A reference of the 2013 wedge's colours, measured (M1 Lab unless told), less the last `missing`.
+    QString writeReference(const QString& name, int missing = 0, eIlluminationMode condition = eIlluminationM1)
     {
         TestChartInfo chart;
         QList<ZVCT::Patch> patches = ReferenceQASettingsModel::wedgePatches(1);
         patches = patches.mid(0, patches.size() - missing);
         for (int i = 0; i < patches.size(); ++i)
             patches[i].addMeasuredColor(
-                eIlluminationM1, new ZVCT::LabColorValue(20 + i * 0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+                condition, new ZVCT::LabColorValue(20 + i * 0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
         chart.setColorSpace(1);
         chart.setMeasurementDevice(0);
         chart.setPrinterName(QStringLiteral("Proof printer"));
         chart.setPaper(QStringLiteral("Proof paper"));
-        chart.setSelectedMeasurementCondition(eIlluminationM1);
+        chart.setSelectedMeasurementCondition(condition);
         chart.setPatches(patches, QStringLiteral("All"));
         const QString path = folder + QLatin1Char('/') + name;
         std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, true, 3));
@@ -173,8 +196,8 @@ TEST_F(ReferencePageTest, AReferenceOfTheWedgeTurnsTheStepGreen)
     ASSERT_EQ(ui()._referenceMeasurementComboBox->count(), 2) << "Select... and the file";
     ASSERT_FALSE(next.isEmpty());
     EXPECT_FALSE(next.last()) << "Next goes on without a reference";
-    ASSERT_TRUE(page->onMeasurementDropped(good)) << boxes.texts.join('\n').toStdString()
-                                                  << lines.take().join('\n').toStdString();
+    ASSERT_TRUE(page->onMeasurementDropped(good))
+        << boxes.texts.join('\n').toStdString() << lines.take().join('\n').toStdString();
     EXPECT_EQ(steps.last(), QStringLiteral("9:1"));
     EXPECT_TRUE(next.last());
     EXPECT_EQ(page->referenceFileName(), QStringLiteral("good.mxf"));
@@ -223,7 +246,8 @@ TEST_F(ReferencePageTest, RefusalsSayWhyAndResetTheStep)
         QString box;
     };
     const QList<Case> cases {
-        { folder + QStringLiteral("/missing.mxf"), QStringLiteral("Unable to open %1 file").arg(folder + "/missing.mxf") },
+        { folder + QStringLiteral("/missing.mxf"),
+            QStringLiteral("Unable to open %1 file").arg(folder + "/missing.mxf") },
         { text, QStringLiteral("Invalid measurement file") },
         { broken, QStringLiteral("Invalid measurement file") },
         { partial,
@@ -285,6 +309,85 @@ TEST_F(ReferencePageTest, ImportKeepsTheOldFileUnlessTheUserAgrees)
     boxes.texts.clear();
     page->fillReferenceComboBox();
     EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("No Reference measurements available") });
+}
+
+// The wedge measured in one condition, as the Measurement step leaves the workflow, and references
+// of one condition imported one after the other, the user slower than the chooser's two-second hush:
+// the chooser comes up once for each that differs, naming each side as it is, and not at all for
+// one that matches, also after another reference.
+TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsTheyAre)
+{
+    const QString m0 = QStringLiteral("M0 (UV Included)");
+    const QString m1 = QStringLiteral("M1 (D50)");
+    const QString m2 = QStringLiteral("M2 (UV Excluded)");
+    const auto chooser = [](const QString& measurements, const QString& reference) {
+        return QStringLiteral("Measurements: %1 / Reference: %2").arg(measurements, reference);
+    };
+    struct Case {
+        eIlluminationMode measuredIn;
+        QList<eIlluminationMode> references;
+        QStringList choosers;
+    };
+    const QList<Case> cases {
+        { eIlluminationM2, { eIlluminationM2 }, {} },
+        { eIlluminationM0, { eIlluminationM0 }, {} },
+        { eIlluminationM1, { eIlluminationM1 }, {} },
+        { eIlluminationM2, { eIlluminationM0 }, { chooser(m2, m0) } },
+        { eIlluminationM0, { eIlluminationM2 }, { chooser(m0, m2) } },
+        { eIlluminationM1, { eIlluminationM2 }, { chooser(m1, m2) } },
+        // The wedge's own M2 file after a reference in M0.
+        { eIlluminationM2, { eIlluminationM0, eIlluminationM2 }, { chooser(m2, m0) } },
+        { eIlluminationM0, { eIlluminationM2, eIlluminationM1 }, { chooser(m0, m2), chooser(m0, m1) } },
+    };
+    const QMap<int, QString>& names
+        = IlluminationConditionNames::getInstance().names(IlluminationConditionNames::ShortNames);
+    for (const Case& c : cases) {
+        QStringList referenceNames;
+        for (eIlluminationMode r : c.references)
+            referenceNames << names.value(r);
+        SCOPED_TRACE(QStringLiteral("measured %1, references %2")
+                         .arg(names.value(c.measuredIn), referenceNames.join(QStringLiteral(", ")))
+                         .toStdString());
+        // Each case in a workflow of its own, as a new start.
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterQA));
+        WorkFlow* workflow = WorkFlow::getInstance();
+        // The wedge is chosen before it is measured.
+        model = std::make_unique<ReferenceQASettingsModel>(&wrapper, &shared, &info);
+        model->setControlWedgeType(1, false);
+        QList<ZVCT::Patch> wedge = ReferenceQASettingsModel::wedgePatches(1);
+        for (int i = 0; i < wedge.size(); ++i)
+            wedge[i].addMeasuredColor(
+                c.measuredIn, new ZVCT::LabColorValue(21 + i * 0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+        measured.setColorSpace(1);
+        measured.setPatches(wedge, QStringLiteral("All"));
+        measured.setSelectedMeasurementCondition(c.measuredIn);
+        // What the finished Measurement step tells the workflow and the analysis.
+        workflow->removeMeasurementCondition(0);
+        workflow->setMeasurementConditionList(0, { c.measuredIn });
+        workflow->setMeasurementCondition(0, c.measuredIn);
+        analysis->setSelectedMeasurementCondition(DataSetType(2), c.measuredIn);
+        makePage();
+        boxes.texts.clear();
+        boxes.choosers.clear();
+        for (eIlluminationMode referenceIn : c.references) {
+            const QString path
+                = writeReference(QStringLiteral("wedge %1.mxf").arg(names.value(referenceIn)), 0, referenceIn);
+            EXPECT_TRUE(page->onMeasurementDropped(path)) << boxes.texts.join('\n').toStdString();
+            QFile::remove(path);
+            workflow->onUnblockMconditionDialog();
+            EXPECT_EQ(workflow->selectedConditions.value(0), c.measuredIn) << "the measurements keep their condition";
+            EXPECT_EQ(workflow->selectedConditions.value(1), referenceIn);
+            // The page's warning line names the same two.
+            EXPECT_EQ(workflow->mismatchWarning.isEmpty(), referenceIn == c.measuredIn);
+            if (referenceIn != c.measuredIn) {
+                EXPECT_EQ(workflow->conditionNameA, names.value(c.measuredIn));
+                EXPECT_EQ(workflow->conditionNameB, names.value(referenceIn));
+            }
+        }
+        EXPECT_EQ(boxes.choosers.join('\n').toStdString(), c.choosers.join('\n').toStdString());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+        page.reset();
+    }
 }
 
 } // namespace

@@ -959,6 +959,7 @@ TEST_F(PrinterProfilePageTest, CompareIsOfferedOnlyWithAProfileBuiltForThePagesD
     auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("..."));
+    name->setModified(true);
     boxes.texts.clear();
     green.clear();
     create->click();

@@ -284,6 +284,7 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("Press to Proof"));
+    name->setModified(true);
     QMetaObject::invokeMethod(name, "editingFinished");
     auto* create = page->findChild<QPushButton*>(QStringLiteral("createProfileButton"));
     ASSERT_NE(create, nullptr);
