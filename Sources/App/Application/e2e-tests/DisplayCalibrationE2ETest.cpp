@@ -641,19 +641,23 @@ Profile openProfile(const QByteArray& bytes)
 }
 
 // The boxes of a later start, but the information box the Settings step shows over measured data
-// (each time it is shown) and the question that replaces the earlier run's profile, asked once.
-QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
+// (each time it is shown). A reopened workflow's profile gets a name of its own, as a new run's:
+// nothing asks to replace the earlier run's.
+QStringList otherBoxes(const ProbeRun& run)
 {
     const QString measured = QStringLiteral(
         "question=Any changes made to the display settings will result in invalidating the measurements.");
-    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwrite?")
-                                  .arg(QFileInfo(profilePath).fileName());
     QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
     EXPECT_TRUE(boxes.contains(measured)) << run.all;
-    EXPECT_EQ(boxes.count(overwrite), 1) << run.all;
     boxes.removeAll(measured);
-    boxes.removeOne(overwrite);
     return boxes;
+}
+
+// The name a reopened workflow proposes beside the earlier run's profile: numbered past it.
+QString numberedPast(const QString& profilePath)
+{
+    const QFileInfo info(profilePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(" 2.") + info.suffix());
 }
 
 // What a road's reopened workflow shows: the Settings step's title, the workflow's title and the
@@ -1026,16 +1030,17 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
-    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
-    EXPECT_EQ(value(run.report, QStringLiteral("profile.path")), first.profilePath) << run.all;
+    EXPECT_EQ(otherBoxes(run), QStringList());
+    const QString remade = numberedPast(first.profilePath);
+    EXPECT_EQ(value(run.report, QStringLiteral("profile.path")), remade) << run.all;
 
     // The same calibration and the same description of the display, tag for tag.
     const Profile before = openProfile(first.profile);
-    Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
+    Profile again(cmsOpenProfileFromFile(QFile::encodeName(remade).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(before && again);
     expectTheSameDisplay(before.get(), again.get());
     EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(first.profilePath).toUtf8()));
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(remade).toUtf8()));
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }
 
@@ -1054,16 +1059,16 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 
     // The user is told, the step stays to do, and no creation date is stored.
     const QString path = value(run.report, QStringLiteral("profile.path"));
-    EXPECT_EQ(path, first.profilePath) << run.all;
-    EXPECT_EQ(otherBoxes(run, first.profilePath),
+    EXPECT_EQ(path, numberedPast(first.profilePath)) << run.all;
+    EXPECT_EQ(otherBoxes(run),
         QStringList { QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76")
                           .arg(path) })
         << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
     EXPECT_EQ(createdDates(first.home.path()), datesBefore);
-    // Quitting loads the display's profile from before the build again (the file the new one was
-    // saved over: the same name); this daemon refuses every profile added to the device, that one
-    // too, and the line says so with result 0. The ramps stay the earlier run's.
+    // Quitting loads the display's profile from before the build again (the earlier run's); this
+    // daemon refuses every profile added to the device, that one too, and the line says so with
+    // result 0. The ramps stay the earlier run's.
     EXPECT_TRUE(run.displayLog.contains(
         QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(first.profilePath).toUtf8()))
         << run.displayLog.right(3000).toStdString();
@@ -1083,13 +1088,17 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
-    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
-    const QStringList made = madeProfiles(first.home.path());
-    ASSERT_EQ(made, QStringList { first.profilePath });
+    EXPECT_EQ(otherBoxes(run), QStringList());
+    const QString remade = numberedPast(first.profilePath);
+    QStringList made = madeProfiles(first.home.path());
+    QStringList both { first.profilePath, remade };
+    made.sort();
+    both.sort();
+    ASSERT_EQ(made, both);
     EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installed profile %1 on display 0; colord is not running").arg(first.profilePath).toUtf8()))
+        QStringLiteral("Installed profile %1 on display 0; colord is not running").arg(remade).toUtf8()))
         << run.displayLog.right(3000).toStdString();
-    Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
+    Profile again(cmsOpenProfileFromFile(QFile::encodeName(remade).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(again);
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }
@@ -1241,10 +1250,11 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
             { QStringLiteral("60-projector-reopened-settings"), QStringLiteral("61-projector-reopened-measurement"),
                 QStringLiteral("62-projector-reopened-icc-results") } });
     EXPECT_TRUE(again.report.contains(QStringLiteral("green=20:1"))) << again.all;
-    EXPECT_EQ(otherBoxes(again, profilePath), QStringList());
-    EXPECT_EQ(value(again.report, QStringLiteral("profile.path")), profilePath) << again.all;
+    EXPECT_EQ(otherBoxes(again), QStringList());
+    EXPECT_EQ(value(again.report, QStringLiteral("profile.path")), numberedPast(profilePath)) << again.all;
     const Profile before = openProfile(bytes);
-    Profile remade(cmsOpenProfileFromFile(QFile::encodeName(profilePath).constData(), "r"), cmsCloseProfile);
+    Profile remade(
+        cmsOpenProfileFromFile(QFile::encodeName(numberedPast(profilePath)).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(before && remade);
     expectTheSameDisplay(before.get(), remade.get());
     EXPECT_EQ(metaValue(remade.get(), L"ProjectorProfile"), QStringLiteral("True"));
