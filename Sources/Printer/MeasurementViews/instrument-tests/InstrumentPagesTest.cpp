@@ -1796,6 +1796,29 @@ void layOutReaderChart(TestChartInfo& chart, int pages, const QString& title)
     chart.setPatches(patches, QStringLiteral("All"));
 }
 
+// "My Chart" of three sheets saved in the chart folder, and its sheets as the page lays the saved
+// file out.
+struct SavedReaderChart {
+    void save()
+    {
+        const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
+        path = folder + QStringLiteral("/My Chart.txf");
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
+        }
+        ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(path)));
+        printedModel.updatePatchLocations();
+    }
+    TestChartInfo saved;
+    QString path;
+    TestChartInfo printed;
+    MeasurementModel printedModel { nullptr, &printed };
+};
+
 class ReaderPage : public SheetraMeasurementView {
 public:
     using SheetraMeasurementView::SheetraMeasurementView;
@@ -1817,21 +1840,11 @@ public:
 // asks for page 3; a barcode naming no saved chart lets the user choose the reference file.
 TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
 {
-    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    TestChartInfo saved;
-    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
-    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
-    {
-        QFile out(savedPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
-    }
-    // The sheets as the page lays the loaded chart out.
-    TestChartInfo printed;
-    MeasurementModel printedModel(nullptr, &printed);
-    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
-    printedModel.updatePatchLocations();
+    SavedReaderChart my;
+    ASSERT_NO_FATAL_FAILURE(my.save());
+    const QString& savedPath = my.path;
+    TestChartInfo& saved = my.saved;
+    TestChartInfo& printed = my.printed;
     ASSERT_EQ(printed.patches().size(), 180);
 
     layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
@@ -1915,20 +1928,11 @@ TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
 // once and the readings were gone.
 TEST_F(InstrumentPagesTest, AChartNamedByTheBarcodeOverReadingsAsksFirst)
 {
-    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    TestChartInfo saved;
-    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
-    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
-    {
-        QFile out(savedPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
-    }
-    TestChartInfo printed;
-    MeasurementModel printedModel(nullptr, &printed);
-    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
-    printedModel.updatePatchLocations();
+    SavedReaderChart my;
+    ASSERT_NO_FATAL_FAILURE(my.save());
+    const QString& savedPath = my.path;
+    TestChartInfo& saved = my.saved;
+    TestChartInfo& printed = my.printed;
 
     auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/pages/sheetra-asks"));
     ASSERT_NE(reader, nullptr);
