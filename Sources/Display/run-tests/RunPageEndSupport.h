@@ -1,5 +1,5 @@
-// What the tests of a run page's end share: Qt and the instruments run until a condition holds,
-// the measure commands an instrument received, and the wait past the page's own measure delay.
+// What the tests of the run pages share over an instrument: Qt and the instruments run until a
+// condition holds, the measure commands it received, and the wait past a page's own measure delay.
 #ifndef VELQUOR_RUNPAGEENDSUPPORT_H
 #define VELQUOR_RUNPAGEENDSUPPORT_H
 
