@@ -394,6 +394,20 @@ protected:
         ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
     }
 
+    // Page 1 started on the table and read until the table's step is `until` or 1 (nothing more to
+    // read).
+    template <typename Page>
+    void readTableSheet(Page& page, Instruments::SimulatedRailvo& table, InstrumentClient& client, int until)
+    {
+        startTableSheet(page, table, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        pumpUntil([&] {
+            QApplication::processEvents();
+            client.tick();
+            return railvo().currentStep() == until || railvo().currentStep() == 1;
+        });
+    }
+
     LogLines lines;
     ScriptedPrompts prompts;
     LogStream* log = nullptr;
@@ -1425,13 +1439,7 @@ TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBac
 
     AnswersDueAtOnce together;
     prompts.texts.clear();
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
     client.tick();
     settle();
 
@@ -1443,13 +1451,7 @@ TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBac
 
     // The chart's own sheet on the table: read whole.
     table->useScene(printedScene(chart, "shortsheet"));
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 107));
     settle();
     EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
     page.hide();
@@ -1625,13 +1627,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     // The table reads the sheet's rows as its scan starts: the first four as they should be, the
     // fifth's readings naming no condition the page knows.
     table->misnameIlluminationAfter(4 * chart.columnsOnPage(1), "M9");
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
     client.tick();
     settle();
     table->misnameIlluminationAfter(-1);
@@ -1645,13 +1641,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     picture(page, "measure-railvo-row-not-read.png");
 
     // The page measures the sheet again, read whole now; page 2 keeps what it held.
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 107));
     settle();
     EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
     EXPECT_EQ(page2Readings(), page2Before);
