@@ -3,7 +3,6 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,28 +14,17 @@
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "PreCalBrightnessModel.h"
+#include "RunPageEndSupport.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
 #include "ZevrinDevice/ZVBase.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVMeasurementBuilder.h"
 
 namespace {
 
 using namespace ControllerTesting;
 
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
-}
+using RunPageEnd::runUntil;
 
 // An emissive reading without any colour, as a failing instrument might deliver it.
 ZevrinDevice::Measurement emptyReading()

@@ -3,7 +3,6 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,26 +13,15 @@
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "PreCalConstrastModel.h"
+#include "RunPageEndSupport.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 
 namespace {
 
 using namespace ControllerTesting;
 
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
-}
+using RunPageEnd::runUntil;
 
 ZVCT::MeasuredColorValue luminance(double Y)
 {

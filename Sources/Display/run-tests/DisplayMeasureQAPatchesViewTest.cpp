@@ -3,7 +3,6 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,26 +16,15 @@
 #include "DisplayQAReferenceInfo.h"
 #include "LogFileWatch.h"
 #include "RgbColorValue.h"
+#include "RunPageEndSupport.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 
 namespace {
 
 using namespace ControllerTesting;
 
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
-}
+using RunPageEnd::runUntil;
 
 QString writeDisplayProfile(const QString& folder)
 {

@@ -3,7 +3,6 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,14 +22,15 @@
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "RgbColorValue.h"
+#include "RunPageEndSupport.h"
 #include "ScreenPatchesPainter.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 
 namespace {
 
 using namespace ControllerTesting;
+using RunPageEnd::runUntil;
 
 ZVCT::Patch labPatch(double L, double a, double b)
 {
@@ -38,20 +38,6 @@ ZVCT::Patch labPatch(double L, double a, double b)
     patch.addTargetColor(
         new ZVCT::LabColorValue(L, a, b, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
     return patch;
-}
-
-// Qt's timers and the instruments' replies both, until the condition holds.
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
 }
 
 // The boxes the page raises, answered Ok.
@@ -119,13 +105,7 @@ protected:
     }
 
     // The measure commands the hanging instrument received.
-    int measuresSent() const
-    {
-        int sent = 0;
-        for (const std::string& command : describe(hung->receivedCommands()))
-            sent += command == "Measure" ? 1 : 0;
-        return sent;
-    }
+    int measuresSent() const { return RunPageEnd::measuresSent(*hung); }
 
     void saveArtifact(const QString& name)
     {
@@ -330,17 +310,7 @@ TEST_F(DisplayMeasureTestPatchesViewTest, NoMeasureCommandGoesOutAfterThePageEnd
         EXPECT_EQ(done, std::vector<bool>({ false }));
         EXPECT_EQ(DisplayRunEnd::take(false), eRunEnd::Cancelled);
         const int sent = measuresSent();
-        // A timer as long as the page's, started after the end, runs out after the page's would
-        // have; the reading on its way comes in meanwhile.
-        bool waited = false;
-        QTimer::singleShot(page->measureTimer()->interval(), [&waited] { waited = true; });
-        ASSERT_TRUE(runUntil(
-            [&] {
-                return waited
-                    && (!c.readingOnItsWay
-                        || display.contains(QStringLiteral("A reading that came after its page ended is not used.")));
-            },
-            60000))
+        ASSERT_TRUE(RunPageEnd::waitPastTheEnd(*page->measureTimer(), c.readingOnItsWay, display, 60000))
             << display.added().toStdString();
         EXPECT_EQ(measuresSent(), sent) << "a measure command after the run's end";
         EXPECT_FALSE(page->isVisible());

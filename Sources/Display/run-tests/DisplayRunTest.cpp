@@ -4,7 +4,6 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -84,6 +83,7 @@
 #include "PrinterQAInfo.h"
 #include "QualityIndicator.h"
 #include "RgbColorValue.h"
+#include "RunPageEndSupport.h"
 #include "XYZColorValue.h"
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
@@ -93,7 +93,6 @@
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "XvfbServer.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DisplayQAMeasurementForm.h"
 
@@ -101,19 +100,7 @@ namespace {
 
 using namespace ControllerTesting;
 
-// Qt's timers and the instruments' replies both, until the condition holds.
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
-}
+using RunPageEnd::runUntil;
 
 class SoftwareCalibrationEdition : public OrdvaneCustomization {
 public:

@@ -3,7 +3,6 @@
 // the end, the reading that comes then is not used, and the page tells the run nothing more.
 #include "InstrumentControllerTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,28 +30,15 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "PreCalBrightnessModel.h"
 #include "PreCalConstrastModel.h"
+#include "RunPageEndSupport.h"
 #include "ScreenPatchesPainter.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 
 namespace {
 
 using namespace ControllerTesting;
-
-// Qt's timers and the instrument's replies both, until the condition holds.
-bool runUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
-        if (done())
-            return true;
-    }
-    return false;
-}
+using RunPageEnd::runUntil;
 
 // Each row's page and listener go before the next row's.
 struct Listening {
@@ -206,13 +192,7 @@ protected:
         ControllerTest::TearDown();
     }
 
-    int measuresSent() const
-    {
-        int sent = 0;
-        for (const std::string& command : describe(sim->receivedCommands()))
-            sent += command == "Measure" ? 1 : 0;
-        return sent;
-    }
+    int measuresSent() const { return RunPageEnd::measuresSent(*sim); }
 
     DisplayProfileOptionsInfo* options = nullptr;
     SimulatedInstrument* sim = nullptr;
@@ -299,17 +279,7 @@ TEST_F(RunPageEndTest, NoMeasureCommandGoesOutAfterThePageEnds)
         EXPECT_FALSE(page.isVisible());
         EXPECT_EQ(actions, std::vector<int>({ int(ePageActionPrevious) }));
         const int sent = measuresSent();
-        // A timer as long as the page's, started after the end, runs out after the page's would
-        // have; the reading on its way comes in meanwhile.
-        bool waited = false;
-        QTimer::singleShot(page.measureTimer()->interval(), [&waited] { waited = true; });
-        EXPECT_TRUE(runUntil(
-            [&] {
-                return waited
-                    && (!c.readingOnItsWay
-                        || display.contains(QStringLiteral("A reading that came after its page ended is not used.")));
-            },
-            30000))
+        EXPECT_TRUE(RunPageEnd::waitPastTheEnd(*page.measureTimer(), c.readingOnItsWay, display, 30000))
             << display.added().toStdString();
         EXPECT_EQ(measuresSent(), sent) << "a measure command after the run's end";
         EXPECT_FALSE(page.isVisible());

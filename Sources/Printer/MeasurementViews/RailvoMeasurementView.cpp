@@ -1138,13 +1138,7 @@ bool RailvoMeasurementView::storeRow(std::vector<RowReading>& readings)
 
 void RailvoMeasurementView::putSheetBack()
 {
-    for (auto& [patch, before] : sheetBefore) {
-        patch->clearMeasurements();
-        if (!before->isEmpty())
-            patch->setMeasuredColor(*before);
-    }
-    const bool changed = !sheetBefore.empty();
-    sheetBefore.clear();
+    const bool changed = TargetDifference::putSheetBack(sheetBefore);
     sheetStored.clear();
     if (changed && _model)
         _model->noteMeasurementDataReplaced();

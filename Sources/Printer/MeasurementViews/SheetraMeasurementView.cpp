@@ -533,14 +533,7 @@ bool SheetraMeasurementView::acceptsColours(
 
 void SheetraMeasurementView::putSheetBack()
 {
-    for (auto& [patch, before] : sheetBefore) {
-        patch->clearMeasurements();
-        if (!before->isEmpty())
-            patch->setMeasuredColor(*before);
-    }
-    const bool changed = !sheetBefore.empty();
-    sheetBefore.clear();
-    if (changed && _model)
+    if (TargetDifference::putSheetBack(sheetBefore) && _model)
         _model->noteMeasurementDataReplaced();
     onUpdateView();
 }

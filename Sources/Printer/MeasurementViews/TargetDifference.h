@@ -36,6 +36,21 @@ Verdict judgeRow(const QVector<Reading>& readings, int count, const QList<ZVCT::
 // The question on a sheet judged far: true when the user goes on with it (OK).
 bool userKeepsSheet();
 
+// A refused sheet leaves nothing: each patch it touched gets back what it held before (pairs of
+// patch and its earlier readings), and the pairs are emptied. True when there was any.
+template <class SheetBefore>
+bool putSheetBack(SheetBefore& sheetBefore)
+{
+    for (auto& [patch, before] : sheetBefore) {
+        patch->clearMeasurements();
+        if (!before->isEmpty())
+            patch->setMeasuredColor(*before);
+    }
+    const bool changed = !sheetBefore.empty();
+    sheetBefore.clear();
+    return changed;
+}
+
 } // namespace TargetDifference
 
 #endif

@@ -628,6 +628,30 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     }
 }
 
+// A 600 x 400 picture read whole for the view, fitted in 300 x 300 for the print, and at its size.
+void expectViewAndPrintOf600x400(const QString& path)
+{
+    QString why;
+    EXPECT_EQ(
+        OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
+        QSize(600, 400))
+        << why.toStdString();
+    KLStatus status = KL_FAILURE;
+    Image print;
+    print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
+    EXPECT_EQ(status, KL_SUCCESS);
+    if (print.handle) {
+        EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
+    }
+    Image whole;
+    status = KL_FAILURE;
+    whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+    EXPECT_EQ(status, KL_SUCCESS);
+    if (whole.handle) {
+        EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
+    }
+}
+
 // What a JPEG may legally leave out is read in every use: successive approximation that ends above
 // bit 0, AC bands never coded (their coefficients are zero), restarts, arithmetic coding; only a
 // component without its DC, or data that end early, are refused.
@@ -718,24 +742,7 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
             expectColour(thumbnail.pixel(10, 40), flat.left, 4);
             expectColour(thumbnail.pixel(110, 40), flat.right, 4);
         }
-        EXPECT_EQ(
-            OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
-            QSize(600, 400))
-            << why.toStdString();
-        KLStatus status = KL_FAILURE;
-        Image print;
-        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
-        EXPECT_EQ(status, KL_SUCCESS);
-        if (print.handle) {
-            EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
-        }
-        Image whole;
-        status = KL_FAILURE;
-        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
-        EXPECT_EQ(status, KL_SUCCESS);
-        if (whole.handle) {
-            EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
-        }
+        expectViewAndPrintOf600x400(path);
         EXPECT_EQ(err.text(), QString());
     }
 }
@@ -803,24 +810,7 @@ TEST_F(CameraPhotoTest, EveryLayoutLibjpegWritesIsReadInEveryUse)
             expectColour(thumbnail.pixel(10, 40), photo.grey ? left : photo.left, tolerance);
             expectColour(thumbnail.pixel(110, 40), photo.grey ? right : photo.right, tolerance);
         }
-        EXPECT_EQ(
-            OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
-            QSize(600, 400))
-            << why.toStdString();
-        KLStatus status = KL_FAILURE;
-        Image print;
-        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
-        EXPECT_EQ(status, KL_SUCCESS);
-        if (print.handle) {
-            EXPECT_EQ(ZVKaleonImageGetWidth(print.handle), 300);
-        }
-        Image whole;
-        status = KL_FAILURE;
-        whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
-        EXPECT_EQ(status, KL_SUCCESS);
-        if (whole.handle) {
-            EXPECT_EQ(ZVKaleonImageGetWidth(whole.handle), 600);
-        }
+        expectViewAndPrintOf600x400(path);
         EXPECT_EQ(err.text(), QString());
     }
 }

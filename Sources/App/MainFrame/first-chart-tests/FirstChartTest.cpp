@@ -413,6 +413,16 @@ TEST_F(FirstChartTest, APrinterWorkflowLoadedKeepsItsProfileSettings)
     }
 }
 
+// The Test Chart step's page set through its own controls to the instrument, on A4 landscape.
+void layOutOnA4Landscape(TestChartView& page, MeasurementDevice kind)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(&page, "on_deviceTypeComboBox_activated",
+        Q_ARG(QString, allMeasurementDeviceNames().value(kind))));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&page, "on_paperFormatComboBox_activated",
+        Q_ARG(QString, paperFormatNames(page.model()->dimensionUnit() != 0).value(2))));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&page, "on__landscapeButton_clicked"));
+}
+
 // A profiling chart laid out for the scanning table on A4 landscape, RGB and CMYK, with the table
 // and the hand-held plugged, comes back from its workflow file in the layout it was saved in:
 // orientation, pages, rows and columns, through a new start.
@@ -437,12 +447,7 @@ TEST_F(FirstChartTest, AWorkflowLoadedKeepsItsChartLayout)
         pump();
         auto* page = window->findChild<TestChartView*>();
         ASSERT_NE(page, nullptr);
-        TestChartModel* model = page->model();
-        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_deviceTypeComboBox_activated",
-            Q_ARG(QString, allMeasurementDeviceNames().value(MeasurementDeviceRailvo))));
-        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_paperFormatComboBox_activated",
-            Q_ARG(QString, paperFormatNames(model->dimensionUnit() != 0).value(2))));
-        ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__landscapeButton_clicked"));
+        ASSERT_NO_FATAL_FAILURE(layOutOnA4Landscape(*page, MeasurementDeviceRailvo));
         pump();
         TestChartInfo* chart = factory.testChartInfo();
         const auto layout = [&] {
@@ -578,11 +583,7 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                 auto* page = window->findChild<TestChartView*>();
                 ASSERT_NE(page, nullptr);
                 TestChartModel* model = page->model();
-                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_deviceTypeComboBox_activated",
-                    Q_ARG(QString, allMeasurementDeviceNames().value(instrument.kind))));
-                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on_paperFormatComboBox_activated",
-                    Q_ARG(QString, paperFormatNames(model->dimensionUnit() != 0).value(2))));
-                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__landscapeButton_clicked"));
+                ASSERT_NO_FATAL_FAILURE(layOutOnA4Landscape(*page, instrument.kind));
                 pump();
                 ASSERT_EQ(model->measurementDevice(), instrument.kind);
                 ASSERT_EQ(model->paperOrientation(), 1);

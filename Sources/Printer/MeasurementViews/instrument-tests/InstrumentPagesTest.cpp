@@ -394,6 +394,20 @@ protected:
         ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
     }
 
+    // Page 1 started on the table and read until the table's step is `until` or 1 (nothing more to
+    // read).
+    template <typename Page>
+    void readTableSheet(Page& page, Instruments::SimulatedRailvo& table, InstrumentClient& client, int until)
+    {
+        startTableSheet(page, table, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        pumpUntil([&] {
+            QApplication::processEvents();
+            client.tick();
+            return railvo().currentStep() == until || railvo().currentStep() == 1;
+        });
+    }
+
     LogLines lines;
     ScriptedPrompts prompts;
     LogStream* log = nullptr;
@@ -1425,13 +1439,7 @@ TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBac
 
     AnswersDueAtOnce together;
     prompts.texts.clear();
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
     client.tick();
     settle();
 
@@ -1443,13 +1451,7 @@ TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBac
 
     // The chart's own sheet on the table: read whole.
     table->useScene(printedScene(chart, "shortsheet"));
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 107));
     settle();
     EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
     page.hide();
@@ -1625,13 +1627,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     // The table reads the sheet's rows as its scan starts: the first four as they should be, the
     // fifth's readings naming no condition the page knows.
     table->misnameIlluminationAfter(4 * chart.columnsOnPage(1), "M9");
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
     client.tick();
     settle();
     table->misnameIlluminationAfter(-1);
@@ -1645,13 +1641,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     picture(page, "measure-railvo-row-not-read.png");
 
     // The page measures the sheet again, read whole now; page 2 keeps what it held.
-    startTableSheet(page, *table, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    pumpUntil([&] {
-        QApplication::processEvents();
-        client.tick();
-        return railvo().currentStep() == 107 || railvo().currentStep() == 1;
-    });
+    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 107));
     settle();
     EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
     EXPECT_EQ(page2Readings(), page2Before);
@@ -1796,6 +1786,29 @@ void layOutReaderChart(TestChartInfo& chart, int pages, const QString& title)
     chart.setPatches(patches, QStringLiteral("All"));
 }
 
+// "My Chart" of three sheets saved in the chart folder, and its sheets as the page lays the saved
+// file out.
+struct SavedReaderChart {
+    void save()
+    {
+        const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
+        path = folder + QStringLiteral("/My Chart.txf");
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
+        }
+        ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(path)));
+        printedModel.updatePatchLocations();
+    }
+    TestChartInfo saved;
+    QString path;
+    TestChartInfo printed;
+    MeasurementModel printedModel { nullptr, &printed };
+};
+
 class ReaderPage : public SheetraMeasurementView {
 public:
     using SheetraMeasurementView::SheetraMeasurementView;
@@ -1817,21 +1830,11 @@ public:
 // asks for page 3; a barcode naming no saved chart lets the user choose the reference file.
 TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
 {
-    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    TestChartInfo saved;
-    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
-    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
-    {
-        QFile out(savedPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
-    }
-    // The sheets as the page lays the loaded chart out.
-    TestChartInfo printed;
-    MeasurementModel printedModel(nullptr, &printed);
-    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
-    printedModel.updatePatchLocations();
+    SavedReaderChart my;
+    ASSERT_NO_FATAL_FAILURE(my.save());
+    const QString& savedPath = my.path;
+    TestChartInfo& saved = my.saved;
+    TestChartInfo& printed = my.printed;
     ASSERT_EQ(printed.patches().size(), 180);
 
     layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
@@ -1915,20 +1918,11 @@ TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
 // once and the readings were gone.
 TEST_F(InstrumentPagesTest, AChartNamedByTheBarcodeOverReadingsAsksFirst)
 {
-    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    TestChartInfo saved;
-    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
-    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
-    {
-        QFile out(savedPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
-    }
-    TestChartInfo printed;
-    MeasurementModel printedModel(nullptr, &printed);
-    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
-    printedModel.updatePatchLocations();
+    SavedReaderChart my;
+    ASSERT_NO_FATAL_FAILURE(my.save());
+    const QString& savedPath = my.path;
+    TestChartInfo& saved = my.saved;
+    TestChartInfo& printed = my.printed;
 
     auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/pages/sheetra-asks"));
     ASSERT_NE(reader, nullptr);

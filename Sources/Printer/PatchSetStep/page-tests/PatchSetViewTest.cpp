@@ -32,6 +32,7 @@
 #include "LabColorValue.h"
 #include "LockLabel.h"
 #include "MeasurementModel.h"
+#include "OversizedPatchFiles.h"
 #include "PatchSetForm.h"
 #include "PatchSetModel.h"
 #include "PatchSetView.h"
@@ -501,21 +502,14 @@ TEST_F(PatchSetViewTest, APatchSetBeyondTheLargestChartIsRefusedWithItsReason)
 {
     start(6, 1, 120);
     const int past = kZVCxf3LargestChartPatches + 1;
-    QByteArray rows, objects;
+    QByteArray objects;
     for (int i = 0; i < past; ++i) {
-        rows += QByteArray::number(i + 1) + "\tA1\t0\t0\t0\t0\t50\t0\t0\n";
         objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
             + "\"><DeviceColorValues><ColorCMYK><Cyan>10</Cyan><Magenta>0</Magenta><Yellow>0</Yellow>"
               "<Black>0</Black></ColorCMYK></DeviceColorValues></Object>";
     }
-    const QByteArray sets = "LGOROWLENGTH\t2\nCREATED\t\"12/22/2026\"\nINSTRUMENTATION\t\"Spectrel 2\"\n"
-                            "MEASUREMENT_SOURCE\t\"Illumination=D50\tObserverAngle=2\tWhiteBase=Abs\tFilter=UVcut\"\n"
-                            "NUMBER_OF_FIELDS\t9\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\t"
-                            "CMYK_K\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t"
-        + QByteArray::number(past) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
-    const QByteArray colours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
-                               "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>"
-        + objects + "</ObjectCollection></Resources></CxF>";
+    const QByteArray sets = OversizedPatchFiles::cgatsSets(past);
+    const QByteArray colours = OversizedPatchFiles::cxfColours(objects);
     QTemporaryDir folder;
     for (const auto& file :
         { qMakePair(QStringLiteral("sets.txt"), sets), qMakePair(QStringLiteral("colours.cxf"), colours) }) {

@@ -17,6 +17,7 @@
 #include "Kaleon/KLCxf3.h"
 #include "KaleonSDKWrapper.h"
 #include "LockLabel.h"
+#include "OversizedPatchFiles.h"
 #include "PatchSetEditorModel.h"
 #include "PatchSetEditorTestSupport.h"
 #include "PatchSetEditorView.h"
@@ -330,26 +331,18 @@ TEST_F(PatchSetEditorViewTest, APatchSetFileBeyondTheLargestChartIsRefusedWithIt
 {
     model.patches() = devicePatches(3, 0);
     const int past = kZVCxf3LargestChartPatches + 1;
-    QByteArray rows, xml, cgats, objects;
+    QByteArray rows, xml, objects;
     for (int i = 0; i < past; ++i) {
         rows += "10\t20\t30\n";
         objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
             + "\"><DeviceColorValues><ColorRGB><R>10</R><G>20</G><B>30</B></ColorRGB></DeviceColorValues></Object>";
         xml += "<patchSpec deviceValues=\"0 0 0 0\"/>";
-        cgats += QByteArray::number(i + 1) + "\tA1\t0\t0\t0\t0\t50\t0\t0\n";
     }
     const QByteArray layout = "<?xml version=\"1.0\"?><root colorSpace=\"CMYK\"><pages><targetPage totalPatches=\""
         + QByteArray::number(past) + "\" Priority=\"Row\" Rows=\"1\" Columns=\"" + QByteArray::number(past)
         + "\" index=\"1\">" + xml + "</targetPage></pages></root>";
-    const QByteArray sets
-        = "LGOROWLENGTH\t2\nCREATED\t\"12/22/2026\"\nINSTRUMENTATION\t\"Spectrel 2\"\n"
-          "MEASUREMENT_SOURCE\t\"Illumination=D50\tObserverAngle=2\tWhiteBase=Abs\tFilter=UVcut\"\n"
-          "NUMBER_OF_FIELDS\t9\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t"
-          "LAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t"
-        + QByteArray::number(past) + "\nBEGIN_DATA\n" + cgats + "END_DATA\n";
-    const QByteArray colours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CxF "
-                               "xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Resources><ObjectCollection>"
-        + objects + "</ObjectCollection></Resources></CxF>";
+    const QByteArray sets = OversizedPatchFiles::cgatsSets(past);
+    const QByteArray colours = OversizedPatchFiles::cxfColours(objects);
     const struct {
         QString name;
         QByteArray content;
