@@ -160,13 +160,19 @@ QString CxfIO::writeRefusal(const QString& path)
 }
 
 namespace {
-thread_local QString lastRefusal;
+// Why this thread's last write failed: the engine's refusal of a document past the bounds (taken
+// once by the save's box), or the system's reason for a file that could not be written.
+struct WriteFailure {
+    QString refusal;
+    QString reason;
+};
+thread_local WriteFailure t_lastWrite;
 } // namespace
 
 QString CxfIO::takeWriteRefusal()
 {
     QString taken;
-    taken.swap(lastRefusal);
+    taken.swap(t_lastWrite.refusal);
     return taken;
 }
 
@@ -181,7 +187,7 @@ const char* CxfIO::engineText(KLStatus* result)
     const char* characters = nullptr;
     const char* unused = nullptr;
     KLStatus status = KL_FAILURE;
-    lastRefusal.clear();
+    t_lastWrite.refusal.clear();
     const bool written = ZVCxf3WriteStream(stream, &characters, &unused, &status);
     if (result)
         *result = status;
@@ -194,23 +200,19 @@ const char* CxfIO::engineText(KLStatus* result)
     return nullptr;
 }
 
-namespace {
-thread_local QString t_lastWriteFailure;
-} // namespace
-
 QString CxfIO::lastWriteFailure()
 {
-    return t_lastWriteFailure;
+    return t_lastWrite.reason;
 }
 
 void CxfIO::clearLastWriteFailure()
 {
-    t_lastWriteFailure.clear();
+    t_lastWrite.reason.clear();
 }
 
 bool CxfIO::write(const QString& path)
 {
-    t_lastWriteFailure.clear();
+    t_lastWrite.reason.clear();
     if (!stream) {
         logError(
             VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1\nerror: %2").arg(path).arg(0));
@@ -223,9 +225,9 @@ bool CxfIO::write(const QString& path)
     const char* text = engineText(&status);
     const qint64 size = text ? qint64(std::strlen(text)) : 0;
     if (status == KL_OUT_OF_RANGE) {
-        lastRefusal = writeRefusal(path);
-        mainLog()->error(VELQUOR_LOCATION, lastRefusal);
-        logError(VELQUOR_LOCATION, lastRefusal);
+        t_lastWrite.refusal = writeRefusal(path);
+        mainLog()->error(VELQUOR_LOCATION, t_lastWrite.refusal);
+        logError(VELQUOR_LOCATION, t_lastWrite.refusal);
         return false;
     }
     if (size == 0) {
@@ -234,13 +236,13 @@ bool CxfIO::write(const QString& path)
     }
     filesave::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(file)) {
-        t_lastWriteFailure = file.errorString();
+        t_lastWrite.reason = file.errorString();
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
     // A failed write leaves the file unsaved with the system's reason, which commit keeps.
     if (file.write(text, size) != size || !file.commit()) {
-        t_lastWriteFailure = file.errorString();
+        t_lastWrite.reason = file.errorString();
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file write failed.\nfile: %1").arg(path));
         return false;
     }
