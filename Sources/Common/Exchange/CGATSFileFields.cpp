@@ -7,6 +7,7 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSRowFields.h"
+#include "LargestChart.h"
 #include "ColorValue.h"
 #include "MainLog.h"
 #include "Patch.h"
@@ -504,7 +505,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
     locationsValid = true;
     QString line;
     for (int i = 0; i < header.numberOfSets; ++i) {
-        if (i == kMaxSets) {
+        if (!LargestChart::holds(i + 1)) {
             tooManySets = true;
             mainLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));

@@ -470,8 +470,11 @@ void PatchSetEditorView::refillRows()
 {
     disconnectTable();
     const QList<ZVCT::Patch>& patches = m_model->patches();
+    // The rows are made in one step: each insertRow lays out every swatch made before it again,
+    // which held the page some 25 s for a chart of 8,000 patches.
+    tableWidget->setRowCount(patches.size());
     for (int i = 0; i < patches.size(); ++i)
-        insertPatchRow(i, patches.at(i));
+        fillPatchRow(i, patches.at(i));
     connectTable();
     setRowHeaderWidth(patches.size());
 }
@@ -819,7 +822,9 @@ void PatchSetEditorView::onSaveButtonPressed(eWorkflowStep step)
         _titleLabel->setText(QFileInfo(QDir::toNativeSeparators(path)).completeBaseName());
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     } else {
-        PromptService::information(QApplication::activeWindow(), tr("Error"), tr("Unable to save patch set file."));
+        const QString refusal = m_model->saveRefusal();
+        PromptService::information(QApplication::activeWindow(), tr("Error"),
+            refusal.isEmpty() ? tr("Unable to save patch set file.") : refusal);
     }
 }
 
@@ -829,7 +834,9 @@ bool PatchSetEditorView::onPatchSetDropped(const QString& path, const QString& s
         return false;
     const bool loaded = m_model->loadPatchSetFile(path, selectedFilter);
     if (loaded) {
-        _titleLabel->setText(m_model->title());
+        // A file that names no patch set (tab-delimited text, a colour file) leaves the heading.
+        if (!m_model->title().isEmpty())
+            _titleLabel->setText(m_model->title());
         emit sgEnableSaveButton(true);
     } else {
         const QString refusal = m_model->loadRefusal();
@@ -851,9 +858,11 @@ bool PatchSetEditorView::onProfileDropped(const QString& path)
         OverrideCursor wait(Qt::WaitCursor);
         loaded = m_model->loadProfilePatchSet(path);
     }
-    if (!loaded)
-        PromptService::warning(
-            QApplication::activeWindow(), applicationName(), tr("Cannot load patch set from profile."));
+    if (!loaded) {
+        const QString refusal = m_model->loadRefusal();
+        PromptService::warning(QApplication::activeWindow(), applicationName(),
+            refusal.isEmpty() ? tr("Cannot load patch set from profile.") : refusal);
+    }
     emit sgUpdateMetaInfo(QString::number(m_model->patches().size()));
     emit sgEnableSaveButton(loaded);
     return loaded;
