@@ -1,6 +1,7 @@
 // The patch-set editor's load of the largest chart the program keeps (8,000 CMYK patches in a
 // tab-delimited file): the model's own read, and the page's whole load through its drop (the read,
-// the table filled and the page drawn). Prints both and the ratio of the page to the read.
+// the table filled and the page drawn), into an empty page and over the same chart shown. Prints
+// them and the ratio of the page to the read.
 #include <QApplication>
 #include <QFile>
 #include <QTableWidget>
@@ -37,6 +38,7 @@ QString largestChartFile()
 
 double g_readSeconds = 0;
 double g_pageSeconds = 0;
+double g_reloadSeconds = 0;
 
 double seconds(std::chrono::steady_clock::time_point start)
 {
@@ -66,9 +68,11 @@ void BM_EditorModelRead(benchmark::State& state)
 }
 BENCHMARK(BM_EditorModelRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Argument 1: the chart is loaded over the same chart already shown.
 void BM_EditorPageLoad(benchmark::State& state)
 {
     const QString path = largestChartFile();
+    const bool over = state.range(0) == 1;
     double total = 0;
     int rows = 0;
     for (auto _ : state) {
@@ -83,6 +87,10 @@ void BM_EditorPageLoad(benchmark::State& state)
         }
         QApplication::processEvents();
         auto* table = page.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        if (over) {
+            page.onPatchSetDropped(path, kFilter);
+            QApplication::processEvents();
+        }
         const auto start = std::chrono::steady_clock::now();
         page.onPatchSetDropped(path, kFilter);
         // Drawn as the user sees it.
@@ -95,10 +103,10 @@ void BM_EditorPageLoad(benchmark::State& state)
     }
     if (rows != kZVCxf3LargestChartPatches)
         state.SkipWithError("the table does not hold the chart");
-    g_pageSeconds = total / double(state.iterations());
+    (over ? g_reloadSeconds : g_pageSeconds) = total / double(state.iterations());
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_EditorPageLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorPageLoad)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -112,5 +120,8 @@ int main(int argc, char** argv)
     if (g_readSeconds > 0 && g_pageSeconds > 0)
         std::printf("patch-set editor, %d patches: model read %.3f s, page load %.3f s, ratio %.1f\n",
             kZVCxf3LargestChartPatches, g_readSeconds, g_pageSeconds, g_pageSeconds / g_readSeconds);
+    if (g_readSeconds > 0 && g_reloadSeconds > 0)
+        std::printf("patch-set editor, %d patches over as many: page load %.3f s, ratio %.1f\n",
+            kZVCxf3LargestChartPatches, g_reloadSeconds, g_reloadSeconds / g_readSeconds);
     return result;
 }

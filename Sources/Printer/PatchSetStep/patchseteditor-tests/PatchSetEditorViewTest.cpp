@@ -602,6 +602,13 @@ TEST_F(PatchSetEditorViewTest, EveryFormatKeepsTheLargestChartAndRefusesOneMore)
         for (int i = 0; i < largest; ++i)
             differing += targetOf(model.patches().at(i)) == targetOf(chart.at(i)) ? 0 : 1;
         EXPECT_EQ(differing, 0);
+        EXPECT_EQ(table->rowCount(), largest);
+        if (QLatin1String(f.name) == QLatin1String("set.pxf")) {
+            table->scrollToBottom();
+            QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+            EXPECT_TRUE(
+                view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-largest-chart.png")));
+        }
         if (f.stepReads) {
             EXPECT_EQ(stepRead(path, false), largest);
         }
