@@ -74,8 +74,8 @@ public:
     QString serializeTestChartInfoToCxf(TestChartInfo& info, int contentKind);
     // A set of more patches than the largest chart is refused before info is touched, with
     // *pastLargestChart set.
-    bool deSerializePatchSetFromCxf(const QString& text, TestChartInfo& info, int workflowType, int fileKind,
-        bool* pastLargestChart = nullptr);
+    bool deSerializePatchSetFromCxf(
+        const QString& text, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart = nullptr);
 
     // Printer workflow and profile parameters.
     QString serializePrinterWorkflowToCxf(TestChartInfo& chart, OBCInfo& obcInfo, ProfileSettingsInfo& settings,
@@ -182,8 +182,8 @@ public:
         ZVColorRef* colors, unsigned long count, const QString& profilePath, QList<ZVCT::Patch>& patches);
     // A library of more colours than the largest chart is refused before any is converted, with its
     // sentence in *refusal.
-    bool colorsToDeviceFromCxfFile(const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches,
-        QString* refusal = nullptr);
+    bool colorsToDeviceFromCxfFile(
+        const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches, QString* refusal = nullptr);
     static bool containsColorSpace(const ZVColorSpace* spaces, unsigned long count, ZVColorSpace space);
 
     // The CxF3 text embedded in a profile; empty when there is none.

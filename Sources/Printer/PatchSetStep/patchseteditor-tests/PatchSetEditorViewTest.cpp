@@ -514,7 +514,8 @@ TEST_F(PatchSetEditorViewTest, ALoadLeavesTheHeadingOrNamesThePatchSet)
         QByteArray content;
         QString filter;
     } cases[] = {
-        { QStringLiteral("rows.txt"), "10\t20\t30\n40\t50\t60\n", QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") },
+        { QStringLiteral("rows.txt"), "10\t20\t30\n40\t50\t60\n",
+            QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") },
         { QStringLiteral("colours.cxf"), colours, QStringLiteral("Cxf files (*.cxf)") },
     };
     for (const auto& c : cases) {
@@ -527,8 +528,8 @@ TEST_F(PatchSetEditorViewTest, ALoadLeavesTheHeadingOrNamesThePatchSet)
     EXPECT_TRUE(view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-after-load.png")));
     TestChartInfo chart;
     fillChart(chart, 2, 0);
-    ASSERT_TRUE(view.onPatchSetDropped(files.write(QStringLiteral("Press.pxf"),
-        CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1).toUtf8())));
+    ASSERT_TRUE(view.onPatchSetDropped(files.write(
+        QStringLiteral("Press.pxf"), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1).toUtf8())));
     EXPECT_EQ(heading->text(), QStringLiteral("Press"));
     EXPECT_TRUE(prompts.boxes.isEmpty());
 }
@@ -606,8 +607,8 @@ TEST_F(PatchSetEditorViewTest, EveryFormatKeepsTheLargestChartAndRefusesOneMore)
         if (QLatin1String(f.name) == QLatin1String("set.pxf")) {
             table->scrollToBottom();
             QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
-            EXPECT_TRUE(
-                view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-largest-chart.png")));
+            EXPECT_TRUE(view.grab().save(
+                QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-largest-chart.png")));
         }
         if (f.stepReads) {
             EXPECT_EQ(stepRead(path, false), largest);
