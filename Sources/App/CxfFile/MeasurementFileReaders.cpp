@@ -104,7 +104,7 @@ MeasurementModelServices measurementModelServices()
                   return false;
               }
           };
-    s.readCGATS = [](const QString& path, TestChartInfo& chart, int& headerColorSpace) {
+    s.readCGATS = [](const QString& path, TestChartInfo& chart, int& headerColorSpace, QString& refusal) {
         CGATSOptionsInfo options;
         std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
         if (!reader)
@@ -112,6 +112,7 @@ MeasurementModelServices measurementModelServices()
         CGATSHeaderInfo header;
         const int result = reader->read(path, chart, &header);
         headerColorSpace = header.colorSpaceIndex;
+        refusal = reader->refusal(path);
         return result;
     };
     s.makeCGATSTempCopy = [](const QString& path) { return CGATSFile::makeTempCopy(path); };

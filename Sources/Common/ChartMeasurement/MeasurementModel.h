@@ -72,9 +72,10 @@ struct MeasurementModelServices {
     // Writes the model's chart as a CxF 1.1 file (full: targets and measurements).
     std::function<bool(MeasurementModel& model, const QString& path, bool full, const QMap<QString, QString>& header)>
         saveMeasurementFile;
-    // CGATS: the read status of the reader (5 when no reader opens the file) and the header's
-    // colour space; a copy without CR line endings (empty on failure) in a private folder.
-    std::function<int(const QString& path, TestChartInfo& chart, int& headerColorSpace)> readCGATS;
+    // CGATS: the read status of the reader (5 when no reader opens the file), the header's colour
+    // space and the reader's sentence for a refused file (else empty); a copy without CR line
+    // endings (empty on failure) in a private folder.
+    std::function<int(const QString& path, TestChartInfo& chart, int& headerColorSpace, QString& refusal)> readCGATS;
     std::function<QString(const QString& path)> makeCGATSTempCopy;
     // 0 written, 1 no writer for the options, 2 the write failed. The options (defaults when
     // null) are set to the mode.
@@ -160,6 +161,8 @@ public:
     bool averageMeasurementFiles(const QStringList& files, QString& error);
     // 0 loaded, 1 cancelled, 2 or 3 read error, 5 the file does not open.
     int loadCGATSFile(const QString& path);
+    // The reader's sentence for the file the last loadCGATSFile refused; else empty.
+    const QString& cgatsRefusal() const { return m_cgatsRefusal; }
     static bool askSwitchWorkflow(const QString& documentName);
     // The test chart file of a scanned barcode in the workflow's charts folder; empty when none.
     static QFileInfo findTestChartForBarcode(const QString& name);
@@ -262,6 +265,7 @@ private:
 
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;
+    QString m_cgatsRefusal;
     QList<ZVCT::Patch>* m_noPatches = nullptr;
     ChartGeometry m_geometry;
     bool m_barcodeEnabled = false;

@@ -353,6 +353,7 @@ void removeTempCopy(const QString& copy)
 
 int MeasurementModel::loadCGATSFile(const QString& path)
 {
+    m_cgatsRefusal.clear();
     return loadCGATSFile(path, false);
 }
 
@@ -366,7 +367,11 @@ int MeasurementModel::loadCGATSFile(const QString& path, bool fromCopy)
         return 5;
     }
     int headerColorSpace = -1;
-    const int result = s.readCGATS(path, *m_chart, headerColorSpace);
+    QString refusal;
+    const int result = s.readCGATS(path, *m_chart, headerColorSpace, refusal);
+    // A copy's refusal names the file the user chose.
+    if (!refusal.isEmpty() && m_cgatsRefusal.isEmpty())
+        m_cgatsRefusal = refusal;
     switch (result) {
     case 0:
         log()->info(QStringLiteral("loaded cgats file: %1").arg(path));

@@ -8,6 +8,7 @@
 #include "CGATSOptionsInfo.h"
 #include "CGATSRowFields.h"
 #include "ColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "Patch.h"
 #include "PrinterOptionTables.h"
@@ -504,7 +505,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
     locationsValid = true;
     QString line;
     for (int i = 0; i < header.numberOfSets; ++i) {
-        if (i == kMaxSets) {
+        if (!LargestChart::holds(i + 1)) {
             tooManySets = true;
             mainLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));

@@ -105,7 +105,7 @@ bool CGATSFile::setCount(const QString& keyword, int& count)
         return true;
     bool number = false;
     const qlonglong value = splitAtWhiteSpace(*keywordLine(keyword)).value(1).toLongLong(&number, 10);
-    tooManySets = number && value > kMaxSets;
+    tooManySets = number && !LargestChart::holds(value);
     return false;
 }
 

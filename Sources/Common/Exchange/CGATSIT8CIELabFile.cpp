@@ -7,6 +7,7 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSRowFields.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OverrideCursor.h"
@@ -189,7 +190,7 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
             stream.seek(0);
             return false;
         }
-        if (i == kMaxSets) {
+        if (!LargestChart::holds(i + 1)) {
             tooManySets = true;
             mainLog()->error(
                 VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));

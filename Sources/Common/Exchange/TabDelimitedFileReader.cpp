@@ -380,7 +380,7 @@ int TabDelimitedFileReader::loadFileFrom(
         return kNotLoaded;
     };
     for (;;) {
-        if (m_chart->patches().size() >= kMaxPatches) {
+        if (!LargestChart::holds(m_chart->patches().size() + 1)) {
             m_refusal = LargestChart::refusal(path);
             mainLog()->error(VELQUOR_LOCATION, m_refusal);
             return giveBack();

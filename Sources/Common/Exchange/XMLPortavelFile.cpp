@@ -77,7 +77,7 @@ struct PortavelXmlDocument {
                 node.name = names.value(name, name);
                 if (names.size() < 256 && !names.contains(name))
                     names.insert(name, name);
-                if (node.name == QLatin1String("patchSpec") && ++patches > XMLPortavelFile::kMaxPatches) {
+                if (node.name == QLatin1String("patchSpec") && !LargestChart::holds(++patches)) {
                     tooManyPatches = true;
                     error = QStringLiteral("XML file holds more than %1 patches").arg(XMLPortavelFile::kMaxPatches);
                     return false;

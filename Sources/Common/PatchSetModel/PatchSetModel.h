@@ -158,10 +158,16 @@ public:
     // Patch-set files. The filter is the save dialog's selected one: CxF3 for "*.pxf" and
     // "*.cxf", CGATS in the dialect the filter names.
     bool savePatchSet(const QString& path, const QString& selectedFilter);
+    // Why the last savePatchSet wrote nothing, when the user is told a reason; else empty.
+    const QString& saveRefusal() const { return m_saveRefusal; }
     bool loadPatchSetFile(const QString& path);
     // The patch set a profile was made from.
     bool loadProfilePatchSet(const QString& profilePath);
-    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title);
+    // The path names the file in a refusal (the title does when it is empty).
+    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
+    // Why the last CxF3 patch set or spot-colour library was refused, when the user is to be told;
+    // else empty.
+    const QString& loadRefusal() const { return m_loadRefusal; }
     // The targets of one colour group of a CxF3 colour file.
     bool importCxfPatches(const QString& path);
 
@@ -201,6 +207,8 @@ private:
     mutable QList<ZVCT::Patch>* m_noPatches = nullptr;
     // The last ".cxf" file imported.
     CxfFile* m_cxfReader = nullptr;
+    QString m_loadRefusal;
+    QString m_saveRefusal;
 };
 
 #endif

@@ -244,7 +244,9 @@ bool PatchSetModel::appendSpotColors(const QList<ZVCT::Patch>& patches)
 bool PatchSetModel::loadSpotColorsFromFile(const QString& path, bool notify)
 {
     QList<ZVCT::Patch> patches;
-    if (!m_chart || !serializer()->colorsToDeviceFromCxfFile(m_chart->optimizeProfile(), path, patches)) {
+    m_loadRefusal.clear();
+    if (!m_chart
+        || !serializer()->colorsToDeviceFromCxfFile(m_chart->optimizeProfile(), path, patches, &m_loadRefusal)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading patch file : %1").arg(path));
         return false;
     }

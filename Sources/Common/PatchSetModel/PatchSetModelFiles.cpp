@@ -52,12 +52,19 @@ ZVColorSpace engineColorSpaceOf(int index)
 
 bool PatchSetModel::savePatchSet(const QString& path, const QString& selectedFilter)
 {
+    m_saveRefusal.clear();
     if (path.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty patch set path"));
         return false;
     }
     if (!m_chart)
         return false;
+    // Asked before any format is written: a set past the largest chart would not open again.
+    if (!LargestChart::holds(m_chart->patches().size())) {
+        m_saveRefusal = LargestChart::saveRefusal(path, m_chart->patches().size());
+        mainLog()->error(VELQUOR_LOCATION, m_saveRefusal);
+        return false;
+    }
     m_chart->setTitleString(nativeBaseName(path));
     if (selectedFilter.contains(QLatin1String("*.pxf"), Qt::CaseInsensitive)
         || selectedFilter.contains(QLatin1String("*.cxf"), Qt::CaseInsensitive)) {
@@ -204,11 +211,15 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
         file.close();
         // Bounded and checked by the wrapper before the engine sees it.
         QString text;
-        if (serializer()->readCxfFile(path, text)
-            && loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName())) {
-            writeProtected = m_chart->writeProtected();
-            emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
-            loaded = true;
+        if (serializer()->readCxfFile(path, text)) {
+            if (loadPatchSetFromCxf(
+                    KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName(), path)) {
+                writeProtected = m_chart->writeProtected();
+                emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
+                loaded = true;
+            } else if (!m_loadRefusal.isEmpty()) {
+                WorkFlow::showCriticalMessage(m_loadRefusal);
+            }
         }
     }
     if (loaded) {
@@ -222,20 +233,30 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
 
 bool PatchSetModel::loadProfilePatchSet(const QString& profilePath)
 {
+    m_loadRefusal.clear();
     emit sgAnimateUpdate(kPatchSetStep);
     const QString text = serializer()->profileCxfData(profilePath);
     if (text.isEmpty())
         return false;
-    return loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName());
+    return loadPatchSetFromCxf(
+        KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName(), profilePath);
 }
 
-bool PatchSetModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title)
+bool PatchSetModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path)
 {
+    m_loadRefusal.clear();
     if (!m_chart)
         return false;
     const int type = WorkflowModel::getCurrentWorkflowType();
-    if (!serializer()->deSerializePatchSetFromCxf(text.text, *m_chart, type, kPatchSetStep))
+    // The reader refuses a set past the largest chart before the chart is touched.
+    bool pastLargestChart = false;
+    if (!serializer()->deSerializePatchSetFromCxf(text.text, *m_chart, type, kPatchSetStep, &pastLargestChart)) {
+        if (pastLargestChart) {
+            m_loadRefusal = LargestChart::refusal(path.isEmpty() ? title : path);
+            mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
+        }
         return false;
+    }
     updateDisplayColors(false);
     m_chart->setTitleString(title);
     if (type == kProfileOptimization) {
@@ -277,7 +298,7 @@ bool PatchSetModel::importCxfPatches(const QString& path)
     if (!m_cxfReader->getTargetColors(group, space, patches))
         return false;
     // As every patch-set reader: a chart past the largest one could not be saved and opened again.
-    if (patches.size() > LargestChart::kPatches) {
+    if (!LargestChart::holds(patches.size())) {
         const QString refusal = LargestChart::refusal(path);
         mainLog()->error(VELQUOR_LOCATION, refusal);
         WorkFlow::showCriticalMessage(refusal);

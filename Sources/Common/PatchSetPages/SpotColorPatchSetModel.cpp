@@ -90,7 +90,7 @@ bool SpotColorPatchSetModel::addSpotColors(const ZVColorVec_t& colors)
 bool SpotColorPatchSetModel::loadSpotColorsFromFile(const QString& filePath)
 {
     PatchList_t added;
-    if (!wrapper()->colorsToDeviceFromCxfFile(targetColorProfilePath(), filePath, added)) {
+    if (!wrapper()->colorsToDeviceFromCxfFile(targetColorProfilePath(), filePath, added, &m_loadRefusal)) {
         setPatchSetName(QString());
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading patch file : %1").arg(filePath));
         return false;

@@ -26,6 +26,8 @@ public:
     // The colours stay the caller's. A colour that does not convert is left out.
     bool addSpotColors(const ZVColorVec_t& colors);
     bool loadSpotColorsFromFile(const QString& filePath);
+    // Why the last loadSpotColorsFromFile refused the file, when the user is to be told; else empty.
+    const QString& loadRefusal() const { return m_loadRefusal; }
 
     TestChartInfo* chart() const { return m_chart; }
 
@@ -36,6 +38,7 @@ private:
 
     TestChartInfo* m_chart = nullptr;
     CxfWrapper* m_cxfWrapper = nullptr;
+    QString m_loadRefusal;
 };
 
 #endif

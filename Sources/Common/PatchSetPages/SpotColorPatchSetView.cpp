@@ -77,7 +77,9 @@ void SpotColorPatchSetView::loadSpotColorFile(const QString& filePath)
     }
     if (!loaded)
         PromptService::information(QApplication::activeWindow(), tr("Error"),
-            tr("Unable to extract color(s) from file %1").arg(QFileInfo(filePath).fileName()));
+            m_model->loadRefusal().isEmpty()
+                ? tr("Unable to extract color(s) from file %1").arg(QFileInfo(filePath).fileName())
+                : m_model->loadRefusal());
 }
 
 void SpotColorPatchSetView::onUpdateView()

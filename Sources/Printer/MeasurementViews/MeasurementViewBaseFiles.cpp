@@ -148,7 +148,7 @@ void MeasurementViewBase::importCGATSMeasurement(const QString& fileName)
     }
     const int result = _model->loadCGATSFile(fileName);
     if (result == 2 || result == 3) {
-        warn(tr("Invalid CGATS measurement file"));
+        warn(_model->cgatsRefusal().isEmpty() ? tr("Invalid CGATS measurement file") : _model->cgatsRefusal());
         return;
     }
     if (result != 0)

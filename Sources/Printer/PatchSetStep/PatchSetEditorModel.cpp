@@ -109,7 +109,7 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
     QString text;
     if (!cxf()->readCxfFile(path, text, &m_loadRefusal))
         return false;
-    return loadPatchSetFromCxf(KaleonString(text), baseName(path));
+    return loadPatchSetFromCxf(KaleonString(text), baseName(path), path);
 }
 
 bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
@@ -139,11 +139,18 @@ bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
     return false;
 }
 
-bool PatchSetEditorModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title)
+bool PatchSetEditorModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path)
 {
     TestChartInfo fresh;
-    if (!cxf()->deSerializePatchSetFromCxf(text.text, fresh, WorkflowModel::getCurrentWorkflowType(), kPatchSetStep))
+    bool pastLargestChart = false;
+    if (!cxf()->deSerializePatchSetFromCxf(
+            text.text, fresh, WorkflowModel::getCurrentWorkflowType(), kPatchSetStep, &pastLargestChart)) {
+        if (pastLargestChart) {
+            m_loadRefusal = LargestChart::refusal(path.isEmpty() ? title : path);
+            mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
+        }
         return false;
+    }
     replaceChart(fresh);
     updateDisplayColors();
     m_chart.setTitleString(title);
@@ -182,7 +189,7 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
     if (!file.getTargetColors(group, space, patches))
         return false;
     // As every patch-set reader: a chart past the largest one could not be saved and opened again.
-    if (patches.size() > LargestChart::kPatches) {
+    if (!LargestChart::holds(patches.size())) {
         m_loadRefusal = LargestChart::refusal(path);
         mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
         return false;
@@ -206,17 +213,26 @@ bool PatchSetEditorModel::importPortavelXml(const QString& path)
 
 bool PatchSetEditorModel::loadProfilePatchSet(const QString& profilePath)
 {
+    m_loadRefusal.clear();
     emit sgAnimateUpdate(kEditorStep);
     const QString text = cxf()->profileCxfData(profilePath);
     if (text.isEmpty())
         return false;
-    return loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName());
+    return loadPatchSetFromCxf(
+        KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName(), profilePath);
 }
 
 bool PatchSetEditorModel::savePatchSet(const QString& path, const QString& selectedFilter)
 {
+    m_saveRefusal.clear();
     if (path.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty patch set path"));
+        return false;
+    }
+    // Asked before any format is written: a set past the largest chart would not open again.
+    if (!LargestChart::holds(m_chart.patches().size())) {
+        m_saveRefusal = LargestChart::saveRefusal(path, m_chart.patches().size());
+        mainLog()->error(VELQUOR_LOCATION, m_saveRefusal);
         return false;
     }
     m_chart.setTitleString(baseName(path));

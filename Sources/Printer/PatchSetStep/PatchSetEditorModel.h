@@ -29,13 +29,17 @@ public:
 
     // The filter is the one chosen in the open dialog, empty for a dropped file.
     bool loadPatchSetFile(const QString& path, const QString& selectedFilter);
-    // Why the last loadPatchSetFile refused the file, when its reader told the user; else empty.
+    // Why the last loadPatchSetFile or loadProfilePatchSet refused the file, when its reader told
+    // the user; else empty.
     const QString& loadRefusal() const { return m_loadRefusal; }
-    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title);
+    // The path names the file in a refusal; the title does when it is empty.
+    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
     bool importCxfPatches(const QString& path);
     bool importPortavelXml(const QString& path);
     bool loadProfilePatchSet(const QString& profilePath);
     bool savePatchSet(const QString& path, const QString& selectedFilter);
+    // Why the last savePatchSet wrote nothing, when the user is told a reason; else empty.
+    const QString& saveRefusal() const { return m_saveRefusal; }
 
     // For CMYK+N only: the preview profile again and every display colour recomputed.
     void updateDisplayColors();
@@ -67,6 +71,7 @@ private:
     TestChartInfo m_chart;
     CxfWrapper* m_cxfWrapper = nullptr;
     QString m_loadRefusal;
+    QString m_saveRefusal;
 };
 
 #endif

@@ -204,7 +204,7 @@ void PatchSetView::onProfileDropped(const QString& profileName)
     if (loaded)
         emit sgWorkflowStepSetGreen(eStepPatchSet, true);
     else
-        warn(tr("Cannot load patch set from profile."));
+        warn(_model->loadRefusal().isEmpty() ? tr("Cannot load patch set from profile.") : _model->loadRefusal());
 }
 
 // --- Import and save -----------------------------------------------------------------------------
@@ -259,7 +259,7 @@ void PatchSetView::onSaveButtonPressed(eWorkflowStep step)
         saved = _model->savePatchSet(path, selectedFilter);
     }
     if (!saved) {
-        errorBox(tr("Unable to save patch set file."));
+        errorBox(_model->saveRefusal().isEmpty() ? tr("Unable to save patch set file.") : _model->saveRefusal());
         return;
     }
     _form->_patchSetLabel->setText(QFileInfo(QDir::toNativeSeparators(path)).completeBaseName());
@@ -351,7 +351,9 @@ void PatchSetView::loadSpotColorFile(const QString& path)
         loaded = _model->loadSpotColorsFromFile(path, true);
     }
     if (!loaded) {
-        errorBox(tr("Unable to extract color(s) from file %1").arg(QFileInfo(path).fileName()));
+        errorBox(_model->loadRefusal().isEmpty()
+                ? tr("Unable to extract color(s) from file %1").arg(QFileInfo(path).fileName())
+                : _model->loadRefusal());
         return;
     }
     drawPatchGroup(_form->_spotPatchView, QStringLiteral("Spot"));

@@ -1110,7 +1110,8 @@ int PrinterProfileSettingsView::loadWhitePointFromSavedMeasurement()
     if (file.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         OverrideCursor wait(Qt::WaitCursor);
         int headerColorSpace = -1;
-        if (!services.readCGATS || services.readCGATS(file, chart, headerColorSpace) != 0) {
+        QString refusal;
+        if (!services.readCGATS || services.readCGATS(file, chart, headerColorSpace, refusal) != 0) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("PrinterProfileSettingsView::loadWhitePointFromSavedMeasurement() Error opening CGATS "
                                "file: %1")

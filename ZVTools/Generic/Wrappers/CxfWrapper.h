@@ -72,7 +72,10 @@ public:
     // Test charts and patch sets: content kind 1 patch set, 2 test chart, 3 measurements; file
     // kind as TestChartInfo::fromAttributeMap takes it.
     QString serializeTestChartInfoToCxf(TestChartInfo& info, int contentKind);
-    bool deSerializePatchSetFromCxf(const QString& text, TestChartInfo& info, int workflowType, int fileKind);
+    // A set of more patches than the largest chart is refused before info is touched, with
+    // *pastLargestChart set.
+    bool deSerializePatchSetFromCxf(
+        const QString& text, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart = nullptr);
 
     // Printer workflow and profile parameters.
     QString serializePrinterWorkflowToCxf(TestChartInfo& chart, OBCInfo& obcInfo, ProfileSettingsInfo& settings,
@@ -177,7 +180,10 @@ public:
         const QVector<ZVColorRef>& colors, const QString& profilePath, QList<ZVCT::Patch>& patches);
     bool colorsToDeviceFromColorArray(
         ZVColorRef* colors, unsigned long count, const QString& profilePath, QList<ZVCT::Patch>& patches);
-    bool colorsToDeviceFromCxfFile(const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches);
+    // A library of more colours than the largest chart is refused before any is converted, with its
+    // sentence in *refusal.
+    bool colorsToDeviceFromCxfFile(
+        const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches, QString* refusal = nullptr);
     static bool containsColorSpace(const ZVColorSpace* spaces, unsigned long count, ZVColorSpace space);
 
     // The CxF3 text embedded in a profile; empty when there is none.

@@ -6,6 +6,7 @@
 #include "Kaleon/KLCxf3Records.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
+#include "LargestChart.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
 #include "PatchVec.h"
@@ -105,8 +106,11 @@ QString CxfWrapper::serializeTestChartInfoToCxf(TestChartInfo& info, int content
     return result;
 }
 
-bool CxfWrapper::deSerializePatchSetFromCxf(const QString& text, TestChartInfo& info, int workflowType, int fileKind)
+bool CxfWrapper::deSerializePatchSetFromCxf(
+    const QString& text, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart)
 {
+    if (pastLargestChart)
+        *pastLargestChart = false;
     StreamHandle stream;
     MapHandle map;
     try {
@@ -129,6 +133,14 @@ bool CxfWrapper::deSerializePatchSetFromCxf(const QString& text, TestChartInfo& 
             throw Exception(
                 QStringLiteral("%1 -> Error unmarshalling Patch Set info from Cxf. Error: %2")
                     .arg(VELQUOR_LOCATION, error ? QString::fromUtf8(ZVUniStringToUtf8(error)) : QString()));
+        if (!LargestChart::holds(qint64(count))) {
+            if (pastLargestChart)
+                *pastLargestChart = true;
+            throw Exception(QStringLiteral("%1 -> The patch set holds %2 patches, more than the largest chart of %3.")
+                                .arg(VELQUOR_LOCATION)
+                                .arg(count)
+                                .arg(LargestChart::kPatches));
+        }
         info.fromAttributeMap(KaleonUtilities::toQMap(map.get()), workflowType, fileKind);
         PatchList_t patches;
         ZVCT::PatchVec vec(patches);

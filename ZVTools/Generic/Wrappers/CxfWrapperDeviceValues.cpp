@@ -12,6 +12,7 @@
 #include "Exception.h"
 #include "Kaleon/KLProfile.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "Patch.h"
 #include "PathUtilities.h"
 #include "SpectralColorValue.h"
@@ -154,9 +155,11 @@ bool CxfWrapper::containsColorSpace(const ZVColorSpace* spaces, unsigned long co
 }
 
 bool CxfWrapper::colorsToDeviceFromCxfFile(
-    const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches)
+    const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches, QString* refusal)
 {
     StreamHandle stream;
+    if (refusal)
+        refusal->clear();
     try {
         if (!QFileInfo::exists(cxfPath))
             throw Exception(QStringLiteral("%1 -> CxF3 file not found: '%2'").arg(VELQUOR_LOCATION, cxfPath));
@@ -176,6 +179,12 @@ bool CxfWrapper::colorsToDeviceFromCxfFile(
             throw readFailure(status);
         // The names belong to the stream until it reads another document; keep them apart.
         const QVector<ZVUniStringRef> groups(names, names + count);
+        struct Chosen {
+            ZVColorRef* colors;
+            unsigned long count;
+        };
+        QVector<Chosen> chosenGroups;
+        qint64 colours = 0;
         for (ZVUniStringRef group : groups) {
             ZVColorSpace* spaces = nullptr;
             unsigned long spaceCount = 0;
@@ -196,8 +205,18 @@ bool CxfWrapper::colorsToDeviceFromCxfFile(
             ZVCxf3GetColorsByColorSpace(stream.get(), group, chosen, &colors, &colorCount, &status);
             if (status != KL_SUCCESS)
                 throw readFailure(status);
-            colorsToDeviceFromColorArray(colors, colorCount, profilePath, patches);
+            colours += qint64(colorCount);
+            chosenGroups.append({ colors, colorCount });
         }
+        // Counted over every group before any colour is converted.
+        if (!LargestChart::holds(colours)) {
+            const QString sentence = LargestChart::refusal(cxfPath);
+            if (refusal)
+                *refusal = sentence;
+            throw Exception(sentence);
+        }
+        for (const Chosen& chosen : chosenGroups)
+            colorsToDeviceFromColorArray(chosen.colors, chosen.count, profilePath, patches);
     } catch (const Exception& e) {
         mainLog()->error(VELQUOR_LOCATION,
             e.text().isEmpty() ? QStringLiteral("Error reading Measurement colors from CxF3 file.") : e.text());

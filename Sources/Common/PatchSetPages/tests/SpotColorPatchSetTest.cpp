@@ -78,7 +78,7 @@ protected:
         }
         QList<double> lightness;
         for (int i = 0; i < labCount; ++i)
-            lightness << 20.0 + 7 * i;
+            lightness << 20.0 + 7 * (i % 10);
         std::vector<ZVColorRef> labs = labColors(lightness);
         ZVUniStringRef first = ZVUniStringCreate("Brand"), second = ZVUniStringCreate("BrandLab");
         if (spectralCount > 0) {
@@ -162,6 +162,36 @@ TEST_F(SpotColorPatchSetTest, WithoutAProfileADropAddsNothingAndALibraryFails)
     EXPECT_TRUE(model.patchSetName().isNull());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(mainLog.errors().contains(QStringLiteral("Error loading patch file : %1").arg(library)));
+}
+
+// A library of the largest chart's colours is taken whole; one of a colour more is refused before any
+// is converted, with the sentence of every patch-set reader, and the spot colours stay as they were.
+TEST_F(SpotColorPatchSetTest, ALibraryPastTheLargestChartIsRefusedWithItsReason)
+{
+    SpotColorPatchSetModel model(nullptr);
+    model.setTargetColorProfilePath(displayProfilePath());
+    SpotColorPatchSetView view(&model, nullptr);
+    ASSERT_TRUE(model.loadSpotColorsFromFile(writeLibrary(QStringLiteral("first.cxf"), 1, 1)));
+    const QString largest = writeLibrary(QStringLiteral("largest.cxf"), 0, kZVCxf3LargestChartPatches);
+    const QString past = writeLibrary(QStringLiteral("past.cxf"), 1, kZVCxf3LargestChartPatches);
+
+    EXPECT_FALSE(model.loadSpotColorsFromFile(past));
+    const QString sentence = QStringLiteral(
+        "The file past.cxf is not read: it holds more than 8,000 patches, the largest chart the program keeps.");
+    EXPECT_EQ(model.loadRefusal(), sentence);
+    EXPECT_EQ(model.patches().size(), 2);
+    ChosenFile chooser;
+    FileChoiceService::setInstance(&chooser);
+    chooser.answer = past;
+    view.form()->_loadSpotBtn->click();
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_EQ(prompts.texts, QStringList { sentence });
+    EXPECT_EQ(model.patches().size(), 2);
+
+    model.clearPatches(true);
+    ASSERT_TRUE(model.loadSpotColorsFromFile(largest));
+    EXPECT_TRUE(model.loadRefusal().isEmpty());
+    EXPECT_EQ(model.patches().size(), kZVCxf3LargestChartPatches);
 }
 
 TEST_F(SpotColorPatchSetTest, ThePageTellsWhichFileGaveNoColoursAndShowsTheGridOtherwise)

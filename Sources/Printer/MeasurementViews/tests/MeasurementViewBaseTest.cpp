@@ -500,6 +500,35 @@ TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants
     EXPECT_EQ(chart.patchCount(), 8);
 }
 
+// A CGATS measurement file of the largest chart is imported whole; one of a set more is refused with
+// the sentence every patch-set reader gives, and the chart stays as it was.
+TEST_F(MeasurementViewBaseTest, ACgatsImportPastTheLargestChartSaysSo)
+{
+    for (const int count : { int(kZVCxf3LargestChartPatches), kZVCxf3LargestChartPatches + 1 }) {
+        SCOPED_TRACE(count);
+        TestChartInfo source;
+        fillChart(source, count, { eIlluminationM0 });
+        MeasurementModel writer(nullptr, &source);
+        const QString name = QStringLiteral("sets-%1").arg(count);
+        ASSERT_TRUE(writer.exportCGATS(path(name + QStringLiteral(".txt")), nullptr));
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+        fillChart(chart, 40, {});
+        files.open = path(name + QStringLiteral("_M0.txt"));
+        boxes.texts.clear();
+        view->onImportButtonPressed(eStepMeasurement);
+        if (count == kZVCxf3LargestChartPatches) {
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+            EXPECT_EQ(chart.patchCount(), count);
+        } else {
+            EXPECT_EQ(boxes.texts,
+                QStringList { QStringLiteral("The file %1_M0.txt is not read: it holds more than 8,000 patches, the "
+                                             "largest chart the program keeps.")
+                                  .arg(name) });
+            EXPECT_EQ(chart.patchCount(), 40);
+        }
+    }
+}
+
 int alerts = 0;
 void countAlert()
 {

@@ -528,6 +528,36 @@ TEST_F(PatchSetViewTest, APatchSetBeyondTheLargestChartIsRefusedWithItsReason)
     }
 }
 
+// The step's Save keeps the largest chart in a file it opens again whole, and refuses one patch more
+// before anything is written: the file saved before stays.
+TEST_F(PatchSetViewTest, TheSaveKeepsTheLargestChartAndRefusesOneMore)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("set.pxf"));
+    const QString filter = QStringLiteral("Patch set files (*.pxf)");
+    start(6, 1, kZVCxf3LargestChartPatches);
+    ASSERT_TRUE(model.savePatchSet(path, filter));
+    EXPECT_TRUE(model.saveRefusal().isEmpty());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    start(6, 1, kZVCxf3LargestChartPatches + 1);
+    EXPECT_FALSE(model.savePatchSet(path, filter));
+    EXPECT_EQ(model.saveRefusal(),
+        QStringLiteral("The file set.pxf is not saved: its 8,001 patches are more than the 8,000 of the largest chart "
+                       "the program keeps, so it could not be opened again."));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    saved.close();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("set.pxf") });
+
+    start(6, 1, 3);
+    ASSERT_TRUE(model.loadPatchSetFile(path));
+    EXPECT_EQ(chart.patches().size(), kZVCxf3LargestChartPatches);
+}
+
 TEST_F(PatchSetViewTest, ImportAndSaveUseTheFoldersAndFiltersOfTheWorkflowType)
 {
     ChosenFiles files;

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CGATSWrapper.h"
 #include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
@@ -21,6 +22,9 @@
 #include "PatchSetEditorModel.h"
 #include "PatchSetEditorTestSupport.h"
 #include "PatchSetEditorView.h"
+#include "PatchSetModel.h"
+#include "TabDelimitedFileDialog.h"
+#include "TabDelimitedInfo.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
 #include "ZVGlossyButton.h"
@@ -493,6 +497,183 @@ TEST_F(PatchSetEditorViewTest, TheExtraInkEditorStoresOnSwitchAndApplyButNotOnCa
     view.selectExtraInk(3, false);
     EXPECT_FLOAT_EQ(L->data(), 1.0f);
     EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// A file that names no patch set (tab-delimited text, a CxF3 colour file) leaves the heading as the
+// page had it; a patch-set file names it.
+TEST_F(PatchSetEditorViewTest, ALoadLeavesTheHeadingOrNamesThePatchSet)
+{
+    QLabel* heading = widget<QLabel>("_titleLabel");
+    const QString before = heading->text();
+    ASSERT_EQ(before, QStringLiteral("Patch Set Editor"));
+    const QByteArray colours = OversizedPatchFiles::cxfColours(
+        "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t1\"><DeviceColorValues><ColorRGB><R>10</R><G>20</G><B>30</B>"
+        "</ColorRGB></DeviceColorValues></Object>");
+    const struct {
+        QString name;
+        QByteArray content;
+        QString filter;
+    } cases[] = {
+        { QStringLiteral("rows.txt"), "10\t20\t30\n40\t50\t60\n",
+            QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") },
+        { QStringLiteral("colours.cxf"), colours, QStringLiteral("Cxf files (*.cxf)") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(view.onPatchSetDropped(files.write(c.name, c.content), c.filter));
+        EXPECT_FALSE(model.patches().isEmpty());
+        EXPECT_EQ(heading->text(), before);
+    }
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-after-load.png")));
+    TestChartInfo chart;
+    fillChart(chart, 2, 0);
+    ASSERT_TRUE(view.onPatchSetDropped(files.write(
+        QStringLiteral("Press.pxf"), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1).toUtf8())));
+    EXPECT_EQ(heading->text(), QStringLiteral("Press"));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// The largest chart, saved by the editor in every format, is opened whole again by the editor and
+// by the Patch Set step; one patch more is refused at the save (nothing written, the file saved
+// before kept) and, written by the formats' own writers, refused at the load by both, as is a
+// profile's patch set of as many.
+TEST_F(PatchSetEditorViewTest, EveryFormatKeepsTheLargestChartAndRefusesOneMore)
+{
+    const int largest = kZVCxf3LargestChartPatches;
+    const QString notRead = QStringLiteral(
+        "The file %1 is not read: it holds more than 8,000 patches, the largest chart the program keeps.");
+    QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, 1));
+    const QList<ZVCT::Patch> chart = devicePatches(largest, 1);
+    const QList<ZVCT::Patch> past = devicePatches(largest + 1, 1);
+
+    // The step's model on a chart of its own: the patch count it read, -1 for a refusal. Its page
+    // shows the refusal of a profile's patch set; the model shows that of a file.
+    TestChartInfo stepChart;
+    QString stepRefusal;
+    auto stepRead = [&](const QString& path, bool profile) {
+        WorkflowModel::setCurrentWorkflowType(6, 1);
+        fillChart(stepChart, 3, 1);
+        int read = -1;
+        {
+            PatchSetModel step(nullptr, nullptr, &stepChart);
+            const bool loaded = profile ? step.loadProfilePatchSet(path) : step.loadPatchSetFile(path);
+            stepRefusal = step.loadRefusal();
+            read = loaded ? stepChart.patches().size() : -1;
+        }
+        WorkflowModel::setCurrentWorkflowType(26, 1);
+        return read;
+    };
+    auto boxesSaying = [&](const QString& text) {
+        int n = 0;
+        for (const auto& box : prompts.boxes)
+            n += box.text == text ? 1 : 0;
+        return n;
+    };
+
+    const struct {
+        const char* name;
+        const char* saveFilter;
+        const char* openFilter;
+        bool stepReads;
+    } formats[] = {
+        { "set.pxf", "Patch set files (*.pxf)", "Patch sets (*.pxf )", true },
+        { "set.cxf", "Cxf files (*.cxf)", "Cxf files (*.cxf)", true },
+        { "set-cgats.txt", "Velquor CGATS(*.txt)", "CGATS files (*.txt)", true },
+        // The step takes no tab-delimited patch set: its text files are CGATS.
+        { "set-tdt.txt", "Tab Delimited Text files (TDT) (*.txt)", "Tab Delimited Text files (TDT) (*.txt)", false },
+    };
+    ChosenFiles chooser;
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString path = files.path(QLatin1String(f.name));
+        prompts.boxes.clear();
+        model.patches() = chart;
+        chooser.answer = path;
+        chooser.answerFilter = QLatin1String(f.saveFilter);
+        view.onSaveButtonPressed(eWorkflowStep(58));
+        EXPECT_TRUE(prompts.boxes.isEmpty());
+        const QByteArray saved = Files::read(path);
+        ASSERT_FALSE(saved.isEmpty());
+
+        model.patches().clear();
+        ASSERT_TRUE(view.onPatchSetDropped(path, QLatin1String(f.openFilter)));
+        ASSERT_EQ(model.patches().size(), largest);
+        int differing = 0;
+        for (int i = 0; i < largest; ++i)
+            differing += targetOf(model.patches().at(i)) == targetOf(chart.at(i)) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(table->rowCount(), largest);
+        if (QLatin1String(f.name) == QLatin1String("set.pxf")) {
+            table->scrollToBottom();
+            QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+            EXPECT_TRUE(view.grab().save(
+                QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-largest-chart.png")));
+        }
+        if (f.stepReads) {
+            EXPECT_EQ(stepRead(path, false), largest);
+        }
+
+        // One more: refused with its sentence before anything is written; the earlier file stays.
+        const QStringList before = QDir(files.path(QString())).entryList(QDir::Files | QDir::Hidden);
+        model.patches() = past;
+        view.onSaveButtonPressed(eWorkflowStep(58));
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes.last().title, QStringLiteral("Error"));
+        EXPECT_EQ(prompts.boxes.last().text,
+            QStringLiteral("The file %1 is not saved: its 8,001 patches are more than the 8,000 of the largest chart "
+                           "the program keeps, so it could not be opened again.")
+                .arg(QLatin1String(f.name)));
+        EXPECT_EQ(Files::read(path), saved);
+        EXPECT_EQ(QDir(files.path(QString())).entryList(QDir::Files | QDir::Hidden), before);
+
+        // A file of one more, written past the editor by the format's own writer.
+        const QString pastName = QStringLiteral("past-") + QLatin1String(f.name);
+        const QString pastPath = files.path(pastName);
+        TestChartInfo pastChart;
+        pastChart.setColorSpace(1);
+        pastChart.setCorePatches(past);
+        const QString suffix = QFileInfo(pastPath).suffix();
+        if (suffix != QLatin1String("txt")) {
+            files.write(pastName, CxfWrapper::getInstance()->serializeTestChartInfoToCxf(pastChart, 1).toUtf8());
+        } else if (QByteArray(f.saveFilter).contains("CGATS")) {
+            ASSERT_TRUE(CGATSWrapper().exportFile(pastPath, &pastChart, QLatin1String(f.saveFilter)));
+        } else {
+            TabDelimitedInfo info;
+            info.inkColorSpace = 1;
+            ASSERT_TRUE(TabDelimitedFileDialog(&pastChart, info).saveFile(pastPath));
+        }
+        model.patches() = devicePatches(3, 1);
+        prompts.boxes.clear();
+        EXPECT_FALSE(view.onPatchSetDropped(pastPath, QLatin1String(f.openFilter)));
+        EXPECT_EQ(boxesSaying(notRead.arg(pastName)), 1);
+        EXPECT_EQ(model.patches().size(), 3);
+        if (f.stepReads) {
+            EXPECT_EQ(stepRead(pastPath, false), -1);
+            EXPECT_EQ(boxesSaying(notRead.arg(pastName)), 2);
+            EXPECT_EQ(stepChart.patches().size(), 3);
+        }
+    }
+
+    // A profile's patch set: the largest chart is taken, one more refused by the editor and the step.
+    TestChartInfo profileChart;
+    profileChart.setColorSpace(1);
+    for (const int count : { largest, largest + 1 }) {
+        SCOPED_TRACE(count);
+        profileChart.setCorePatches(count == largest ? chart : past);
+        const QString name = QStringLiteral("profile-%1.icc").arg(count);
+        const QString profile
+            = files.profileWith(name, CxfWrapper::getInstance()->serializeTestChartInfoToCxf(profileChart, 1).toUtf8());
+        ASSERT_FALSE(profile.isEmpty());
+        model.patches() = devicePatches(3, 1);
+        prompts.boxes.clear();
+        EXPECT_EQ(model.loadProfilePatchSet(profile), count == largest);
+        EXPECT_EQ(model.patches().size(), count == largest ? largest : 3);
+        EXPECT_EQ(model.loadRefusal(), count == largest ? QString() : notRead.arg(name));
+        EXPECT_EQ(stepRead(profile, true), count == largest ? largest : -1);
+        EXPECT_EQ(stepRefusal, count == largest ? QString() : notRead.arg(name));
+        EXPECT_EQ(stepChart.patches().size(), count == largest ? largest : 3);
+    }
 }
 
 } // namespace

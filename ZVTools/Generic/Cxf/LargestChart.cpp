@@ -1,0 +1,20 @@
+#include "LargestChart.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QObject>
+
+QString LargestChart::refusal(const QString& path)
+{
+    return QObject::tr("The file %1 is not read: it holds more than %2 patches, the largest chart the program keeps.")
+        .arg(QFileInfo(path).fileName())
+        .arg(QLocale(QLocale::English).toString(kPatches));
+}
+
+QString LargestChart::saveRefusal(const QString& path, qint64 patches)
+{
+    const QLocale english(QLocale::English);
+    return QObject::tr("The file %1 is not saved: its %2 patches are more than the %3 of the largest chart the "
+                       "program keeps, so it could not be opened again.")
+        .arg(QFileInfo(path).fileName(), english.toString(patches), english.toString(kPatches));
+}

@@ -1,0 +1,24 @@
+// The largest chart the program keeps whole in a CxF3 file (kZVCxf3LargestChartPatches): every
+// patch-set reader and writer asks holds() and refuses a larger set with its sentence, so that what
+// is saved opens again and nothing past it is kept.
+#ifndef VELQUOR_LARGESTCHART_H
+#define VELQUOR_LARGESTCHART_H
+
+#include <QString>
+
+#include "Kaleon/KLCxf3.h"
+
+namespace LargestChart {
+constexpr int kPatches = kZVCxf3LargestChartPatches;
+// The one bound: whether a set of this many patches is one the program keeps.
+constexpr bool holds(qint64 patches)
+{
+    return patches <= kPatches;
+}
+// "The file X is not read: …" of a reader.
+QString refusal(const QString& path);
+// "The file X is not saved: …" of a writer.
+QString saveRefusal(const QString& path, qint64 patches);
+} // namespace LargestChart
+
+#endif
