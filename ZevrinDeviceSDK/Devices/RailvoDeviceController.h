@@ -21,6 +21,10 @@ public:
     RailvoDeviceController();
     ~RailvoDeviceController() noexcept(false) override;
 
+    // The table's answer to a scanned row in which it finds no patch where the layout has them (a
+    // sheet printed in another layout): the chart does not correlate with the layout.
+    static constexpr int kRowWithoutPatches = 32;
+
     // The scan of the next row (or of every row); nothing once all rows are measured.
     void measure() override;
     int illuminationMode() const override;

@@ -476,6 +476,19 @@ bool Cxf3MeasurementFile1_1::load(ReferenceQASettingsModel* model)
     QList<eIlluminationMode> conditions;
     if (!loadReference(*reference, conditions, false))
         return false;
+    // Measurements that hold the new reference's condition meet it there, whatever was picked
+    // against an earlier reference: they are named by a condition of their own, and no chooser asks.
+    if (const TestChartInfo* measurement = WorkflowPages::instance().measurementChart) {
+        WorkFlow* workflow = WorkFlow::getInstance();
+        const eIlluminationMode referenceIn = conditions.first();
+        if (!measurement->patches().isEmpty() && measurement->patches().first().mConditionList().contains(referenceIn)
+            && workflow->selectedConditions.value(0, eIlluminationUnknown) != referenceIn) {
+            workflow->removeMeasurementCondition(1);
+            workflow->removeMeasurementCondition(0);
+            workflow->setMeasurementCondition(0, referenceIn);
+            emit workflow->sgUpdateIllumination(referenceIn);
+        }
+    }
     updateWorkflowIllumination(ZVCT::IlluminationModeList(conditions.begin(), conditions.end()), conditions.first());
     const eIlluminationMode selected = WorkFlow::getInstance()->measurementCondition(1);
     reference->setSelectedMeasurementCondition(selected);

@@ -4,6 +4,7 @@
 #include "CxfIO.h"
 #include "DisplayWorkflowModel.h"
 #include "Exception.h"
+#include "FileSave/PlainFileQt.h"
 #include "MainLog.h"
 #include "OptionTables.h"
 #include "OverrideCursor.h"
@@ -17,9 +18,12 @@
 #include "WorkflowPages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -192,6 +196,29 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
         animated = { eStepDeviceLinkProfileSettings, eStepSelectDestinationProfile, eStepSelectSourceProfile };
     } else {
         return;
+    }
+
+    model.m_loadFailure.clear();
+    // A file that is there but no plain file, or cannot be opened, is told in one sentence that
+    // names it and why, before the readers (each of which would say only that it could not open
+    // it). A name that is gone is left to the readers, as before.
+    if (QFileInfo::exists(filePath)) {
+        QFile probe;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        const bool opens = filesave::openPlainFile(probe, filePath, QIODevice::ReadOnly, status);
+        const int error = errno;
+        probe.close();
+        if (!opens) {
+            const QString refusal = filesave::plainFileRefusal(status, filePath);
+            model.m_loadFailure = !refusal.isEmpty()
+                ? refusal
+                : QObject::tr("The file %1 is not read: %2.")
+                      .arg(QFileInfo(filePath).fileName(), QString::fromLocal8Bit(std::strerror(error)));
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("WorkflowModel: %1 is not opened: %2").arg(filePath, model.m_loadFailure));
+            emit model.sgWorkflowLoaded(false);
+            return;
+        }
     }
 
     // The file is read into a new workflow while the user's one stays active with its type,

@@ -1604,6 +1604,8 @@ void WorkflowView::onWorkflowLoaded(bool loaded)
         rebuildStepList();
         return;
     }
+    // Which file and why, where the open said so before any reader.
+    const QString failure = m_model ? m_model->loadFailure() : QString();
     PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Workflow"),
-        tr("Error loading workflow"), QMessageBox::Ok, QMessageBox::NoButton);
+        failure.isEmpty() ? tr("Error loading workflow") : failure, QMessageBox::Ok, QMessageBox::NoButton);
 }

@@ -70,6 +70,9 @@ public:
     // The sentence for the user after a failed save: the file and, where the system gave one, why.
     // Empty after a save that succeeded.
     QString saveFailure() const { return m_saveFailure; }
+    // The sentence for the user after an open that failed before any reader saw the file: which file
+    // and why. Empty otherwise (the readers have told the user themselves, or it opened).
+    QString loadFailure() const { return m_loadFailure; }
     void emitWorkflowTypeChangedUpdateView();
     // Asked before a file takes the place of the current workflow: false keeps the workflow and its
     // data as they are. Without one nothing is asked.
@@ -111,6 +114,7 @@ private:
     PrinterQAInfo* m_qaInfo = nullptr;
     std::function<bool()> m_leaveCheck;
     QString m_saveFailure;
+    QString m_loadFailure;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "CheckedConnect.h"
 #include "ConditionWidgets.h"
 #include "Customization.h"
+#include "DeviceErrorMessage.h"
 #include "DeviceStatusControlBase.h"
 #include "Exception.h"
 #include "MeasurementModel.h"
@@ -366,7 +367,8 @@ bool MeasurementViewBase::agreeToMeasureAgain(const QString& what)
 
 QString MeasurementViewBase::decodeError(int responseCode)
 {
-    return tr("Device error %1").arg(responseCode);
+    // The device's own words for its code.
+    return deviceErrorMessage(responseCode);
 }
 
 bool MeasurementViewBase::verifyMeasurementData(eIlluminationMode mode)

@@ -71,6 +71,7 @@ public:
 
     Ui::MeasurementForm& form() { return *ui; }
 
+    // The text of a device error code (empty for 0).
     virtual QString decodeError(int responseCode);
     // False after telling the user that the readings look questionable.
     virtual bool verifyMeasurementData(eIlluminationMode mode);

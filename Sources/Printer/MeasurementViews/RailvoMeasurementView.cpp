@@ -713,6 +713,41 @@ void RailvoMeasurementView::giveRefusedSheetBack(RailvoDeviceController* table)
         deviceBecameOffline();
 }
 
+void RailvoMeasurementView::giveFailedSheetBack(RailvoDeviceController* table, int code)
+{
+    const int row = table->rowsMeasured() + 1;
+    putSheetBack();
+    if (_scene)
+        _scene->clearHighlight();
+    onUpdateView();
+    // A row without patches is the sheet's fault (another layout): the page says what to do. Any
+    // other failure is the table's, and its own words say it.
+    if (code == RailvoDeviceController::kRowWithoutPatches) {
+        instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("RailvoMeasurementView: the table could not read row %1 of page %2 (error %3).")
+                .arg(row)
+                .arg(_currentPage)
+                .arg(code));
+        refusedPage = _currentPage;
+        refusedRowFailed = true;
+        giveRefusedSheetBack(table);
+        return;
+    }
+    QString text = decodeError(code);
+    if (text.isEmpty())
+        text = decodeError(14);
+    instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("RailvoMeasurementView: the table failed at row %1 of page %2 (error %3): %4")
+            .arg(row)
+            .arg(_currentPage)
+            .arg(code)
+            .arg(text));
+    abandonPreparation(table, text);
+    if (!table->isAttached())
+        deviceBecameOffline();
+    QTimer::singleShot(30, this, &RailvoMeasurementView::onShowErrorDialog);
+}
+
 void RailvoMeasurementView::calibrationDidBegin(DeviceController* device)
 {
     guarded("calibrationDidBegin", [this, device] {
@@ -739,10 +774,11 @@ void RailvoMeasurementView::didFail(DeviceController* device, int code)
     // The step the failure came in: handled after a device pass, the table has moved on.
     const int failedIn = device ? device->currentStep() : -1;
     guarded("didFail", [this, device, code, failedIn] {
-        // A row the table could not read (the sheet has none there: it was printed in another
-        // layout) ends its scan: the table then stops there (step 6), where the sheet is given back.
+        // A failure during the scan (a row with no patches, a jam, a lost cable) ends it: the table
+        // then stops there (step 6), where the sheet is given back with the failure's reason.
         if (failedIn == 4 && !preparing && dynamic_cast<RailvoDeviceController*>(device)) {
             scanFailed = true;
+            scanFailureCode = code;
             return;
         }
         // While the table gets ready a failure of any of its commands ends the sheet.
@@ -816,21 +852,9 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     case 6:
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
-        // The scan ended on a row it could not read: nothing of the sheet stays, as for a row that
-        // cannot be used.
-        if (scanFailed && !refusedPage && !cancelledPage) {
-            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("RailvoMeasurementView: the table could not read row %1 of page %2.")
-                    .arg(table->rowsMeasured() + 1)
-                    .arg(_currentPage));
-            putSheetBack();
-            refusedPage = _currentPage;
-            refusedRowFailed = true;
-            if (_scene)
-                _scene->clearHighlight();
-            onUpdateView();
-            giveRefusedSheetBack(table);
-        }
+        // The scan ended on a failure: nothing of the sheet stays, as for a row that cannot be used.
+        if (scanFailed && !refusedPage && !cancelledPage)
+            giveFailedSheetBack(table, scanFailureCode);
         scanFailed = false;
         break;
     case 100:
@@ -1088,8 +1112,9 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
         auto colour = std::make_unique<ZVCT::MeasuredColor>();
         // A reading in none of the conditions the page knows converts to nothing: it is as unusable.
         if (!colour->setMeasuredColorValues(reading) || colour->isEmpty()) {
-            instrumentMeasurementLog()->error(
-                VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error converting ZVD Measurements"));
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
             readings.clear();
             return 1;
         }
@@ -1101,10 +1126,11 @@ int RailvoMeasurementView::judgeRow(const std::vector<Measurement>& row, std::ve
         reading.colour->measuredColorByIndex(0, first);
         rated.append({ reading.patch, first });
     }
-    switch (TargetDifference::judgeRow(rated, int(row.size()), patches)) {
+    switch (TargetDifference::judgeRow(rated, int(row.size()), patches, "RailvoMeasurementView")) {
     case TargetDifference::Verdict::Failed:
-        instrumentMeasurementLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::judgeRow. Error judging the row's colours"));
+        instrumentMeasurementLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()"));
         readings.clear();
         return 1;
     case TargetDifference::Verdict::Far:

@@ -111,6 +111,9 @@ protected:
     // stops, and nothing of the sheet stays.
     void refuseSheet(ZevrinDevice::RailvoDeviceController* controller, bool rowFailed = false);
     void giveRefusedSheetBack(ZevrinDevice::RailvoDeviceController* controller);
+    // The scan stopped on a failure of that code: nothing of the sheet stays, and the page says why
+    // (the sheet's row without patches, or the table's own text).
+    void giveFailedSheetBack(ZevrinDevice::RailvoDeviceController* controller, int code);
     // The patches stored on in this sheet's scan get back what they held before it.
     void putSheetBack();
     void finishPage(ZevrinDevice::RailvoDeviceController* controller);
@@ -132,8 +135,10 @@ protected:
     int refusedPage = 0;
     // The refused sheet had a row that could not be used, not Cancel.
     bool refusedRowFailed = false;
-    // The table failed while it scanned the sheet; the step it stops in then gives the sheet back.
+    // The table failed while it scanned the sheet, with that code; the step it stops in then gives
+    // the sheet back.
     bool scanFailed = false;
+    int scanFailureCode = 0;
     // What each patch stored on in the current sheet's scan held before it.
     std::vector<std::pair<ZVCT::Patch*, std::unique_ptr<ZVCT::MeasuredColor>>> sheetBefore;
     QSet<const ZVCT::Patch*> sheetStored;

@@ -507,7 +507,7 @@ bool SheetraMeasurementView::acceptsColours(
     for (const SheetReading& reading : readings)
         rated.append({ reading.patch, reading.value.get() });
     const TargetDifference::Verdict verdict
-        = TargetDifference::judgeRow(rated, int(batch.size()), _model->measurementPatches());
+        = TargetDifference::judgeRow(rated, int(batch.size()), _model->measurementPatches(), "SheetraMeasurementView");
     if (verdict == TargetDifference::Verdict::Failed)
         instrumentMeasurementLog()->error(VELQUOR_LOCATION,
             QStringLiteral("SheetraMeasurementView: the sheet's colours could not be judged; its readings are kept."));

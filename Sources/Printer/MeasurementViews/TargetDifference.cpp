@@ -22,23 +22,41 @@ Logger* mainLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
 }
 
-double targetToReading(const ZVCT::Patch& patch, ZVCT::MeasuredColorValue* measured)
+void noTarget(const char* page)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("%1::getTarget2MeasurementDeltaE(): Couldn't get target color.").arg(QLatin1String(page)));
+}
+
+void noEstimatedLab(const char* page)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("%1::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab").arg(QLatin1String(page)));
+}
+
+void noLabValues(const char* page)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("%1::getTarget2MeasurementDeltaE(): Couldn't get Lab values.").arg(QLatin1String(page)));
+}
+
+double targetToReading(const ZVCT::Patch& patch, ZVCT::MeasuredColorValue* measured, const char* page)
 {
     ZVCT::ColorValue* target = nullptr;
     if (!patch.targetColor(target) || !target || target->coordinates().size() <= 2) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TargetDifference: couldn't get the target color."));
+        noTarget(page);
         return -1;
     }
     if (target->coordinates().size() > 4)
         return 0;
     ZVCT::LabColorValue estimated;
     if (!KaleonSDKWrapper::instance()->convertTargetColorToEstimatedLab(target->coordinates(), estimated)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TargetDifference: couldn't get the estimated Lab."));
+        noEstimatedLab(page);
         return -1;
     }
     ZVCT::LabColorValue lab;
     if (!measured || !measured->convertToDefaultLab(lab)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TargetDifference: couldn't get the reading's Lab."));
+        noLabValues(page);
         return -1;
     }
     return estimated.deltaE(eDeltaEType(1), &lab);
@@ -52,20 +70,20 @@ ZVCT::MeasuredColorValue* firstReading(const ZVCT::Patch& patch)
 
 } // namespace
 
-double ofPatch(const ZVCT::Patch& patch)
+double ofPatch(const ZVCT::Patch& patch, const char* page)
 {
-    return targetToReading(patch, firstReading(patch));
+    return targetToReading(patch, firstReading(patch), page);
 }
 
-double sumOfPatches(const QVector<const ZVCT::Patch*>& patches)
+double sumOfPatches(const QVector<const ZVCT::Patch*>& patches, const char* page)
 {
     QVector<Reading> pairs;
     for (const ZVCT::Patch* patch : patches)
         pairs.append({ patch, firstReading(*patch) });
-    return sumOfReadings(pairs);
+    return sumOfReadings(pairs, page);
 }
 
-double sumOfReadings(const QVector<Reading>& readings)
+double sumOfReadings(const QVector<Reading>& readings, const char* page)
 {
     // A row's targets share their inks: one transform for all of them, instead of one a patch.
     QVector<QVector<double>> targets;
@@ -73,13 +91,13 @@ double sumOfReadings(const QVector<Reading>& readings)
     for (const auto& [patch, measured] : readings) {
         ZVCT::ColorValue* target = nullptr;
         if (!patch->targetColor(target) || !target || target->coordinates().size() <= 2)
-            return targetToReading(*patch, measured);
+            return targetToReading(*patch, measured, page);
         if (target->coordinates().size() > 4)
             continue;
         if (!targets.isEmpty() && targets.first().size() != target->coordinates().size()) {
             double sum = 0;
             for (const auto& [each, value] : readings) {
-                const double d = targetToReading(*each, value);
+                const double d = targetToReading(*each, value, page);
                 if (d < 0)
                     return -1;
                 sum += d;
@@ -93,7 +111,7 @@ double sumOfReadings(const QVector<Reading>& readings)
         return 0;
     QVector<QVector<double>> labs;
     if (!KaleonSDKWrapper::instance()->convertTargetColorsToEstimatedLab(targets, labs)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TargetDifference: couldn't get the estimated Lab."));
+        noEstimatedLab(page);
         return -1;
     }
     double sum = 0;
@@ -101,7 +119,7 @@ double sumOfReadings(const QVector<Reading>& readings)
         ZVCT::LabColorValue target;
         ZVCT::LabColorValue lab;
         if (!target.setCoordinates(labs[i]) || !estimated[i] || !estimated[i]->convertToDefaultLab(lab)) {
-            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TargetDifference: couldn't get the reading's Lab."));
+            noLabValues(page);
             return -1;
         }
         sum += target.deltaE(eDeltaEType(1), &lab);
@@ -109,11 +127,11 @@ double sumOfReadings(const QVector<Reading>& readings)
     return sum;
 }
 
-Verdict judgeRow(const QVector<Reading>& readings, int count, const QList<ZVCT::Patch>& chartPatches)
+Verdict judgeRow(const QVector<Reading>& readings, int count, const QList<ZVCT::Patch>& chartPatches, const char* page)
 {
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowMeasureChart || readings.isEmpty() || count <= 0)
         return Verdict::Near;
-    const double sum = sumOfReadings(readings);
+    const double sum = sumOfReadings(readings, page);
     if (sum < 0)
         return Verdict::Failed;
     ZVCT::ColorValue* target = nullptr;

@@ -18,20 +18,23 @@ namespace TargetDifference {
 // A reading beside the patch it was taken of, not stored yet.
 using Reading = QPair<const ZVCT::Patch*, ZVCT::MeasuredColorValue*>;
 
+// Each failure is logged under the name of the page that judges (its class name), as its own
+// colour check says it.
+
 // ΔE 1976 of the patch's estimated target against its first measured value; 0 for targets of
 // more than four inks, -1 when either is missing.
-double ofPatch(const ZVCT::Patch& patch);
+double ofPatch(const ZVCT::Patch& patch, const char* page);
 // The sum of the same over stored patches, their targets through one transform; -1 when any of
 // them has none.
-double sumOfPatches(const QVector<const ZVCT::Patch*>& patches);
+double sumOfPatches(const QVector<const ZVCT::Patch*>& patches, const char* page);
 // The same of readings not stored yet.
-double sumOfReadings(const QVector<Reading>& readings);
+double sumOfReadings(const QVector<Reading>& readings, const char* page);
 
 enum class Verdict { Near, Far, Failed };
 // A row of `count` readings (those beside a patch in readings) against the targets: far when their
 // mean difference is over 40 for a CMYK chart, 50 for another; failed when a target or a reading
 // cannot be converted (logged). A chart of the user's own (Measure Chart) is not judged.
-Verdict judgeRow(const QVector<Reading>& readings, int count, const QList<ZVCT::Patch>& chartPatches);
+Verdict judgeRow(const QVector<Reading>& readings, int count, const QList<ZVCT::Patch>& chartPatches, const char* page);
 
 // The question on a sheet judged far: true when the user goes on with it (OK).
 bool userKeepsSheet();

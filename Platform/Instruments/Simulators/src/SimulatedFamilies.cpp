@@ -81,6 +81,9 @@ std::vector<int> rowsOf(const SceneChart* chart, int page)
 constexpr int kMeasurementFailed = 14;
 // A chart reader or scanning table asked to read with no chart.
 constexpr int kNoChart = 2;
+// The scanning table's answer to a row in which it finds no patch where the layout has them (a
+// sheet of another layout): the chart does not correlate with the layout.
+constexpr int kRowWithoutPatches = 32;
 
 } // namespace
 
@@ -376,7 +379,9 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
             patches.resize(static_cast<size_t>(wanted));
         SimMeasurementSet set;
         std::string error;
-        bool ok = !patches.empty();
+        // The fault a test set for this row comes in place of its readings, once.
+        const bool faulted = at == m_faultRow;
+        bool ok = !patches.empty() && !faulted;
         // Each reading names its place on the page, as the table reports it.
         for (const ScenePatch* patch : patches)
             ok = ok
@@ -384,9 +389,13 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
                     { { V::kAttrRow, std::to_string(at) }, { V::kAttrColumn, std::to_string(patch->column) } });
         if (ok) {
             answer.measurements = set;
+        } else if (faulted) {
+            ZVLogError("[%s] row %d: fault %d", name().c_str(), at, m_faultCode);
+            answer.code = m_faultCode;
+            m_faultRow = -1;
         } else {
             ZVLogError("[%s] row %d: %s", name().c_str(), at, patches.empty() ? "no patches" : error.c_str());
-            answer.code = chart ? kMeasurementFailed : kNoChart;
+            answer.code = !chart ? kNoChart : patches.empty() ? kRowWithoutPatches : kMeasurementFailed;
         }
         if (after > 0)
             respondAfter(answer, after);

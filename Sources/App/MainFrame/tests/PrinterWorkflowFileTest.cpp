@@ -40,6 +40,7 @@
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
@@ -651,6 +652,51 @@ TEST_F(MainFrameTest, AFailedPrinterWorkflowSaveSaysSoAndKeepsTheWorkUnsaved)
         EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
         EXPECT_TRUE(window.mayLeaveWorkflow());
         EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    }
+}
+
+// Load Workflow given what no workflow file can be (a FIFO nobody writes, a folder): one box names
+// the file and why, as the other readers say it, and the workflow stays as it was. Before, a FIFO
+// gave three boxes, "Could not open file" twice and then "Error loading workflow", and never why.
+TEST_F(MainFrameTest, AWorkflowFileThatCannotBeReadSaysWhichAndWhyInOneBox)
+{
+    PrinterWindowModels models(&wrapper);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("Pipe.pwxf"));
+    const VelquorTest::UnwrittenFifo pipe(QFile::encodeName(fifo).toStdString());
+    ASSERT_TRUE(pipe.made());
+    const QString directory = folder.filePath(QStringLiteral("Folder.pwxf"));
+    ASSERT_TRUE(QDir().mkdir(directory));
+    const struct {
+        QString path;
+        QString box;
+    } cases[] = {
+        { fifo, QStringLiteral("The file Pipe.pwxf is not read: it is no plain file, so its size cannot be checked.") },
+        { directory, QStringLiteral("The file Folder.pwxf is not read: Is a directory.") },
+    };
+    MainFrame window(&models.factory, &models.displayModels.factory, nullptr);
+    window.startWorkflow(eWorkflowType(6), 1);
+    TestChartInfo* chart = models.factory.testChartInfo();
+    const int patches = chart->patches().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QStringList asked;
+        ScriptedDialogs dialogs([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            return int(QMessageBox::Ok);
+        });
+        OneFile files;
+        files.answer = c.path;
+        QSignalSpy loaded(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+        window.onLoadWorkFlowButtonClicked();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(loaded.count(), 1) << asked.join('\n').toStdString();
+        EXPECT_FALSE(loaded.at(0).at(0).toBool());
+        EXPECT_EQ(asked.join(QStringLiteral(" | ")).toStdString(), c.box.toStdString());
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+        EXPECT_EQ(chart->patches().size(), patches) << "the chart stays as it was";
     }
 }
 

@@ -34,6 +34,7 @@
 #include "ColorToolsLogger.h"
 #include "CreateProfileThread.h"
 #include "CreateProfileWorkflowModel.h"
+#include "Customization.h"
 #include "Cxf3PatchSetFile.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
@@ -1410,47 +1411,93 @@ void expectTheSheetNotKept(TablePage& page, const QSignalSpy& running, int railv
     EXPECT_FALSE(running.last().at(0).toBool()) << "Next and the step bar stay off";
 }
 
-// A sheet of fewer rows than the page's layout on the table (the chart printed in another layout):
-// the table's scan finds no patches in the first row past the sheet and fails on it. The page stops
-// there with a sentence, keeps nothing of the sheet and the chart's earlier readings as they were,
-// and is ready to measure again. Before, it stayed on "Measuring row 9 on page 1" with Next and the
-// step bar off until Cancel.
-TEST_F(InstrumentPagesTest, AScanThatFindsNoPatchesInARowStopsAndGivesThePageBack)
+// The table's scan stops on a failure. A sheet of fewer rows than the page's layout (the chart
+// printed in another layout): the table finds no patches in the first row past the sheet, and the
+// page says so in its own sentence. Any other failure (a jam, a lost cable, an answer without
+// readings) is the table's: the page shows and logs the table's own reason, in a box as well. Either
+// way the page keeps nothing of the sheet and the chart's earlier readings as they were, and is ready
+// to measure again. Before, every failure read "A row of page 1 could not be read", and the log line
+// had no code.
+TEST_F(InstrumentPagesTest, AScanThatFailsStopsGivesThePageBackAndSaysWhy)
 {
+    const QString rowNotRead = QStringLiteral(
+        "A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page 1 of this test "
+        "chart lies on the Railvo table and press \"Measure\" to measure it again.");
+    struct Case {
+        const char* name;
+        // The sheet's rows on the table (the layout has 12); the row the table fails on with `code`
+        // instead, or -1.
+        int sheetRows;
+        int failingRow;
+        int code;
+        QString message;
+        QString logged;
+        // The table's reason comes in a box too.
+        bool box;
+    };
+    const Case cases[] = {
+        { "a row without patches", 8, -1, 0, rowNotRead,
+            QStringLiteral("the table could not read row 9 of page 1 (error 32)."), false },
+        { "a paper jam", 12, 4, 41, QStringLiteral("Paper Jam: Clear paper and try again"),
+            QStringLiteral("the table failed at row 5 of page 1 (error 41): Paper Jam: Clear paper and try again"),
+            true },
+        { "a lost cable", 12, 2, 29, QStringLiteral("Device Communication error"),
+            QStringLiteral("the table failed at row 3 of page 1 (error 29): Device Communication error"), true },
+        { "an answer without readings", 12, 6, 0, QStringLiteral("Unknown Device error"),
+            QStringLiteral("the table failed at row 7 of page 1 (error 0): Unknown Device error"), true },
+    };
     TablePage page(model.get());
     QSignalSpy running(&page, &MeasurementViewBase::sgMeasurementInProgress);
-    Instruments::SimulatedRailvo* table = scanningTableFor(page, "shortsheet");
+    Instruments::SimulatedRailvo* table = scanningTableFor(page, "failedscan");
     ASSERT_NE(table, nullptr);
     InstrumentClient& client = *m_clients.back();
-    const int sheetRows = chart.rowsOnPage(1) - 4;
-    ASSERT_GT(sheetRows, 3);
-    TestChartInfo shorter;
-    layOutTableChart(shorter, 2);
-    QList<ZVCT::Patch> onSheet;
-    for (const ZVCT::Patch& patch : chart.patches())
-        if (patch.location().page != 1 || patch.location().row < sheetRows)
-            onSheet.append(patch);
-    shorter.clearPatches();
-    shorter.setPatches(onSheet, QStringLiteral("All"));
-    table->useScene(printedScene(shorter, "shortsheet"));
-    ASSERT_EQ(railvo().currentStep(), 1);
-    const int earlierOnPage1 = readByAFormerPass(chart);
-    const QMap<int, QVector<double>> before = readingsOf(chart);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestChartInfo onTable;
+        layOutTableChart(onTable, 2);
+        QList<ZVCT::Patch> onSheet;
+        for (const ZVCT::Patch& patch : chart.patches())
+            if (patch.location().page != 1 || patch.location().row < c.sheetRows)
+                onSheet.append(patch);
+        onTable.clearPatches();
+        onTable.setPatches(onSheet, QStringLiteral("All"));
+        table->useScene(printedScene(onTable, "failedscan"));
+        table->failScanAtRow(c.failingRow, c.code);
+        ASSERT_EQ(railvo().currentStep(), 1);
+        chart.clearMeasurements();
+        const int earlierOnPage1 = readByAFormerPass(chart);
+        const QMap<int, QVector<double>> before = readingsOf(chart);
 
-    AnswersDueAtOnce together;
-    prompts.texts.clear();
-    ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
-    client.tick();
-    settle();
+        AnswersDueAtOnce together;
+        prompts.texts.clear();
+        const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
+        ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 1));
+        client.tick();
+        settle();
+        // The box opens once the table's callback has returned.
+        if (c.box)
+            pumpUntil([&] {
+                QApplication::processEvents();
+                return prompts.texts.size() >= 2;
+            });
 
-    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
-        QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
-                       "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
-    EXPECT_EQ(prompts.texts.size(), 1) << prompts.texts.join('\n').toStdString();
-    picture(page, "measure-railvo-row-without-patches.png");
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1, c.message));
+        EXPECT_EQ(measurementLog.count(QStringLiteral("RailvoMeasurementView: ") + c.logged), 1)
+            << measurementLog.added().toStdString();
+        // The corners' question, and the table's reason when it is the table's.
+        QStringList expected { prompts.texts.value(0) };
+        if (c.box)
+            expected << Customization::getInstance()->applicationName() + QStringLiteral(": ") + c.message;
+        EXPECT_EQ(prompts.texts, expected);
+        if (c.failingRow < 0)
+            picture(page, "measure-railvo-row-without-patches.png");
+        else if (c.code == 41)
+            picture(page, "measure-railvo-paper-jam.png");
+    }
 
     // The chart's own sheet on the table: read whole.
-    table->useScene(printedScene(chart, "shortsheet"));
+    table->useScene(printedScene(chart, "failedscan"));
     ASSERT_NO_FATAL_FAILURE(readTableSheet(page, *table, client, 107));
     settle();
     EXPECT_EQ(measuredOnPage(chart, 1), chart.rowsOnPage(1) * chart.columnsOnPage(1));
@@ -2400,7 +2447,7 @@ TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
 } // namespace
 
 // A reading of the table as it names its place: a spectral colour with its row and column.
-ZevrinDevice::Measurement tableReading(int row, int column)
+ZevrinDevice::Measurement tableReading(int row, int column, const char* illumination = "M0")
 {
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Reflective");
     std::vector<double> reflectance;
@@ -2409,7 +2456,7 @@ ZevrinDevice::Measurement tableReading(int row, int column)
     const std::string rowText = std::to_string(row), columnText = std::to_string(column);
     const bool built
         = ZVMeasurementBuilderAddColor(builder, "Spectral", reflectance.data(), ZVIndex(reflectance.size()))
-        && ZVMeasurementBuilderSetAttribute(builder, "Illumination", "M0")
+        && ZVMeasurementBuilderSetAttribute(builder, "Illumination", illumination)
         && ZVMeasurementBuilderSetAttribute(builder, "Row", rowText.c_str())
         && ZVMeasurementBuilderSetAttribute(builder, "Column", columnText.c_str())
         && ZVMeasurementBuilderSetSpectralRange(builder, 380, 730, 10);
@@ -2459,6 +2506,41 @@ TEST_F(InstrumentPagesTest, TheScanningTableStoresEachReadingAtItsPlaceOnThePage
     EXPECT_TRUE(second->measuredColors().isEmpty()) << "the first patch at a place takes its reading";
     EXPECT_EQ(stored, (std::set<std::tuple<int, int, int>> { { 1, 3, 4 }, { 1, 3, 6 }, { 1, 4, 0 } }));
     EXPECT_EQ(storedCount, 3);
+}
+
+// A row the table's page cannot judge is refused, and the logs say why in the page's own words: the
+// main log the colour check's step, the measurement log the row's.
+TEST_F(InstrumentPagesTest, TheScanningTablesColourCheckLogsWhyARowIsRefused)
+{
+    struct Case {
+        const char* name;
+        // The first reading's condition; whether the patch it lands on has its target.
+        const char* illumination;
+        bool target;
+        const char* mainLine;
+        const char* measurementLine;
+    };
+    const Case cases[] = {
+        { "a patch without a target", "M0", false,
+            "RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get target color.",
+            "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()" },
+        { "a reading in no condition the page knows", "M9", true, nullptr,
+            "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOutTableChart(chart, 1);
+        for (ZVCT::Patch& patch : model->measurementPatches())
+            if (!c.target && patch.location().row == 3 && patch.location().column == 4)
+                patch.clearTargets();
+        TablePage page(model.get());
+        const LogFileWatch mainLog;
+        const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
+        EXPECT_EQ(page.processMeasurementsReceived({ tableReading(3, 4, c.illumination), tableReading(3, 5) }), 1);
+        EXPECT_EQ(mainLog.errors(), c.mainLine ? QStringList { QLatin1String(c.mainLine) } : QStringList());
+        EXPECT_EQ(measurementLog.errors(), QStringList { QLatin1String(c.measurementLine) });
+        EXPECT_FALSE(chart.hasAnyMeasurement()) << "nothing of a refused row is stored";
+    }
 }
 
 namespace {

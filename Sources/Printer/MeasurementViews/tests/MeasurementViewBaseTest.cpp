@@ -779,9 +779,9 @@ TEST_F(MeasurementViewBaseTest, ARowIsRatedAsItsPatchesOneByOne)
         double alone = 0;
         for (const ZVCT::Patch& patch : c.row) {
             row.append(&patch);
-            alone += TargetDifference::ofPatch(patch);
+            alone += TargetDifference::ofPatch(patch, "RailvoMeasurementView");
         }
-        const double together = TargetDifference::sumOfPatches(row);
+        const double together = TargetDifference::sumOfPatches(row, "RailvoMeasurementView");
         if (c.refused) {
             EXPECT_EQ(together, -1) << c.what;
             continue;

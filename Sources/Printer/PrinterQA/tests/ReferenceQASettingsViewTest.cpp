@@ -132,11 +132,13 @@ protected:
         throwaway.loadReferenceMeasurement(path);
         QFile::remove(path);
     }
-    // A reference of the 2013 wedge's colours, measured (M1 Lab unless told), less the last `missing`.
-    QString writeReference(const QString& name, int missing = 0, eIlluminationMode condition = eIlluminationM1)
+    // A reference of the wedge's colours (the 2013 wedge unless told), measured (M1 Lab unless
+    // told), less the last `missing`.
+    QString writeReference(
+        const QString& name, int missing = 0, eIlluminationMode condition = eIlluminationM1, int wedgeType = 1)
     {
         TestChartInfo chart;
-        QList<ZVCT::Patch> patches = ReferenceQASettingsModel::wedgePatches(1);
+        QList<ZVCT::Patch> patches = ReferenceQASettingsModel::wedgePatches(wedgeType);
         patches = patches.mid(0, patches.size() - missing);
         for (int i = 0; i < patches.size(); ++i)
             patches[i].addMeasuredColor(
@@ -311,12 +313,18 @@ TEST_F(ReferencePageTest, ImportKeepsTheOldFileUnlessTheUserAgrees)
     EXPECT_EQ(boxes.texts, QStringList { QStringLiteral("No Reference measurements available") });
 }
 
-// The wedge measured in one condition, as the Measurement step leaves the workflow, and references
-// of one condition imported one after the other, the user slower than the chooser's two-second hush:
-// the chooser comes up once for each that differs, naming each side as it is, and not at all for
-// one that matches, also after another reference.
+// The wedge measured in one condition (or in all three, shown in one), as the Measurement step leaves
+// the workflow, and references of one condition imported one after the other (the first perhaps the
+// built-in SWOP 2006 Coated 3, in M0, chosen from the page's list), the user slower than the
+// chooser's two-second hush: the chooser comes up once for each that differs, naming each side as it
+// is, and not at all for one that matches, also after another reference. Measurements that hold a
+// reference's condition meet it there. Before, the wedge read in all three and shown in M2 got the
+// chooser for SWOP though it holds M0; M0 picked there still named the measurements M0 when the
+// wedge's own M2 file came as the reference, and the chooser came again.
 TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsTheyAre)
 {
+    const QString swop = QStringLiteral(
+        VELQUOR_BUILD_DIR "/Sources/Common/StandardData/standards/ReferenceMeasurements/SWOP 2006 Coated 3.mxf");
     const QString m0 = QStringLiteral("M0 (UV Included)");
     const QString m1 = QStringLiteral("M1 (D50)");
     const QString m2 = QStringLiteral("M2 (UV Excluded)");
@@ -327,6 +335,10 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         eIlluminationMode measuredIn;
         QList<eIlluminationMode> references;
         QStringList choosers;
+        // The wedge holds M0, M1 and M2, shown in measuredIn; the built-in SWOP 2006 Coated 3 (M0)
+        // comes first, chosen from the list.
+        bool allThree = false;
+        bool swopFirst = false;
     };
     const QList<Case> cases {
         { eIlluminationM2, { eIlluminationM2 }, {} },
@@ -338,6 +350,11 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         // The wedge's own M2 file after a reference in M0.
         { eIlluminationM2, { eIlluminationM0, eIlluminationM2 }, { chooser(m2, m0) } },
         { eIlluminationM0, { eIlluminationM2, eIlluminationM1 }, { chooser(m0, m2), chooser(m0, m1) } },
+        // SWOP 2006 Coated 3 chosen, then the wedge's own M2 file imported.
+        { eIlluminationM2, { eIlluminationM2 }, { chooser(m2, m0) }, false, true },
+        { eIlluminationM2, { eIlluminationM2 }, {}, true, true },
+        // The wedge read in all three meets each reference in its condition.
+        { eIlluminationM2, { eIlluminationM1, eIlluminationM2 }, {}, true },
     };
     const QMap<int, QString>& names
         = IlluminationConditionNames::getInstance().names(IlluminationConditionNames::ShortNames);
@@ -351,36 +368,57 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         // Each case in a workflow of its own, as a new start.
         ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterQA));
         WorkFlow* workflow = WorkFlow::getInstance();
+        // SWOP 2006 Coated 3 holds the 2009 wedge's colours, not the 2013 wedge's.
+        const int wedgeType = c.swopFirst ? 0 : 1;
         // The wedge is chosen before it is measured.
         model = std::make_unique<ReferenceQASettingsModel>(&wrapper, &shared, &info);
-        model->setControlWedgeType(1, false);
-        QList<ZVCT::Patch> wedge = ReferenceQASettingsModel::wedgePatches(1);
+        model->setControlWedgeType(wedgeType, false);
+        const QList<eIlluminationMode> held = c.allThree
+            ? QList<eIlluminationMode> { eIlluminationM0, eIlluminationM1, eIlluminationM2 }
+            : QList<eIlluminationMode> { c.measuredIn };
+        QList<ZVCT::Patch> wedge = ReferenceQASettingsModel::wedgePatches(wedgeType);
         for (int i = 0; i < wedge.size(); ++i)
-            wedge[i].addMeasuredColor(
-                c.measuredIn, new ZVCT::LabColorValue(21 + i * 0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+            for (eIlluminationMode in : held)
+                wedge[i].addMeasuredColor(
+                    in, new ZVCT::LabColorValue(21 + i * 0.5 + in, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
         measured.setColorSpace(1);
         measured.setPatches(wedge, QStringLiteral("All"));
         measured.setSelectedMeasurementCondition(c.measuredIn);
         // What the finished Measurement step tells the workflow and the analysis.
         workflow->removeMeasurementCondition(0);
-        workflow->setMeasurementConditionList(0, { c.measuredIn });
+        workflow->setMeasurementConditionList(0, ZVCT::IlluminationModeList(held.begin(), held.end()));
         workflow->setMeasurementCondition(0, c.measuredIn);
         analysis->setSelectedMeasurementCondition(DataSetType(2), c.measuredIn);
         makePage();
         boxes.texts.clear();
         boxes.choosers.clear();
+        // The measurements' condition once a reference of that one is paired.
+        const auto metIn
+            = [&](eIlluminationMode referenceIn) { return held.contains(referenceIn) ? referenceIn : c.measuredIn; };
+        if (c.swopFirst) {
+            ASSERT_TRUE(QFile::exists(swop)) << swop.toStdString();
+            ASSERT_TRUE(QFile::copy(swop, folder + QStringLiteral("/SWOP 2006 Coated 3.mxf")));
+            page->fillReferenceComboBox();
+            EXPECT_TRUE(page->loadReferenceByName(QStringLiteral("SWOP 2006 Coated 3.mxf")))
+                << boxes.texts.join('\n').toStdString();
+            workflow->onUnblockMconditionDialog();
+            EXPECT_EQ(workflow->selectedConditions.value(0), metIn(eIlluminationM0));
+            EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM0);
+            QFile::remove(folder + QStringLiteral("/SWOP 2006 Coated 3.mxf"));
+        }
         for (eIlluminationMode referenceIn : c.references) {
-            const QString path
-                = writeReference(QStringLiteral("wedge %1.mxf").arg(names.value(referenceIn)), 0, referenceIn);
+            const QString path = writeReference(
+                QStringLiteral("wedge %1.mxf").arg(names.value(referenceIn)), 0, referenceIn, wedgeType);
             EXPECT_TRUE(page->onMeasurementDropped(path)) << boxes.texts.join('\n').toStdString();
             QFile::remove(path);
             workflow->onUnblockMconditionDialog();
-            EXPECT_EQ(workflow->selectedConditions.value(0), c.measuredIn) << "the measurements keep their condition";
+            const eIlluminationMode measuredIn = metIn(referenceIn);
+            EXPECT_EQ(workflow->selectedConditions.value(0), measuredIn) << "the measurements keep their condition";
             EXPECT_EQ(workflow->selectedConditions.value(1), referenceIn);
             // The page's warning line names the same two.
-            EXPECT_EQ(workflow->mismatchWarning.isEmpty(), referenceIn == c.measuredIn);
-            if (referenceIn != c.measuredIn) {
-                EXPECT_EQ(workflow->conditionNameA, names.value(c.measuredIn));
+            EXPECT_EQ(workflow->mismatchWarning.isEmpty(), referenceIn == measuredIn);
+            if (referenceIn != measuredIn) {
+                EXPECT_EQ(workflow->conditionNameA, names.value(measuredIn));
                 EXPECT_EQ(workflow->conditionNameB, names.value(referenceIn));
             }
         }

@@ -49,6 +49,13 @@ public:
     // The second-generation table: revision E with the dual modes, whose rows carry M0, M1 and M2.
     void makeSecondGeneration();
     int nextRow() const { return m_nextRow; }
+    // The next scan answers that row of the page with this code instead of its readings and stops
+    // there, as a paper jam or a lost cable would; -1 for none. Once.
+    void failScanAtRow(int row, int code)
+    {
+        m_faultRow = row;
+        m_faultCode = code;
+    }
     // The time the head takes over one row, before the pacing.
     static constexpr double kRowScanSeconds = 0.5;
 
@@ -64,6 +71,8 @@ protected:
 private:
     double m_x = 0, m_y = 0;
     int m_nextRow = 0;
+    int m_faultRow = -1;
+    int m_faultCode = 0;
     bool m_secondGeneration = false;
     std::string m_firmware = "263";
 };
