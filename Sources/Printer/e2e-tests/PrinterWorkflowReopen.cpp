@@ -70,7 +70,7 @@ void showTheStep(RoadRun& run, const char* button)
 // "Load Workflow": the file's pages, grid and orientation; every patch where the print put it (when
 // the printer road wrote down the places of its print beside the file); ticked and measurable as the
 // file says it was printed.
-void expectTheChartAsSaved(RoadRun& run, ChartFiles& files, const QString& path, const QString& road)
+void expectTheChartAsSaved(RoadRun& run, ChartFiles& files, const QString& path, const QString& road, bool fromMenu)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -85,7 +85,13 @@ void expectTheChartAsSaved(RoadRun& run, ChartFiles& files, const QString& path,
     files.workflow = path;
     WorkflowModel* workflow = run.window->workflowModel();
     QSignalSpy loaded(workflow, &WorkflowModel::sgWorkflowLoaded);
-    pressBarButton(run, QStringLiteral("Load Workflow"));
+    if (fromMenu) {
+        QAction* load = run.window->menuAction(QStringLiteral("actionLoadWorkflow"));
+        ASSERT_NE(load, nullptr);
+        load->trigger();
+    } else {
+        pressBarButton(run, QStringLiteral("Load Workflow"));
+    }
     ASSERT_TRUE(waitFor([&loaded] { return !loaded.isEmpty(); }, 60000));
     ASSERT_TRUE(loaded.at(0).at(0).toBool());
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
@@ -161,7 +167,8 @@ void expectTheChartAsSaved(RoadRun& run, ChartFiles& files, const QString& path,
 
 // The workflow files VELQUOR_E2E_CHARTS names (separated by ';'), each saved on the Test Chart step
 // before any reading, opened one after another in a new start: first each with the Test Chart page
-// shown, then each with the Patch Set page shown.
+// shown (opened by the bar's Load Workflow), then each with the Patch Set page shown (by File > Load
+// Workflow).
 TEST(PrinterWorkflowReopen, TheSavedChartsComeBackAsSaved)
 {
     const QStringList charts = qEnvironmentVariable("VELQUOR_E2E_CHARTS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -184,17 +191,20 @@ TEST(PrinterWorkflowReopen, TheSavedChartsComeBackAsSaved)
         [&] {
             startPrinterProfiling(run);
             ASSERT_NE(nextUntil<TestChartView>(run), nullptr);
+            // The bar's Load Workflow, and File > Load Workflow.
             const struct {
                 const char* button;
                 const char* name;
-            } roads[] = { { "_testChartButton", "test-chart-shown" }, { "_patchSetButton", "patch-set-shown" } };
+                bool fromMenu;
+            } roads[]
+                = { { "_testChartButton", "test-chart-shown", false }, { "_patchSetButton", "patch-set-shown", true } };
             for (const auto& road : roads) {
                 for (const QString& chart : charts) {
                     SCOPED_TRACE(QFileInfo(chart).fileName().toStdString() + ", opened with " + road.name);
                     showTheStep(run, road.button);
                     if (::testing::Test::HasFatalFailure())
                         return;
-                    expectTheChartAsSaved(run, files, chart, QLatin1String(road.name));
+                    expectTheChartAsSaved(run, files, chart, QLatin1String(road.name), road.fromMenu);
                     if (::testing::Test::HasFatalFailure())
                         return;
                 }
