@@ -111,6 +111,10 @@ void expectTheChartAsSaved(RoadRun& run, ChartFiles& files, const QString& path,
             .toStdString();
     };
     const std::string saved = layout(pages, rows, columns, orientation);
+    // For its own instrument, as the page names it.
+    const QString instrument = chartAttribute(text, "MeasurementDevice");
+    EXPECT_EQ(allMeasurementDeviceNames().value(chart->measurementDevice()), instrument);
+    EXPECT_EQ(page->form()->deviceTypeComboBox->currentText(), instrument);
     EXPECT_EQ(layout(chart->numberPatchPages(), chart->numberPatchRows(), chart->numberPatchColumns(),
                   chart->paperOrientation()),
         saved);
