@@ -309,6 +309,9 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
         if (TestChartModel* charts = WorkflowPages::instance().testChartModel)
             charts->notePrinted();
         emit model.sgWorkflowStepSetGreen(eStepTestChart, true);
+    } else if (reader == Reader::Printer) {
+        // The tick of the workflow open before is not this chart's: its sheets are not printed.
+        emit model.sgWorkflowStepSetGreen(eStepTestChart, false);
     }
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileLinearization)
         emit model.sgWorkflowStepSetGreen(eStepLinearization, true);

@@ -27,6 +27,9 @@ constexpr int kFirstGenerationGrayLayout = 11;
 constexpr int kSecondGenerationGrayLayout = 12;
 constexpr int kLetterPaper = 16;
 constexpr double kGrayChartMarginCm = 0.5;
+// US Letter, the grey chart's paper, in cm.
+constexpr double kLetterWidthCm = 21.59;
+constexpr double kLetterHeightCm = 27.94;
 
 // The critical box is the GUI thread's; from a worker it is posted there and not waited for.
 void showMissingWhitePatch()
@@ -194,8 +197,15 @@ bool TestChartWrapper::initOBCChart(OBCInfo& obc)
     return setupOBCPage(obc.grayChartType());
 }
 
+QSizeF TestChartWrapper::grayChartPrintableSize()
+{
+    return QSizeF(kLetterWidthCm - 2 * kGrayChartMarginCm, kLetterHeightCm - 2 * kGrayChartMarginCm);
+}
+
 bool TestChartWrapper::setupOBCPage(int grayChartType)
 {
+    // The page is the grey chart's now, whichever chart was laid out in the generator.
+    m_laidOut = nullptr;
     if (!setOBCLayout(grayChartType))
         return false;
     KLStatus status = KL_SUCCESS;
@@ -220,6 +230,7 @@ bool TestChartWrapper::setupOBCPage(int grayChartType)
 
 bool TestChartWrapper::setOBCLayout(int grayChartType)
 {
+    m_laidOut = nullptr;
     KLStatus status = KL_SUCCESS;
     ZVTestChartGeneratorSetInstrumentLayoutType(
         m_generator, grayChartType != 0 ? kSecondGenerationGrayLayout : kFirstGenerationGrayLayout, &status);

@@ -79,6 +79,7 @@ TestChartWrapper::~TestChartWrapper()
 
 void TestChartWrapper::releaseGenerator()
 {
+    m_laidOut = nullptr;
     if (m_generator) {
         ZVTestChartGeneratorRelease(m_generator);
         m_generator = nullptr;
@@ -112,6 +113,8 @@ bool TestChartWrapper::checkGenerator()
 int TestChartWrapper::createGenerator(TestChartInfo& chart)
 {
     releaseGenerator();
+    // Also a chart without patches, or one the engine refuses: asking again would not do better.
+    m_laidOut = &chart;
     QList<ZVCT::Patch>& patches = chart.patches();
     if (patches.isEmpty())
         return 0;

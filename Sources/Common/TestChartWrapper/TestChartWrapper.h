@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 
@@ -35,6 +36,9 @@ public:
     // (Re)creates the generator from the chart's targets and lays it out; the chart's patch count,
     // also when the generator could not be made or laid out.
     int createGenerator(TestChartInfo& chart);
+    // Whether the generator holds the chart's layout: the last createGenerator was for it and no
+    // other chart (the grey chart, a checker chart) has been laid out in it since.
+    bool laysOut(const TestChartInfo& chart) const { return m_laidOut == &chart; }
     // False at the first layout step the engine refuses; the extra-ink names do not fail it.
     bool setupGenerator(TestChartInfo& chart);
     // The first- (legacy) or second-generation hand-held layout.
@@ -110,6 +114,9 @@ public:
     bool initOBCChart(OBCInfo& obc);
     bool setupOBCPage(int grayChartType);
     bool setOBCLayout(int grayChartType);
+    // The grey chart's printable page (US Letter portrait within its margins), in cm, asked without
+    // touching the generator, which may hold the test chart's layout.
+    static QSizeF grayChartPrintableSize();
 
 protected:
     ZVTestChartGeneratorRef generator() const { return m_generator; }
@@ -125,6 +132,8 @@ private:
     // Logs "Test chart not initialized" with 47 when there is no generator.
     bool checkGenerator();
     ZVTestChartGeneratorRef m_generator = nullptr;
+    // The chart the generator was last laid out for; null once another chart took the generator.
+    const TestChartInfo* m_laidOut = nullptr;
     ZVTestChartHBITMAPRef m_chartBitmap = nullptr;
     QPixmap m_cachedPixmap;
     ZVUniStringRef m_infoFormat = nullptr;

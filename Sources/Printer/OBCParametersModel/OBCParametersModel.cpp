@@ -179,15 +179,11 @@ bool OBCParametersModel::layOutGrayChart()
 
 QSize OBCParametersModel::chartSceneSize(int width, int height)
 {
-    int paperWidth = 0;
-    int paperHeight = 0;
-    if (m_generator) {
-        // A failure is logged by the generator; the paper then counts as square.
-        m_generator->setupOBCPage(m_obcInfo ? m_obcInfo->grayChartType() : 0);
-        paperWidth = int(m_generator->getPrintablePaperWidth());
-        paperHeight = int(m_generator->getPrintablePaperHeight());
-    }
-    return Utilities::fitToAspectRatio(width, height, paperWidth, paperHeight);
+    // Asked of the grey chart's page, not of the shared generator: laying the grey page out there to
+    // measure it took the test chart's layout (its page, its patch limits) from under the Test Chart
+    // step while a workflow file was read.
+    const QSizeF paper = TestChartWrapper::grayChartPrintableSize();
+    return Utilities::fitToAspectRatio(width, height, int(paper.width()), int(paper.height()));
 }
 
 void OBCParametersModel::getPrinterAndPaper(QString& paper, QString& printerName) const

@@ -100,6 +100,16 @@ double TestChartModel::roundToDecimals(double value, int decimals)
     return std::ceil(value * scale - 0.4999999999999) / scale;
 }
 
+TestChartWrapper* TestChartModel::laidOutGenerator() const
+{
+    // The generator is shared with the grey chart of the OBC step: its geometry is this chart's only
+    // while the chart's layout is the one it holds. Limits read from another layout gave the chart
+    // patch sizes for another instrument and another page.
+    if (m_generator && m_chart && !m_generator->laysOut(*m_chart))
+        m_generator->createGenerator(*m_chart);
+    return m_generator;
+}
+
 // --- signals ---
 
 void TestChartModel::sendPreview()
@@ -404,7 +414,7 @@ bool TestChartModel::regenerateChart()
         return false;
     m_generator->createGenerator(*m_chart);
     noteLayout();
-    return m_generator->getNumberOfPages() >= 0;
+    return laidOutGenerator()->getNumberOfPages() >= 0;
 }
 
 QString TestChartModel::titleString() const
@@ -467,34 +477,34 @@ double TestChartModel::effectivePatchWidth() const
 {
     if (usePatchSettingDefaults())
         return defaultPatchWidth();
-    return m_generator ? fromCm(m_generator->getPatchWidthAbsolute()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getPatchWidthAbsolute()) : 0.0;
 }
 
 double TestChartModel::effectivePatchHeight() const
 {
     if (usePatchSettingDefaults())
         return defaultPatchHeight();
-    return m_generator ? fromCm(m_generator->getPatchHeightAbsolute()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getPatchHeightAbsolute()) : 0.0;
 }
 
 double TestChartModel::minimumPatchWidth() const
 {
-    return m_generator ? fromCm(m_generator->getMinimalPatchWidth()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMinimalPatchWidth()) : 0.0;
 }
 
 double TestChartModel::maximumPatchWidth() const
 {
-    return m_generator ? fromCm(m_generator->getMaximumPatchWidth()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMaximumPatchWidth()) : 0.0;
 }
 
 double TestChartModel::minimumPatchHeight() const
 {
-    return m_generator ? fromCm(m_generator->getMinimalPatchHeight()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMinimalPatchHeight()) : 0.0;
 }
 
 double TestChartModel::maximumPatchHeight() const
 {
-    return m_generator ? fromCm(m_generator->getMaximumPatchHeight()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMaximumPatchHeight()) : 0.0;
 }
 
 double TestChartModel::patchWidthAllowance() const
@@ -562,17 +572,17 @@ double TestChartModel::headerLength() const
 {
     if (!m_generator)
         return 0.0;
-    return usePatchSettingDefaults() ? minimumHeaderLength() : fromCm(m_generator->getHeaderEdgeAbsolute());
+    return usePatchSettingDefaults() ? minimumHeaderLength() : fromCm(laidOutGenerator()->getHeaderEdgeAbsolute());
 }
 
 double TestChartModel::minimumHeaderLength() const
 {
-    return m_generator ? fromCm(m_generator->getMinimumHeaderEdgeSize()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMinimumHeaderEdgeSize()) : 0.0;
 }
 
 double TestChartModel::maximumHeaderLength() const
 {
-    return m_generator ? fromCm(m_generator->getMaximumHeaderEdgeSize()) : 0.0;
+    return m_generator ? fromCm(laidOutGenerator()->getMaximumHeaderEdgeSize()) : 0.0;
 }
 
 void TestChartModel::applyPatchSettingDefaults(bool useDefaults, bool notify)
@@ -587,9 +597,9 @@ void TestChartModel::applyPatchSettingDefaults(bool useDefaults, bool notify)
         height = defaultPatchHeight();
         header = minimumHeaderLength();
     } else if (m_generator) {
-        width = fromCm(m_generator->getPatchWidthAbsolute());
-        height = fromCm(m_generator->getPatchHeightAbsolute());
-        header = fromCm(m_generator->getHeaderEdgeAbsolute());
+        width = fromCm(laidOutGenerator()->getPatchWidthAbsolute());
+        height = fromCm(laidOutGenerator()->getPatchHeightAbsolute());
+        header = fromCm(laidOutGenerator()->getHeaderEdgeAbsolute());
     }
     setPatchHeightPercent(height);
     setPatchWidthPercent(width);
@@ -654,8 +664,8 @@ bool TestChartModel::isPatchHeightBelowMinimum(double value, double* minimum) co
 
 QSize TestChartModel::previewSize(int width, int height) const
 {
-    const int pw = m_generator ? int(fromCm(m_generator->getAbsolutePaperWidth())) : 0;
-    const int ph = m_generator ? int(fromCm(m_generator->getAbsolutePaperHeight())) : 0;
+    const int pw = m_generator ? int(fromCm(laidOutGenerator()->getAbsolutePaperWidth())) : 0;
+    const int ph = m_generator ? int(fromCm(laidOutGenerator()->getAbsolutePaperHeight())) : 0;
     const double areaRatio = height <= 0 ? 1.0 : double(width) / double(height);
     const double paperRatio = ph <= 0 ? 1.0 : double(pw) / double(ph);
     QSize size(width, height);
@@ -687,7 +697,7 @@ int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageF
     if (!m_generator->saveChartFiles(fileName, format, placeInScene))
         return 0;
     // A PDF holds every page; TIFF and EPS write one file per page.
-    return format == eChartImagePDF ? 1 : std::max(1, m_generator->getNumberOfPages());
+    return format == eChartImagePDF ? 1 : std::max(1, laidOutGenerator()->getNumberOfPages());
 }
 
 // --- files ---
@@ -776,8 +786,8 @@ bool TestChartModel::saveTestChart(const QString& fileName, const QString& selec
         return false;
     m_chart->setTitleString(QFileInfo(QDir::toNativeSeparators(fileName)).completeBaseName());
     if (m_generator) {
-        m_chart->setNumberPatchRows(m_generator->getNumberOfRows());
-        m_chart->setNumberPatchColumns(m_generator->getNumberOfColumns());
+        m_chart->setNumberPatchRows(laidOutGenerator()->getNumberOfRows());
+        m_chart->setNumberPatchColumns(laidOutGenerator()->getNumberOfColumns());
     }
     bool saved = false;
     if (selectedFilter.contains(QLatin1String("*.txf")) || selectedFilter.contains(QLatin1String("*.cxf"))) {
@@ -888,17 +898,17 @@ void TestChartModel::noteNewChart()
 
 QVector<qint64> TestChartModel::pageLayout() const
 {
-    if (!m_generator || !m_chart || m_chart->patches().isEmpty() || m_generator->getNumberOfPages() < 0)
+    if (!m_generator || !m_chart || m_chart->patches().isEmpty() || laidOutGenerator()->getNumberOfPages() < 0)
         return {};
     // Lengths to the micrometre: the same settings lay the same pages out.
     const auto length = [](double cm) { return qint64(std::llround(cm * 10000.0)); };
-    QVector<qint64> layout { m_generator->getNumberOfPages(), m_generator->getNumberOfRows(),
-        m_generator->getNumberOfColumns(), m_generator->getPaperOrientation(),
-        length(m_generator->getPatchWidthAbsolute()), length(m_generator->getPatchHeightAbsolute()),
-        length(m_generator->getHeaderEdgeAbsolute()), length(m_generator->getAbsolutePaperWidth()),
-        length(m_generator->getAbsolutePaperHeight()), length(m_generator->getTopMargin()),
-        length(m_generator->getBottomMargin()), length(m_generator->getLeftMargin()),
-        length(m_generator->getRightMargin()) };
+    QVector<qint64> layout { laidOutGenerator()->getNumberOfPages(), laidOutGenerator()->getNumberOfRows(),
+        laidOutGenerator()->getNumberOfColumns(), laidOutGenerator()->getPaperOrientation(),
+        length(laidOutGenerator()->getPatchWidthAbsolute()), length(laidOutGenerator()->getPatchHeightAbsolute()),
+        length(laidOutGenerator()->getHeaderEdgeAbsolute()), length(laidOutGenerator()->getAbsolutePaperWidth()),
+        length(laidOutGenerator()->getAbsolutePaperHeight()), length(laidOutGenerator()->getTopMargin()),
+        length(laidOutGenerator()->getBottomMargin()), length(laidOutGenerator()->getLeftMargin()),
+        length(laidOutGenerator()->getRightMargin()) };
     uint digest = uint(m_chart->patches().size());
     for (const ZVCT::Patch& patch : m_chart->patches()) {
         ZVCT::ColorValue* target = nullptr;

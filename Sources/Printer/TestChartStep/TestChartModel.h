@@ -176,6 +176,8 @@ public slots:
     void onCheckForSaved();
 
 private:
+    // The generator, laid out for the chart again if another chart took it.
+    TestChartWrapper* laidOutGenerator() const;
     // Both signals: the preview (unless held), then the view.
     void sendBoth();
     void sendPreview();

@@ -305,7 +305,8 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
     environment.insert(QStringLiteral("VELQUOR_E2E_PROFILE_NAME"), QStringLiteral("E2E CMYK reopened"));
     reopen.setProcessEnvironment(environment);
     reopen.setProcessChannelMode(QProcess::MergedChannels);
-    reopen.start(QStringLiteral(VELQUOR_REOPEN_PROGRAM), QStringList());
+    reopen.start(QStringLiteral(VELQUOR_REOPEN_PROGRAM),
+        { QStringLiteral("--gtest_filter=PrinterWorkflowReopen.TheSavedWorkflowComesBackInANewStart") });
     ASSERT_TRUE(reopen.waitForFinished(180000)) << "the new start did not end";
     EXPECT_TRUE(reopen.exitStatus() == QProcess::NormalExit && reopen.exitCode() == 0)
         << reopen.readAll().toStdString();
@@ -313,6 +314,77 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
     const QString again = profiles.filePath(QStringLiteral("E2E CMYK reopened.icc"));
     ASSERT_TRUE(QFileInfo::exists(again)) << again.toStdString();
     EXPECT_LT(worstDifference(profiles.filePath(QStringLiteral("E2E CMYK.icc")), again), 0.001);
+}
+
+// A chart laid out on A4 landscape for the hand-held and one for the scanning table, each printed and
+// its workflow saved on the Test Chart step before any reading; the places the print gave every
+// patch are written down beside each file. A new start of the program (the reopen probe, with the
+// hand-held, the table and the sheet reader simulated) opens the two files and the five the program
+// wrote on these roads before (the hand-held's printed and not, the table's of 2 and 3 pages, the
+// sheet reader's), one after another, first with the Test Chart page shown, then with the Patch Set
+// page shown: each comes back laid out as saved, every patch where the print put it, its step
+// ticked as printed, and its Measurement step measures it at once.
+// Before, with the Test Chart page shown, the table's chart of 2 pages of 27 x 34 came back as a
+// portrait preview of 31 x 40 smaller patches under a header of 29.7 x 21 cm, not printed.
+TEST(PrinterProfilingEndToEnd, ChartsPrintedAndSavedBeforeAnyReadingComeBackAsPrinted)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QStringList charts;
+    const auto layOutPrintAndSave = [&files, &charts](RoadRun& run, MeasurementDevice kind, const QString& name) {
+        TestChartView* page = nextUntil<TestChartView>(run);
+        ASSERT_NE(page, nullptr) << "no test-chart page";
+        Ui::TestChartForm* form = page->form();
+        TestChartModel* model = page->model();
+        if (model->measurementDevice() != kind)
+            choose(form->deviceTypeComboBox, allMeasurementDeviceNames().value(kind));
+        ASSERT_EQ(model->measurementDevice(), kind);
+        choose(form->paperFormatComboBox, paperFormatNames(model->dimensionUnit() != 0).value(2));
+        if (model->paperOrientation() != 1)
+            click(form->_landscapeButton);
+        ASSERT_EQ(model->paperOrientation(), 1);
+        QString title;
+        printOrSaveTheChart(run, files, title);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QStringList places = scenePlaces(title);
+        ASSERT_EQ(places.size(), model->testChartInfo()->patches().size());
+        files.workflow = files.folder.filePath(name + QStringLiteral(".pwxf"));
+        QFile written(files.workflow + QStringLiteral(".places"));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Text));
+        written.write(places.join(QLatin1Char('\n')).toUtf8());
+        written.close();
+        saveTheWorkflow(run, files);
+        charts << files.workflow;
+    };
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("as-printed-");
+        return {
+            [&] { startPrinterProfiling(run); },
+            [&] { layOutPrintAndSave(run, MeasurementDeviceSpectrel2, QStringLiteral("hand-held")); },
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] { layOutPrintAndSave(run, MeasurementDeviceRailvo, QStringLiteral("table")); },
+        };
+    });
+    if (::testing::Test::HasFailure())
+        return;
+    ASSERT_EQ(charts.size(), 2);
+    for (const char* name : { "handheld-2-pages-printed.pwxf", "handheld-2-pages-not-printed.pwxf",
+             "table-2-pages-printed.pwxf", "table-3-pages-printed.pwxf", "sheet-reader-2-pages-printed.pwxf" })
+        charts << QStringLiteral(VELQUOR_REOPENED_CHARTS "/") + QLatin1String(name);
+
+    QProcess reopen;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELQUOR_E2E_CHARTS"), charts.join(QLatin1Char(';')));
+    environment.insert(QStringLiteral("VELQUOR_SIMULATED_INSTRUMENTS"), QStringLiteral("lm3,Spectrel,Railvo,Sheetra"));
+    reopen.setProcessEnvironment(environment);
+    reopen.setProcessChannelMode(QProcess::MergedChannels);
+    reopen.start(QStringLiteral(VELQUOR_REOPEN_PROGRAM),
+        { QStringLiteral("--gtest_filter=PrinterWorkflowReopen.TheSavedChartsComeBackAsSaved") });
+    ASSERT_TRUE(reopen.waitForFinished(300000)) << "the new start did not end";
+    const QByteArray output = reopen.readAll();
+    EXPECT_TRUE(reopen.exitStatus() == QProcess::NormalExit && reopen.exitCode() == 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // The suite's own program (its edition as its main() makes it, no test edition) offers printer

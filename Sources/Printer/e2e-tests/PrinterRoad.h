@@ -403,6 +403,22 @@ inline void expectTheChartInTheScene(const QString& title, TestChartInfo& chart,
                                      << differing.mid(0, 5).join(", ").toStdString();
 }
 
+// Each patch's place in the virtual scene's chart of that name, "page row column", in the chart's
+// order; empty without such a chart.
+inline QStringList scenePlaces(const QString& name)
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error))
+        return {};
+    const Instruments::SceneChart* chart = scene.chart(name.toStdString());
+    QStringList places;
+    if (chart)
+        for (const Instruments::ScenePatch& patch : chart->patches)
+            places << QStringLiteral("%1 %2 %3").arg(patch.page).arg(patch.row).arg(patch.column);
+    return places;
+}
+
 // "Print" on the test chart page: one PostScript job per chart page on the CMYK queue, each
 // rendering in Ghostscript at the chart's paper size with the scene's device values at every patch
 // centre, which the page files the print converted hold too; the printed chart in the scene under

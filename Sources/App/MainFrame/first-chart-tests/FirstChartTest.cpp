@@ -540,10 +540,12 @@ std::string movedPatches(const ChartLayout& now, const ChartLayout& before)
 // any reading or with part of it read, and opened again in the same start (whichever workflow is open)
 // and in a new one (fresh models reading the file): on the Test Chart and Measurement steps it is
 // laid out as it was saved, page, grid and every patch's place, and its Test Chart step is ticked
-// when its sheets were printed.
+// when its sheets were printed, whichever step's page is shown as the file is read.
 // Before, a chart saved before any reading was not ticked after a new start, though its sheets were
 // printed, and a chart read while a workflow was open that does not offer its instrument was laid
-// out anew for the first-generation hand-held.
+// out anew for the first-generation hand-held. And a file saved on the Test Chart step, read while
+// that page was shown, came back with the patch sizes of the OBC step's grey page (its layout set in
+// the shared generator as the file was read) and not printed.
 TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
 {
     plug("Spectrel", "/sim/as-saved/Spectrel");
@@ -556,18 +558,33 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
         MeasurementDevice kind;
     } instruments[] = { { "hand-held", MeasurementDeviceSpectrel2 }, { "table", MeasurementDeviceRailvo },
         { "sheet reader", MeasurementDeviceSheetra } };
+    // A file saved on the Test Chart step is opened on that step: its page is shown again as the file
+    // is read.
     const struct {
         const char* name;
         bool printed;
         bool part;
-    } saves[] = { { "not printed, saved", false, false }, { "printed, saved before any reading", true, false },
-        { "printed, saved with part read", true, true } };
+        eWorkflowStep savedOn;
+    } saves[] = { { "not printed, saved", false, false, eStepMeasurement },
+        { "not printed, saved on the Test Chart step", false, false, eStepTestChart },
+        { "printed, saved before any reading", true, false, eStepMeasurement },
+        { "printed, saved on the Test Chart step before any reading", true, false, eStepTestChart },
+        { "printed, saved with part read", true, true, eStepMeasurement } };
     // The workflow open when the file is read: the same start's, of another type, or none.
+    // The workflow open when the file is read (the same start's, of another type, or none) and the
+    // step whose page is shown then.
     const struct {
         const char* name;
         int before;
-    } roads[] = { { "the same start", 6 }, { "the same start, a measure-chart workflow open", 18 },
-        { "the same start, an OBC workflow open", 8 }, { "a new start", 0 } };
+        eWorkflowStep shown;
+    } roads[] = { { "the same start", 6, eStepUnknown },
+        { "the same start, its Test Chart page shown", 6, eStepTestChart },
+        { "the same start, a measure-chart workflow open", 18, eStepUnknown },
+        { "the same start, an OBC workflow open", 8, eStepUnknown },
+        { "the same start, an OBC workflow's Test Chart page shown", 8, eStepTestChart },
+        { "a new start", 0, eStepUnknown },
+        { "a new start, a new workflow's Test Chart page shown", 0, eStepTestChart },
+        { "a new start, a new workflow's Patch Set page shown", 0, eStepPatchSet } };
     std::unique_ptr<ModelFactory> fresh;
     for (const auto& instrument : instruments) {
         for (const auto& save : saves) {
@@ -605,6 +622,10 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                 const ChartLayout saved = chartLayoutOf(*model);
                 ASSERT_EQ(saved.places.size(), 3 * 1500);
                 ASSERT_FALSE(saved.places.contains(-1)) << "the measuring page placed every patch";
+                if (save.savedOn != eStepMeasurement) {
+                    window->onWorkflowButtonPressed(save.savedOn);
+                    pump();
+                }
                 files.answer = folder.filePath(QStringLiteral("as-saved.pwxf"));
                 window->onSaveWorkFlowButtonClicked();
                 ASSERT_TRUE(QFileInfo::exists(files.answer));
@@ -624,6 +645,15 @@ TEST_F(FirstChartTest, AChartReadFromItsWorkflowFileIsLaidOutAsSaved)
                     window = std::make_unique<MainFrame>(fresh.get(), &displayModels.factory, nullptr);
                     window->show();
                     pump();
+                    if (road.shown != eStepUnknown) {
+                        window->startWorkflow(eWorkflowType(6), 1);
+                        pump();
+                    }
+                }
+                if (road.shown != eStepUnknown) {
+                    window->onWorkflowButtonPressed(road.shown);
+                    pump();
+                    ASSERT_EQ(window->currentStep(), road.shown);
                 }
                 window->menuAction(QStringLiteral("actionLoadWorkflow"))->trigger();
                 pump();

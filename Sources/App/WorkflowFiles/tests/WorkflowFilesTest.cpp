@@ -188,13 +188,14 @@ TEST_F(WorkflowFilesTest, OpeningAPrinterWorkflowFile)
     printer.map = { { "WorkflowType", "PrinterProfilePro" }, { "WorkflowStep", "Measurement" } };
     const int pages = printer.chart().computedPageCount();
     model->onLoadWorkFlow(QStringLiteral("/data/chart.pwxf"));
-    // The type is announced once, after the file was read, with the chart's colour space.
+    // The type is announced once, after the file was read, with the chart's colour space. A chart
+    // neither measured nor printed unticks the Test Chart step the workflow before may have ticked.
     EXPECT_EQ(signals_,
         QStringList({ QStringLiteral("sgUpdatePageNumInfo(%1)").arg(pages), "sgAnimateUpdate(6)", "sgAnimateUpdate(7)",
             "sgAnimateUpdate(8)", "sgAnimateUpdate(11)", "sgAnimateUpdate(9)", "sgAnimateUpdate(14)",
             "sgInitializePatches(0)", "sgWorkFlowTypeChanged(6,1)", "sgWorkFlowTypeChangedUpdateView(6,1)",
             "sgRebuildAssetView(6)", "sgWorkflowLoaded(1)", "sgInitializePatches(1)", "sgCheckForSaved",
-            "sgJumpToWorkflowStep(8)" }));
+            "sgWorkflowStepSetGreen(7,0)", "sgJumpToWorkflowStep(8)" }));
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
     EXPECT_EQ(WorkFlow::getInstance()->workflowType(), eWorkflowPrinterProfilePro);
 }
