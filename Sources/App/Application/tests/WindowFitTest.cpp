@@ -156,7 +156,9 @@ QStringList buttonsOverEachOther(const QWidget* page)
                 continue;
             const QRect both = button->geometry().intersected(other->geometry());
             if (!both.isEmpty())
-                over << QStringLiteral("%1 lies over %2 by %3 px").arg(describe(other), describe(button)).arg(both.width());
+                over << QStringLiteral("%1 lies over %2 by %3 px")
+                            .arg(describe(other), describe(button))
+                            .arg(both.width());
         }
     }
     return over;

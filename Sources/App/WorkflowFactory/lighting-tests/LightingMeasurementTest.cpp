@@ -235,7 +235,8 @@ TEST_F(LightingMeasurementTest, AMeasuredLightsButtonsLieSideBySideDownToThePage
         EXPECT_LE(row.last()->mapTo(shown.page.get(), QPoint(row.last()->width(), 0)).x(), shown.page->width())
             << "the row leaves the page";
     }
-    EXPECT_TRUE(shown.page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-narrowest.png")));
+    EXPECT_TRUE(
+        shown.page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-narrowest.png")));
     std::cout << "the Lighting page's narrowest: " << narrowest << " px" << std::endl;
     shown.page.reset();
     pump();

@@ -417,8 +417,13 @@ TEST_F(ShownPanel, AClickOnAShadeGoesOneStepBackOrOn)
         panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
         ASSERT_EQ(panel->currentStepIndex(), c.from);
         const WorkflowButton* button = steps.at(c.button);
-        const int x = button->mapTo(panel.get(), QPoint(0, 0)).x() - shade->x()
-            + (c.where == Where::Over ? button->width() / 2 : c.where == Where::RightOf ? button->width() + 1 : -2);
+        int x = button->mapTo(panel.get(), QPoint(0, 0)).x() - shade->x();
+        if (c.where == Where::Over)
+            x += button->width() / 2;
+        else if (c.where == Where::RightOf)
+            x += button->width() + 1;
+        else
+            x -= 2;
         if (c.where != Where::Over && (x < 0 || x >= shade->width()))
             continue; // no room beside the button
         ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
