@@ -168,9 +168,8 @@ WorkflowView::WorkflowView(QWidget* parent)
     setObjectName(QStringLiteral("_workflowView"));
     checkedConnect(&m_introTimer, SIGNAL(timeout()), this, SLOT(onHideIntroWidget()));
     checkedConnect(m_indicator, SIGNAL(sgDropFile(QDropEvent*)), this, SLOT(onDropMask(QDropEvent*)));
+    // Each shade is one step, wherever it is clicked: back on the left, on on the right.
     checkedConnect(m_previousArea, SIGNAL(sgClicked()), this, SLOT(on_widgetLeftClicked()));
-    // A click on an earlier step's button under the shade goes to that step, not one step back.
-    connect(m_previousArea, &ClickableWidget::sgClickedAt, this, &WorkflowView::onPreviousAreaClicked);
     checkedConnect(m_nextArea, SIGNAL(sgClicked()), this, SLOT(on_widgetRightClicked()));
     const struct {
         QAbstractButton* button;
@@ -1310,40 +1309,7 @@ void WorkflowView::on_widgetRightClicked()
 
 void WorkflowView::on_widgetLeftClicked()
 {
-    if (m_previousClickTaken) {
-        m_previousClickTaken = false;
-        return;
-    }
     emit sgPeviousWorkflowStep();
-}
-
-int WorkflowView::stepIndexUnder(const ClickableWidget* area, const QPoint& position, int first, int last) const
-{
-    const QPoint at = area->mapTo(this, position);
-    for (int i = std::max(first, 0); i < last && i < m_steps.size(); ++i) {
-        const WorkflowButton* button = m_steps.at(i);
-        const int left = button->mapTo(this, QPoint(0, 0)).x();
-        if (at.x() >= left && at.x() < left + button->width())
-            return i;
-    }
-    return -1;
-}
-
-void WorkflowView::goToStepUnderShade(int index)
-{
-    m_currentIndex = index;
-    updateEasyModeIndicator();
-    m_steps.at(index)->click();
-}
-
-void WorkflowView::onPreviousAreaClicked(const QPoint& position)
-{
-    const int index = stepIndexUnder(m_previousArea, position, 0, m_currentIndex);
-    if (index < 0)
-        return;
-    m_previousClickTaken = true;
-    if (!m_stepsLocked)
-        goToStepUnderShade(index);
 }
 
 void WorkflowView::onWorkflowStepSetGreen(eWorkflowStep step, bool setGreen)

@@ -177,7 +177,6 @@ public slots:
     void onScannerIccProfileButtonPressed();
     void on_widgetRightClicked();
     void on_widgetLeftClicked();
-    void onPreviousAreaClicked(const QPoint& position);
     void onDragIntroWidgetUpdate(bool isShowing);
     void updateEasyModeIndicator();
 
@@ -194,9 +193,6 @@ private:
     void showDropTargets(const QList<WorkflowButton*>& targets);
     // Going on from a chart not measured whole asks first; true when the user goes on.
     bool confirmLeaveMeasurement();
-    // The index among [first, last) of the step whose button lies under a click on a shade; -1 for none.
-    int stepIndexUnder(const ClickableWidget* area, const QPoint& position, int first, int last) const;
-    void goToStepUnderShade(int index);
     void pressStep(WorkflowButton* button, int step);
     void uncheckAll(const QList<WorkflowButton*>& buttons);
     static bool stepButtonLessThan(const WorkflowButton* a, const WorkflowButton* b);
@@ -225,8 +221,6 @@ private:
     WorkflowModel* m_model = nullptr;
     QTimer m_introTimer;
     bool m_stepsLocked = true;
-    // The shade's click went to the step under it: the plain click that follows is not one step back.
-    bool m_previousClickTaken = false;
     bool m_introPending = true;
     bool m_introShowing = false;
     QTimer m_resizeTimer;

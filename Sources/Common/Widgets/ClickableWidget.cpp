@@ -19,9 +19,6 @@ ClickableWidget::~ClickableWidget()
 void ClickableWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     // Kept here: the release does not travel on to the parent.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        // Where first: a receiver of both may act on the place and pass over the plain click.
-        emit sgClickedAt(event->pos());
+    if (event->type() == QEvent::MouseButtonRelease)
         emit sgClicked();
-    }
 }

@@ -17,8 +17,6 @@ public:
 
 signals:
     void sgClicked();
-    // The same release, with where it was in this widget; sent just before sgClicked().
-    void sgClickedAt(const QPoint& position);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

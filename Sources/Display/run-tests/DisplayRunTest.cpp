@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <lcms2.h>
 
@@ -63,6 +64,7 @@
 #include "DisplayQAReferenceView.h"
 #include "DisplayQATrendsModel.h"
 #include "DisplayQATrendsView.h"
+#include "DisplayRunQuit.h"
 #include "DisplaySelector.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityPageView.h"
@@ -686,6 +688,99 @@ TEST_F(DisplayRunTest, LeavingTheDiffuserPageIsTheUsersCancel)
         const QString sentence = step->runEndLabel()->text();
         EXPECT_TRUE(sentence.startsWith(QStringLiteral("The measurements were cancelled, and "))) << sentence.toStdString();
     }
+}
+
+// Ctrl+Q's question asked over the profiling patches, as a real modal box: the run goes on under
+// it, the patches end and the diffuser page comes up full screen, raised and active. The question
+// stays the window that takes the input (the modal one, active, with the keys), and once the user
+// stays in the run the diffuser page's Next goes on to the run's end.
+TEST_F(DisplayRunTest, TheQuitQuestionStaysOnTopOfThePagesTheRunShowsUnderIt)
+{
+    SimulatedInstrument& sim = hangColorimeter();
+    struct Seen {
+        bool asked = false;
+        bool overPatches = false;
+        bool reachedTheDiffuser = false;
+        bool modal = false;
+        bool active = false;
+        bool focused = false;
+        bool keysElsewhere = false;
+        bool shown = false;
+    } seen;
+    // The question's own loop, as the program runs it.
+    MessageBoxPromptService real;
+    ScriptedDialogs dialogs([&](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box || !box->text().startsWith(QLatin1String("The measurements are still running.")))
+            return int(QMessageBox::Ok);
+        seen.asked = true;
+        seen.overPatches = current<DisplayMeasureTestPatchesView>() != nullptr;
+        // The box's own loop runs the run on; the instrument gets its time as the plug-in's passes
+        // give it.
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+            sim.tick();
+            auto* diffuser = current<LM3DisplayInstructionAmbientView>();
+            if (!diffuser || !diffuser->isVisible() || !diffuser->indicatorWindow()->nextButton()->isEnabled()) {
+                if (!ends.isEmpty())
+                    box->done(QMessageBox::Yes);
+                return;
+            }
+            // Once the page has done showing itself.
+            if (!seen.reachedTheDiffuser) {
+                seen.reachedTheDiffuser = true;
+                return;
+            }
+            drive.stop();
+            seen.modal = QApplication::activeModalWidget() == box;
+            seen.active = QApplication::activeWindow() == box;
+            seen.focused = QGuiApplication::focusWindow() == box->windowHandle();
+            seen.keysElsewhere = QWidget::keyboardGrabber() && QWidget::keyboardGrabber() != box;
+            seen.shown = box->isVisible();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        drive.start(5);
+        return real.exec(dialog);
+    });
+    step->show();
+    QPushButton* start = step->form()->btnStartMeasurement;
+    ASSERT_TRUE(runUntil([start] { return start->isEnabled(); }, 10000));
+    QTest::mouseClick(start, Qt::LeftButton);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil(
+        [this] {
+            auto* patches = current<DisplayMeasureTestPatchesView>();
+            return patches && patches->isVisible();
+        },
+        20000));
+
+    // Ctrl+Q on the patches page: the user stays in the run.
+    EXPECT_FALSE(DisplayRunQuit::confirm(nullptr));
+    ASSERT_TRUE(seen.asked);
+    EXPECT_TRUE(seen.overPatches);
+    ASSERT_TRUE(seen.reachedTheDiffuser) << ends.join(' ').toStdString();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal) << "the question is not the modal window";
+    EXPECT_TRUE(seen.active) << "the diffuser page took the input over the question";
+    EXPECT_TRUE(seen.focused) << "the keys go to another window than the question";
+    EXPECT_FALSE(seen.keysElsewhere) << "a page holds the keyboard under the question";
+
+    // The page the run shows now has the input back, and its Next goes on.
+    auto* diffuser = current<LM3DisplayInstructionAmbientView>();
+    ASSERT_TRUE(diffuser && diffuser->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(runUntil([diffuser] { return QApplication::activeWindow() == diffuser; }, 5000))
+        << "the input went to "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+    savePage(diffuser, QStringLiteral("LM3DisplayInstructionAmbientView-after-the-quit-question"));
+    diffuser->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 20000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_TRUE(step->measurementsDone());
 }
 
 // A colorimeter whose diffuser an earlier run left over the lens: the run's first page asks for the

@@ -134,6 +134,9 @@ void LightingParametersView::embedMeasurementPage()
     }
     if (m_measurement.status)
         m_form.deviceStatusWidget->layout()->addWidget(m_measurement.status);
+    // The right side's least width is the curve page's and the panel's own (the form sets none on
+    // the side itself, which would stand for its layout's): the page never squeezes the panel below
+    // its buttons' row, which would lay them over each other.
     m_form.devicePage->layout()->addWidget(m_measurement.page);
 }
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -1892,6 +1893,45 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
         // No road built a profile: the D50 one stays the only one.
         EXPECT_EQ(madeProfiles(home.path()), QStringList { installed }) << run.all;
     }
+}
+
+// Ctrl+Q once the profiling patches are up, the question left open: the patches go on being
+// measured under it and end, and the ambient page comes up full screen. The question is still the
+// window that takes the input (modal, active, with the keys) and the X server's top window over
+// that page; answered Cancel, the page's Next goes on and the run makes its profile.
+TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheNextPage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        GTEST_SKIP() << "no xwininfo to read the X server's stacking";
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_QUIT"), QStringLiteral("patches") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Asked To Quit.dwxf") } });
+    expectACleanEnd(run);
+    ASSERT_TRUE(run.report.contains(QStringLiteral("quit.asked=1"))) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.over")), QStringLiteral("LM3DisplayInstructionAmbientView"))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.shown")), QStringLiteral("1")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.modal")), QStringLiteral("1")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.active")), QStringLiteral("1")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.keys")), QStringLiteral("1")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.above")), QStringLiteral("1"))
+        << value(run.report, QStringLiteral("quit.stack")).toStdString() << "\n"
+        << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("quit.question.closed=Cancel"))) << run.all;
+    EXPECT_TRUE(run.displayLog.contains("The user stays in the run rather than quit.")) << run.all;
+    // The ambient page's Next went on: the room read, the run done, the profile made.
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
+    EXPECT_EQ(madeProfiles(home.path()).size(), 1) << run.all;
+    const QString places = value(run.report, QStringLiteral("quit.places"));
+    std::cout << "the X server's stack over the ambient page (0 on top): the question at "
+              << places.section(QLatin1Char(':'), 0, 0).toStdString() << ", the page at "
+              << places.section(QLatin1Char(':'), 1, 1).toStdString() << std::endl;
 }
 
 // A logout (SIGTERM) during the monitor's own calibration on a fresh home, every default as a new

@@ -2,7 +2,7 @@
 // home with the simulation on), in the Basic and the Advanced user mode, in the main window as it
 // first opens on a 1280 x 1024 screen without a window manager (offscreen, the frame is the window),
 // grown as it grows for its pages: no widget of the page is cut at the window's edge or by the box it
-// sits in, and no text of a button, box or label is cut short.
+// sits in, no text of a button, box or label is cut short, and no button lies over another.
 // Each page is looked at with the help panel beside it, the Measurement pages with their instrument
 // panels, the Lighting page with its spectrum and then with its light panel as it opens, calibrated
 // and with a light measured; no label's picture is larger than its label. The
@@ -139,6 +139,31 @@ int pictureShortBy(const QWidget* widget)
     return std::max({ 0, size.width() - room.width(), size.height() - room.height() });
 }
 
+// Every button of the page that lies over another beside it: a row squeezed below what its
+// buttons need lays them over each other, each still whole ("Keep Measuren|Save As...").
+QStringList buttonsOverEachOther(const QWidget* page)
+{
+    QStringList over;
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->isWindow())
+            continue;
+        for (const QObject* sibling : button->parent()->children()) {
+            const auto* other = qobject_cast<const QAbstractButton*>(sibling);
+            // Each pair once, the right one named first.
+            if (!other || other == button || !other->isVisible() || other->isWindow()
+                || other->geometry().x() < button->geometry().x()
+                || (other->geometry().x() == button->geometry().x() && other < button))
+                continue;
+            const QRect both = button->geometry().intersected(other->geometry());
+            if (!both.isEmpty())
+                over << QStringLiteral("%1 lies over %2 by %3 px")
+                            .arg(describe(other), describe(button))
+                            .arg(both.width());
+        }
+    }
+    return over;
+}
+
 // Every visible widget of the page that the window's edge, the box around it or its own width cuts:
 // one line each, with by how much.
 QStringList cutWidgets(const MainFrame& window, QWidget* page)
@@ -179,6 +204,7 @@ QStringList cutWidgets(const MainFrame& window, QWidget* page)
         if (const int lacks = pictureShortBy(widget); lacks > 0)
             cut << QStringLiteral("%1: its picture lacks %2 px").arg(name).arg(lacks);
     }
+    cut << buttonsOverEachOther(page);
     return cut;
 }
 

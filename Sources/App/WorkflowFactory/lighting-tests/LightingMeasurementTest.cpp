@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -193,6 +194,51 @@ TEST_F(LightingMeasurementTest, AKeptMeasurementIsTheIlluminantFromMeasurement)
     emit sources->activated(4);
     EXPECT_EQ(model.currentIlluminant().spectralCurve.coordinates(), curve);
     page.reset();
+    pump();
+}
+
+// A measured light's row (Keep Measurement, Save As..., Cancel) lies side by side, each button as
+// wide as its words, at every width the page is given, down to its own narrowest: the page asks
+// for the room the row needs rather than squeezing the panel under it ("Keep Measuren|Save As..."
+// on a window narrower than 1280 px).
+TEST_F(LightingMeasurementTest, AMeasuredLightsButtonsLieSideBySideDownToThePagesNarrowest)
+{
+    installIlluminantMeasurementPage();
+    handHeldInTheRoom();
+    LightingPage shown;
+    openCalibratedLightingPage(shown);
+    if (HasFatalFailure())
+        return;
+    QWidget* measurement = shown.measurement;
+    ASSERT_TRUE(pumpUntil([&] { return shownPage(measurement, "deviceStackedWidget") == "measurementPage"; }));
+    childOf<QPushButton>(measurement, "measureButton")->click();
+    ASSERT_TRUE(pumpUntil([&] { return shownPage(measurement, "measurementStackedWidget") == "illuminantPage"; }));
+    const QList<QPushButton*> row = { childOf<QPushButton>(measurement, "keepMeasurementButton"),
+        childOf<QPushButton>(measurement, "saveButton"), childOf<QPushButton>(measurement, "cancelMeasurementButton") };
+    for (const QPushButton* button : row)
+        ASSERT_TRUE(button && button->isVisible());
+    const int narrowest = shown.page->minimumSizeHint().width();
+    // The page beside the help panel in the window a 1280 x 1024 screen first opens, a narrower
+    // one, the page's own narrowest.
+    for (const int width : { 999, 877, narrowest }) {
+        SCOPED_TRACE(width);
+        shown.page->resize(width, 560);
+        pump();
+        EXPECT_GE(shown.page->width(), std::min(width, narrowest));
+        for (int i = 0; i < row.size(); ++i) {
+            EXPECT_GE(row[i]->width(), row[i]->sizeHint().width()) << row[i]->text().toStdString();
+            if (i > 0) {
+                EXPECT_LE(row[i - 1]->geometry().right(), row[i]->geometry().left())
+                    << row[i]->text().toStdString() << " lies over " << row[i - 1]->text().toStdString();
+            }
+        }
+        EXPECT_LE(row.last()->mapTo(shown.page.get(), QPoint(row.last()->width(), 0)).x(), shown.page->width())
+            << "the row leaves the page";
+    }
+    EXPECT_TRUE(
+        shown.page->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/lighting-page-measured-narrowest.png")));
+    std::cout << "the Lighting page's narrowest: " << narrowest << " px" << std::endl;
+    shown.page.reset();
     pump();
 }
 

@@ -195,51 +195,6 @@ TEST_F(ShownPanel, NextAndPreviousWalkTheStepsAndLeaveAtTheEnds)
     EXPECT_EQ(previous, 1);
 }
 
-// In the easy layout the steps left of the guide lie under a shade: one click on a step's button
-// there goes to that step, however far back; a click beside the buttons goes one step back.
-TEST_F(ShownPanel, AClickOnAnEarlierStepUnderTheShadeGoesToThatStep)
-{
-    PanelTest::applyType(*panel, 5, 0);
-    panel->setEasyMode(true);
-    const QList<WorkflowButton*> steps = panel->stepList();
-    ASSERT_GE(steps.size(), 4) << PanelTest::stepNumbers(*panel).size();
-    ClickableWidget* shade = panel->previousStepArea();
-    int previous = 0;
-    QObject::connect(panel.get(), &WorkflowView::sgPeviousWorkflowStep, [&] { ++previous; });
-    const auto standOnTheLastStep = [&] {
-        panel->selectStep(steps.last()->workflowStep);
-        panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-        ASSERT_EQ(panel->currentStepIndex(), steps.size() - 1);
-    };
-    for (int target = steps.size() - 2; target >= 0; --target) {
-        SCOPED_TRACE(target);
-        standOnTheLastStep();
-        if (::testing::Test::HasFatalFailure())
-            return;
-        pressed.clear();
-        const WorkflowButton* button = steps.at(target);
-        const int x = button->mapTo(panel.get(), QPoint(button->width() / 2, 0)).x() - shade->x();
-        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
-        EXPECT_EQ(pressed, (QList<int> { int(button->workflowStep) }));
-        EXPECT_EQ(panel->currentStepIndex(), target);
-        EXPECT_EQ(previous, 0);
-        if (target == 0) {
-            panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-            PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-back-to-first.png"));
-        }
-    }
-    // Left of the first button: one step back, as before.
-    standOnTheLastStep();
-    const int left = steps.first()->mapTo(panel.get(), QPoint(0, 0)).x() - shade->x();
-    if (left > 0) {
-        pressed.clear();
-        QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(left / 2, shade->height() / 2));
-        EXPECT_TRUE(pressed.isEmpty());
-        EXPECT_EQ(previous, 1);
-    }
-}
-
 TEST_F(ShownPanel, LeavingWithAnUnbuiltProfileAsksTheProfilePage)
 {
     int home = 0;
@@ -415,39 +370,75 @@ TEST_F(ShownPanel, APrinterRoadAsksBeforeGoingOnFromAnUnmeasuredChart)
     WorkflowPages::resetForTests();
 }
 
-// Right of the guide the shade is one step on, wherever it is clicked: over a later step's button
-// (ICC Profile from Printer) too it goes to the next step only, through the main window's answer to
-// sgNextWorkflowStep, so leaving an unmeasured chart asks as Next does.
-TEST_F(ShownPanel, AClickOnTheRightShadeGoesOneStepOn)
+// In the easy layout each shade is one step, wherever it is clicked: the left one one step back
+// through the main window's answer to sgPeviousWorkflowStep, over an earlier step's button (the
+// first from ICC Profile) too; the right one one step on through its answer to sgNextWorkflowStep,
+// over a later step's button (ICC Profile from Printer) too, so leaving an unmeasured chart asks as
+// Next does.
+TEST_F(ShownPanel, AClickOnAShadeGoesOneStepBackOrOn)
 {
     PanelTest::applyType(*panel, 5, 0);
     panel->setEasyMode(true);
     const QList<WorkflowButton*> steps = panel->stepList();
     ASSERT_GE(steps.size(), 4) << PanelTest::stepNumbers(*panel).size();
     ASSERT_EQ(steps.last()->workflowStep, eStepIccProfile);
-    ClickableWidget* shade = panel->nextStepArea();
+    const int last = steps.size() - 1;
     int next = 0;
+    int previous = 0;
     QObject::connect(panel.get(), &WorkflowView::sgNextWorkflowStep, [&] {
         ++next;
         panel->nextStep();
     });
-    const WorkflowButton* last = steps.last();
-    const int overLast = last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x();
-    const int besideLast = last->mapTo(panel.get(), QPoint(last->width(), 0)).x() - shade->x() + 1;
-    for (const int x : { overLast, besideLast }) {
-        SCOPED_TRACE(x);
-        if (x >= shade->width())
-            continue;
-        panel->selectStep(steps.first()->workflowStep);
+    QObject::connect(panel.get(), &WorkflowView::sgPeviousWorkflowStep, [&] {
+        ++previous;
+        panel->previousStep();
+    });
+    enum class Where { Over, RightOf, LeftOf };
+    struct Case {
+        const char* what;
+        bool left; // the left shade, else the right one
+        int from;
+        int button;
+        Where where;
+        int to;
+    };
+    const Case cases[] = {
+        { "left, over the first step's button", true, last, 0, Where::Over, last - 1 },
+        { "left, over the step just before", true, last, last - 1, Where::Over, last - 1 },
+        { "left, left of the first step's button", true, last, 0, Where::LeftOf, last - 1 },
+        { "left, from the second step over the first", true, 1, 0, Where::Over, 0 },
+        { "right, over the last step's button", false, 0, last, Where::Over, 1 },
+        { "right, right of the last step's button", false, 0, last, Where::RightOf, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickableWidget* shade = c.left ? panel->previousStepArea() : panel->nextStepArea();
+        panel->selectStep(steps.at(c.from)->workflowStep);
         panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
-        ASSERT_EQ(panel->currentStepIndex(), 0);
-        ASSERT_TRUE(x >= 0) << "the last step's button is not under the shade";
+        ASSERT_EQ(panel->currentStepIndex(), c.from);
+        const WorkflowButton* button = steps.at(c.button);
+        int x = button->mapTo(panel.get(), QPoint(0, 0)).x() - shade->x();
+        if (c.where == Where::Over)
+            x += button->width() / 2;
+        else if (c.where == Where::RightOf)
+            x += button->width() + 1;
+        else
+            x -= 2;
+        if (c.where != Where::Over && (x < 0 || x >= shade->width()))
+            continue; // no room beside the button
+        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
         pressed.clear();
         next = 0;
+        previous = 0;
         QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier, QPoint(x, shade->height() / 2));
-        EXPECT_EQ(next, 1);
-        EXPECT_EQ(pressed, (QList<int> { int(steps.at(1)->workflowStep) }));
-        EXPECT_EQ(panel->currentStepIndex(), 1);
+        EXPECT_EQ(previous, c.left ? 1 : 0);
+        EXPECT_EQ(next, c.left ? 0 : 1);
+        EXPECT_EQ(pressed, (QList<int> { int(steps.at(c.to)->workflowStep) }));
+        EXPECT_EQ(panel->currentStepIndex(), c.to);
+        if (c.left && c.from == last && c.button == 0 && c.where == Where::Over) {
+            panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
+            PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-one-step-back.png"));
+        }
     }
     panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
     PanelTest::saveArtifact(*panel, QStringLiteral("step-panel-easy-printer-one-step-on.png"));
@@ -461,10 +452,12 @@ TEST_F(ShownPanel, AClickOnTheRightShadeGoesOneStepOn)
     panel->selectStep(eStepMeasurement);
     panel->indicatorAnimation()->setCurrentTime(panel->indicatorAnimation()->duration());
     const int at = panel->currentStepIndex();
-    ASSERT_LT(at, steps.size() - 1);
+    ASSERT_LT(at, last);
     pressed.clear();
+    ClickableWidget* shade = panel->nextStepArea();
+    const WorkflowButton* icc = steps.last();
     QTest::mouseClick(shade, Qt::LeftButton, Qt::NoModifier,
-        QPoint(last->mapTo(panel.get(), QPoint(last->width() / 2, 0)).x() - shade->x(), shade->height() / 2));
+        QPoint(icc->mapTo(panel.get(), QPoint(icc->width() / 2, 0)).x() - shade->x(), shade->height() / 2));
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].text,
         QLatin1String("The chart has not been measured yet.\nDo you want to go on to the next step without measurements?"));

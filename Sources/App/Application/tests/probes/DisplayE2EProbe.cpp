@@ -23,7 +23,10 @@
 // patches are measured) the program gets SIGTERM there, as at a logout, and the probe walks no
 // further: the scene before the run is kept as "before.scene". With =question the user presses
 // Ctrl+Q at the monitor's first step, where the X server sends the keys (no click before), and
-// SIGTERM comes while the quit question is open as a real box.
+// SIGTERM comes while the quit question is open as a real box. With VELQUOR_PROBE_QUIT=patches the
+// user presses Ctrl+Q once the profiling patches are up and leaves the question open while the run
+// goes on under it; once the page after the patches is up, what takes the input and what the X
+// server stacks on top are reported, the question is answered Cancel, and the road goes on.
 #include <signal.h>
 
 #include <QAbstractButton>
@@ -42,7 +45,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -133,6 +139,8 @@ bool hardwareRoad = false;
 bool signalledDuringTheRun = false;
 // The quit question is shown as a real box, and the signal comes once it is open.
 bool signalWhileAskedToQuit = false;
+// The quit question is shown as a real box and left open until the run shows its next page.
+bool askedToQuitOverThePatches = false;
 // Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
 // hardware road); qaPhase while it runs.
 bool qaRoad = false;
@@ -153,6 +161,8 @@ QString stop(int number, const char* page)
 }
 
 void writeReport();
+QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QWidget* parent);
 
 // Every box is written down and answered with its default, as a user who reads and agrees.
 class RecordingPrompts : public MessageBoxPromptService {
@@ -175,6 +185,10 @@ public:
             writeReport();
             return QMessageBox::StandardButton(answer);
         }
+        if (askedToQuitOverThePatches && text.startsWith(QLatin1String("The measurements are still running."))) {
+            askedToQuitOverThePatches = false;
+            return leftOpenWhileTheRunGoesOn(icon, title, text, buttons, parent);
+        }
         // Making the profile again, the user replaces the one of the earlier run.
         if (text.contains(QLatin1String("already exists")) && buttons.testFlag(QMessageBox::Yes))
             return QMessageBox::Yes;
@@ -191,6 +205,111 @@ public:
         return int(QMessageBox::Ok);
     }
 };
+
+// The X server's windows, each under the root's child that holds it (Qt's may hold a window of
+// their own), those children listed top of the stack first, as xwininfo lists them; empty when the
+// tool is missing.
+QList<QStringList> stackedWindows()
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") });
+    if (!tool.waitForFinished(10000))
+        return {};
+    QList<QStringList> windows;
+    int topIndent = -1;
+    const QRegularExpression id(QStringLiteral("^(\\s+)(0x[0-9a-f]+) "));
+    for (const QString& line : QString::fromLocal8Bit(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = id.match(line);
+        if (!match.hasMatch())
+            continue;
+        const int indent = match.capturedLength(1);
+        if (topIndent < 0 || indent <= topIndent) {
+            topIndent = indent;
+            windows << QStringList();
+        }
+        windows.last() << match.captured(2);
+    }
+    return windows;
+}
+
+// Where the window lies in that stack, 0 on top; -1 when it is not there.
+int stackPlace(const QList<QStringList>& stack, const QString& window)
+{
+    for (int i = 0; i < stack.size(); ++i)
+        if (stack.at(i).contains(window))
+            return i;
+    return -1;
+}
+
+// The X window the widget shows in now (a change of its flags made it anew).
+QString windowId(const QWidget* window)
+{
+    return window->windowHandle() ? QStringLiteral("0x%1").arg(window->windowHandle()->winId(), 0, 16) : QString();
+}
+
+// The quit question left open while the run goes on: once the page after the patches is up, what
+// takes the input and what is on top; then Cancel.
+QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QWidget* parent)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    look.setInterval(200);
+    QPointer<DisplayInstructionPageView> next;
+    QObject::connect(&look, &QTimer::timeout, &box, [&] {
+        auto* page = topLevel<LM3DisplayInstructionAmbientView>();
+        if (!page || !page->isVisible()) {
+            if (clock.elapsed() > 300000) {
+                report << QStringLiteral("quit.over=none");
+                box.done(QMessageBox::Cancel);
+            }
+            return;
+        }
+        // A look later: the page has done showing itself.
+        if (next != page) {
+            next = page;
+            return;
+        }
+        look.stop();
+        report << QStringLiteral("quit.over=") + QLatin1String(page->metaObject()->className());
+        report << QStringLiteral("quit.question.shown=%1").arg(box.isVisible() ? 1 : 0);
+        report << QStringLiteral("quit.question.modal=%1").arg(QApplication::activeModalWidget() == &box ? 1 : 0);
+        report << QStringLiteral("quit.question.active=%1").arg(QApplication::activeWindow() == &box ? 1 : 0);
+        report << QStringLiteral("quit.question.keys=%1")
+                      .arg(QGuiApplication::focusWindow() == box.windowHandle() ? 1 : 0);
+        const QList<QStringList> stack = stackedWindows();
+        const int question = stackPlace(stack, windowId(&box));
+        const int shown = stackPlace(stack, windowId(page));
+        QStringList tops;
+        for (const QStringList& held : stack)
+            tops << held.join(QLatin1Char('>'));
+        report << QStringLiteral("quit.stack=%1|question %2 at %3|page %4 at %5")
+                      .arg(tops.join(QLatin1Char(' ')), windowId(&box))
+                      .arg(question)
+                      .arg(windowId(page))
+                      .arg(shown);
+        report << QStringLiteral("quit.places=%1:%2").arg(question).arg(shown);
+        report << QStringLiteral("quit.question.above=%1").arg(question >= 0 && shown >= 0 && question < shown ? 1 : 0);
+        if (const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES"); !folder.isEmpty())
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(
+                    QDir(folder).filePath(QStringLiteral("display-e2e-quit-question-over-the-next-page.png")));
+        writeReport();
+        // The user stays in the run.
+        box.done(QMessageBox::Cancel);
+    });
+    look.start();
+    // The box's own modal loop, as the program runs it.
+    MessageBoxPromptService plain;
+    const int answer = plain.exec(box);
+    report << QStringLiteral("quit.question.closed=")
+            + (answer == QMessageBox::Cancel ? QStringLiteral("Cancel") : QString::number(answer));
+    writeReport();
+    return QMessageBox::StandardButton(answer);
+}
 
 // The workflow file the user names when saving, and picks when opening.
 class RecordingFiles : public FileChoiceService {
@@ -372,6 +491,8 @@ bool runMeasurement(QWidget* step)
     }
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     const QString signalAt = qEnvironmentVariable("VELQUOR_PROBE_SIGNAL");
+    const bool quitOverThePatches = qEnvironmentVariable("VELQUOR_PROBE_QUIT") == QLatin1String("patches");
+    bool quitAsked = false;
     if (!signalAt.isEmpty())
         report << QStringLiteral("before.scene=") + keepScene(QStringLiteral("before-run-VirtualScene"));
     click(startButton);
@@ -463,6 +584,21 @@ bool runMeasurement(QWidget* step)
                     signalWhileAskedToQuit = false;
                     report << QStringLiteral("error=Ctrl+Q asked nothing");
                     ::raise(SIGTERM);
+                }
+            }
+            if (quitOverThePatches && !quitAsked && name.endsWith(QLatin1String("MeasureTestPatchesView"))
+                && qobject_cast<QWidget*>(page) && qobject_cast<QWidget*>(page)->isVisible()) {
+                quitAsked = true;
+                QWindow* keys = QGuiApplication::focusWindow();
+                askedToQuitOverThePatches = true;
+                report << QStringLiteral("quit.asked=1");
+                writeReport();
+                // Returns once the question is answered.
+                if (keys)
+                    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+                if (askedToQuitOverThePatches) {
+                    askedToQuitOverThePatches = false;
+                    report << QStringLiteral("error=Ctrl+Q asked nothing");
                 }
             }
             if (!signalAt.isEmpty() && signalAt != QLatin1String("question") && !signalledDuringTheRun
