@@ -1125,24 +1125,31 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
         pageDone = row >= rows;
     else if (isSpotMode(mode))
         pageDone = row == rows && column == lastColumn + 1;
+    if (!pageDone && _currentPage < pages && isSpotMode(mode) && row == rows && column == _scene->columns())
+        pageDone = true; // the last patch of a full page
     // A row or patch measured again on a chart measured whole: the chart is whole again.
     const bool wholeAgain = _measuringAgain && chart->hasMeasurements();
-    if (_currentPage < pages && !wholeAgain) {
-        if (!pageDone && isSpotMode(mode) && row == rows && column == _scene->columns())
-            pageDone = true; // the last patch of a full page
-        if (!pageDone) {
-            advanceHighlight();
-            return;
-        }
-        const int done = _currentPage;
-        on__pageForwardButton_clicked();
-        // The new page starts at its first row or patch.
-        _scene->highlightFirst();
-        ui->_messageLabel->setText(
-            tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
+    if (!pageDone && !wholeAgain) {
+        advanceHighlight();
         return;
     }
-    if (!wholeAgain && (!pageDone || !chart->hasMeasurements())) {
+    // The run goes on with the first page still without readings, whichever page was measured; the
+    // chart is finished only once every page holds them.
+    const int next = wholeAgain ? 0 : firstPageWithoutReadings();
+    if (next) {
+        const int done = _currentPage;
+        turnToPage(next);
+        // At the page's first row or patch without readings, asked for as a pick of it would.
+        if (selectFirstPlaceWithoutReadings())
+            onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+        else
+            _scene->highlightFirst();
+        if (next != done)
+            ui->_messageLabel->setText(
+                tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(next));
+        return;
+    }
+    if (!wholeAgain && !chart->hasMeasurements()) {
         advanceHighlight();
         return;
     }
