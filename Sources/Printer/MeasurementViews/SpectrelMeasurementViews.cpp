@@ -231,6 +231,7 @@ void SpectrelBaseMeasurementView::keepCompleteChart()
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     _completeChartShown = chart && chart->hasMeasurements();
     _measuringAgain = false;
+    _measuringWholeChartAgain = false;
 }
 
 void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
@@ -531,8 +532,11 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
     // The user's Calibrate on a chart measured whole measures it again from its first row only once agreed.
-    if (waitsOnCompleteChart() && agreeToMeasureAgain(tr("the whole chart")))
+    if (waitsOnCompleteChart() && agreeToMeasureAgain(tr("the whole chart"))) {
         _completeChartShown = false;
+        _measuringWholeChartAgain = true;
+        _pagesMeasuredAgain.clear();
+    }
     spectrel->calibrate();
 }
 
@@ -1135,7 +1139,13 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
     }
     // The run goes on with the first page still without readings, whichever page was measured; the
     // chart is finished only once every page holds them.
-    const int next = wholeAgain ? 0 : firstPageWithoutReadings();
+    int next = wholeAgain ? 0 : firstPageWithoutReadings();
+    if (_measuringWholeChartAgain && !next) {
+        _pagesMeasuredAgain.insert(_currentPage);
+        for (int page = 1; page <= pages && !next; ++page)
+            if (!_pagesMeasuredAgain.contains(page))
+                next = page;
+    }
     if (next) {
         const int done = _currentPage;
         turnToPage(next);
@@ -1157,6 +1167,7 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
     const bool finished = _model->finalizeMeasurement();
     // The finished chart waits for the user's pick: no row is marked or asked for.
     _measuringAgain = false;
+    _measuringWholeChartAgain = false;
     _completeChartShown = true;
     _scene->clearHighlight();
     SceneAsks::withdraw(handHeldName());
