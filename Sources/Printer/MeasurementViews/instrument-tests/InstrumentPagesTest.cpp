@@ -4380,7 +4380,8 @@ class PagesInAnyOrderTest : public InstrumentPagesTest, public ::testing::WithPa
 
 // Page 2 measured first says nothing of a finished chart, ticks nothing and asks for page 1; page 1
 // then finishes it: ticked, its measurement condition kept, each page holding its own sheet's
-// readings, and the profile built from it in that condition is the scene's printer. Before, page 2
+// readings, and the profile built from it in that condition is the scene's printer. A page (the
+// hand-held's whole chart) measured again finishes it again. Before, page 2
 // alone said "Measurement completed successfully" and ticked the step on the sheet reader, page 1
 // then asked for page 2 again, and the chart's condition was Unknown: no profile.
 TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRead)
@@ -4494,6 +4495,39 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
         << "a page holds another sheet's readings";
     EXPECT_EQ(measured, chart.patches().size());
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
+
+    // Measured again, agreed: page 2 on the sheet reader and the table finishes the chart at once;
+    // the hand-held's whole chart goes through both pages again. The chart stays ticked in its
+    // condition.
+    const int marks = green.size();
+    prompts.answers = { QMessageBox::Yes };
+    if (road.device == 1) {
+        QStringList lines;
+        form.calibrateButton->click();
+        ASSERT_TRUE(tickedUntil([&] {
+            const QString line = form._messageLabel->text();
+            if (lines.isEmpty() || lines.last() != line)
+                lines << line;
+            return green.size() > marks;
+        }));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Page 1 of 2 completed. Continue with test chart page 2")))
+            << lines.join('\n').toStdString();
+    } else {
+        form._pageForwardButton->click();
+        settle();
+        ASSERT_EQ(page.currentPage(), 2);
+        form.measureButton->click();
+        ASSERT_TRUE(tickedUntil([&] { return green.size() > marks && sheetEnded(2); }));
+        EXPECT_EQ(page.currentPage(), 2);
+    }
+    settle();
+    EXPECT_TRUE(prompts.shown(QStringLiteral(" again?"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_EQ(form._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(chart.selectedMeasurementCondition(), condition);
+    EXPECT_LT(worstDifference(chart, reference, measured, eIlluminationMode(condition)), 0.05);
+    EXPECT_EQ(measured, chart.patches().size());
     picture(page, (std::string("measure-any-order-") + road.name + ".png").c_str());
     page.hide();
     settle();
