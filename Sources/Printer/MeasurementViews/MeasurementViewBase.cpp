@@ -327,6 +327,26 @@ bool MeasurementViewBase::isMeasuredWhole() const
     return tci && tci->hasMeasurements() && unmeasuredInOwnConditions().isEmpty();
 }
 
+int MeasurementViewBase::firstPageWithoutReadings() const
+{
+    const QMap<int, int> unmeasured = unmeasuredInOwnConditions();
+    for (auto it = unmeasured.cbegin(); it != unmeasured.cend(); ++it)
+        if (it.key() >= 1 && it.key() <= pageCount())
+            return it.key();
+    return 0;
+}
+
+void MeasurementViewBase::turnToPage(int page)
+{
+    if (page < 1 || page > pageCount())
+        return;
+    if (page != _currentPage) {
+        _currentPage = page;
+        onDrawPatchesAndUpdateUI();
+    }
+    enablePageButtons();
+}
+
 bool MeasurementViewBase::refusesUnprintedLayout()
 {
     const TestChartInfo* tci = chart();

@@ -141,6 +141,11 @@ protected:
     QMap<int, int> unmeasuredInOwnConditions() const;
     // Every patch read in the page's own conditions: another instrument's readings do not count.
     bool isMeasuredWhole() const;
+    // The first page holding a patch without a reading in the page's own conditions, 0 when every
+    // page holds them: the pages may be measured in any order, and a run goes on there.
+    int firstPageWithoutReadings() const;
+    // Shows that page as the page buttons would.
+    void turnToPage(int page);
     // The chart was laid out again and not printed since: the sheets at hand are of the layout
     // before, so nothing is measured. True after the page said so.
     bool refusesUnprintedLayout();

@@ -1175,12 +1175,12 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
     TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!chart)
         return;
-    // The next sheet while the chart still has patches to read; a sheet measured again in a chart
+    // The first sheet still without readings, whichever was read; a sheet measured again in a chart
     // otherwise whole ends the run.
-    if (_currentPage < chart->numberPatchPages() && !unmeasuredInOwnConditions().isEmpty()) {
+    if (const int next = firstPageWithoutReadings()) {
         ui->_messageLabel->setText(
-            tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(_currentPage + 1));
-        on__pageForwardButton_clicked();
+            tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(next));
+        turnToPage(next);
     } else {
         const bool finished = _model->finalizeMeasurement();
         const int mode = table->illuminationMode();

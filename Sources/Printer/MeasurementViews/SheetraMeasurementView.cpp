@@ -753,10 +753,12 @@ void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
         return;
     }
     sheetBefore.clear();
-    if (_currentPage < chart->numberPatchPages()) {
+    // The run goes on with the first page still without readings, whichever page was read; the
+    // chart is finished only once every page holds them.
+    if (const int next = firstPageWithoutReadings()) {
         ui->_messageLabel->setText(
-            tr("Please insert page %1 into device and press \"Measure\" to continue...").arg(_currentPage + 1));
-        MeasurementViewBase::on__pageForwardButton_clicked();
+            tr("Please insert page %1 into device and press \"Measure\" to continue...").arg(next));
+        turnToPage(next);
         askForSheet(reader);
     } else {
         const bool finished = _model->finalizeMeasurement();

@@ -231,6 +231,7 @@ void SpectrelBaseMeasurementView::keepCompleteChart()
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     _completeChartShown = chart && chart->hasMeasurements();
     _measuringAgain = false;
+    _measuringWholeChartAgain = false;
 }
 
 void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
@@ -531,8 +532,11 @@ void SpectrelBaseMeasurementView::onCalibrateDevice()
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->calibrationStarted();
     // The user's Calibrate on a chart measured whole measures it again from its first row only once agreed.
-    if (waitsOnCompleteChart() && agreeToMeasureAgain(tr("the whole chart")))
+    if (waitsOnCompleteChart() && agreeToMeasureAgain(tr("the whole chart"))) {
         _completeChartShown = false;
+        _measuringWholeChartAgain = true;
+        _pagesMeasuredAgain.clear();
+    }
     spectrel->calibrate();
 }
 
@@ -1125,24 +1129,37 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
         pageDone = row >= rows;
     else if (isSpotMode(mode))
         pageDone = row == rows && column == lastColumn + 1;
+    if (!pageDone && _currentPage < pages && isSpotMode(mode) && row == rows && column == _scene->columns())
+        pageDone = true; // the last patch of a full page
     // A row or patch measured again on a chart measured whole: the chart is whole again.
     const bool wholeAgain = _measuringAgain && chart->hasMeasurements();
-    if (_currentPage < pages && !wholeAgain) {
-        if (!pageDone && isSpotMode(mode) && row == rows && column == _scene->columns())
-            pageDone = true; // the last patch of a full page
-        if (!pageDone) {
-            advanceHighlight();
-            return;
-        }
-        const int done = _currentPage;
-        on__pageForwardButton_clicked();
-        // The new page starts at its first row or patch.
-        _scene->highlightFirst();
-        ui->_messageLabel->setText(
-            tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
+    if (!pageDone && !wholeAgain) {
+        advanceHighlight();
         return;
     }
-    if (!wholeAgain && (!pageDone || !chart->hasMeasurements())) {
+    // The run goes on with the first page still without readings, whichever page was measured; the
+    // chart is finished only once every page holds them.
+    int next = wholeAgain ? 0 : firstPageWithoutReadings();
+    if (_measuringWholeChartAgain && !next) {
+        _pagesMeasuredAgain.insert(_currentPage);
+        for (int page = 1; page <= pages && !next; ++page)
+            if (!_pagesMeasuredAgain.contains(page))
+                next = page;
+    }
+    if (next) {
+        const int done = _currentPage;
+        turnToPage(next);
+        // At the page's first row or patch without readings, asked for as a pick of it would.
+        if (selectFirstPlaceWithoutReadings())
+            onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+        else
+            _scene->highlightFirst();
+        if (next != done)
+            ui->_messageLabel->setText(
+                tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(next));
+        return;
+    }
+    if (!wholeAgain && !chart->hasMeasurements()) {
         advanceHighlight();
         return;
     }
@@ -1150,6 +1167,7 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
     const bool finished = _model->finalizeMeasurement();
     // The finished chart waits for the user's pick: no row is marked or asked for.
     _measuringAgain = false;
+    _measuringWholeChartAgain = false;
     _completeChartShown = true;
     _scene->clearHighlight();
     SceneAsks::withdraw(handHeldName());

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -155,6 +156,10 @@ protected:
     bool hardwareErrorShown = false;
     // A row or patch of a chart measured whole is measured again: its reading makes it whole again.
     bool _measuringAgain = false;
+    // The user agreed to measure the chart measured whole again: each of its pages is measured once
+    // more, their former readings notwithstanding; the pages measured so far in that run.
+    bool _measuringWholeChartAgain = false;
+    QSet<int> _pagesMeasuredAgain;
     SpectrelCalibration* m_calibration = nullptr;
     // Runs from a pick on a chart measured whole for as long as a second click makes a double click.
     QTimer m_pickTimer;

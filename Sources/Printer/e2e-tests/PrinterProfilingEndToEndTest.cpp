@@ -387,6 +387,92 @@ TEST(PrinterProfilingEndToEnd, ChartsPrintedAndSavedBeforeAnyReadingComeBackAsPr
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+namespace {
+
+// The workflow file's measurement condition of the chart: the chart's own, a real one.
+void expectTheConditionSaved(const QString& workflow)
+{
+    QFile file(workflow);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << workflow.toStdString();
+    const QRegularExpression condition(
+        QStringLiteral("Name=\"SelectedMeasurementCondition\" Value=\"([^\"]*)\""));
+    const QRegularExpressionMatch saved = condition.match(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(saved.hasMatch());
+    const TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    EXPECT_EQ(saved.captured(1), chart->toAttributeMap().value(QStringLiteral("SelectedMeasurementCondition")));
+    EXPECT_NE(saved.captured(1), QStringLiteral("Unknown"));
+    std::cout << "the workflow file's SelectedMeasurementCondition: " << saved.captured(1).toStdString() << std::endl;
+}
+
+// The built profile's relative colorimetric Lab of 1,000 device values against the virtual
+// printer's M2 (its print profile's colour) relative to its paper white: the mean and largest
+// dE00 within 0.3 and 2.0.
+void expectTheScenesPrinter(const QString& written)
+{
+    const TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    ASSERT_EQ(chart->selectedMeasurementCondition(), int(eIlluminationM2)) << "the truth is known in M2";
+    const std::vector<std::array<double, 4>> devices = deviceValues();
+    const Conversions built = convert(written, devices);
+    ASSERT_EQ(built.lab.size(), devices.size());
+    const TruthProfile truth;
+    cmsCIELab paper {};
+    ASSERT_TRUE(truth.lab({ 0, 0, 0, 0 }, paper));
+    cmsCIEXYZ white;
+    cmsLab2XYZ(cmsD50_XYZ(), &white, &paper);
+    double mean = 0, max = 0;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        cmsCIELab absolute {};
+        ASSERT_TRUE(truth.lab({ devices[i][0], devices[i][1], devices[i][2], devices[i][3] }, absolute));
+        cmsCIEXYZ xyz;
+        cmsLab2XYZ(cmsD50_XYZ(), &xyz, &absolute);
+        const cmsCIEXYZ relative { xyz.X * cmsD50_XYZ()->X / white.X, xyz.Y * cmsD50_XYZ()->Y / white.Y,
+            xyz.Z * cmsD50_XYZ()->Z / white.Z };
+        cmsCIELab expected;
+        cmsXYZ2Lab(cmsD50_XYZ(), &expected, &relative);
+        const double e = cmsCIE2000DeltaE(&built.lab[i], &expected, 1, 1, 1);
+        mean += e;
+        max = std::max(max, e);
+    }
+    mean /= double(devices.size());
+    std::cout << "the profile of the chart measured page 2 then page 1 against the scene's printer in M2, "
+              << devices.size() << " device values, relative colorimetric: mean dE00 " << mean << ", max " << max
+              << std::endl;
+    EXPECT_LE(mean, 0.3);
+    EXPECT_LE(max, 2.0);
+}
+
+} // namespace
+
+// The table's two sheets measured out of order in the program: page 2 first neither completes nor
+// ticks the step and turns to page 1, which finishes the chart; the workflow file keeps the chart's
+// measurement condition, and the ICC Profile page builds the profile, the scene's printer. Before,
+// page 2 alone ended the run "incomplete" on page 2 and page 1 was asked for by no page.
+TEST(PrinterProfilingEndToEnd, TheTablesPagesAreMeasuredInAnyOrder)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString written;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("any-order-");
+        return {
+            [&] { ASSERT_NE(run.table, nullptr); },
+            [&] { startPrinterProfiling(run); },
+            [&] { choosePatchSet(run); },
+            [&] { layOutAndPrintTheChart(run, files, title); },
+            [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 2); },
+            [&] { measureWithTheTable(run, title, { 2, 1 }); },
+            [&] { expectTheVirtualPrintersColours(); },
+            [&] { saveTheWorkflow(run, files); },
+            [&] { expectTheConditionSaved(files.workflow); },
+            [&] { lightingAndSettings(run); },
+            [&] { createTheProfile(run, written); },
+            [&] { expectTheEnginesProfile(written); },
+            [&] { expectTheScenesPrinter(written); },
+        };
+    });
+}
+
 // The suite's own program (its edition as its main() makes it, no test edition) offers printer
 // profiling on its landing page: the same road from there to the written profile, the engine's.
 TEST(PrinterProfilingEndToEnd, TheSuitesProgramProfilesACmykPrinterFromItsLandingPage)

@@ -599,7 +599,7 @@ template <class Page> void reachMeasurementPage(RoadRun& run, Page*& page)
     ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
 }
 
-inline void measureWithTheTable(RoadRun& run, const QString& title)
+inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<int> order = {})
 {
     RailvoMeasurementView* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
@@ -624,7 +624,19 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
         });
     const double width = chart->patchSizeWidthValue();
     const double height = chart->patchSizeHeightValue();
-    for (int number = 1; number <= pages; ++number) {
+    // The sheets in the order given, else page by page; the user turns to the first.
+    if (order.empty())
+        for (int number = 1; number <= pages; ++number)
+            order.push_back(number);
+    ASSERT_EQ(int(order.size()), pages);
+    auto* forward = page->findChild<QAbstractButton*>(QStringLiteral("_pageForwardButton"));
+    ASSERT_NE(forward, nullptr);
+    while (page->currentPage() < order.front() && forward->isEnabled())
+        click(forward);
+    ASSERT_EQ(page->currentPage(), order.front());
+    for (size_t sheet = 0; sheet < order.size(); ++sheet) {
+        const int number = order[sheet];
+        const bool last = sheet + 1 == order.size();
         SCOPED_TRACE(number);
         Instruments::SensorPlacement onPage;
         onPage.target = Instruments::SensorPlacement::Target::Patch;
@@ -632,7 +644,7 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
         onPage.chart = title.toStdString();
         table->placeSensor(onPage);
         // A turned page waits for the next sheet: the user lays it down and presses Measure at once.
-        if (number > 1) {
+        if (sheet > 0) {
             EXPECT_EQ(message->text(),
                 QStringLiteral("Please place page %1 on the Railvo table and press \"Measure\" to continue...")
                     .arg(number));
@@ -658,15 +670,14 @@ inline void measureWithTheTable(RoadRun& run, const QString& title)
                 << "corner " << corner << ": " << before.toStdString()
                 << "\nboxes: " << run.prompts->boxes.join(QLatin1Char('\n')).toStdString() << debugTable(*table);
         }
-        // The page turns to the next sheet once this one's rows are in; the last ends the run, the
-        // step turning green with the completion line.
+        // The page turns to the next sheet without readings once this one's rows are in; the last
+        // ends the run, the step turning green with the completion line.
+        const int next = last ? 0 : order[sheet + 1];
         ASSERT_TRUE(waitFor(
-            [page, number, pages, &completed] {
-                return number < pages ? page->currentPage() == number + 1 : !completed.isEmpty();
-            },
-            120000))
+            [page, next, &completed] { return next ? page->currentPage() == next : !completed.isEmpty(); }, 120000))
             << message->text().toStdString() << "\nboxes: " << run.prompts->boxes.join('\n').toStdString()
             << debugTable(*table) << " page " << page->currentPage();
+        EXPECT_TRUE(last || completed.isEmpty()) << "completed with a page unmeasured";
     }
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(

@@ -1148,7 +1148,7 @@ TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBa
     EXPECT_TRUE(green.isEmpty());
     picture(page, "measure-railvo-cancelled.png");
 
-    // Page 2 measured whole with page 1 short: the run ends naming page 1, unticked.
+    // Page 2 measured whole with page 1 short: the run asks for page 1 again, unticked.
     page.widgets()._pageForwardButton->click();
     settle();
     ASSERT_EQ(page.currentPage(), 2);
@@ -1156,11 +1156,9 @@ TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBa
     client.tick();
     settle();
     EXPECT_EQ(measuredOnPage(chart, 2), 240);
-    EXPECT_EQ(message(),
-        QStringLiteral("Measurement incomplete: page 1 is not measured completely. Show it and press \"Measure\" to "
-                       "measure it."));
-    ASSERT_FALSE(green.isEmpty());
-    EXPECT_FALSE(green.last().at(1).toBool());
+    EXPECT_EQ(message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_TRUE(green.isEmpty() || !green.last().at(1).toBool());
 
     // Page 1 again, cancelled once more and then read whole: now the step is ticked.
     page.widgets()._pageBackButton->click();
@@ -1874,7 +1872,8 @@ public:
 };
 
 // The chart reader with the barcode: "2 My Chart" loads the saved chart, measures its page 2 and
-// asks for page 3; a barcode naming no saved chart lets the user choose the reference file.
+// asks for page 1, the first without readings; a barcode naming no saved chart lets the user
+// choose the reference file.
 TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
 {
     SavedReaderChart my;
@@ -1923,8 +1922,9 @@ TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
     EXPECT_EQ(onPage2, 60) << "every row of page 2, in single scan M2";
     EXPECT_EQ(elsewhere, 0);
     EXPECT_EQ(page.widgets()._messageLabel->text(),
-        QStringLiteral("Please insert page 3 into device and press \"Measure\" to continue..."));
-    EXPECT_EQ(page.currentPage(), 3);
+        QStringLiteral("Please insert page 1 into device and press \"Measure\" to continue..."))
+        << "the first page without readings";
+    EXPECT_EQ(page.currentPage(), 1);
     picture(page, "measure-sheetra-done.png");
     reader->removeChart();
     settle();
@@ -2840,7 +2840,7 @@ TEST_F(InstrumentPagesTest, ATablesSheetCountsOnlyTheReadingsInItsOwnCondition)
     EXPECT_EQ(measuredOnPage(chart, 1), 240) << "the other condition's readings are kept";
     picture(page, "measure-railvo-cancelled-other-condition.png");
 
-    // Page 2 read whole in M2 with page 1 short of it: the run names page 1 and does not tick.
+    // Page 2 read whole in M2 with page 1 short of it: the run asks for page 1 and does not tick.
     page.widgets()._pageForwardButton->click();
     settle();
     ASSERT_EQ(page.currentPage(), 2);
@@ -2848,11 +2848,9 @@ TEST_F(InstrumentPagesTest, ATablesSheetCountsOnlyTheReadingsInItsOwnCondition)
     ASSERT_FALSE(HasFatalFailure());
     client.tick();
     settle();
-    EXPECT_EQ(message(),
-        QStringLiteral("Measurement incomplete: page 1 is not measured completely. Show it and press \"Measure\" to "
-                       "measure it."));
-    ASSERT_FALSE(green.isEmpty());
-    EXPECT_FALSE(green.last().at(1).toBool());
+    EXPECT_EQ(message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_TRUE(green.isEmpty() || !green.last().at(1).toBool());
 }
 
 TEST_F(InstrumentPagesTest, CancelWhileTheTableGetsReadyGivesThePageBack)
@@ -4093,8 +4091,9 @@ TEST_F(InstrumentPagesTest, ACalibrationFailureIsSaidOnlyForACalibrationAskedFor
 namespace {
 
 // The engine's CMYK chart of 1,617 patches and a few more, shuffled as a chart's layout spreads
-// them, on two full sheets of 29 rows of 28 patches for the sheet reader.
-void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title)
+// them, on two full sheets of 29 rows of 28 patches for the instrument (the sheet reader unless
+// told).
+void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title, int device = 5)
 {
     KLStatus status = KL_FAILURE;
     ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &status);
@@ -4118,10 +4117,15 @@ void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title)
         std::swap(values[i], values[(seed >> 8) % (i + 1)]);
     }
     chart.setColorSpace(1);
-    chart.setMeasurementDevice(5);
+    chart.setMeasurementDevice(device);
     chart.setNumberPatchRows(rows);
     chart.setNumberPatchColumns(columns);
     chart.setNumberPatchPages(2);
+    if (device == 1)
+        chart.setRowsPerPage({ rows, rows });
+    // The table is sent one Measure per row.
+    if (device == 2)
+        chart.setMeasurementPerPatch(1);
     chart.setMeasurementMode(1);
     chart.setTitleString(title);
     chart.setPatchSizeWidthValue(7);
@@ -4146,9 +4150,10 @@ struct Agreement {
 };
 
 // Device values to Lab D50, relative colorimetric, through the profile and through the scene's
-// printer in M2, the truth taken relative to its own paper white: the mean and largest ΔE00 over
-// 500 random device values, the same each run.
-Agreement againstTheScenesPrinter(const QString& profilePath)
+// printer in the condition (M2 unless told), the truth taken relative to its own paper white: the
+// mean and largest ΔE00 over 500 random device values, the same each run.
+Agreement againstTheScenesPrinter(
+    const QString& profilePath, Instruments::Illumination condition = Instruments::Illumination::M2)
 {
     Agreement out;
     Instruments::Scene scene;
@@ -4164,7 +4169,7 @@ Agreement againstTheScenesPrinter(const QString& profilePath)
         : nullptr;
     Instruments::VirtualPrinter printer;
     Instruments::PatchReading paper;
-    if (toLab && printer.conditionReading(scene, "CMYK", { 0, 0, 0, 0 }, Instruments::Illumination::M2, paper, error)) {
+    if (toLab && printer.conditionReading(scene, "CMYK", { 0, 0, 0, 0 }, condition, paper, error)) {
         const cmsCIELab paperLab { paper.lab[0], paper.lab[1], paper.lab[2] };
         cmsCIEXYZ white;
         cmsLab2XYZ(cmsD50_XYZ(), &white, &paperLab);
@@ -4178,8 +4183,7 @@ Agreement againstTheScenesPrinter(const QString& profilePath)
             cmsCIELab ours;
             cmsDoTransform(toLab, device, &ours, 1);
             Instruments::PatchReading truth;
-            if (!printer.conditionReading(
-                    scene, "CMYK", { device, device + 4 }, Instruments::Illumination::M2, truth, error))
+            if (!printer.conditionReading(scene, "CMYK", { device, device + 4 }, condition, truth, error))
                 break;
             const cmsCIELab absolute { truth.lab[0], truth.lab[1], truth.lab[2] };
             cmsCIEXYZ xyz;
@@ -4329,8 +4333,13 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Sheet);
     EXPECT_EQ(asked->page, 1);
-    ASSERT_TRUE(tickedUntil(
-        [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    // Every page holds readings again: the chart is finished, no other sheet is asked for.
+    ASSERT_TRUE(tickedUntil([&] { return !green.isEmpty(); }, *page.widgets()._messageLabel));
+    settle();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
     EXPECT_LT(ownSheetsReadings(1), 0.05) << "page 1 holds another sheet's readings";
     EXPECT_LT(ownSheetsReadings(2), 0.05);
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
@@ -4355,8 +4364,11 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     EXPECT_LE(figures.mean, 0.3);
     EXPECT_LE(figures.max, 2.0);
 
-    // The hand lays page 2's sheet in as the page asks. The user turns back to page 1: the page asks
-    // for its sheet, the hand takes the other out and lays page 1's in, and Measure reads it.
+    // The user turns to page 2 and lays its sheet in, then turns back to page 1: the page asks for
+    // its sheet, the hand takes the other out and lays page 1's in, and Measure reads it.
+    page.widgets()._pageForwardButton->click();
+    settle();
+    reader->insertChart(title.toStdString(), std::string(), 2);
     ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
     page.widgets()._pageBackButton->click();
     settle();
@@ -4367,16 +4379,20 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     ASSERT_TRUE(tickedUntil([&] { return !reader->handHasAskDue(); }, *page.widgets()._messageLabel));
     prompts.texts.clear();
     prompts.answers = { QMessageBox::Yes };
+    const int marks = green.size();
     page.widgets().measureButton->click();
-    ASSERT_TRUE(tickedUntil(
-        [&] { return page.currentPage() == 2 && sheetra().currentStep() == 305; }, *page.widgets()._messageLabel));
+    ASSERT_TRUE(tickedUntil([&] { return green.size() > marks; }, *page.widgets()._messageLabel));
+    settle();
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
     EXPECT_LT(ownSheetsReadings(1), 0.05);
 
-    // The hand no longer follows: page 2's sheet stays in when the user turns back to page 1, the
-    // reader reads it, and the colour question comes. Cancel keeps nothing of it.
-    ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
+    // The hand no longer follows: page 2's sheet laid in stays when the user turns back to page 1,
+    // the reader reads it, and the colour question comes. Cancel keeps nothing of it.
     reader->setFollowsAsks(false);
+    page.widgets()._pageForwardButton->click();
+    settle();
+    reader->insertChart(title.toStdString(), std::string(), 2);
+    ASSERT_TRUE(tickedUntil(inReader, *page.widgets()._messageLabel));
     page.widgets()._pageBackButton->click();
     settle();
     ASSERT_EQ(page.currentPage(), 1);
@@ -4411,3 +4427,230 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     page.hide();
     settle();
 }
+
+namespace {
+
+// The pages of a chart measured out of order on each instrument: page 2 first, then page 1.
+struct AnyOrderRoad {
+    const char* name;
+    int device; // the chart's measurement device
+    const char* what; // the simulated instrument
+    QString nextSheetLine; // what the page says once page 2 is read
+    QString condition; // the chart's measurement condition, as the workflow file names it
+};
+
+void PrintTo(const AnyOrderRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+Instruments::Illumination sceneCondition(int condition)
+{
+    switch (condition) {
+    case eIlluminationM0:
+        return Instruments::Illumination::M0;
+    case eIlluminationM1:
+        return Instruments::Illumination::M1;
+    default:
+        return Instruments::Illumination::M2;
+    }
+}
+
+} // namespace
+
+class PagesInAnyOrderTest : public InstrumentPagesTest, public ::testing::WithParamInterface<AnyOrderRoad> { };
+
+// Page 2 measured first says nothing of a finished chart, ticks nothing and asks for page 1; page 1
+// then finishes it: ticked, its measurement condition kept, each page holding its own sheet's
+// readings, and the profile built from it in that condition is the scene's printer. A page (the
+// hand-held's whole chart) measured again finishes it again. Before, page 2
+// alone said "Measurement completed successfully" and ticked the step on the sheet reader, page 1
+// then asked for page 2 again, and the chart's condition was Unknown: no profile.
+TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRead)
+{
+    const AnyOrderRoad& road = GetParam();
+    const QString title = QStringLiteral("Any order %1").arg(QLatin1String(road.name));
+    layOutTwoSheetReaderChart(chart, title, road.device);
+    model->updatePatchLocations();
+    const int perPage = chart.patches().size() / 2;
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), chart.patches().size());
+    const std::string path = std::string("/sim/anyorder/") + road.name;
+    SimulatedInstrument& device = std::string(road.what) == "Railvo" ? *readyTable(path.c_str())
+                                                                      : instrument(road.what, path);
+    device.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    device.setFollowsAsks(true);
+    if (road.device == 1)
+        device.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    InstrumentClient& client = *m_clients.back();
+    PrintedInTheScene printed(chart);
+    ASSERT_TRUE(printed.placed);
+
+    std::unique_ptr<MeasurementViewBase> shown;
+    if (road.device == 5)
+        shown = std::make_unique<ReaderPage>(model.get());
+    else if (road.device == 2)
+        shown = std::make_unique<TablePage>(model.get());
+    else
+        shown = std::make_unique<HandHeldPage>(model.get());
+    MeasurementViewBase& page = *shown;
+    Ui::MeasurementForm& form = page.form();
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    device.plug();
+    settle();
+    client.tick(); // the hand's first look
+    settle();
+    const auto tickedUntil = [&](const std::function<bool()>& done) {
+        return pumpUntil(
+                   [&] {
+                       client.tick();
+                       QApplication::processEvents();
+                       return done();
+                   },
+                   120000)
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << form._messageLabel->text().toStdString() << "\n"
+                                            << prompts.texts.join('\n').toStdString();
+    };
+    const auto ticked = [&] {
+        return std::any_of(green.cbegin(), green.cend(), [](const QList<QVariant>& mark) { return mark.at(1).toBool(); });
+    };
+    // The page's sheet read and the instrument back at rest.
+    const auto sheetEnded = [&](int sheet) {
+        if (measuredOnPage(chart, sheet) != perPage)
+            return false;
+        if (road.device == 5)
+            return sheetra().currentStep() == 305 || sheetra().currentStep() == 1;
+        if (road.device == 2)
+            return railvo().currentStep() != 105 && !form._messageLabel->text().isEmpty();
+        return true;
+    };
+    // Measure, or for the hand-held the calibration its row asks start from.
+    const auto measure = [&] {
+        if (road.device == 1)
+            form.calibrateButton->click();
+        else
+            form.measureButton->click();
+    };
+
+    form._pageForwardButton->click();
+    settle();
+    ASSERT_EQ(page.currentPage(), 2);
+    measure();
+    ASSERT_TRUE(tickedUntil([&] { return sheetEnded(2); }));
+    settle();
+    EXPECT_EQ(measuredOnPage(chart, 1), 0);
+    EXPECT_FALSE(ticked()) << "ticked with page 1 unmeasured";
+    EXPECT_EQ(form._messageLabel->text(), road.nextSheetLine);
+    EXPECT_EQ(page.currentPage(), 1) << "the next page asked for is not the one without readings";
+    const std::optional<Instruments::SceneAsk> asked = PrintedInTheScene::lastAsk();
+    ASSERT_TRUE(asked.has_value());
+    if (road.device == 5) {
+        EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Sheet);
+        EXPECT_EQ(asked->page, 1);
+    } else if (road.device == 1) {
+        EXPECT_EQ(asked->action, Instruments::SceneAsk::Action::Row);
+        EXPECT_EQ(asked->page, 1);
+        EXPECT_EQ(asked->row, 0);
+    }
+
+    // Page 1: the hand-held goes on with its rows by itself.
+    if (road.device != 1) {
+        ASSERT_TRUE(form.measureButton->isEnabled()) << form._messageLabel->text().toStdString();
+        form.measureButton->click();
+    }
+    ASSERT_TRUE(tickedUntil([&] { return ticked() && sheetEnded(1); }));
+    settle();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_EQ(form._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(measuredOnPage(chart, 2), perPage);
+    const int condition = chart.selectedMeasurementCondition();
+    EXPECT_EQ(chart.toAttributeMap().value(QStringLiteral("SelectedMeasurementCondition")), road.condition);
+    ASSERT_TRUE(chart.hasMeasurementsForCondition(eIlluminationMode(condition)))
+        << "not measured completely in its measurement condition " << condition;
+    int measured = 0;
+    EXPECT_LT(worstDifference(chart, reference, measured, eIlluminationMode(condition)), 0.05)
+        << "a page holds another sheet's readings";
+    EXPECT_EQ(measured, chart.patches().size());
+    EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
+
+    // Measured again, agreed: page 2 on the sheet reader and the table finishes the chart at once;
+    // the hand-held's whole chart goes through both pages again. The chart stays ticked in its
+    // condition.
+    const int marks = green.size();
+    prompts.answers = { QMessageBox::Yes };
+    if (road.device == 1) {
+        QStringList lines;
+        form.calibrateButton->click();
+        ASSERT_TRUE(tickedUntil([&] {
+            const QString line = form._messageLabel->text();
+            if (lines.isEmpty() || lines.last() != line)
+                lines << line;
+            return green.size() > marks;
+        }));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Page 1 of 2 completed. Continue with test chart page 2")))
+            << lines.join('\n').toStdString();
+    } else {
+        form._pageForwardButton->click();
+        settle();
+        ASSERT_EQ(page.currentPage(), 2);
+        form.measureButton->click();
+        ASSERT_TRUE(tickedUntil([&] { return green.size() > marks && sheetEnded(2); }));
+        EXPECT_EQ(page.currentPage(), 2);
+    }
+    settle();
+    EXPECT_TRUE(prompts.shown(QStringLiteral(" again?"))) << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(green.last().at(1).toBool());
+    EXPECT_EQ(form._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(chart.selectedMeasurementCondition(), condition);
+    EXPECT_LT(worstDifference(chart, reference, measured, eIlluminationMode(condition)), 0.05);
+    EXPECT_EQ(measured, chart.patches().size());
+    picture(page, (std::string("measure-any-order-") + road.name + ".png").c_str());
+    page.hide();
+    settle();
+
+    // The profile of the chart in its own condition against the scene's printer in it.
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    ProfileSettingsInfo settings;
+    settings.setDefaults(true);
+    settings.setColorSpace(1);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    installProfileBuild();
+    WorkflowPages::instance().measurementChart = &chart;
+    const QString built = files.filePath(QStringLiteral("AnyOrder.icc"));
+    KLStatus status = -1;
+    const bool made
+        = KaleonSDKWrapper::instance()->createPrinterProfile(built, settings, lighting, chart, chart.patches(), status);
+    WorkflowPages::instance().measurementChart = nullptr;
+    ProfileBuildThread::setFactory(nullptr);
+    installPrinterProfileFiles(nullptr);
+    ASSERT_TRUE(made) << "status " << status << "\n" << lines.take().join('\n').toStdString();
+    const Agreement figures = againstTheScenesPrinter(built, sceneCondition(condition));
+    ASSERT_EQ(figures.values, 500);
+    std::cout << road.name << ", page 2 then page 1: the profile in "
+              << chart.toAttributeMap().value(QStringLiteral("SelectedMeasurementCondition")).toStdString()
+              << " against the scene's printer, 500 device values, relative colorimetric: mean dE00 " << figures.mean
+              << ", max " << figures.max << std::endl;
+    EXPECT_LE(figures.mean, 0.3);
+    EXPECT_LE(figures.max, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instruments, PagesInAnyOrderTest,
+    ::testing::Values(
+        AnyOrderRoad { "reader", 5, "Sheetra",
+            QStringLiteral("Please insert page 1 into device and press \"Measure\" to continue..."),
+            QStringLiteral("UV excluded [M2]") },
+        AnyOrderRoad { "table", 2, "Railvo",
+            QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."),
+            QStringLiteral("UV excluded [M2]") },
+        AnyOrderRoad { "handheld", 1, "Spectrel",
+            QStringLiteral("Page 2 of 2 completed. Continue with test chart page 1"),
+            QStringLiteral("UV included [M0]") }),
+    [](const ::testing::TestParamInfo<AnyOrderRoad>& info) { return std::string(info.param.name); });
