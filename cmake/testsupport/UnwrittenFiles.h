@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -150,7 +151,8 @@ private:
 // a FIFO that nobody writes, as another program could: a hard link of each renamed over it in
 // turn, nothing waited for between them. A reader that looks at the path and then opens it again
 // meets the FIFO at its second open sooner or later. The path is the plain file from the start;
-// it turns from when the object is made until stop(). All three are removed with it.
+// it has turned once when the object is made, and turns on until stop(). All three are removed
+// with it.
 class TurningPath {
 public:
     TurningPath(std::string path, const std::string& content)
@@ -166,14 +168,23 @@ public:
         ::close(fd);
         if (!written || ::mkfifo(m_fifo.c_str(), 0600) != 0 || !turnTo(m_plain))
             return;
-        m_turner = std::thread([this] {
+        std::promise<bool> first;
+        std::future<bool> turned = first.get_future();
+        m_turner = std::thread([this, &first] {
+            bool told = false;
             while (!m_stopping) {
-                if (!turnTo(m_fifo) || !turnTo(m_plain))
+                const bool ok = turnTo(m_fifo) && turnTo(m_plain);
+                if (!told) {
+                    first.set_value(ok);
+                    told = true;
+                }
+                if (!ok)
                     break;
                 ++m_turns;
             }
         });
-        m_ready = true;
+        // The reader comes once the path has turned: its look and its open meet the turning.
+        m_ready = turned.get();
     }
     ~TurningPath()
     {
