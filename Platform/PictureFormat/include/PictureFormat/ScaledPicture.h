@@ -14,6 +14,8 @@
 
 namespace pictureformat {
 
+class PictureFile;
+
 // Declared sizes past these are refused before anything is decoded: they bound a row's buffer and
 // the time a row-by-row read may take (a 100 MP photo is well inside).
 constexpr int kMaximumSide = 65535;
@@ -43,6 +45,8 @@ struct Picture {
 // The size the picture at path declares, read from its header; false and the reason in why for a
 // file whose name and content disagree, that declares no size or more than the limits above.
 bool declaredSize(const QString& path, QSize* size, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool declaredSize(const PictureFile& picture, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
 // Whether the JPEG at path is whole: its markers read up to its end of picture marker, its scans
@@ -67,6 +71,8 @@ QSize sizeFittingIn(const QSize& size, const QSize& bound);
 // The picture at path read at most target's size (each side shrunk by its own factor, never
 // grown: a side smaller than target's stays), 16 bits brought to 8. False and the reason in why.
 bool readScaled(const QString& path, const QSize& target, Picture& out, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool readScaled(const PictureFile& picture, const QSize& target, Picture& out, QString* why);
 // The picture at path shrunk into bound with its aspect kept (as it is when it fits), its size
 // read from its header first. False and the reason in why.
 bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why);
