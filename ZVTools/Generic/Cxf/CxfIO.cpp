@@ -111,6 +111,12 @@ bool CxfIO::openFile(const QString& path, QByteArray& bytes)
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1").arg(path));
         return false;
     }
+    if (hasOpened && path == filePath) {
+        bytes = opened;
+        opened.clear();
+        hasOpened = false;
+        return true;
+    }
     QString refusal;
     if (!readBoundedFile(path, bytes, &refusal)) {
         logError(VELQUOR_LOCATION,
@@ -118,6 +124,12 @@ bool CxfIO::openFile(const QString& path, QByteArray& bytes)
         return false;
     }
     return true;
+}
+
+void CxfIO::keepOpened(const QByteArray& bytes)
+{
+    opened = bytes;
+    hasOpened = true;
 }
 
 bool CxfIO::readFile(const QString& path)

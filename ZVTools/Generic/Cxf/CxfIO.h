@@ -72,12 +72,18 @@ public:
     static int channelCount(const ZVColorSpace& colorSpace);
     static QList<double> toList(const double* values, int count);
 
+    // What the door read of filePath when the file was opened (its version was asked): the next
+    // read of filePath takes these bytes instead of opening the path again.
+    void keepOpened(const QByteArray& bytes);
+
     QString cxfText;
     QString filePath;
 
 protected:
     ZVStreamHandle stream = nullptr;
     LogStream* logStream = nullptr;
+    QByteArray opened;
+    bool hasOpened = false;
 
 private:
     void logError(const QString& location, const QString& text) const;
