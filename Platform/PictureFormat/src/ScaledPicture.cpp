@@ -252,25 +252,12 @@ bool tiffDirectoryMissing(const PictureFile& picture)
     return directory + (big ? 8 : 2) > quint64(file.size());
 }
 
-// libtiff on the open file; options may be null.
-TIFF* tiffOf(const PictureFile& picture, TIFFOpenOptions* options)
-{
-    const int fd = picture.descriptor();
-    if (fd < 0)
-        return nullptr;
-    // libtiff closes the descriptor with the handle, not when the open fails.
-    TIFF* tif = TIFFFdOpenExt(fd, QFile::encodeName(picture.path()).constData(), "r", options);
-    if (!tif)
-        ::close(fd);
-    return tif;
-}
-
 TIFF* openTiff(const PictureFile& picture)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // A strip's buffer or a tag's array; a row of the widest picture is well under it.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, 64 * 1024 * 1024);
-    TIFF* tif = tiffOf(picture, options);
+    TIFF* tif = openPlainTiff(picture, "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -1253,8 +1240,11 @@ bool jpegWhole(const QString& path, QString* why)
 int declaredBits(const QString& path)
 {
     PictureFile picture;
-    if (!picture.openNamed(path, nullptr))
-        return 0;
+    return picture.openNamed(path, nullptr) ? declaredBits(picture) : 0;
+}
+
+int declaredBits(const PictureFile& picture)
+{
     const QByteArray format = formatOf(picture, nullptr);
     if (format == "png") {
         QFile file;
@@ -1266,7 +1256,7 @@ int declaredBits(const QString& path)
     }
     if (format == "tiff") {
         TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(tiffOf(picture, nullptr));
+        std::unique_ptr<TIFF, TiffClose> tif(openPlainTiff(picture, "r"));
         uint16_t bits = 0;
         if (!tif || !TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits))
             return 0;
@@ -1426,8 +1416,14 @@ void RowShrinker::finishRowIfDone()
 bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why)
 {
     PictureFile picture;
+    return picture.openNamed(path, why) && readFitting(picture, bound, out, why);
+}
+
+bool readFitting(const PictureFile& picture, const QSize& bound, Picture& out, QString* why)
+{
+    const QString& path = picture.path();
     QSize size;
-    if (!picture.openNamed(path, why) || !declaredSize(picture, &size, why))
+    if (!declaredSize(picture, &size, why))
         return false;
     const QSize target = sizeFittingIn(size, bound);
     if (target.isEmpty()) {

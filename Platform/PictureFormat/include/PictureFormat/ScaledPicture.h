@@ -65,6 +65,7 @@ bool readTiffWhole(const QString& path, Picture& out, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
 int declaredBits(const QString& path);
+int declaredBits(const PictureFile& picture);
 // The size of a picture of size shrunk into bound with its aspect kept, at least a pixel a side;
 // size itself when it fits.
 QSize sizeFittingIn(const QSize& size, const QSize& bound);
@@ -76,6 +77,8 @@ bool readScaled(const PictureFile& picture, const QSize& target, Picture& out, Q
 // The picture at path shrunk into bound with its aspect kept (as it is when it fits), its size
 // read from its header first. False and the reason in why.
 bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool readFitting(const PictureFile& picture, const QSize& bound, Picture& out, QString* why);
 
 // Area-averages the rows of a picture, given in order, into a smaller one of target's size; only
 // the result and a row of sums are held. Source sides must be at least the target's.
