@@ -1134,12 +1134,6 @@ bool withinLimits(const QString& path, const QSize& declared, QSize* size, QStri
 // readScaled of the open picture, target not empty.
 bool readScaledOpen(const PictureFile& picture, const QSize& target, Picture& out, QString* why);
 
-bool declaredTiffSizeOpen(const PictureFile& picture, QSize* size, QString* why)
-{
-    QSize declared;
-    return tiffSizeOf(picture, &declared, why) && withinLimits(picture.path(), declared, size, why);
-}
-
 } // namespace
 
 bool declaredSize(const PictureFile& picture, QSize* size, QString* why)
@@ -1180,17 +1174,27 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
 bool declaredTiffSize(const QString& path, QSize* size, QString* why)
 {
     PictureFile picture;
-    return picture.open(path, why) && declaredTiffSizeOpen(picture, size, why);
+    return picture.open(path, why) && declaredTiffSize(picture, size, why);
+}
+
+bool declaredTiffSize(const PictureFile& picture, QSize* size, QString* why)
+{
+    QSize declared;
+    return tiffSizeOf(picture, &declared, why) && withinLimits(picture.path(), declared, size, why);
 }
 
 bool readTiffWhole(const QString& path, Picture& out, QString* why)
 {
     out = Picture();
     PictureFile picture;
-    if (!picture.open(path, why))
-        return false;
+    return picture.open(path, why) && readTiffWhole(picture, out, why);
+}
+
+bool readTiffWhole(const PictureFile& picture, Picture& out, QString* why)
+{
+    out = Picture();
     QSize size;
-    if (!declaredTiffSizeOpen(picture, &size, why))
+    if (!declaredTiffSize(picture, &size, why))
         return false;
     const Outcome outcome = decodeTiff(picture, size, out, why);
     if (outcome == Outcome::Refused) {

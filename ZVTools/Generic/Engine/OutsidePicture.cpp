@@ -125,6 +125,13 @@ QImage readTiffWhole(const QString& path, QString* why)
     return imageOf(picture, read, path, QSize(), why);
 }
 
+QImage readTiffWhole(const pictureformat::PictureFile& file, QString* why)
+{
+    pictureformat::Picture picture;
+    const bool read = pictureformat::readTiffWhole(file, picture, why);
+    return imageOf(picture, read, file.path(), QSize(), why);
+}
+
 QSize sizeAtHeight(const QSize& size, int height)
 {
     if (size.isEmpty() || height < 1)

@@ -59,9 +59,11 @@ bool jpegWhole(const QString& path, QString* why);
 // The size the TIFF at path declares, whatever its name (a scan goes by its content); false and the
 // reason in why, as declaredSize gives it (cut short, or libtiff's words), nothing on the terminal.
 bool declaredTiffSize(const QString& path, QSize* size, QString* why);
+bool declaredTiffSize(const PictureFile& picture, QSize* size, QString* why);
 // The TIFF at path whole at 8 bits, whatever its name, read as readScaled reads it: quietly, within
 // kReadBudgetBytes, a picture cut short refused as such. False and the reason in why.
 bool readTiffWhole(const QString& path, Picture& out, QString* why);
+bool readTiffWhole(const PictureFile& picture, Picture& out, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
 int declaredBits(const QString& path);
