@@ -1140,8 +1140,9 @@ bool declaredSize(const PictureFile& picture, QSize* size, QString* why)
 {
     const QString& path = picture.path();
     ReaderMessages said;
-    QImageReader reader;
+    // The file outlives the reader that reads it.
     QFile stage;
+    QImageReader reader;
     if (!restrictReader(reader, picture, stage, why))
         return false;
     QSize declared;

@@ -94,8 +94,9 @@ QImage read(const QString& path, QString* why)
     QSize size;
     if (!picture.openNamed(path, why) || !pictureformat::declaredSize(picture, &size, why))
         return QImage();
-    QImageReader reader;
+    // The file outlives the reader that reads it.
     QFile stage;
+    QImageReader reader;
     if (!pictureformat::restrictReader(reader, picture, stage, why))
         return QImage();
     // The decode and, for the pixmap a caller makes of it, a copy of 4 bytes a pixel.
