@@ -1,5 +1,6 @@
-// Files a reader must neither wait on nor follow: a FIFO that nobody writes, and a file that a
-// writer keeps appending to from the moment it is first read. Run the reader in a child
+// Files a reader must neither wait on nor follow: a FIFO that nobody writes, a file that a
+// writer keeps appending to from the moment it is first read, and a path another program keeps
+// turning between a plain file and such a FIFO. Run the reader in a child
 // (ChildPeakMemory.h): a reader that waits is killed on the child's timeout, not left hanging.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -142,6 +144,78 @@ private:
     std::thread m_writer;
     std::atomic<bool> m_stopping { false };
     std::atomic<bool> m_began { false };
+    bool m_ready = false;
+};
+
+// The path at path turned, again and again on a thread, between a plain file holding content and
+// a FIFO that nobody writes, as another program could: a hard link of each renamed over it in
+// turn, nothing waited for between them. A reader that looks at the path and then opens it again
+// meets the FIFO at its second open sooner or later. The path is the plain file from the start;
+// it has turned once when the object is made, and turns on until stop(). All three are removed
+// with it.
+class TurningPath {
+public:
+    TurningPath(std::string path, const std::string& content)
+        : m_path(std::move(path))
+        , m_plain(m_path + ".plain")
+        , m_fifo(m_path + ".fifo")
+        , m_next(m_path + ".next")
+    {
+        const int fd = ::open(m_plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+        ::close(fd);
+        if (!written || ::mkfifo(m_fifo.c_str(), 0600) != 0 || !turnTo(m_plain))
+            return;
+        std::promise<bool> first;
+        std::future<bool> turned = first.get_future();
+        m_turner = std::thread([this, &first] {
+            bool told = false;
+            while (!m_stopping) {
+                const bool ok = turnTo(m_fifo) && turnTo(m_plain);
+                if (!told) {
+                    first.set_value(ok);
+                    told = true;
+                }
+                if (!ok)
+                    break;
+                ++m_turns;
+            }
+        });
+        // The reader comes once the path has turned: its look and its open meet the turning.
+        m_ready = turned.get();
+    }
+    ~TurningPath()
+    {
+        stop();
+        for (const std::string& name : { m_path, m_plain, m_fifo, m_next })
+            ::unlink(name.c_str());
+    }
+    TurningPath(const TurningPath&) = delete;
+    TurningPath& operator=(const TurningPath&) = delete;
+
+    bool ready() const { return m_ready; }
+    // Each turn puts the FIFO in place and then the plain file back.
+    long turns() const { return m_turns; }
+    void stop()
+    {
+        m_stopping = true;
+        if (m_turner.joinable())
+            m_turner.join();
+    }
+
+private:
+    bool turnTo(const std::string& kind)
+    {
+        ::unlink(m_next.c_str());
+        return ::link(kind.c_str(), m_next.c_str()) == 0 && ::rename(m_next.c_str(), m_path.c_str()) == 0;
+    }
+
+    std::string m_path, m_plain, m_fifo, m_next;
+    std::thread m_turner;
+    std::atomic<bool> m_stopping { false };
+    std::atomic<long> m_turns { 0 };
     bool m_ready = false;
 };
 

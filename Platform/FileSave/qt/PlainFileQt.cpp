@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,33 +52,34 @@ bool plainFileOpens(const QString& path, QString* refusal)
     return opened;
 }
 
-PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
+namespace {
+
+// A QByteArray holds less than 2 GiB.
+qint64 heldAtMost(qint64 bound)
 {
-    bytes.clear();
-    // A QByteArray holds less than 2 GiB.
-    const qint64 limit = qMin<qint64>(bound, std::numeric_limits<int>::max() - 64);
-    if (isResource(path)) {
-        QFile resource(path);
-        if (!resource.open(QIODevice::ReadOnly))
-            return PlainRead::Unopened;
-        if (resource.size() > limit)
-            return PlainRead::TooLarge;
-        bytes = resource.readAll();
-        return PlainRead::Read;
-    }
-    PlainRead status = PlainRead::Unopened;
-    off_t size = 0;
-    const int fd = openPlainFile(QFile::encodeName(path).constData(), status, &size);
-    if (fd < 0)
-        return status;
-    if (size < 0 || qint64(size) > limit) {
-        ::close(fd);
+    return qMin<qint64>(bound, std::numeric_limits<int>::max() - 64);
+}
+
+PlainRead readResource(QFile& resource, qint64 limit, QByteArray& bytes)
+{
+    if (!resource.seek(0))
+        return PlainRead::Failed;
+    if (resource.size() > limit)
         return PlainRead::TooLarge;
-    }
+    bytes = resource.readAll();
+    return PlainRead::Read;
+}
+
+// The file open on fd, of size when it was opened, read from its start.
+PlainRead readOpened(int fd, off_t size, qint64 limit, QByteArray& bytes)
+{
+    if (size < 0 || qint64(size) > limit)
+        return PlainRead::TooLarge;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return PlainRead::Failed;
     bytes.resize(int(size) + 1);
     const ssize_t got = readUpTo(fd, bytes.data(), size_t(bytes.size()));
     const int error = errno;
-    ::close(fd);
     if (got < 0 || got > size) {
         bytes.clear();
         errno = error;
@@ -85,6 +87,48 @@ PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
     }
     bytes.resize(int(got));
     return PlainRead::Read;
+}
+
+} // namespace
+
+PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
+{
+    bytes.clear();
+    const qint64 limit = heldAtMost(bound);
+    if (isResource(path)) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return PlainRead::Unopened;
+        return readResource(resource, limit, bytes);
+    }
+    PlainRead status = PlainRead::Unopened;
+    off_t size = 0;
+    const int fd = openPlainFile(QFile::encodeName(path).constData(), status, &size);
+    if (fd < 0)
+        return status;
+    status = readOpened(fd, size, limit, bytes);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return status;
+}
+
+PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!file.isOpen())
+        return PlainRead::Unopened;
+    const qint64 limit = heldAtMost(bound);
+    const int fd = file.handle();
+    if (fd < 0)
+        return readResource(file, limit, bytes);
+    // The size it has now: the one at the open was asked by openPlainFile.
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0)
+        return PlainRead::Failed;
+    if (!S_ISREG(opened.st_mode))
+        return PlainRead::NotPlain;
+    return readOpened(fd, opened.st_size, limit, bytes);
 }
 
 QString plainFileRefusal(PlainRead status, const QString& path)

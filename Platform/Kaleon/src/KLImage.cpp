@@ -63,12 +63,11 @@ bool sizeAllowed(std::uint64_t w, std::uint64_t h)
 // The strips must lie inside the file, and hold the image's bytes: uncompressed as they are, or
 // compressed within the codec's ratio. Codecs of no known bound are only held to the file.
 // True when the decoded size is thereby bounded by the bytes present.
-bool stripsHoldImage(TIFF* tif, const std::string& path, std::uint64_t decodedBytes, bool& bounded)
+bool stripsHoldImage(TIFF* tif, qint64 size, std::uint64_t decodedBytes, bool& bounded)
 {
-    struct stat info { };
-    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+    if (size <= 0)
         return false;
-    const auto fileSize = std::uint64_t(info.st_size);
+    const auto fileSize = std::uint64_t(size);
     const tstrile_t strips = TIFFNumberOfStrips(tif);
     uint64_t* offsets = nullptr;
     uint64_t* counts = nullptr;
@@ -100,10 +99,10 @@ bool stripsHoldImage(TIFF* tif, const std::string& path, std::uint64_t decodedBy
     }
 }
 
-KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
+KLStatus readTiff(const pictureformat::PictureFile& picture, _ZVKaleonImage& out)
 {
     TiffQuiet quiet;
-    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(path.c_str(), "r"));
+    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(picture, "r"));
     if (!tif)
         return KL_ERROR_READING_IMAGE;
     uint32_t w = 0, h = 0;
@@ -141,7 +140,7 @@ KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
     if (lineSize < tmsize_t(w) * spp)
         return KL_ERROR_READING_IMAGE;
     bool bounded = false;
-    if (!stripsHoldImage(tif.get(), path, std::uint64_t(lineSize) * h, bounded))
+    if (!stripsHoldImage(tif.get(), picture.size(), std::uint64_t(lineSize) * h, bounded))
         return KL_ERROR_READING_IMAGE;
     std::vector<std::uint8_t> line(static_cast<size_t>(lineSize));
     out.width = int(w);
@@ -191,15 +190,12 @@ bool sixteenBit(QImage::Format format)
 constexpr int kBandRows = 64;
 
 // format: the one reader that the name and content agree on; no other plug-in gets the file.
-KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleonImage& out)
+KLStatus readQtImage(const pictureformat::PictureFile& picture, const QByteArray& format, _ZVKaleonImage& out)
 {
     pictureformat::ReaderMessages said;
     QFile file;
-    QString why;
-    if (!pictureformat::openPicture(file, QString::fromStdString(path), &why)) {
-        kaleon::logLine(why.toUtf8().toStdString());
+    if (!picture.reopen(file))
         return KL_ERROR_READING_IMAGE;
-    }
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
@@ -249,9 +245,8 @@ KLStatus readQtImage(const std::string& path, const QByteArray& format, _ZVKaleo
 // At its full size through the picture library's JPEG reader, which refuses a picture whose data
 // end early (libjpeg would fill the rest with grey) or that holds too many scans; CMYK is shown
 // through plain inks, as Qt's reader shows it.
-KLStatus readJpeg(const std::string& path, _ZVKaleonImage& out)
+KLStatus readJpeg(const pictureformat::PictureFile& file, _ZVKaleonImage& out)
 {
-    const QString file = QString::fromStdString(path);
     QString why;
     QSize size;
     if (!pictureformat::declaredSize(file, &size, &why)) {
@@ -353,23 +348,31 @@ namespace kaleon {
 
 KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
 {
+    // Opened once: the format's look and the reader read the same open file.
     QString why;
-    const QByteArray format = pictureformat::formatOf(QString::fromStdString(path), &why);
+    pictureformat::PictureFile picture;
+    const QByteArray format = picture.openNamed(QString::fromStdString(path), &why)
+        ? pictureformat::formatOf(picture, &why)
+        : QByteArray();
     if (format.isEmpty()) {
         kaleon::logLine(why.toUtf8().toStdString());
         return KL_ERROR_READING_IMAGE;
     }
     if (format == "jpeg")
-        return readJpeg(path, out);
-    return format == "tiff" ? readTiff(path, out) : readQtImage(path, format, out);
+        return readJpeg(picture, out);
+    return format == "tiff" ? readTiff(picture, out) : readQtImage(picture, format, out);
 }
 
 KLStatus readImageFitting(const std::string& path, int maxWidth, int maxHeight, _ZVKaleonImage& out, bool sixteenBits)
 {
-    const QString file = QString::fromStdString(path);
+    QString why;
+    pictureformat::PictureFile file;
+    if (!file.openNamed(QString::fromStdString(path), &why)) {
+        kaleon::logLine(why.toUtf8().toStdString());
+        return KL_ERROR_READING_IMAGE;
+    }
     if (!sixteenBits && pictureformat::declaredBits(file) > 8)
         return KL_BAD_VALUE;
-    QString why;
     pictureformat::Picture picture;
     if (!pictureformat::readFitting(file, QSize(maxWidth, maxHeight), picture, &why)) {
         kaleon::logLine(why.toUtf8().toStdString());

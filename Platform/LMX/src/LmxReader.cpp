@@ -13,6 +13,7 @@
 // of their number.
 #include "lmx/lmx.h"
 
+#include "FileSave/PlainFile.h"
 #include "XmlScan/XmlScan.h"
 
 #include <libxml/SAX2.h>
@@ -24,7 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1406,27 +1407,34 @@ size_t c_xml_reader_memory::read_more(char* buffer, size_t size)
 
 c_xml_reader_file::c_xml_reader_file(const std::string& file_name)
 {
-    struct stat info;
-    // Only a plain file: the stream's open would wait for ever on a FIFO nobody writes.
-    if (stat(file_name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    m_file.open(file_name, std::ios::binary);
-    if (!m_file.is_open())
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    m_fd = filesave::openPlainFile(file_name.c_str(), status);
+    if (m_fd < 0)
         return;
     char first[kChunkSize];
     size_t got = read_more(first, sizeof first);
-    if (m_file.bad())
+    if (m_failed)
         return;
     m_open = true;
     open(first, got);
 }
 
+c_xml_reader_file::~c_xml_reader_file()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 size_t c_xml_reader_file::read_more(char* buffer, size_t size)
 {
-    if (!m_file.is_open() || !m_file.good())
+    if (m_fd < 0 || m_failed)
         return 0;
-    m_file.read(buffer, static_cast<std::streamsize>(size));
-    return static_cast<size_t>(m_file.gcount());
+    const ssize_t got = filesave::readUpTo(m_fd, buffer, size);
+    if (got < 0) {
+        m_failed = true;
+        return 0;
+    }
+    return static_cast<size_t>(got);
 }
 
 } // namespace lmx

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,11 @@ QString tr(const char* text)
 QString displayName(const QByteArray& format)
 {
     return format == "jpeg" ? QStringLiteral("JPEG") : QString::fromLatin1(format.toUpper());
+}
+
+QString notPictureName(const QString& path)
+{
+    return tr("The picture %1 is not read: only PNG, JPEG and TIFF files are.").arg(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -86,18 +93,92 @@ std::FILE* openPictureStream(const QString& path)
     return stream;
 }
 
-QByteArray formatOf(const QString& path, QString* why)
+bool PictureFile::open(const QString& path, QString* why)
 {
+    m_path = path;
+    return openPicture(m_file, path, why);
+}
+
+bool PictureFile::openNamed(const QString& path, QString* why)
+{
+    m_path = path;
+    if (formatOfName(path).isEmpty()) {
+        if (why)
+            *why = notPictureName(path);
+        return false;
+    }
+    return openPicture(m_file, path, why);
+}
+
+qint64 PictureFile::size() const
+{
+    struct stat now { };
+    return m_file.isOpen() && ::fstat(m_file.handle(), &now) == 0 ? qint64(now.st_size) : -1;
+}
+
+int PictureFile::descriptor() const
+{
+    if (!m_file.isOpen()) {
+        errno = EBADF;
+        return -1;
+    }
+    const int fd = ::fcntl(m_file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    // The duplicate shares the file's offset: each reader starts it again.
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+std::FILE* PictureFile::stream() const
+{
+    const int fd = descriptor();
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
+bool PictureFile::reopen(QFile& stage) const
+{
+    if (stage.isOpen())
+        stage.close();
+    const int fd = descriptor();
+    if (fd < 0)
+        return false;
+    if (!stage.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+QByteArray formatOf(const PictureFile& picture, QString* why)
+{
+    const QString& path = picture.path();
     const QString name = QFileInfo(path).fileName();
     const QByteArray named = formatOfName(path);
     if (named.isEmpty()) {
         if (why)
-            *why = tr("The picture %1 is not read: only PNG, JPEG and TIFF files are.").arg(name);
+            *why = notPictureName(path);
         return QByteArray();
     }
     QFile file;
-    if (!openPicture(file, path, why))
+    if (!picture.reopen(file)) {
+        if (why)
+            *why = tr("The picture %1 cannot be read: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
         return QByteArray();
+    }
     const QByteArray head = file.read(16);
     const QByteArray content = formatOfContent(head);
     if (named == "tiff" && isBigTiff(head)) {
@@ -116,11 +197,24 @@ QByteArray formatOf(const QString& path, QString* why)
     return named;
 }
 
-bool restrictReader(QImageReader& reader, QString* why)
+QByteArray formatOf(const QString& path, QString* why)
 {
-    const QByteArray format = formatOf(reader.fileName(), why);
-    if (format.isEmpty())
+    PictureFile picture;
+    if (!picture.openNamed(path, why))
+        return QByteArray();
+    return formatOf(picture, why);
+}
+
+bool restrictReader(QImageReader& reader, const PictureFile& picture, QFile& stage, QString* why)
+{
+    const QByteArray format = formatOf(picture, why);
+    if (format.isEmpty() || !picture.reopen(stage)) {
+        if (!format.isEmpty() && why)
+            *why = tr("The picture %1 cannot be read: %2")
+                       .arg(QFileInfo(picture.path()).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
+    reader.setDevice(&stage);
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);

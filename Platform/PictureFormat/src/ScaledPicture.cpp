@@ -119,9 +119,10 @@ void pngRead(png_structp png, png_bytep data, png_size_t length)
 }
 
 // No object with a destructor is made below setjmp: all of them live in the context.
-Outcome decodePng(PngContext& c, const QString& path, const QSize& target, Picture& out, QString* why)
+Outcome decodePng(PngContext& c, const PictureFile& picture, const QSize& target, Picture& out, QString* why)
 {
-    c.file = openPictureStream(path);
+    const QString& path = picture.path();
+    c.file = picture.stream();
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -226,10 +227,10 @@ using pictureformat::TiffQuiet;
 
 // Whether the TIFF file ends before the directory its header points at: a file cut short, which
 // libtiff calls an unreadable directory count.
-bool tiffDirectoryMissing(const QString& path)
+bool tiffDirectoryMissing(const PictureFile& picture)
 {
     QFile file;
-    if (!openPicture(file, path, nullptr))
+    if (!picture.reopen(file))
         return false;
     const QByteArray head = file.read(16);
     if (head.size() < 8)
@@ -251,31 +252,33 @@ bool tiffDirectoryMissing(const QString& path)
     return directory + (big ? 8 : 2) > quint64(file.size());
 }
 
-TIFF* openTiff(const QString& path)
+TIFF* openTiff(const PictureFile& picture)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // A strip's buffer or a tag's array; a row of the widest picture is well under it.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, 64 * 1024 * 1024);
-    TIFF* tif = openPlainTiff(QFile::encodeName(path).constData(), "r", options);
+    TIFF* tif = openPlainTiff(picture, "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
 
 // The reason a TIFF that libtiff would not open is refused: cut short, or libtiff's own words.
-QString tiffRefusal(const QString& path, const TiffQuiet& quiet)
+QString tiffRefusal(const PictureFile& picture, const TiffQuiet& quiet)
 {
-    if (tiffDirectoryMissing(path))
+    const QString& path = picture.path();
+    if (tiffDirectoryMissing(picture))
         return unreadable(path, tr("it is cut short: the file ends before its directory"));
     return unreadable(
         path, quiet.firstError().empty() ? tr("it is no TIFF picture") : QString::fromStdString(quiet.firstError()));
 }
 
-Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QString* why)
+Outcome decodeTiff(const PictureFile& picture, const QSize& target, Picture& out, QString* why)
 {
+    const QString& path = picture.path();
     TiffQuiet quiet;
-    std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
+    std::unique_ptr<TIFF, TiffClose> tif(openTiff(picture));
     if (!tif) {
-        setWhy(why, tiffRefusal(path, quiet));
+        setWhy(why, tiffRefusal(picture, quiet));
         return Outcome::Refused;
     }
     uint32_t w = 0, h = 0;
@@ -327,7 +330,7 @@ Outcome decodeTiff(const QString& path, const QSize& target, Picture& out, QStri
             const uint32_t strip = TIFFComputeStrip(tif.get(), y, 0);
             const quint64 end
                 = quint64(TIFFGetStrileOffset(tif.get(), strip)) + quint64(TIFFGetStrileByteCount(tif.get(), strip));
-            QString reason = end > quint64(QFileInfo(path).size())
+            QString reason = end > quint64(picture.size())
                 ? tr("it is cut short: the file ends in row %1 of %2").arg(y + 1).arg(h)
                 : tr("row %1 of %2 is damaged").arg(y + 1).arg(h);
             if (!quiet.firstError().empty())
@@ -633,10 +636,10 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     return layout;
 }
 
-JpegLayout jpegLayout(const QString& path)
+JpegLayout jpegLayout(const PictureFile& picture)
 {
     QFile file;
-    if (!openPicture(file, path, nullptr))
+    if (!picture.reopen(file))
         return JpegLayout();
     ForwardBytes in(file);
     JpegLayout layout = jpegLayoutOf(in);
@@ -932,9 +935,10 @@ void jpegSourceSkip(j_decompress_ptr info, long count)
 
 // No object with a destructor is made below setjmp: all of them live in the context.
 Outcome decodeJpeg(
-    JpegContext& c, const QString& path, const QSize& size, const QSize& target, Picture& out, QString* why)
+    JpegContext& c, const PictureFile& picture, const QSize& size, const QSize& target, Picture& out, QString* why)
 {
-    const JpegLayout layout = jpegLayout(path);
+    const QString& path = picture.path();
+    const JpegLayout layout = jpegLayout(picture);
     if (!layoutWhole(path, layout, why))
         return Outcome::Refused;
     c.scale = jpegScaleDenominator(size, target);
@@ -945,7 +949,7 @@ Outcome decodeJpeg(
         setWhy(why, tooCostlyReason(path, size, cost));
         return Outcome::Refused;
     }
-    c.file = openPictureStream(path);
+    c.file = picture.stream();
     if (!c.file) {
         setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::Refused;
@@ -1030,11 +1034,17 @@ Outcome decodeJpeg(
     return Outcome::Read;
 }
 
-bool readWithQt(
-    const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
+bool readWithQt(const PictureFile& picture, const QByteArray& format, const QSize& size, const QSize& target,
+    Picture& out, QString* why)
 {
+    const QString& path = picture.path();
     ReaderMessages said;
-    QImageReader reader(path, format);
+    QFile stage;
+    if (!picture.reopen(stage)) {
+        setWhy(why, unreadable(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    QImageReader reader(&stage, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     // Decoded whole by Qt, then converted to 8 bits for the shrinking.
@@ -1078,18 +1088,19 @@ bool readWithQt(
 }
 
 // Read by libtiff, whatever the file's name, where its messages are kept for the reason.
-bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
+bool tiffSizeOf(const PictureFile& picture, QSize* declared, QString* why)
 {
+    const QString& path = picture.path();
     QFile file;
-    if (openPicture(file, path, nullptr) && isBigTiff(file.read(16))) {
+    if (picture.reopen(file) && isBigTiff(file.read(16))) {
         setWhy(why, unreadable(path, tr("it is a BigTIFF file; only classic TIFF files are read")));
         return false;
     }
     file.close();
     TiffQuiet quiet;
-    std::unique_ptr<TIFF, TiffClose> tif(openTiff(path));
+    std::unique_ptr<TIFF, TiffClose> tif(openTiff(picture));
     if (!tif) {
-        setWhy(why, tiffRefusal(path, quiet));
+        setWhy(why, tiffRefusal(picture, quiet));
         return false;
     }
     uint32_t w = 0, h = 0;
@@ -1102,12 +1113,12 @@ bool tiffSizeOf(const QString& path, QSize* declared, QString* why)
 }
 
 // Qt's TIFF reader calls libtiff: its messages go to the reason, not the terminal.
-bool readWithQtQuietly(
-    const QString& path, const QByteArray& format, const QSize& size, const QSize& target, Picture& out, QString* why)
+bool readWithQtQuietly(const PictureFile& picture, const QByteArray& format, const QSize& size, const QSize& target,
+    Picture& out, QString* why)
 {
     out = Picture();
     TiffQuiet quiet;
-    if (!readWithQt(path, format, size, target, out, why)) {
+    if (!readWithQt(picture, format, size, target, out, why)) {
         if (why && !quiet.firstError().empty())
             *why += QStringLiteral(" (%1)").arg(QString::fromStdString(quiet.firstError()));
         out = Picture();
@@ -1120,24 +1131,30 @@ bool readWithQtQuietly(
 
 bool withinLimits(const QString& path, const QSize& declared, QSize* size, QString* why);
 
+// readScaled of the open picture, target not empty.
+bool readScaledOpen(const PictureFile& picture, const QSize& target, Picture& out, QString* why);
+
 } // namespace
 
-bool declaredSize(const QString& path, QSize* size, QString* why)
+bool declaredSize(const PictureFile& picture, QSize* size, QString* why)
 {
+    const QString& path = picture.path();
     ReaderMessages said;
-    QImageReader reader(path);
-    if (!restrictReader(reader, why))
+    // The file outlives the reader that reads it.
+    QFile stage;
+    QImageReader reader;
+    if (!restrictReader(reader, picture, stage, why))
         return false;
     QSize declared;
     if (reader.format() == "tiff") {
-        if (!tiffSizeOf(path, &declared, why))
+        if (!tiffSizeOf(picture, &declared, why))
             return false;
     } else {
         declared = reader.size();
     }
     if (!declared.isValid() || declared.isEmpty()) {
         // Qt's reader loses libjpeg's words for a precision it does not take.
-        const JpegLayout layout = reader.format() == "jpeg" ? jpegLayout(path) : JpegLayout();
+        const JpegLayout layout = reader.format() == "jpeg" ? jpegLayout(picture) : JpegLayout();
         if (layout.frame && layout.precision != 8) {
             said.take(); // said in words here
             setWhy(why, precisionReason(path, layout.precision));
@@ -1149,25 +1166,44 @@ bool declaredSize(const QString& path, QSize* size, QString* why)
     return withinLimits(path, declared, size, why);
 }
 
+bool declaredSize(const QString& path, QSize* size, QString* why)
+{
+    PictureFile picture;
+    return picture.openNamed(path, why) && declaredSize(picture, size, why);
+}
+
 bool declaredTiffSize(const QString& path, QSize* size, QString* why)
 {
+    PictureFile picture;
+    return picture.open(path, why) && declaredTiffSize(picture, size, why);
+}
+
+bool declaredTiffSize(const PictureFile& picture, QSize* size, QString* why)
+{
     QSize declared;
-    return tiffSizeOf(path, &declared, why) && withinLimits(path, declared, size, why);
+    return tiffSizeOf(picture, &declared, why) && withinLimits(picture.path(), declared, size, why);
 }
 
 bool readTiffWhole(const QString& path, Picture& out, QString* why)
 {
     out = Picture();
+    PictureFile picture;
+    return picture.open(path, why) && readTiffWhole(picture, out, why);
+}
+
+bool readTiffWhole(const PictureFile& picture, Picture& out, QString* why)
+{
+    out = Picture();
     QSize size;
-    if (!declaredTiffSize(path, &size, why))
+    if (!declaredTiffSize(picture, &size, why))
         return false;
-    const Outcome outcome = decodeTiff(path, size, out, why);
+    const Outcome outcome = decodeTiff(picture, size, out, why);
     if (outcome == Outcome::Refused) {
         out = Picture();
         return false;
     }
     if (outcome == Outcome::NotThisLayout)
-        return readWithQtQuietly(path, "tiff", size, size, out, why);
+        return readWithQtQuietly(picture, "tiff", size, size, out, why);
     if (why)
         why->clear();
     return true;
@@ -1198,19 +1234,26 @@ bool withinLimits(const QString& path, const QSize& declared, QSize* size, QStri
 
 bool jpegWhole(const QString& path, QString* why)
 {
-    if (!layoutWhole(path, jpegLayout(path), why))
+    PictureFile picture;
+    if (!picture.open(path, why) || !layoutWhole(path, jpegLayout(picture), why))
         return false;
     // Data that end early or are damaged inside a scan show only while decoded: at the smallest scale.
-    Picture picture;
-    return readScaled(path, QSize(1, 1), picture, why);
+    Picture read;
+    return readScaledOpen(picture, QSize(1, 1), read, why);
 }
 
 int declaredBits(const QString& path)
 {
-    const QByteArray format = formatOf(path, nullptr);
+    PictureFile picture;
+    return picture.openNamed(path, nullptr) ? declaredBits(picture) : 0;
+}
+
+int declaredBits(const PictureFile& picture)
+{
+    const QByteArray format = formatOf(picture, nullptr);
     if (format == "png") {
         QFile file;
-        if (!openPicture(file, path, nullptr))
+        if (!picture.reopen(file))
             return 0;
         // The bit depth in IHDR, the first chunk.
         const QByteArray head = file.read(25);
@@ -1218,7 +1261,7 @@ int declaredBits(const QString& path)
     }
     if (format == "tiff") {
         TiffQuiet quiet;
-        std::unique_ptr<TIFF, TiffClose> tif(openPlainTiff(QFile::encodeName(path).constData(), "r"));
+        std::unique_ptr<TIFF, TiffClose> tif(openPlainTiff(picture, "r"));
         uint16_t bits = 0;
         if (!tif || !TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits))
             return 0;
@@ -1243,25 +1286,45 @@ QSize sizeFittingIn(const QSize& size, const QSize& bound)
 bool readScaled(const QString& path, const QSize& target, Picture& out, QString* why)
 {
     out = Picture();
-    QSize size;
     if (target.isEmpty()) {
         setWhy(why, unreadable(path, tr("no size to read it at")));
         return false;
     }
-    if (!declaredSize(path, &size, why))
+    PictureFile picture;
+    return picture.openNamed(path, why) && readScaledOpen(picture, target, out, why);
+}
+
+bool readScaled(const PictureFile& picture, const QSize& target, Picture& out, QString* why)
+{
+    out = Picture();
+    if (target.isEmpty()) {
+        setWhy(why, unreadable(picture.path(), tr("no size to read it at")));
+        return false;
+    }
+    return readScaledOpen(picture, target, out, why);
+}
+
+namespace {
+
+bool readScaledOpen(const PictureFile& picture, const QSize& target, Picture& out, QString* why)
+{
+    const QString& path = picture.path();
+    out = Picture();
+    QSize size;
+    if (!declaredSize(picture, &size, why))
         return false;
     const QByteArray format = formatOfName(path);
     const QSize shrunk = target.boundedTo(size);
     Outcome outcome = Outcome::NotThisLayout;
     if (format == "png") {
         PngContext context;
-        outcome = decodePng(context, path, shrunk, out, why);
+        outcome = decodePng(context, picture, shrunk, out, why);
     } else if (format == "tiff") {
-        outcome = decodeTiff(path, shrunk, out, why);
+        outcome = decodeTiff(picture, shrunk, out, why);
     } else if (format == "jpeg") {
         ReaderMessages said;
         JpegContext context;
-        outcome = decodeJpeg(context, path, size, shrunk, out, why);
+        outcome = decodeJpeg(context, picture, size, shrunk, out, why);
         // What libjpeg said of a picture it read whole goes to the log.
         if (outcome == Outcome::Read)
             for (const std::string& line : context.warnings)
@@ -1281,8 +1344,10 @@ bool readScaled(const QString& path, const QSize& target, Picture& out, QString*
         out = Picture();
         return false;
     }
-    return readWithQtQuietly(path, format, size, shrunk, out, why);
+    return readWithQtQuietly(picture, format, size, shrunk, out, why);
 }
+
+} // namespace
 
 RowShrinker::RowShrinker(
     int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, int samples, std::vector<std::uint8_t>& out)
@@ -1355,15 +1420,22 @@ void RowShrinker::finishRowIfDone()
 
 bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why)
 {
+    PictureFile picture;
+    return picture.openNamed(path, why) && readFitting(picture, bound, out, why);
+}
+
+bool readFitting(const PictureFile& picture, const QSize& bound, Picture& out, QString* why)
+{
+    const QString& path = picture.path();
     QSize size;
-    if (!declaredSize(path, &size, why))
+    if (!declaredSize(picture, &size, why))
         return false;
     const QSize target = sizeFittingIn(size, bound);
     if (target.isEmpty()) {
         setWhy(why, unreadable(path, tr("no size to read it at")));
         return false;
     }
-    return readScaled(path, target, out, why);
+    return readScaledOpen(picture, target, out, why);
 }
 
 } // namespace pictureformat

@@ -75,12 +75,16 @@ Cxf3ControlWedgeMeasurementFile* Cxf3ControlWedgeMeasurementFile::create(const Q
 
 Cxf3ControlWedgeMeasurementFile* Cxf3ControlWedgeMeasurementFile::open(const QString& path, int& version)
 {
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     Cxf3ControlWedgeMeasurementFile* file = nullptr;
     if (version == 3 || version == 2)
         file = create(path, version);
-    if (file)
+    if (file) {
         file->setName(QFileInfo(path).completeBaseName());
+        file->keepOpened(read);
+    }
     return file;
 }
 

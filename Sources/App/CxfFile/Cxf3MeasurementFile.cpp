@@ -61,7 +61,9 @@ void Cxf3MeasurementFile::logMessage(const QString& text) const
 Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version)
 {
     LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     Cxf3MeasurementFile* file = nullptr;
     if (version == 3)
         file = new Cxf3MeasurementFile1_1(log);
@@ -70,6 +72,7 @@ Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());
         file->filePath = path;
+        file->keepOpened(read);
     }
     return file;
 }

@@ -71,11 +71,14 @@ Cxf3OBCParametersFile* Cxf3OBCParametersFile::createForSave(const QString& path,
 
 Cxf3OBCParametersFile* Cxf3OBCParametersFile::open(const QString& path, int& version)
 {
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     Cxf3OBCParametersFile* file = makeFile(version);
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());
         file->filePath = path;
+        file->keepOpened(read);
     }
     return file;
 }

@@ -99,11 +99,14 @@ Cxf3OBCProfileFile* Cxf3OBCProfileFile::create(const QString& path, int version)
 
 Cxf3OBCProfileFile* Cxf3OBCProfileFile::open(const QString& path, int& version)
 {
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     Cxf3OBCProfileFile* file = makeFile(version);
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());
         file->filePath = path;
+        file->keepOpened(read);
     }
     return file;
 }

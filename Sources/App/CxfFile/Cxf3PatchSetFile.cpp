@@ -70,27 +70,34 @@ Cxf3PatchSetFile::~Cxf3PatchSetFile()
 Cxf3PatchSetFile* Cxf3PatchSetFile::open(const QString& path, int& version)
 {
     LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     Cxf3PatchSetFile* file = nullptr;
     if (version == 3)
         file = new Cxf3PatchSetFile1_1(log);
     else if (version == 2)
         file = new Cxf3PatchSetFile(log);
-    if (file)
+    if (file) {
         file->filePath = path;
+        file->keepOpened(read);
+    }
     return file;
 }
 
-int Cxf3PatchSetFile::fileVersion(const QString& path)
+int Cxf3PatchSetFile::fileVersion(const QString& path, QByteArray* bytes)
 {
     WorkFlow::getInstance();
-    QString text;
+    QByteArray read;
     QString refusal;
-    if (!CxfIO::readTextFile(path, text, &refusal)) {
+    if (!CxfIO::readBoundedFile(path, read, &refusal)) {
         const QString message = refusal.isEmpty() ? QStringLiteral("Could not open file: \n\n%1").arg(path) : refusal;
         WorkFlow::showCriticalMessage(message);
         throw Exception(message);
     }
+    const QString text = QString::fromUtf8(read);
+    if (bytes)
+        *bytes = read;
     QString creator, application, version;
     if (!CxfIO::getVersionInfo(text, creator, application, version)) {
         QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);

@@ -35,7 +35,8 @@ public:
     // A new object of the file's version (3: 1.1, 2: 1.0) with its path set, or null; the file is
     // read by load. Shows and throws Exception when the file or its version cannot be read.
     static Cxf3PatchSetFile* open(const QString& path, int& version);
-    static int fileVersion(const QString& path);
+    // bytes, when given, keep what was read, for the file object's first read (keepOpened).
+    static int fileVersion(const QString& path, QByteArray* bytes = nullptr);
     static int textVersion(const QString& text);
     static int versionFromInfo(const QString& creator, const QString& application, const QString& version);
 

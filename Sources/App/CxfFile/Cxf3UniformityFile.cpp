@@ -131,12 +131,15 @@ Cxf3UniformityFile1_1* Cxf3UniformityFile1_1::createForSave(int version)
 
 Cxf3UniformityFile1_1* Cxf3UniformityFile1_1::open(const QString& path, int& version)
 {
-    version = fileVersion(path);
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
     if (version != 3)
         return nullptr;
     auto* file = new Cxf3UniformityFile1_1(ZVCT::ColorToolsLogger::getStream(0));
     file->setName(QFileInfo(path).completeBaseName());
     file->filePath = path;
+    file->keepOpened(read);
     return file;
 }
 

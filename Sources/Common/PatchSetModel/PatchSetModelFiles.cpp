@@ -130,14 +130,14 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
     bool loaded = false;
     bool writeProtected = false;
     if (suffix == QLatin1String("txt")) {
-        file.close();
-        // Read once, as it is now: the version check, the read and a single line's copy below read
-        // a private copy, which cannot grow while they do.
+        // Read once, from the open above, as it is now: the version check, the read and a single
+        // line's copy below read a private copy, which cannot grow while they do.
         std::unique_ptr<QTemporaryDir> copyFolder;
         QString readPath = path;
         if (!fromTemporaryCopy && type != kOpticalBrightener) {
             QByteArray bytes;
-            const filesave::PlainRead read = filesave::readPlainFile(path, CGATSFile::kMaxFileSize, bytes);
+            const filesave::PlainRead read = filesave::readPlainFile(file, CGATSFile::kMaxFileSize, bytes);
+            file.close();
             if (read != filesave::PlainRead::Read) {
                 const QString refusal = filesave::plainFileRefusal(read, path);
                 mainLog()->error(VELQUOR_LOCATION,
@@ -208,10 +208,11 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
         file.close();
         loaded = writeProtected = importCxfPatches(path);
     } else {
-        file.close();
-        // Bounded and checked by the wrapper before the engine sees it.
+        // Bounded and checked by the wrapper before the engine sees it, read from the open above.
         QString text;
-        if (serializer()->readCxfFile(path, text)) {
+        const bool read = serializer()->readCxfFile(file, path, text);
+        file.close();
+        if (read) {
             if (loadPatchSetFromCxf(
                     KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName(), path)) {
                 writeProtected = m_chart->writeProtected();

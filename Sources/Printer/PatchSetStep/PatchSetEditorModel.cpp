@@ -75,7 +75,10 @@ void PatchSetEditorModel::replaceChart(const TestChartInfo& chart)
 bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& selectedFilter)
 {
     m_loadRefusal.clear();
-    if (!filesave::plainFileOpens(path, &m_loadRefusal)) {
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, opened)) {
+        m_loadRefusal = filesave::plainFileRefusal(opened, path);
         mainLog()->error(VELQUOR_LOCATION,
             m_loadRefusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : m_loadRefusal);
         return false;
@@ -105,9 +108,9 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
         emit sgUpdateView();
         return true;
     }
-    // Bounded and checked by the wrapper before the engine sees it.
+    // Bounded and checked by the wrapper before the engine sees it, read from the open above.
     QString text;
-    if (!cxf()->readCxfFile(path, text, &m_loadRefusal))
+    if (!cxf()->readCxfFile(file, path, text, &m_loadRefusal))
         return false;
     return loadPatchSetFromCxf(KaleonString(text), baseName(path), path);
 }

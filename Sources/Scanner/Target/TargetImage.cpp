@@ -125,12 +125,14 @@ QPixmap TargetImage::readScan(const QString& path)
     const QString name = QFileInfo(path).fileName();
     // By its content, as the raster reads it: the dialog lets any name through, and only the TIFF
     // reader is asked, so no other plug-in guesses at a scan.
-    QFile file;
+    // Opened once: the look at its first bytes, its size and its read share the open file.
+    pictureformat::PictureFile picture;
     QString unopened;
-    if (!pictureformat::openPicture(file, path, &unopened)) {
+    if (!picture.open(path, &unopened)) {
         refusal = unopened;
     } else {
-        const QByteArray head = file.read(16);
+        QFile file;
+        const QByteArray head = picture.reopen(file) ? file.read(16) : QByteArray();
         file.close();
         if (pictureformat::isBigTiff(head))
             refusal = tr("%1 is a BigTIFF image; only classic TIFF images are read.").arg(name);
@@ -141,7 +143,7 @@ QPixmap TargetImage::readScan(const QString& path)
     // scan cut short refused as such.
     QSize size;
     if (refusal.isEmpty())
-        pictureformat::declaredTiffSize(path, &size, &refusal);
+        pictureformat::declaredTiffSize(picture, &size, &refusal);
     // The scan is read whole, and again as the raster: only at a size the raster takes, checked
     // from the header before a pixel is decoded.
     if (refusal.isEmpty()
@@ -157,7 +159,7 @@ QPixmap TargetImage::readScan(const QString& path)
     }
     QImage image;
     if (refusal.isEmpty())
-        image = OutsidePicture::readTiffWhole(path, &refusal);
+        image = OutsidePicture::readTiffWhole(picture, &refusal);
     if (image.isNull() && refusal.isEmpty())
         refusal = tr("%1 cannot be read as a TIFF image.").arg(name);
     if (!refusal.isEmpty()) {

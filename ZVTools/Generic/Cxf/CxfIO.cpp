@@ -1,5 +1,6 @@
 #include "CxfIO.h"
 
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QFile>
 #include <QFileInfo>
@@ -23,28 +24,39 @@ QString CxfIO::sizeRefusal(const QString& path)
         .arg(kMaxFileBytes / (1024 * 1024));
 }
 
-// Regular files within the size limit only: a FIFO would block the reader and a huge file would
-// exhaust memory; a file that grew since its size was taken is refused as well.
+// Plain files within the size limit only, opened without waiting: a FIFO would block the reader
+// and a huge file would exhaust memory; a file that grew while it was read is refused as well.
 bool CxfIO::readBoundedFile(const QString& path, QByteArray& bytes, QString* refusal)
 {
     bytes.clear();
     if (refusal)
         refusal->clear();
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.exists() || !info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status))
         return false;
-    if (info.size() <= kMaxFileBytes) {
-        bytes = file.read(kMaxFileBytes + 1);
-        if (bytes.size() <= kMaxFileBytes) {
-            const int nul = bytes.indexOf('\0');
-            if (nul >= 0)
-                bytes.truncate(nul);
-            return true;
-        }
-        bytes.clear();
+    return readBoundedFile(file, path, bytes, refusal);
+}
+
+bool CxfIO::readBoundedFile(QFile& file, const QString& path, QByteArray& bytes, QString* refusal)
+{
+    bytes.clear();
+    if (refusal)
+        refusal->clear();
+    const filesave::PlainRead status = filesave::readPlainFile(file, kMaxFileBytes, bytes);
+    if (status == filesave::PlainRead::Read) {
+        // As a text-mode read gives it, up to the first NUL: the engine reads a C string.
+        bytes.replace('\r', QByteArray());
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        return true;
     }
-    const QString sentence = sizeRefusal(path);
+    const QString sentence = status == filesave::PlainRead::TooLarge ? sizeRefusal(path)
+                                                                    : filesave::plainFileRefusal(status, path);
+    // What is no plain file, or cannot be read, is said by the caller.
+    if (sentence.isEmpty() || status == filesave::PlainRead::NotPlain)
+        return false;
     mainLog()->error(VELQUOR_LOCATION, sentence);
     if (refusal)
         *refusal = sentence;
@@ -99,6 +111,12 @@ bool CxfIO::openFile(const QString& path, QByteArray& bytes)
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1").arg(path));
         return false;
     }
+    if (hasOpened && path == filePath) {
+        bytes = opened;
+        opened.clear();
+        hasOpened = false;
+        return true;
+    }
     QString refusal;
     if (!readBoundedFile(path, bytes, &refusal)) {
         logError(VELQUOR_LOCATION,
@@ -106,6 +124,12 @@ bool CxfIO::openFile(const QString& path, QByteArray& bytes)
         return false;
     }
     return true;
+}
+
+void CxfIO::keepOpened(const QByteArray& bytes)
+{
+    opened = bytes;
+    hasOpened = true;
 }
 
 bool CxfIO::readFile(const QString& path)

@@ -4,6 +4,7 @@
 #define VELQUOR_CXFIO_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,9 @@ public:
     // to its first NUL (the engine reads a C string). Otherwise false, with the sentence for the user
     // logged and in refusal when given; a file that cannot be opened gives false and no line.
     static bool readBoundedFile(const QString& path, QByteArray& bytes, QString* refusal = nullptr);
+    // The same of file, opened through the plain-file door, read from its start; path names it in
+    // the sentence. The path is not opened again.
+    static bool readBoundedFile(QFile& file, const QString& path, QByteArray& bytes, QString* refusal = nullptr);
     // The sentence for a file past kMaxFileBytes.
     static QString sizeRefusal(const QString& path);
     // The sentence for a save the engine refused as past the bounds; and, taken once for the box of
@@ -68,12 +72,18 @@ public:
     static int channelCount(const ZVColorSpace& colorSpace);
     static QList<double> toList(const double* values, int count);
 
+    // What the door read of filePath when the file was opened (its version was asked): the next
+    // read of filePath takes these bytes instead of opening the path again.
+    void keepOpened(const QByteArray& bytes);
+
     QString cxfText;
     QString filePath;
 
 protected:
     ZVStreamHandle stream = nullptr;
     LogStream* logStream = nullptr;
+    QByteArray opened;
+    bool hasOpened = false;
 
 private:
     void logError(const QString& location, const QString& text) const;

@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -88,11 +89,15 @@ bool fitsDecoding(const QString& path, QString* why)
 
 QImage read(const QString& path, QString* why)
 {
+    // Opened once: the size's look and Qt's reader read the same open file.
+    pictureformat::PictureFile picture;
     QSize size;
-    if (!pictureformat::declaredSize(path, &size, why))
+    if (!picture.openNamed(path, why) || !pictureformat::declaredSize(picture, &size, why))
         return QImage();
-    QImageReader reader(path);
-    if (!pictureformat::restrictReader(reader, why))
+    // The file outlives the reader that reads it.
+    QFile stage;
+    QImageReader reader;
+    if (!pictureformat::restrictReader(reader, picture, stage, why))
         return QImage();
     // The decode and, for the pixmap a caller makes of it, a copy of 4 bytes a pixel.
     const qint64 cost = qint64(size.width()) * size.height() * ((sixteenBit(reader.imageFormat()) ? 8 : 4) + 4);
@@ -121,6 +126,13 @@ QImage readTiffWhole(const QString& path, QString* why)
     return imageOf(picture, read, path, QSize(), why);
 }
 
+QImage readTiffWhole(const pictureformat::PictureFile& file, QString* why)
+{
+    pictureformat::Picture picture;
+    const bool read = pictureformat::readTiffWhole(file, picture, why);
+    return imageOf(picture, read, file.path(), QSize(), why);
+}
+
 QSize sizeAtHeight(const QSize& size, int height)
 {
     if (size.isEmpty() || height < 1)
@@ -131,8 +143,10 @@ QSize sizeAtHeight(const QSize& size, int height)
 
 QImage readAtHeight(const QString& path, int height, QString* why)
 {
+    // Opened once: the size's look and the read read the same open file.
+    pictureformat::PictureFile opened;
     QSize size;
-    if (!pictureformat::declaredSize(path, &size, why))
+    if (!opened.openNamed(path, why) || !pictureformat::declaredSize(opened, &size, why))
         return QImage();
     const QSize target = sizeAtHeight(size, height);
     if (target.isEmpty()) {
@@ -141,7 +155,7 @@ QImage readAtHeight(const QString& path, int height, QString* why)
         return QImage();
     }
     pictureformat::Picture picture;
-    const bool read = pictureformat::readScaled(path, target, picture, why);
+    const bool read = pictureformat::readScaled(opened, target, picture, why);
     return imageOf(picture, read, path, target, why);
 }
 

@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QString>
 
+namespace pictureformat {
+class PictureFile;
+}
+
 namespace OutsidePicture {
 
 // The most pixels a picture from outside may declare, whatever size it is read at.
@@ -24,6 +28,8 @@ QImage readFitting(const QString& path, const QSize& bound, QString* why);
 // other reads are: quietly, within their bound, refused as cut short when its data end early. A
 // null image and the reason in why.
 QImage readTiffWhole(const QString& path, QString* why);
+// The same of a picture already open, which is read and not opened again.
+QImage readTiffWhole(const pictureformat::PictureFile& picture, QString* why);
 // The side a picture shown fitted into a page is read at: a large screen's, not a camera's.
 constexpr int kViewSide = 2560;
 // The size a picture of size takes at height, keeping its aspect ratio; at least one pixel wide and

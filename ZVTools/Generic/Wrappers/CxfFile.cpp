@@ -72,17 +72,16 @@ bool CxfFile::open(const QString& path)
 {
     m_path = path;
     m_refusal.clear();
-    m_file.setFileName(path);
-    // Only a regular file the engine's document limit admits is read whole later.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > CxfIO::kMaxFileBytes) {
-        m_refusal = CxfIO::sizeRefusal(path);
-        mainLog()->error(VELQUOR_LOCATION, m_refusal);
+    // Only a plain file the engine's document limit admits is read whole later, from this open.
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(m_file, path, QIODevice::ReadOnly, opened)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
-    filesave::PlainRead opened = filesave::PlainRead::Unopened;
-    if (!info.isFile() || !filesave::openPlainFile(m_file, path, QIODevice::ReadOnly | QIODevice::Text, opened)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+    if (m_file.size() > CxfIO::kMaxFileBytes) {
+        m_file.close();
+        m_refusal = CxfIO::sizeRefusal(path);
+        mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return false;
     }
     if (m_stream) {
@@ -110,10 +109,11 @@ bool CxfFile::parse()
 {
     if (!isOpen())
         return false;
-    m_file.close();
-    // Read again through the one door: the file may have grown since it was opened.
+    // The file opened at open(), read within the bound: it may have grown since.
     QByteArray bytes;
-    if (!CxfIO::readBoundedFile(m_path, bytes, &m_refusal)) {
+    const bool read = CxfIO::readBoundedFile(m_file, m_path, bytes, &m_refusal);
+    m_file.close();
+    if (!read) {
         if (m_refusal.isEmpty())
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(m_path));
         return false;

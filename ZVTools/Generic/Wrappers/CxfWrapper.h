@@ -23,6 +23,7 @@ class OBCInfo;
 class PlusNColorInfo;
 class PrinterQAInfo;
 class ProfileSettingsInfo;
+class QFile;
 class TestChartInfo;
 namespace ZVCT {
 class MeasuredColorValue;
@@ -152,6 +153,8 @@ public:
     // Refuses what is no regular file or is larger than the engine reads; the text ends at a NUL.
     // refusal, when given, gets the sentence for the user on a file past the size bound.
     bool readCxfFile(const QString& path, QString& text, QString* refusal = nullptr);
+    // The same of file, opened through the plain-file door: it is read, the path not opened again.
+    bool readCxfFile(QFile& file, const QString& path, QString& text, QString* refusal = nullptr);
     // The caller ends the stream with closeCxfStream; null on failure.
     ZVStreamHandle openCxfTextStream(const QString& text);
     // Which of several groups to import: the program installs the picker (a title, a label, the

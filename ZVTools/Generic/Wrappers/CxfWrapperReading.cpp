@@ -1,5 +1,6 @@
 // The reading side: measurement groups into patches, CxF3 files and streams, the choice among
 // several groups, one attribute of a patch set, and profile settings and lighting as CxF3 text.
+#include "FileSave/PlainFileQt.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -199,10 +200,23 @@ bool CxfWrapper::deSerializeMeasurementsFromCxf(
 
 bool CxfWrapper::readCxfFile(const QString& path, QString& text, QString* refusal)
 {
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, opened)) {
+        if (refusal)
+            refusal->clear();
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return false;
+    }
+    return readCxfFile(file, path, text, refusal);
+}
+
+bool CxfWrapper::readCxfFile(QFile& file, const QString& path, QString& text, QString* refusal)
+{
     // Only a regular file of a size the engine reads is read whole.
     QByteArray bytes;
     QString sentence;
-    if (!CxfIO::readBoundedFile(path, bytes, &sentence)) {
+    if (!CxfIO::readBoundedFile(file, path, bytes, &sentence)) {
         if (refusal)
             *refusal = sentence;
         if (sentence.isEmpty())

@@ -481,15 +481,19 @@ private:
     size_t m_offset = 0;
 };
 
+// A document read from the plain file it names, opened once without waiting: what is no plain
+// file (a FIFO nobody writes, a device) is not opened as a document.
 class c_xml_reader_file : public c_xml_reader {
 public:
     explicit c_xml_reader_file(const std::string& file_name);
+    ~c_xml_reader_file() override;
 
 protected:
     size_t read_more(char* buffer, size_t size) override;
 
 private:
-    std::ifstream m_file;
+    int m_fd = -1;
+    bool m_failed = false;
 };
 
 // ---------------------------------------------------------------------------------------------

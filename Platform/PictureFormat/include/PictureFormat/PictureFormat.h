@@ -7,11 +7,11 @@
 #define PICTUREFORMAT_PICTUREFORMAT_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
 
-class QFile;
 class QImageReader;
 
 namespace pictureformat {
@@ -31,9 +31,40 @@ QByteArray formatOf(const QString& path, QString* why);
 bool openPicture(QFile& file, const QString& path, QString* why);
 // The same as a C stream for the decoders that read one; null with errno set.
 std::FILE* openPictureStream(const QString& path);
-// Sets reader, not read from yet, to the format of formatOf(reader.fileName()) with every guess by
-// content off; false and the reason in why when there is no such format.
-bool restrictReader(QImageReader& reader, QString* why);
+
+// A picture opened once, through the plain-file door: every reader of it (its format's look, the
+// header, the decoder, Qt's reader) reads this one open file, each from its start through a handle
+// of its own, and none opens the path again, which by then may name a FIFO or another file.
+class PictureFile {
+public:
+    // False and the reason in why, as openPicture gives it.
+    bool open(const QString& path, QString* why);
+    // The same for a file whose name must name a picture: one that names none is refused as such,
+    // unopened.
+    bool openNamed(const QString& path, QString* why);
+    const QString& path() const { return m_path; }
+    // The size the open file has now.
+    qint64 size() const;
+    // A descriptor of its own on the open file, at its start, for a decoder that closes it; -1 with
+    // errno set.
+    int descriptor() const;
+    // The same as a C stream; null with errno set.
+    std::FILE* stream() const;
+    // stage open for reading on the open file, at its start.
+    bool reopen(QFile& stage) const;
+
+private:
+    QString m_path;
+    QFile m_file;
+};
+
+// The format of the open picture when its name and content agree on one; empty and the reason in
+// why otherwise.
+QByteArray formatOf(const PictureFile& picture, QString* why);
+// Sets reader, not read from yet, to read stage (opened by picture.reopen) in the format of
+// formatOf(picture), with every guess by content off; false and the reason in why when there is no
+// such format.
+bool restrictReader(QImageReader& reader, const PictureFile& picture, QFile& stage, QString* why);
 
 } // namespace pictureformat
 

@@ -14,6 +14,8 @@
 
 namespace pictureformat {
 
+class PictureFile;
+
 // Declared sizes past these are refused before anything is decoded: they bound a row's buffer and
 // the time a row-by-row read may take (a 100 MP photo is well inside).
 constexpr int kMaximumSide = 65535;
@@ -43,6 +45,8 @@ struct Picture {
 // The size the picture at path declares, read from its header; false and the reason in why for a
 // file whose name and content disagree, that declares no size or more than the limits above.
 bool declaredSize(const QString& path, QSize* size, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool declaredSize(const PictureFile& picture, QSize* size, QString* why);
 // The reason a read of the picture at path, of size, is refused when it would take bytes at once.
 QString tooCostlyReason(const QString& path, const QSize& size, qint64 bytes);
 // Whether the JPEG at path is whole: its markers read up to its end of picture marker, its scans
@@ -55,21 +59,28 @@ bool jpegWhole(const QString& path, QString* why);
 // The size the TIFF at path declares, whatever its name (a scan goes by its content); false and the
 // reason in why, as declaredSize gives it (cut short, or libtiff's words), nothing on the terminal.
 bool declaredTiffSize(const QString& path, QSize* size, QString* why);
+bool declaredTiffSize(const PictureFile& picture, QSize* size, QString* why);
 // The TIFF at path whole at 8 bits, whatever its name, read as readScaled reads it: quietly, within
 // kReadBudgetBytes, a picture cut short refused as such. False and the reason in why.
 bool readTiffWhole(const QString& path, Picture& out, QString* why);
+bool readTiffWhole(const PictureFile& picture, Picture& out, QString* why);
 // The bits a sample of the picture at path has in the file (8 or 16), from its header; 0 when the
 // header cannot be read.
 int declaredBits(const QString& path);
+int declaredBits(const PictureFile& picture);
 // The size of a picture of size shrunk into bound with its aspect kept, at least a pixel a side;
 // size itself when it fits.
 QSize sizeFittingIn(const QSize& size, const QSize& bound);
 // The picture at path read at most target's size (each side shrunk by its own factor, never
 // grown: a side smaller than target's stays), 16 bits brought to 8. False and the reason in why.
 bool readScaled(const QString& path, const QSize& target, Picture& out, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool readScaled(const PictureFile& picture, const QSize& target, Picture& out, QString* why);
 // The picture at path shrunk into bound with its aspect kept (as it is when it fits), its size
 // read from its header first. False and the reason in why.
 bool readFitting(const QString& path, const QSize& bound, Picture& out, QString* why);
+// The same of a picture already open, which is read and not opened again.
+bool readFitting(const PictureFile& picture, const QSize& bound, Picture& out, QString* why);
 
 // Area-averages the rows of a picture, given in order, into a smaller one of target's size; only
 // the result and a row of sums are held. Source sides must be at least the target's.

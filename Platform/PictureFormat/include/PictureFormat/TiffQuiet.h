@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FileSave/PlainFile.h"
+#include "PictureFormat/PictureFormat.h"
 
 namespace pictureformat {
 
@@ -58,6 +59,19 @@ inline TIFF* openPlainTiff(const char* path, const char* mode, TIFFOpenOptions* 
         return nullptr;
     // libtiff closes the descriptor with the handle, not when the open fails.
     TIFF* tif = TIFFFdOpenExt(fd, path, mode, options);
+    if (!tif)
+        ::close(fd);
+    return tif;
+}
+
+// libtiff reading the picture already open, through a descriptor of its own: the path is not
+// opened again. options may be null.
+inline TIFF* openPlainTiff(const PictureFile& picture, const char* mode, TIFFOpenOptions* options = nullptr)
+{
+    const int fd = picture.descriptor();
+    if (fd < 0)
+        return nullptr;
+    TIFF* tif = TIFFFdOpenExt(fd, QFile::encodeName(picture.path()).constData(), mode, options);
     if (!tif)
         ::close(fd);
     return tif;

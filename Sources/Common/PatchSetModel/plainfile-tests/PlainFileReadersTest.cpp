@@ -1,6 +1,7 @@
-// Every reader of a file the user names, or of one the program keeps, on what is no plain file and
-// on a file that grows while it is read: each reads in a child process, killed on its timeout, so
-// a reader that waits fails here instead of hanging the run.
+// Every reader of a file the user names, or of one the program keeps, on what is no plain file, on
+// a file that grows while it is read and on a path another program turns between a plain file and
+// a FIFO: each reads in a child process, killed on its timeout, so a reader that waits fails here
+// instead of hanging the run.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -13,11 +14,36 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "CGATSFile.h"
+#include "CreateProfileWorkflowModel.h"
+#include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
+#include "Cxf3MeasurementFile.h"
+#include "Cxf3PatchSetFile.h"
+#include "CxfFile.h"
+#include "CxfWrapper.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "Exception.h"
+#include "ImagePatchSetModel.h"
+#include "LightingInfo.h"
+#include "MeasurementModel.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
+#include "OutsidePicture.h"
+#include "PrinterQAInfo.h"
+#include "ProfileSettingsInfo.h"
+#include "SpotColorPatchSetModel.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowPages.h"
+#include "lmx/lmx.h"
 #include "CGATSIT8CIELabFile.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
@@ -496,5 +522,306 @@ TEST_F(PlainFileReadersTest, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsFi
         QFile::remove(path);
     }
 }
+
+// ---- A path turned between a plain file and a FIFO while the reader is handed it ----
+
+// The workflow some readers ask for, made in the child that reads.
+class PlainEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
+};
+
+void prepareWorkflow(eWorkflowType type)
+{
+    static RecordedPrompts prompts;
+    Customization::setInstanceForTests(new PlainEdition);
+    WorkFlow::createInstance(type);
+    WorkflowModel::setCurrentWorkflowType(type, 1);
+}
+
+QByteArray corpusFile(const char* name)
+{
+    QFile file(QStringLiteral(VELQUOR_FUZZ_CORPORA "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray pictureBytes(const char* format)
+{
+    QImage picture(96, 64, QImage::Format_RGB888);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format))
+        return QByteArray();
+    return bytes;
+}
+
+// What a reader of kReaders is handed as the plain file: a picture or a profile for those, a small
+// CGATS file for the text readers.
+QByteArray plainContentFor(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix == QLatin1String("png"))
+        return pictureBytes("PNG");
+    if (suffix == QLatin1String("jpg"))
+        return pictureBytes("JPEG");
+    if (suffix == QLatin1String("tif"))
+        return pictureBytes("TIFF");
+    if (suffix == QLatin1String("icc")) {
+        QFile profile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+        return profile.open(QIODevice::ReadOnly) ? profile.readAll() : QByteArray();
+    }
+    return QByteArrayLiteral("CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
+                             "END_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n1 0 0 0\n2 255 255 255\nEND_DATA\n");
+}
+
+// The printer pages' shared models, as the main window makes them.
+struct PrinterModels {
+    PrinterModels()
+        : measurement(nullptr, &chart)
+        , obcModel(nullptr, nullptr, &chart, &obc)
+        , workflow(&chart, &obc, &settings, &lighting, &measurement, nullptr)
+    {
+        WorkflowPages::instance().measurementModel = &measurement;
+        WorkflowPages::instance().measurementChart = &chart;
+        WorkflowPages::instance().obcParametersModel = &obcModel;
+        Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
+        installPrinterWorkflowFiles();
+    }
+    TestChartInfo chart;
+    OBCInfo obc;
+    ProfileSettingsInfo settings;
+    LightingInfo lighting;
+    MeasurementModel measurement;
+    OBCParametersModel obcModel;
+    CreateProfileWorkflowModel workflow;
+};
+
+int readPrinterWorkflow(const QString& path)
+{
+    prepareWorkflow(eWorkflowPrinterProfilePro);
+    PrinterModels models;
+    PrinterQAInfo qa;
+    QMap<QString, QString> attributes;
+    try {
+        return models.workflow.loadWorkflow(path, &qa, attributes) ? models.chart.patchCount() : -1;
+    } catch (const Exception&) {
+        return -1;
+    }
+}
+
+int readMeasurementFile(const QString& path)
+{
+    prepareWorkflow(eWorkflowPrinterProfileEasy);
+    try {
+        int version = 0;
+        std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+        TestChartInfo chart;
+        return file && file->load(chart, eWorkflowPrinterProfileEasy) ? chart.patchCount() : -1;
+    } catch (const Exception&) {
+        return -1;
+    }
+}
+
+int readDisplayMeasurementFile(const QString& path)
+{
+    try {
+        DisplayMeasurementInfo info;
+        DisplayProfileOptionsInfo options;
+        QMap<QString, QString> attributes;
+        Cxf3DisplayMeasurementFile file(nullptr);
+        const bool loaded = file.loadDisplayMeasurements(path, options, info, attributes, 19);
+        qDeleteAll(info.flareMeasurements());
+        info.setFlareMeasurements({});
+        return loaded ? 0 : -1;
+    } catch (const Exception&) {
+        return -1;
+    }
+}
+
+int readSpotColours(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    SpotColorPatchSetModel spots(nullptr);
+    spots.setTargetColorProfilePath(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+    return spots.loadSpotColorsFromFile(path) ? 0 : -1;
+}
+
+int readImagePatchSet(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    ImagePatchSetModel image;
+    image.setTargetColorProfilePath(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+    image.loadPatchesFromImage(path, 4);
+    return image.patchSetName().isEmpty() ? -1 : image.patches().size();
+}
+
+// The CxF colour file as the colour-file road opens and parses it, and as the wrapper reads it.
+int readCxfColourFile(const QString& path)
+{
+    CxfFile file;
+    if (!file.open(path) || !file.parse())
+        return -1;
+    QStringList groups;
+    file.getObjectTypes(groups);
+    return groups.size();
+}
+
+int readCxfText(const QString& path)
+{
+    QString text;
+    return CxfWrapper::getInstance()->readCxfFile(path, text) ? text.size() : -1;
+}
+
+// The XML binding's reader of a file, through every element to its end.
+int readLmxDocument(const QString& path)
+{
+    lmx::c_xml_reader_file reader(QFile::encodeName(path).toStdString());
+    int elements = 0;
+    for (;;) {
+        if (reader.get_element_event() != lmx::ELMX_OK)
+            return -1;
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_EOF)
+            return elements;
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_START)
+            ++elements;
+    }
+}
+
+int readOutsidePicture(const QString& path)
+{
+    QString why;
+    const QImage image = OutsidePicture::read(path, &why);
+    return image.isNull() ? -1 : image.width();
+}
+
+int readOutsidePictureAtHeight(const QString& path)
+{
+    QString why;
+    const QImage image = OutsidePicture::readAtHeight(path, 32, &why);
+    return image.isNull() ? -1 : image.width();
+}
+
+struct TurnedReader {
+    std::string name;
+    QString fileName; // empty: the display QA trend file of kTrendDisplay
+    QByteArray content;
+    std::function<int(const QString& path)> read;
+};
+
+void PrintTo(const TurnedReader& reader, std::ostream* out)
+{
+    *out << reader.name;
+}
+
+std::vector<TurnedReader> turnedReaders()
+{
+    std::vector<TurnedReader> readers = {
+        { "image patch set's picture", QStringLiteral("picture.png"), pictureBytes("PNG"), readImagePatchSet },
+        { "image patch set's JPEG", QStringLiteral("picture.jpg"), pictureBytes("JPEG"), readImagePatchSet },
+        { "image patch set's TIFF", QStringLiteral("picture.tif"), pictureBytes("TIFF"), readImagePatchSet },
+        { "picture read whole by Qt", QStringLiteral("whole.png"), pictureBytes("PNG"), readOutsidePicture },
+        { "picture read whole by Qt, TIFF", QStringLiteral("whole.tif"), pictureBytes("TIFF"), readOutsidePicture },
+        { "picture at a height", QStringLiteral("high.jpg"), pictureBytes("JPEG"), readOutsidePictureAtHeight },
+        { "printer workflow file", QStringLiteral("workflow.pwxf"), corpusFile("printer_workflow_file/workflow-1_1.pwxf"),
+            readPrinterWorkflow },
+        { "spot colours", QStringLiteral("library.cxf"), corpusFile("spot_colors/brand-library.cxf"), readSpotColours },
+        { "measurement file", QStringLiteral("measurements.cxf"), corpusFile("measurement_file/own-1_1.cxf"),
+            readMeasurementFile },
+        { "display measurement file", QStringLiteral("display.dmxf"),
+            corpusFile("display_measurement_file/measured.dmxf"), readDisplayMeasurementFile },
+        { "CxF colour file", QStringLiteral("colors.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfColourFile },
+        { "CxF text", QStringLiteral("text.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfText },
+        { "XML binding's file", QStringLiteral("document.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readLmxDocument },
+    };
+    for (const Reader& reader : kReaders) {
+        const QString fileName = reader.fileName ? QString::fromLatin1(reader.fileName) : QString();
+        readers.push_back({ reader.name, fileName, plainContentFor(fileName), reader.read });
+    }
+    return readers;
+}
+
+class PathTurnedToAFifoTest : public PlainFileReadersTest, public ::testing::WithParamInterface<TurnedReader> {
+protected:
+    QString turnedPath() const
+    {
+        const TurnedReader& reader = GetParam();
+        return reader.fileName.isEmpty() ? DisplayQATrendingFile::trendFilePath(kTrendDisplay)
+                                         : folder.filePath(reader.fileName);
+    }
+};
+
+// The watchdog: a run that takes longer waits on the FIFO. A read of these small files takes
+// milliseconds.
+constexpr unsigned kWatchdogSeconds = 10;
+constexpr int kRuns = 30;
+constexpr int kNotTurned = -1000;
+
+TEST_P(PathTurnedToAFifoTest, EveryReadEndsReadOrRefused)
+{
+    const TurnedReader& reader = GetParam();
+    ASSERT_FALSE(reader.content.isEmpty());
+    const QString path = turnedPath();
+    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string content = reader.content.toStdString();
+    const auto& read = reader.read;
+
+    // What the reader makes of the file left alone: a run reads that or refuses (-1).
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(reader.content) == reader.content.size());
+    }
+    const ChildPeakMemory alone = runInChild([&read, &path] { return read(path); }, kWatchdogSeconds);
+    ASSERT_TRUE(alone.finished);
+    QFile::remove(path);
+
+    int hung = 0;
+    int other = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        // A killed child leaves its files: each run makes them anew.
+        for (const char* extra : { "", ".plain", ".fifo", ".next" })
+            ::unlink((name + extra).c_str());
+        const ChildPeakMemory turned = runInChild(
+            [&read, &path, &name, &content] {
+                VelquorTest::TurningPath turning(name, content);
+                if (!turning.ready())
+                    return kNotTurned;
+                const int result = read(path);
+                turning.stop();
+                return result;
+            },
+            kWatchdogSeconds);
+        if (!turned.finished) {
+            ++hung;
+            continue;
+        }
+        ASSERT_NE(turned.result, kNotTurned) << "the path could not be turned";
+        if (turned.result != -1 && turned.result != alone.result)
+            ++other;
+    }
+    for (const char* extra : { "", ".plain", ".fifo", ".next" })
+        ::unlink((name + extra).c_str());
+    EXPECT_EQ(hung, 0) << "of " << kRuns << " runs waited on the FIFO";
+    EXPECT_EQ(other, 0) << "of " << kRuns << " runs took something else than the file (alone: " << alone.result << ")";
+}
+
+std::string testNameOf(const ::testing::TestParamInfo<TurnedReader>& info)
+{
+    std::string name;
+    bool upper = true;
+    for (const char c : info.param.name) {
+        if (c == '\'')
+            continue;
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PathTurnedToAFifoTest, ::testing::ValuesIn(turnedReaders()), testNameOf);
 
 } // namespace

@@ -22,6 +22,11 @@ bool plainFileOpens(const QString& path, QString* refusal = nullptr);
 // The whole plain file at path, at most bound bytes; nothing unless the status is Read.
 PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes);
 
+// The whole of file, opened by openPlainFile, from its start, at most bound bytes, as the one above
+// reads it: the reader that opened the file reads it, and the path is not opened again. The file's
+// position is left anywhere: seek before reading it again.
+PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes);
+
 // What the user is told of a file that is no plain file or grew while it was read; empty for any
 // other status, whose sentence is the reader's own (its bound, its kind of file).
 QString plainFileRefusal(PlainRead status, const QString& path);
