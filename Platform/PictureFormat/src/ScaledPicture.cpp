@@ -5,6 +5,8 @@
 #include <jconfig.h> // before jerror.h: which messages it defines
 #include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h: the entropy decoder's two methods, which the arithmetic watch wraps.
+#include <jpegint.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -453,13 +455,10 @@ struct JpegLayout {
     int precision = 0; // bits a sample
     // Where each scan's coded data begin and end, in the order of the scans. The end stands after
     // their last byte: before the marker or segment that closes them, and before any restart
-    // markers that no data follow. The restart markers before the end, and where the interval
-    // after the last of them begins: the one the end stands in.
+    // markers that no data follow.
     struct ScanData {
         qint64 begin = 0;
         qint64 end = 0;
-        int restarts = 0;
-        qint64 lastInterval = 0;
     };
     std::vector<ScanData> scans;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
@@ -512,14 +511,9 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     bool inScanData = false;
     int restartInterval = 0; // in MCUs, as the last DRI segment defined it
     bool restartPassed = false; // a restart marker outside any restart interval, no data after it yet
-    int restartsInScan = 0;
-    qint64 intervalBegin = 0; // after the scan's header or its last restart marker
     // Coded data of the scan up to end.
-    const auto dataTo = [&layout, &restartPassed, &restartsInScan, &intervalBegin](qint64 end) {
-        JpegLayout::ScanData& scan = layout.scans.back();
-        scan.end = end;
-        scan.restarts = restartsInScan;
-        scan.lastInterval = intervalBegin;
+    const auto dataTo = [&layout, &restartPassed](qint64 end) {
+        layout.scans.back().end = end;
         layout.strayRestart = layout.strayRestart || restartPassed;
     };
     // Past the next 0xff; bytes passed over inside a scan are its coded data.
@@ -546,11 +540,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             // Stuffed bytes and restarts inside coded data, or standalone markers.
             if (marker == 0x00 && inScanData)
                 dataTo(in.position());
-            if (marker >= 0xd0 && marker <= 0xd7 && inScanData) {
+            if (marker >= 0xd0 && marker <= 0xd7 && inScanData)
                 restartPassed = restartPassed || restartInterval == 0;
-                ++restartsInScan;
-                intervalBegin = in.position();
-            }
             if (!toMarker())
                 return layout;
             continue;
@@ -601,9 +592,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 }
                 coverage.addScan(header);
                 inScanData = true;
-                restartsInScan = 0;
-                intervalBegin = in.position();
-                layout.scans.push_back({ in.position(), in.position(), 0, in.position() });
+                layout.scans.push_back({ in.position(), in.position() });
             } else {
                 if (header.size() < 6)
                     return layout;
@@ -711,12 +700,48 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
-// An arithmetic-coded band of zero coefficients takes a few bytes however large the picture.
-constexpr qint64 kFewestCutScanBytes = 64;
+// What the zeros an arithmetic decoder takes past its data may cost where they decode nothing new:
+// its statistics settling on the repeat, then at most a byte for so many blocks of a repeated
+// pattern (a flat colour costs far less). Detail decoded from zeros costs a byte for every few
+// blocks.
+constexpr long kSettlingZeros = 32;
+constexpr long kRepeatBlocksPerZero = 256;
 
-// The bytes an arithmetic decoder reads ahead of the symbol it decodes, and the final ones its
-// coder may leave out.
-constexpr qint64 kLookaheadBytes = 4;
+// What an arithmetic-coded scan decodes once its data have run out. Its coder leaves out the zero
+// bytes that end its data, and the decoder takes zeros in their place: the data legitimately end
+// before the picture when the rest codes nothing new, each block the same as the one before it of
+// its component (its colour, or what its band adds), which costs the coder next to nothing. A cut
+// is decoded from zeros as well; what it shows is the cost of what they decode, counted in the
+// zeros the decoder takes: detail costs bytes, a repeat next to none. And a picture's flat end
+// fills whole rows: where a scan codes the colour, the run of sameness that its data leave begins
+// at the start of an MCU row (or in the last row). Nothing tells a cut from a picture whose rest
+// is the repeat the coder predicts, starting at a row.
+struct ArithmeticWatch {
+    void (*startPass)(j_decompress_ptr) = nullptr;
+    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    long mcu = 0; // MCUs of the scan decoded
+    bool inMcu = false;
+    long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
+    long lastChange = -1; // the last MCU with a block other than the one before it of its component
+    long zeros = 0; // bytes taken past the data
+    long mostZeros = 0; // what the blocks left when it ran out may cost
+    bool feeding = true; // until a restart marker is read past the data
+    JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
+    JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
+    bool seen[MAX_COMPS_IN_SCAN] {};
+
+    void startScan()
+    {
+        mcu = 0;
+        inMcu = false;
+        ranOut = -1;
+        lastChange = -1;
+        zeros = 0;
+        mostZeros = 0;
+        feeding = true;
+        std::fill(std::begin(seen), std::end(seen), false);
+    }
+};
 
 // Why the coded data could not be decoded whole.
 enum class JpegLoss { None, CutShort, Damaged };
@@ -740,6 +765,8 @@ struct JpegContext {
     std::vector<std::string> warnings;
     std::vector<std::uint8_t> row;
     std::optional<RowShrinker> shrinker;
+    jpeg_progress_mgr progress {};
+    ArithmeticWatch watch;
     ~JpegContext()
     {
         if (created)
@@ -776,37 +803,15 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
-// Whether the arithmetic decoder, asking for bytes past its scan's coded data, has more rows to go
-// than the data can leave uncoded. It reads no further than a marker, whichever it is, and then
-// decodes zeros without a word: data that end early are cut short, whatever follows the cut (a
-// segment, a restart, a later scan whole, the end of the picture). Each scan is held to its own
-// rows, the first and the middle ones as the last.
-//
-// The coder starts afresh at each restart and leaves out the zero bytes that end an interval's
-// data, and a smooth interval codes ever less as its statistics settle: its data come mostly at its
-// start, and the decoder reads the last of them rows before the interval's end. So the data are
-// held to the interval they end in: every interval before it ends at a restart marker, which the
-// decoder meets and names when it is missing; the last one (the whole scan without restarts) is
-// held to its last rows, as many as its last few bytes code at its mean rate. An interval of a few
-// bytes codes next to nothing, as a band of zero coefficients is coded, and may be decoded from
-// zeros to its end. Nothing in the data tells a cut in those rows from rows that code nothing.
-bool endsBeforeItsRows(const JpegLayout::ScanData& data, j_decompress_ptr info)
+// Whether an arithmetic-coded scan that ran out of data, decoded to its end, leaves the picture's
+// colour flat from the middle of a row on: a cut, where a picture's flat end begins at a row.
+bool flatFromMidRow(const ArithmeticWatch& w, j_decompress_ptr info)
 {
-    const qint64 bytes = data.end - data.lastInterval;
-    if (bytes <= kFewestCutScanBytes)
+    if (w.ranOut < 0 || w.lastChange < 0 || info->Ss != 0 || info->Ah != 0)
         return false;
-    const qint64 rows = info->total_iMCU_rows;
-    qint64 firstRow = 0;
-    if (info->restart_interval > 0 && info->MCUs_per_row > 0) {
-        const qint64 first = qint64(data.restarts) * info->restart_interval;
-        if (first + info->restart_interval < qint64(info->MCUs_per_row) * info->MCU_rows_in_scan)
-            return false;
-        // A scan of one component has an MCU row for each row of its blocks.
-        const qint64 perRow = info->comps_in_scan == 1 ? std::max(1, info->cur_comp_info[0]->v_samp_factor) : 1;
-        firstRow = std::min(rows - 1, first / info->MCUs_per_row / perRow);
-    }
-    const qint64 toGo = rows - 1 - info->input_iMCU_row;
-    return toGo > (rows - firstRow) * kLookaheadBytes / bytes;
+    const long perRow = long(std::max(1u, info->MCUs_per_row));
+    const long rows = long(std::max(1u, info->MCU_rows_in_scan));
+    return w.lastChange % perRow != 0 && w.lastChange / perRow < rows - 1;
 }
 
 // Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
@@ -873,7 +878,10 @@ void jpegSaid(j_common_ptr info, int level)
     if (dataMissing(code)) {
         std::snprintf(c.message, sizeof c.message, "%s", text);
         const bool atMarker = code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC;
-        c.loss = code == JWRN_JPEG_EOF || c.fileEnded || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
+        // A bad code decoded from the zeros taken past the data is a cut's.
+        const bool fromZeros = code == JWRN_ARITH_BAD_CODE && c.watch.ranOut >= 0;
+        c.loss = code == JWRN_JPEG_EOF || c.fileEnded || fromZeros
+                || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
             ? JpegLoss::CutShort
             : JpegLoss::Damaged;
         std::longjmp(c.escape, 1);
@@ -890,12 +898,25 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && scan >= 0 && std::size_t(scan) < c.scans.size()) {
-        const JpegLayout::ScanData& data = c.scans[std::size_t(scan)];
-        if (c.at == data.end && endsBeforeItsRows(data, info)) {
+    if (info->arith_code && c.watch.inMcu && c.watch.feeding && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && c.at == c.scans[std::size_t(scan)].end) {
+        // The zeros the decoder would stuff in itself on meeting the marker, given one at a time
+        // and counted; the marker stays for the reader after the scan.
+        static const JOCTET zero[1] = { 0 };
+        ArithmeticWatch& w = c.watch;
+        if (w.ranOut < 0) {
+            w.ranOut = w.mcu;
+            const long blocksLeft
+                = (long(info->MCUs_per_row) * long(info->MCU_rows_in_scan) - w.mcu) * long(info->blocks_in_MCU);
+            w.mostZeros = kSettlingZeros + blocksLeft / kRepeatBlocksPerZero;
+        }
+        if (++w.zeros > w.mostZeros) {
             c.loss = JpegLoss::CutShort;
             std::longjmp(c.escape, 1);
         }
+        c.source.next_input_byte = zero;
+        c.source.bytes_in_buffer = 1;
+        return TRUE;
     }
     while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
@@ -928,6 +949,71 @@ void jpegSourceSkip(j_decompress_ptr info, long count)
         source->next_input_byte += count;
         source->bytes_in_buffer -= std::size_t(count);
     }
+}
+
+JpegContext& contextOf(j_decompress_ptr info)
+{
+    return contextOf(reinterpret_cast<j_common_ptr>(info));
+}
+
+boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    JpegContext& c = contextOf(info);
+    ArithmeticWatch& w = c.watch;
+    const int n = std::min(info->blocks_in_MCU, D_MAX_BLOCKS_IN_MCU);
+    for (int b = 0; b < n; ++b)
+        std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
+    if (w.ranOut >= 0 && info->restart_interval > 0 && w.mcu % long(info->restart_interval) == 0)
+        w.feeding = false;
+    w.inMcu = true;
+    const boolean done = w.decodeMcu(info, blocks);
+    w.inMcu = false;
+    // What the scan added to each block, against what it added to the one before it.
+    bool changed = false;
+    for (int b = 0; b < n; ++b) {
+        const int component = std::clamp(info->MCU_membership[b], 0, MAX_COMPS_IN_SCAN - 1);
+        JCOEF added[DCTSIZE2];
+        for (int k = 0; k < DCTSIZE2; ++k)
+            added[k] = JCOEF(blocks[b][0][k] - w.before[b][k]);
+        if (!w.seen[component] || std::memcmp(added, w.last[component], sizeof added) != 0)
+            changed = true;
+        std::memcpy(w.last[component], added, sizeof added);
+        w.seen[component] = true;
+    }
+    if (changed)
+        w.lastChange = w.mcu;
+    ++w.mcu;
+    if (w.mcu == long(info->MCUs_per_row) * long(info->MCU_rows_in_scan)) {
+        if (flatFromMidRow(w, info)) {
+            c.loss = JpegLoss::CutShort;
+            std::longjmp(c.escape, 1);
+        }
+    }
+    return done;
+}
+
+void watchedStart(j_decompress_ptr info)
+{
+    JpegContext& c = contextOf(info);
+    c.watch.startPass(info);
+    c.watch.decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = watchedMcu;
+    c.watch.startScan();
+}
+
+// Called before any coded data are decoded, once libjpeg has made its entropy decoder and started
+// the first scan with it: the watch goes between.
+void jpegProgress(j_common_ptr common)
+{
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    if (!info->arith_code || !info->entropy || info->entropy->start_pass == watchedStart)
+        return;
+    JpegContext& c = contextOf(info);
+    c.watch.startPass = info->entropy->start_pass;
+    info->entropy->start_pass = watchedStart;
+    c.watch.decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = watchedMcu;
+    c.watch.startScan();
 }
 
 // No object with a destructor is made below setjmp: all of them live in the context.
@@ -984,6 +1070,8 @@ Outcome decodeJpeg(
     c.source.resync_to_restart = jpeg_resync_to_restart;
     c.source.term_source = jpegSourceTerm;
     c.info.src = &c.source;
+    c.progress.progress_monitor = jpegProgress;
+    c.info.progress = &c.progress;
     jpeg_save_markers(&c.info, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&c.info, TRUE);
     if (int(c.info.image_width) != size.width() || int(c.info.image_height) != size.height())
