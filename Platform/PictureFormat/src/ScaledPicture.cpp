@@ -700,22 +700,17 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
-// What the zeros an arithmetic decoder takes past its data may cost where they decode nothing new:
-// its statistics settling on the repeat, then at most a byte for so many blocks of a repeated
-// pattern (a flat colour costs far less). Detail decoded from zeros costs a byte for every few
-// blocks.
-constexpr long kSettlingZeros = 32;
-constexpr long kRepeatBlocksPerZero = 256;
-
 // What an arithmetic-coded scan decodes once its data have run out. Its coder leaves out the zero
 // bytes that end its data, and the decoder takes zeros in their place: the data legitimately end
-// before the picture when the rest codes nothing new, each block the same as the one before it of
-// its component (its colour, or what its band adds), which costs the coder next to nothing. A cut
-// is decoded from zeros as well; what it shows is the cost of what they decode, counted in the
-// zeros the decoder takes: detail costs bytes, a repeat next to none. And a picture's flat end
-// fills whole rows: where a scan codes the colour, the run of sameness that its data leave begins
-// at the start of an MCU row (or in the last row). Nothing tells a cut from a picture whose rest
-// is the repeat the coder predicts, starting at a row.
+// before the picture when the rest codes only what the statistics predict, which costs the coder
+// nothing. So it is with a flat end, each block the same as the one before it of its component (its
+// colour, or what the scan's band adds) and as the one above it, and with a pattern that repeats
+// row after row (an edge down a flat picture), each block the same as the one above it. Zeros that
+// stand for a cut take the likelier way at every decision as well, but beside the real rows above
+// what they give shows: blocks unlike the one before them and unlike the one above them past the
+// row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
+// begins at a row. Nothing tells a cut from a picture whose rest is what the statistics predict
+// from a row on, nor the last rows of a cut that falls in them.
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
     boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
@@ -723,12 +718,13 @@ struct ArithmeticWatch {
     bool inMcu = false;
     long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
     long lastChange = -1; // the last MCU with a block other than the one before it of its component
-    long zeros = 0; // bytes taken past the data
-    long mostZeros = 0; // what the blocks left when it ran out may cost
-    bool feeding = true; // until a restart marker is read past the data
+    long lastRowChange = -1; // the last MCU with a block other than the one above it
     JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
     JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
     bool seen[MAX_COMPS_IN_SCAN] {};
+    // What the scan added to each block of the last MCU row, by its place in the row, hashed; made
+    // for the widest row before the decoding starts.
+    std::vector<std::uint64_t> above;
 
     void startScan()
     {
@@ -736,10 +732,9 @@ struct ArithmeticWatch {
         inMcu = false;
         ranOut = -1;
         lastChange = -1;
-        zeros = 0;
-        mostZeros = 0;
-        feeding = true;
+        lastRowChange = -1;
         std::fill(std::begin(seen), std::end(seen), false);
+        std::fill(above.begin(), above.end(), 0);
     }
 };
 
@@ -803,13 +798,18 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
-// Whether an arithmetic-coded scan that ran out of data, decoded to its end, leaves the picture's
-// colour flat from the middle of a row on: a cut, where a picture's flat end begins at a row.
-bool flatFromMidRow(const ArithmeticWatch& w, j_decompress_ptr info)
+// Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: past the
+// row after the data's end, blocks unlike the one before them and unlike the one above them; or,
+// where the scan codes the colour, the colour flat from the middle of a row on.
+bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
 {
-    if (w.ranOut < 0 || w.lastChange < 0 || info->Ss != 0 || info->Ah != 0)
+    if (w.ranOut < 0 || w.lastChange < 0)
         return false;
     const long perRow = long(std::max(1u, info->MCUs_per_row));
+    if (std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow)
+        return true;
+    if (info->Ss != 0 || info->Ah != 0)
+        return false;
     const long rows = long(std::max(1u, info->MCU_rows_in_scan));
     return w.lastChange % perRow != 0 && w.lastChange / perRow < rows - 1;
 }
@@ -898,26 +898,9 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && c.watch.inMcu && c.watch.feeding && scan >= 0 && std::size_t(scan) < c.scans.size()
-        && c.at == c.scans[std::size_t(scan)].end) {
-        // The zeros the decoder would stuff in itself on meeting the marker, given one at a time
-        // and counted; the marker stays for the reader after the scan.
-        static const JOCTET zero[1] = { 0 };
-        ArithmeticWatch& w = c.watch;
-        if (w.ranOut < 0) {
-            w.ranOut = w.mcu;
-            const long blocksLeft
-                = (long(info->MCUs_per_row) * long(info->MCU_rows_in_scan) - w.mcu) * long(info->blocks_in_MCU);
-            w.mostZeros = kSettlingZeros + blocksLeft / kRepeatBlocksPerZero;
-        }
-        if (++w.zeros > w.mostZeros) {
-            c.loss = JpegLoss::CutShort;
-            std::longjmp(c.escape, 1);
-        }
-        c.source.next_input_byte = zero;
-        c.source.bytes_in_buffer = 1;
-        return TRUE;
-    }
+    if (info->arith_code && c.watch.inMcu && c.watch.ranOut < 0 && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && c.at == c.scans[std::size_t(scan)].end)
+        c.watch.ranOut = c.watch.mcu;
     while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
     std::size_t want = c.block.size();
@@ -963,31 +946,40 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     const int n = std::min(info->blocks_in_MCU, D_MAX_BLOCKS_IN_MCU);
     for (int b = 0; b < n; ++b)
         std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
-    if (w.ranOut >= 0 && info->restart_interval > 0 && w.mcu % long(info->restart_interval) == 0)
-        w.feeding = false;
     w.inMcu = true;
     const boolean done = w.decodeMcu(info, blocks);
     w.inMcu = false;
-    // What the scan added to each block, against what it added to the one before it.
-    bool changed = false;
+    // What the scan added to each block, against what it added to the one before it of its
+    // component and to the one above it.
+    const long perRow = long(std::max(1u, info->MCUs_per_row));
+    const std::size_t column = std::size_t(w.mcu % perRow);
+    bool changed = false, rowChanged = false;
     for (int b = 0; b < n; ++b) {
         const int component = std::clamp(info->MCU_membership[b], 0, MAX_COMPS_IN_SCAN - 1);
         JCOEF added[DCTSIZE2];
-        for (int k = 0; k < DCTSIZE2; ++k)
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int k = 0; k < DCTSIZE2; ++k) {
             added[k] = JCOEF(blocks[b][0][k] - w.before[b][k]);
+            hash = (hash ^ std::uint16_t(added[k])) * 1099511628211ull;
+        }
         if (!w.seen[component] || std::memcmp(added, w.last[component], sizeof added) != 0)
             changed = true;
         std::memcpy(w.last[component], added, sizeof added);
         w.seen[component] = true;
+        const std::size_t at = column * std::size_t(D_MAX_BLOCKS_IN_MCU) + std::size_t(b);
+        if (at < w.above.size()) {
+            rowChanged = rowChanged || w.above[at] != hash;
+            w.above[at] = hash;
+        }
     }
     if (changed)
         w.lastChange = w.mcu;
+    if (rowChanged && w.mcu >= perRow)
+        w.lastRowChange = w.mcu;
     ++w.mcu;
-    if (w.mcu == long(info->MCUs_per_row) * long(info->MCU_rows_in_scan)) {
-        if (flatFromMidRow(w, info)) {
-            c.loss = JpegLoss::CutShort;
-            std::longjmp(c.escape, 1);
-        }
+    if (w.mcu == perRow * long(info->MCU_rows_in_scan) && cutAtItsEnd(w, info)) {
+        c.loss = JpegLoss::CutShort;
+        std::longjmp(c.escape, 1);
     }
     return done;
 }
@@ -1037,6 +1029,8 @@ Outcome decodeJpeg(
         return Outcome::Refused;
     }
     c.scans = layout.scans;
+    // An MCU row holds at most a block for every 8 columns, each of up to D_MAX_BLOCKS_IN_MCU.
+    c.watch.above.assign((std::size_t(size.width()) + 7) / 8 * std::size_t(D_MAX_BLOCKS_IN_MCU), 0);
     c.info.err = jpeg_std_error(&c.errors);
     c.errors.context = &c;
     c.errors.error_exit = jpegFailed;

@@ -838,7 +838,7 @@ TEST_F(CameraPhotoTest, EveryLayoutLibjpegWritesIsReadInEveryUse)
 // black band of 10 %), arithmetic-coded, baseline and progressive, at 1500 x 1000 and 600 x 400,
 // is read in every use with its bottom as it is: its coder leaves out the zeros that end its data,
 // so the data end rows before the picture does, and the rows decoded from the zeros in their place
-// are the flat colour.
+// are the flat colour. So is a flat picture whose data end long before it: its rows repeat.
 TEST_F(CameraPhotoTest, AnArithmeticCodedPhotoWhoseLastRowsAreOneFlatColourIsReadInEveryUse)
 {
     struct Bottom {
@@ -883,6 +883,22 @@ TEST_F(CameraPhotoTest, AnArithmeticCodedPhotoWhoseLastRowsAreOneFlatColourIsRea
                 }
                 EXPECT_EQ(err.text(), QString());
             }
+    // A flat picture narrow and tall: its edge repeats row after row at next to no cost, and the data
+    // of its refining scans end long before the picture does.
+    for (const int width : { 24, 40 })
+        for (const int sampling : { 0, 1, 2 }) {
+            SCOPED_TRACE("flat, " + std::to_string(width) + " x 6400, sampling " + std::to_string(sampling));
+            VelquorTest::FlatPhoto photo;
+            photo.width = width;
+            photo.height = 6400;
+            photo.arithmetic = true;
+            photo.fullChroma = sampling == 1;
+            photo.grey = sampling == 2;
+            const QString path = folderPath("narrow.jpg");
+            ASSERT_TRUE(VelquorTest::writeFlatPhoto(photo, PhotoFormat::ProgressiveJpeg, path.toStdString()));
+            QString why;
+            EXPECT_TRUE(pictureformat::jpegWhole(path, &why)) << why.toStdString();
+        }
 }
 
 // A BigTIFF under a TIFF's name is named for what it is.
