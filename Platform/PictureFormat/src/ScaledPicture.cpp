@@ -711,6 +711,13 @@ constexpr std::size_t kJpegSourceBlock = 511;
 // row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
 // begins at a row. Nothing tells a cut from a picture whose rest is what the statistics predict
 // from a row on, nor the last rows of a cut that falls in them.
+// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
+// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
+// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
+// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
+constexpr long kLookaheadZeros = 4;
+constexpr long kChangesPerZero = 8;
+
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
     boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
@@ -719,6 +726,10 @@ struct ArithmeticWatch {
     long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
     long lastChange = -1; // the last MCU with a block other than the one before it of its component
     long lastRowChange = -1; // the last MCU with a block other than the one above it
+    long zeros = 0; // bytes taken past the data
+    long changes = 0; // MCUs past the data with a block other than the one before it
+    long changeZeros = 0; // the zeros taken while decoding them
+    bool feeding = true; // until a restart marker is read past the data
     JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
     JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
     bool seen[MAX_COMPS_IN_SCAN] {};
@@ -733,6 +744,10 @@ struct ArithmeticWatch {
         ranOut = -1;
         lastChange = -1;
         lastRowChange = -1;
+        zeros = 0;
+        changes = 0;
+        changeZeros = 0;
+        feeding = true;
         std::fill(std::begin(seen), std::end(seen), false);
         std::fill(above.begin(), above.end(), 0);
     }
@@ -808,7 +823,11 @@ bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
     const long perRow = long(std::max(1u, info->MCUs_per_row));
     if (std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow)
         return true;
-    if (info->Ss != 0 || info->Ah != 0)
+    if (info->Ah != 0)
+        return false;
+    if (w.changeZeros > kLookaheadZeros + w.changes / kChangesPerZero)
+        return true;
+    if (info->Ss != 0)
         return false;
     const long rows = long(std::max(1u, info->MCU_rows_in_scan));
     return w.lastChange % perRow != 0 && w.lastChange / perRow < rows - 1;
@@ -898,9 +917,18 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && c.watch.inMcu && c.watch.ranOut < 0 && scan >= 0 && std::size_t(scan) < c.scans.size()
-        && c.at == c.scans[std::size_t(scan)].end)
-        c.watch.ranOut = c.watch.mcu;
+    if (info->arith_code && c.watch.inMcu && c.watch.feeding && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && c.at == c.scans[std::size_t(scan)].end) {
+        // The zeros the decoder would stuff in itself on meeting the marker, given one at a time and
+        // counted; the marker stays for the reader after the scan.
+        static const JOCTET zero[1] = { 0 };
+        if (c.watch.ranOut < 0)
+            c.watch.ranOut = c.watch.mcu;
+        ++c.watch.zeros;
+        c.source.next_input_byte = zero;
+        c.source.bytes_in_buffer = 1;
+        return TRUE;
+    }
     while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
     std::size_t want = c.block.size();
@@ -946,6 +974,10 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     const int n = std::min(info->blocks_in_MCU, D_MAX_BLOCKS_IN_MCU);
     for (int b = 0; b < n; ++b)
         std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
+    // A restart past the data: its marker is read from the file, and libjpeg takes the zeros after it.
+    if (w.ranOut >= 0 && info->restart_interval > 0 && w.mcu % long(info->restart_interval) == 0)
+        w.feeding = false;
+    const long zerosBefore = w.zeros;
     w.inMcu = true;
     const boolean done = w.decodeMcu(info, blocks);
     w.inMcu = false;
@@ -974,6 +1006,10 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     }
     if (changed)
         w.lastChange = w.mcu;
+    if (changed && w.ranOut >= 0) {
+        ++w.changes;
+        w.changeZeros += w.zeros - zerosBefore;
+    }
     if (rowChanged && w.mcu >= perRow)
         w.lastRowChange = w.mcu;
     ++w.mcu;
