@@ -730,6 +730,7 @@ struct ArithmeticWatch {
     long changes = 0; // MCUs past the data with a block other than the one before it
     long changeZeros = 0; // the zeros taken while decoding them
     bool feeding = true; // until a restart marker is read past the data
+    bool restarting = false; // the MCU being decoded starts with a restart marker
     JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
     JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
     bool seen[MAX_COMPS_IN_SCAN] {};
@@ -748,6 +749,7 @@ struct ArithmeticWatch {
         changes = 0;
         changeZeros = 0;
         feeding = true;
+        restarting = false;
         std::fill(std::begin(seen), std::end(seen), false);
         std::fill(above.begin(), above.end(), 0);
     }
@@ -917,17 +919,22 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && c.watch.inMcu && c.watch.feeding && scan >= 0 && std::size_t(scan) < c.scans.size()
+    ArithmeticWatch& w = c.watch;
+    if (info->arith_code && w.inMcu && scan >= 0 && std::size_t(scan) < c.scans.size()
         && c.at == c.scans[std::size_t(scan)].end) {
+        if (w.ranOut < 0)
+            w.ranOut = w.mcu;
         // The zeros the decoder would stuff in itself on meeting the marker, given one at a time and
-        // counted; the marker stays for the reader after the scan.
-        static const JOCTET zero[1] = { 0 };
-        if (c.watch.ranOut < 0)
-            c.watch.ranOut = c.watch.mcu;
-        ++c.watch.zeros;
-        c.source.next_input_byte = zero;
-        c.source.bytes_in_buffer = 1;
-        return TRUE;
+        // counted; the marker stays for the reader after the scan. Where a restart marker is to be
+        // read, it is given, and libjpeg takes the zeros after it itself.
+        if (w.feeding && !w.restarting) {
+            static const JOCTET zero[1] = { 0 };
+            ++w.zeros;
+            c.source.next_input_byte = zero;
+            c.source.bytes_in_buffer = 1;
+            return TRUE;
+        }
+        w.feeding = false;
     }
     while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
@@ -975,7 +982,8 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     for (int b = 0; b < n; ++b)
         std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
     // A restart past the data: its marker is read from the file, and libjpeg takes the zeros after it.
-    if (w.ranOut >= 0 && info->restart_interval > 0 && w.mcu % long(info->restart_interval) == 0)
+    w.restarting = info->restart_interval > 0 && w.mcu > 0 && w.mcu % long(info->restart_interval) == 0;
+    if (w.restarting && w.ranOut >= 0)
         w.feeding = false;
     const long zerosBefore = w.zeros;
     w.inMcu = true;
@@ -1013,7 +1021,9 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     if (rowChanged && w.mcu >= perRow)
         w.lastRowChange = w.mcu;
     ++w.mcu;
-    if (w.mcu == perRow * long(info->MCU_rows_in_scan) && cutAtItsEnd(w, info)) {
+    // Unlike both ways past the row after the data's end: a cut, whatever follows.
+    const bool unlike = w.ranOut >= 0 && std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow;
+    if (unlike || (w.mcu == perRow * long(info->MCU_rows_in_scan) && cutAtItsEnd(w, info))) {
         c.loss = JpegLoss::CutShort;
         std::longjmp(c.escape, 1);
     }

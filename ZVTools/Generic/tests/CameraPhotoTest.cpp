@@ -400,6 +400,14 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             --last;
         return endedAt(bytes, (last + 2 + int(scan.end)) / 2);
     };
+    // Where the restart marker nearest the middle begins: data cut there end with an interval.
+    const auto beforeRestart = [](const QByteArray& bytes) {
+        int at = bytes.size() / 2;
+        while (
+            at + 1 < bytes.size() && !(std::uint8_t(bytes[at]) == 0xff && (std::uint8_t(bytes[at + 1]) & 0xf8) == 0xd0))
+            ++at;
+        return at;
+    };
     // A restart marker in the middle left out.
     QByteArray lostRestart = huffmanRestarts;
     {
@@ -499,6 +507,9 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "an arithmetic-coded JPEG with restarts cut in half, its end marker put back",
             "arithmetic-restarts-half-ended.jpg", endedAt(arithmeticRestarts, arithmeticRestarts.size() / 2),
             cutShort },
+        { "an arithmetic-coded JPEG with restarts cut right before a restart marker, its end marker put back",
+            "arithmetic-restarts-before-marker-ended.jpg",
+            endedAt(arithmeticRestarts, beforeRestart(arithmeticRestarts)), cutShort },
         { "an arithmetic-coded JPEG with a restart every 8 MCU rows cut in its last interval, its end marker put back",
             "arithmetic-last-interval-ended.jpg", cutInLastInterval(arithmeticEightRows), dataEnd },
         { "an arithmetic-coded progressive JPEG with a restart every 8 MCU rows, its first scan cut in its last "
