@@ -700,6 +700,13 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
+// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
+// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
+// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
+// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
+constexpr long kLookaheadZeros = 4;
+constexpr long kChangesPerZero = 8;
+
 // What an arithmetic-coded scan decodes once its data have run out. Its coder leaves out the zero
 // bytes that end its data, and the decoder takes zeros in their place: the data legitimately end
 // before the picture when the rest codes only what the statistics predict, which costs the coder
@@ -709,15 +716,9 @@ constexpr std::size_t kJpegSourceBlock = 511;
 // stand for a cut take the likelier way at every decision as well, but beside the real rows above
 // what they give shows: blocks unlike the one before them and unlike the one above them past the
 // row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
-// begins at a row. Nothing tells a cut from a picture whose rest is what the statistics predict
-// from a row on, nor the last rows of a cut that falls in them.
-// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
-// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
-// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
-// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
-constexpr long kLookaheadZeros = 4;
-constexpr long kChangesPerZero = 8;
-
+// begins at a row, or, in a scan that is no refinement, changes that cost more zeros than a
+// predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
+// from a row on, nor a cut of the last few bytes.
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
     boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
