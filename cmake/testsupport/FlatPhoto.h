@@ -1,5 +1,6 @@
 // A camera-sized photo written row by row, so it is never held whole: the left half one colour, the
-// right half another (with grain or noise on them where asked), with an sRGB profile embedded. As
+// right half another (with grain or noise on them where asked), or a photo-like scene, its last rows
+// one flat colour where asked, with an sRGB profile embedded. As
 // 8-bit or 16-bit PNG (libpng), JPEG (libjpeg: baseline, progressive, or baseline with one scan per
 // component; colour or grey) or LZW TIFF (libtiff). Link PNG::PNG, JPEG::JPEG, TIFF::TIFF and lcms2.
 #pragma once
@@ -10,6 +11,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +35,12 @@ struct FlatPhoto {
     std::vector<jpeg_scan_info> scans; // a JPEG's own scans, in place of its layout's
     int grain = 0; // each column's samples moved by up to this, so that a JPEG's data are dense
     int noise = 0; // each sample moved by up to this, a different amount in every row
+    // In place of the two halves, a photo-like scene: soft waves of colour with fine grain in every
+    // row, as a camera's picture codes densely.
+    bool scene = false;
+    // The last rows, this many hundredths of the height, one flat colour: a margin or a band.
+    int bottomPercent = 0;
+    std::uint8_t bottom[3] = { 255, 255, 255 };
 };
 
 inline std::vector<std::uint8_t> srgbProfileBytes()
@@ -54,16 +62,29 @@ inline std::vector<std::uint8_t> flatPhotoRow(const FlatPhoto& photo, int depth,
 {
     const std::size_t bytes = std::size_t(depth / 8);
     std::vector<std::uint8_t> row(std::size_t(photo.width) * 3 * bytes);
+    const bool inBottom
+        = photo.bottomPercent > 0 && y >= photo.height - photo.height * std::min(photo.bottomPercent, 100) / 100;
     for (int x = 0; x < photo.width; ++x)
         for (int s = 0; s < 3; ++s) {
-            const int flat = x < photo.width / 2 ? photo.left[s] : photo.right[s];
+            if (inBottom) {
+                row[(std::size_t(x) * 3 + std::size_t(s)) * bytes] = photo.bottom[s];
+                if (depth == 16)
+                    row[(std::size_t(x) * 3 + std::size_t(s)) * bytes + 1] = photo.bottom[s];
+                continue;
+            }
+            // Waves of a few hundred pixels, a different phase for each colour.
+            const int flat = photo.scene
+                ? int(128 + 60 * std::sin(0.011 * x * (s + 1) + 0.017 * y) * std::cos(0.013 * y * (3 - s) - 0.007 * x))
+                : x < photo.width / 2 ? photo.left[s]
+                                      : photo.right[s];
             const int grain = photo.grain
                 ? int((std::uint32_t(x) * 2654435761u + std::uint32_t(s) * 40503u) >> 24) % (2 * photo.grain + 1)
                     - photo.grain
                 : 0;
             const std::uint32_t seed = (std::uint32_t(y) * 40503u + std::uint32_t(x)) * 3u + std::uint32_t(s);
-            const int noise = photo.noise
-                ? int((seed * 2654435761u ^ (seed >> 7) * 2246822519u) >> 24) % (2 * photo.noise + 1) - photo.noise
+            const int noiseAmount = photo.scene ? std::max(photo.noise, 10) : photo.noise;
+            const int noise = noiseAmount
+                ? int((seed * 2654435761u ^ (seed >> 7) * 2246822519u) >> 24) % (2 * noiseAmount + 1) - noiseAmount
                 : 0;
             const std::uint8_t v = std::uint8_t(std::clamp(flat + grain + noise, 0, 255));
             std::uint8_t* at = row.data() + (std::size_t(x) * 3 + std::size_t(s)) * bytes;
@@ -165,7 +186,7 @@ inline bool writeJpeg(const FlatPhoto& photo, const std::string& path, int layou
     std::vector<std::uint8_t> grey(photo.grey ? std::size_t(photo.width) : 0);
     JSAMPROW rows[1] = { photo.grey ? grey.data() : row.data() };
     while (cinfo.next_scanline < cinfo.image_height) {
-        if (photo.noise)
+        if (photo.noise || photo.scene || photo.bottomPercent)
             row = flatPhotoRow(photo, 8, true, int(cinfo.next_scanline));
         for (std::size_t x = 0; x < grey.size(); ++x)
             grey[x] = greyOf(row.data() + x * 3);

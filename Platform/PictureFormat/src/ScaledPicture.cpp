@@ -5,6 +5,8 @@
 #include <jconfig.h> // before jerror.h: which messages it defines
 #include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h: the entropy decoder's two methods, which the arithmetic watch wraps.
+#include <jpegint.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -456,13 +458,10 @@ struct JpegLayout {
     int precision = 0; // bits a sample
     // Where each scan's coded data begin and end, in the order of the scans. The end stands after
     // their last byte: before the marker or segment that closes them, and before any restart
-    // markers that no data follow. The restart markers before the end, and where the interval
-    // after the last of them begins: the one the end stands in.
+    // markers that no data follow.
     struct ScanData {
         qint64 begin = 0;
         qint64 end = 0;
-        int restarts = 0;
-        qint64 lastInterval = 0;
     };
     std::vector<ScanData> scans;
     // What libjpeg holds beside the decoded rows: a progressive picture, and any picture whose first
@@ -515,14 +514,9 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
     bool inScanData = false;
     int restartInterval = 0; // in MCUs, as the last DRI segment defined it
     bool restartPassed = false; // a restart marker outside any restart interval, no data after it yet
-    int restartsInScan = 0;
-    qint64 intervalBegin = 0; // after the scan's header or its last restart marker
     // Coded data of the scan up to end.
-    const auto dataTo = [&layout, &restartPassed, &restartsInScan, &intervalBegin](qint64 end) {
-        JpegLayout::ScanData& scan = layout.scans.back();
-        scan.end = end;
-        scan.restarts = restartsInScan;
-        scan.lastInterval = intervalBegin;
+    const auto dataTo = [&layout, &restartPassed](qint64 end) {
+        layout.scans.back().end = end;
         layout.strayRestart = layout.strayRestart || restartPassed;
     };
     // Past the next 0xff; bytes passed over inside a scan are its coded data.
@@ -549,11 +543,8 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
             // Stuffed bytes and restarts inside coded data, or standalone markers.
             if (marker == 0x00 && inScanData)
                 dataTo(in.position());
-            if (marker >= 0xd0 && marker <= 0xd7 && inScanData) {
+            if (marker >= 0xd0 && marker <= 0xd7 && inScanData)
                 restartPassed = restartPassed || restartInterval == 0;
-                ++restartsInScan;
-                intervalBegin = in.position();
-            }
             if (!toMarker())
                 return layout;
             continue;
@@ -604,9 +595,7 @@ JpegLayout jpegLayoutOf(ForwardBytes& in)
                 }
                 coverage.addScan(header);
                 inScanData = true;
-                restartsInScan = 0;
-                intervalBegin = in.position();
-                layout.scans.push_back({ in.position(), in.position(), 0, in.position() });
+                layout.scans.push_back({ in.position(), in.position() });
             } else {
                 if (header.size() < 6)
                     return layout;
@@ -714,12 +703,61 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
-// An arithmetic-coded band of zero coefficients takes a few bytes however large the picture.
-constexpr qint64 kFewestCutScanBytes = 64;
+// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
+// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
+// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
+// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
+constexpr long kLookaheadZeros = 4;
+constexpr long kChangesPerZero = 8;
 
-// The bytes an arithmetic decoder reads ahead of the symbol it decodes, and the final ones its
-// coder may leave out.
-constexpr qint64 kLookaheadBytes = 4;
+// What an arithmetic-coded scan decodes once its data have run out. Its coder leaves out the zero
+// bytes that end its data, and the decoder takes zeros in their place: the data legitimately end
+// before the picture when the rest codes only what the statistics predict, which costs the coder
+// nothing. So it is with a flat end, each block the same as the one before it of its component (its
+// colour, or what the scan's band adds) and as the one above it, and with a pattern that repeats
+// row after row (an edge down a flat picture), each block the same as the one above it. Zeros that
+// stand for a cut take the likelier way at every decision as well, but beside the real rows above
+// what they give shows: blocks unlike the one before them and unlike the one above them past the
+// row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
+// begins at a row, or, in a scan that is no refinement, changes that cost more zeros than a
+// predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
+// from a row on, nor a cut of the last few bytes.
+struct ArithmeticWatch {
+    void (*startPass)(j_decompress_ptr) = nullptr;
+    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    long mcu = 0; // MCUs of the scan decoded
+    bool inMcu = false;
+    long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
+    long lastChange = -1; // the last MCU with a block other than the one before it of its component
+    long lastRowChange = -1; // the last MCU with a block other than the one above it
+    long zeros = 0; // bytes taken past the data
+    long changes = 0; // MCUs past the data with a block other than the one before it
+    long changeZeros = 0; // the zeros taken while decoding them
+    bool feeding = true; // until a restart marker is read past the data
+    bool restarting = false; // the MCU being decoded starts with a restart marker
+    JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
+    JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
+    bool seen[MAX_COMPS_IN_SCAN] {};
+    // What the scan added to each block of the last MCU row, by its place in the row, hashed; made
+    // for the widest row before the decoding starts.
+    std::vector<std::uint64_t> above;
+
+    void startScan()
+    {
+        mcu = 0;
+        inMcu = false;
+        ranOut = -1;
+        lastChange = -1;
+        lastRowChange = -1;
+        zeros = 0;
+        changes = 0;
+        changeZeros = 0;
+        feeding = true;
+        restarting = false;
+        std::fill(std::begin(seen), std::end(seen), false);
+        std::fill(above.begin(), above.end(), 0);
+    }
+};
 
 // Why the coded data could not be decoded whole.
 enum class JpegLoss { None, CutShort, Damaged };
@@ -743,6 +781,8 @@ struct JpegContext {
     std::vector<std::string> warnings;
     std::vector<std::uint8_t> row;
     std::optional<RowShrinker> shrinker;
+    jpeg_progress_mgr progress {};
+    ArithmeticWatch watch;
     ~JpegContext()
     {
         if (created)
@@ -779,37 +819,24 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
-// Whether the arithmetic decoder, asking for bytes past its scan's coded data, has more rows to go
-// than the data can leave uncoded. It reads no further than a marker, whichever it is, and then
-// decodes zeros without a word: data that end early are cut short, whatever follows the cut (a
-// segment, a restart, a later scan whole, the end of the picture). Each scan is held to its own
-// rows, the first and the middle ones as the last.
-//
-// The coder starts afresh at each restart and leaves out the zero bytes that end an interval's
-// data, and a smooth interval codes ever less as its statistics settle: its data come mostly at its
-// start, and the decoder reads the last of them rows before the interval's end. So the data are
-// held to the interval they end in: every interval before it ends at a restart marker, which the
-// decoder meets and names when it is missing; the last one (the whole scan without restarts) is
-// held to its last rows, as many as its last few bytes code at its mean rate. An interval of a few
-// bytes codes next to nothing, as a band of zero coefficients is coded, and may be decoded from
-// zeros to its end. Nothing in the data tells a cut in those rows from rows that code nothing.
-bool endsBeforeItsRows(const JpegLayout::ScanData& data, j_decompress_ptr info)
+// Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: past the
+// row after the data's end, blocks unlike the one before them and unlike the one above them; or,
+// where the scan codes the colour, the colour flat from the middle of a row on.
+bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
 {
-    const qint64 bytes = data.end - data.lastInterval;
-    if (bytes <= kFewestCutScanBytes)
+    if (w.ranOut < 0 || w.lastChange < 0)
         return false;
-    const qint64 rows = info->total_iMCU_rows;
-    qint64 firstRow = 0;
-    if (info->restart_interval > 0 && info->MCUs_per_row > 0) {
-        const qint64 first = qint64(data.restarts) * info->restart_interval;
-        if (first + info->restart_interval < qint64(info->MCUs_per_row) * info->MCU_rows_in_scan)
-            return false;
-        // A scan of one component has an MCU row for each row of its blocks.
-        const qint64 perRow = info->comps_in_scan == 1 ? std::max(1, info->cur_comp_info[0]->v_samp_factor) : 1;
-        firstRow = std::min(rows - 1, first / info->MCUs_per_row / perRow);
-    }
-    const qint64 toGo = rows - 1 - info->input_iMCU_row;
-    return toGo > (rows - firstRow) * kLookaheadBytes / bytes;
+    const long perRow = long(std::max(1u, info->MCUs_per_row));
+    if (std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow)
+        return true;
+    if (info->Ah != 0)
+        return false;
+    if (w.changeZeros > kLookaheadZeros + w.changes / kChangesPerZero)
+        return true;
+    if (info->Ss != 0)
+        return false;
+    const long rows = long(std::max(1u, info->MCU_rows_in_scan));
+    return w.lastChange % perRow != 0 && w.lastChange / perRow < rows - 1;
 }
 
 // Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
@@ -876,7 +903,10 @@ void jpegSaid(j_common_ptr info, int level)
     if (dataMissing(code)) {
         std::snprintf(c.message, sizeof c.message, "%s", text);
         const bool atMarker = code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC;
-        c.loss = code == JWRN_JPEG_EOF || c.fileEnded || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
+        // A bad code decoded from the zeros taken past the data is a cut's.
+        const bool fromZeros = code == JWRN_ARITH_BAD_CODE && c.watch.ranOut >= 0;
+        c.loss = code == JWRN_JPEG_EOF || c.fileEnded || fromZeros
+                || (atMarker && pastScanData(c, decoder) && rowsRemain(decoder))
             ? JpegLoss::CutShort
             : JpegLoss::Damaged;
         std::longjmp(c.escape, 1);
@@ -893,12 +923,22 @@ boolean jpegSourceFill(j_decompress_ptr info)
 {
     JpegContext& c = *static_cast<JpegSource*>(info->src)->context;
     const int scan = info->input_scan_number - 1;
-    if (info->arith_code && scan >= 0 && std::size_t(scan) < c.scans.size()) {
-        const JpegLayout::ScanData& data = c.scans[std::size_t(scan)];
-        if (c.at == data.end && endsBeforeItsRows(data, info)) {
-            c.loss = JpegLoss::CutShort;
-            std::longjmp(c.escape, 1);
+    ArithmeticWatch& w = c.watch;
+    if (info->arith_code && w.inMcu && scan >= 0 && std::size_t(scan) < c.scans.size()
+        && c.at == c.scans[std::size_t(scan)].end) {
+        if (w.ranOut < 0)
+            w.ranOut = w.mcu;
+        // The zeros the decoder would stuff in itself on meeting the marker, given one at a time and
+        // counted; the marker stays for the reader after the scan. Where a restart marker is to be
+        // read, it is given, and libjpeg takes the zeros after it itself.
+        if (w.feeding && !w.restarting) {
+            static const JOCTET zero[1] = { 0 };
+            ++w.zeros;
+            c.source.next_input_byte = zero;
+            c.source.bytes_in_buffer = 1;
+            return TRUE;
         }
+        w.feeding = false;
     }
     while (c.nextEnd < c.scans.size() && c.scans[c.nextEnd].end <= c.at)
         ++c.nextEnd;
@@ -933,6 +973,91 @@ void jpegSourceSkip(j_decompress_ptr info, long count)
     }
 }
 
+JpegContext& contextOf(j_decompress_ptr info)
+{
+    return contextOf(reinterpret_cast<j_common_ptr>(info));
+}
+
+boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    JpegContext& c = contextOf(info);
+    ArithmeticWatch& w = c.watch;
+    const int n = std::min(info->blocks_in_MCU, D_MAX_BLOCKS_IN_MCU);
+    for (int b = 0; b < n; ++b)
+        std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
+    // A restart past the data: its marker is read from the file, and libjpeg takes the zeros after it.
+    w.restarting = info->restart_interval > 0 && w.mcu > 0 && w.mcu % long(info->restart_interval) == 0;
+    if (w.restarting && w.ranOut >= 0)
+        w.feeding = false;
+    const long zerosBefore = w.zeros;
+    w.inMcu = true;
+    const boolean done = w.decodeMcu(info, blocks);
+    w.inMcu = false;
+    // What the scan added to each block, against what it added to the one before it of its
+    // component and to the one above it.
+    const long perRow = long(std::max(1u, info->MCUs_per_row));
+    const std::size_t column = std::size_t(w.mcu % perRow);
+    bool changed = false, rowChanged = false;
+    for (int b = 0; b < n; ++b) {
+        const int component = std::clamp(info->MCU_membership[b], 0, MAX_COMPS_IN_SCAN - 1);
+        JCOEF added[DCTSIZE2];
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            added[k] = JCOEF(blocks[b][0][k] - w.before[b][k]);
+            hash = (hash ^ std::uint16_t(added[k])) * 1099511628211ull;
+        }
+        if (!w.seen[component] || std::memcmp(added, w.last[component], sizeof added) != 0)
+            changed = true;
+        std::memcpy(w.last[component], added, sizeof added);
+        w.seen[component] = true;
+        const std::size_t at = column * std::size_t(D_MAX_BLOCKS_IN_MCU) + std::size_t(b);
+        if (at < w.above.size()) {
+            rowChanged = rowChanged || w.above[at] != hash;
+            w.above[at] = hash;
+        }
+    }
+    if (changed)
+        w.lastChange = w.mcu;
+    if (changed && w.ranOut >= 0) {
+        ++w.changes;
+        w.changeZeros += w.zeros - zerosBefore;
+    }
+    if (rowChanged && w.mcu >= perRow)
+        w.lastRowChange = w.mcu;
+    ++w.mcu;
+    // Unlike both ways past the row after the data's end: a cut, whatever follows.
+    const bool unlike = w.ranOut >= 0 && std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow;
+    if (unlike || (w.mcu == perRow * long(info->MCU_rows_in_scan) && cutAtItsEnd(w, info))) {
+        c.loss = JpegLoss::CutShort;
+        std::longjmp(c.escape, 1);
+    }
+    return done;
+}
+
+void watchedStart(j_decompress_ptr info)
+{
+    JpegContext& c = contextOf(info);
+    c.watch.startPass(info);
+    c.watch.decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = watchedMcu;
+    c.watch.startScan();
+}
+
+// Called before any coded data are decoded, once libjpeg has made its entropy decoder and started
+// the first scan with it: the watch goes between.
+void jpegProgress(j_common_ptr common)
+{
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    if (!info->arith_code || !info->entropy || info->entropy->start_pass == watchedStart)
+        return;
+    JpegContext& c = contextOf(info);
+    c.watch.startPass = info->entropy->start_pass;
+    info->entropy->start_pass = watchedStart;
+    c.watch.decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = watchedMcu;
+    c.watch.startScan();
+}
+
 // No object with a destructor is made below setjmp: all of them live in the context.
 Outcome decodeJpeg(
     JpegContext& c, const PictureFile& picture, const QSize& size, const QSize& target, Picture& out, QString* why)
@@ -955,6 +1080,8 @@ Outcome decodeJpeg(
         return Outcome::Refused;
     }
     c.scans = layout.scans;
+    // An MCU row holds at most a block for every 8 columns, each of up to D_MAX_BLOCKS_IN_MCU.
+    c.watch.above.assign((std::size_t(size.width()) + 7) / 8 * std::size_t(D_MAX_BLOCKS_IN_MCU), 0);
     c.info.err = jpeg_std_error(&c.errors);
     c.errors.context = &c;
     c.errors.error_exit = jpegFailed;
@@ -988,6 +1115,8 @@ Outcome decodeJpeg(
     c.source.resync_to_restart = jpeg_resync_to_restart;
     c.source.term_source = jpegSourceTerm;
     c.info.src = &c.source;
+    c.progress.progress_monitor = jpegProgress;
+    c.info.progress = &c.progress;
     jpeg_save_markers(&c.info, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&c.info, TRUE);
     if (int(c.info.image_width) != size.width() || int(c.info.image_height) != size.height())

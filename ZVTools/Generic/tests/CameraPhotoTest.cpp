@@ -363,6 +363,16 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QByteArray arithmeticEightRows = written(grained, PhotoFormat::Jpeg, "arithmetic-8-rows-whole.jpg");
     grained.restartRows = 1;
     const QByteArray arithmeticRestarts = written(grained, PhotoFormat::Jpeg, "arithmetic-restarts-whole.jpg");
+    // A photo with a white margin at its bottom: its data end rows before the picture does.
+    VelquorTest::FlatPhoto margined = small;
+    margined.width = 1500;
+    margined.height = 1000;
+    margined.scene = true;
+    margined.arithmetic = true;
+    margined.bottomPercent = 20;
+    const QByteArray arithmeticMargin = written(margined, PhotoFormat::Jpeg, "arithmetic-margin-whole.jpg");
+    const QByteArray arithmeticMarginProgressive
+        = written(margined, PhotoFormat::ProgressiveJpeg, "arithmetic-margin-progressive-whole.jpg");
     VelquorTest::FlatPhoto restarts = small;
     restarts.restartRows = 1;
     const QByteArray huffmanRestarts = written(restarts, PhotoFormat::Jpeg, "restarts-whole.jpg");
@@ -389,6 +399,14 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             && !(std::uint8_t(bytes[last]) == 0xff && (std::uint8_t(bytes[last + 1]) & 0xf8) == 0xd0))
             --last;
         return endedAt(bytes, (last + 2 + int(scan.end)) / 2);
+    };
+    // Where the restart marker nearest the middle begins: data cut there end with an interval.
+    const auto beforeRestart = [](const QByteArray& bytes) {
+        int at = bytes.size() / 2;
+        while (
+            at + 1 < bytes.size() && !(std::uint8_t(bytes[at]) == 0xff && (std::uint8_t(bytes[at + 1]) & 0xf8) == 0xd0))
+            ++at;
+        return at;
     };
     // A restart marker in the middle left out.
     QByteArray lostRestart = huffmanRestarts;
@@ -477,12 +495,21 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
             dataEnd },
         { "an arithmetic-coded JPEG cut in half", "arithmetic-half.jpg", arithmetic.left(arithmetic.size() / 2),
             cutJpeg },
+        { "an arithmetic-coded photo with a white margin, 512 bytes of its coded data left out before its end "
+          "marker",
+            "arithmetic-margin-512-ended.jpg",
+            endedAt(arithmeticMargin, int(scansOf(arithmeticMargin).front().end) - 512), dataEnd },
+        { "an arithmetic-coded photo with a white margin without its end marker", "arithmetic-margin-noend.jpg",
+            arithmeticMargin.left(arithmeticMargin.size() - 2), cutJpeg },
         { "an arithmetic-coded progressive JPEG cut in half, its end marker put back",
             "arithmetic-progressive-half-ended.jpg", endedAt(arithmeticProgressive, arithmeticProgressive.size() / 2),
             dataEnd },
         { "an arithmetic-coded JPEG with restarts cut in half, its end marker put back",
             "arithmetic-restarts-half-ended.jpg", endedAt(arithmeticRestarts, arithmeticRestarts.size() / 2),
             cutShort },
+        { "an arithmetic-coded JPEG with restarts cut right before a restart marker, its end marker put back",
+            "arithmetic-restarts-before-marker-ended.jpg",
+            endedAt(arithmeticRestarts, beforeRestart(arithmeticRestarts)), cutShort },
         { "an arithmetic-coded JPEG with a restart every 8 MCU rows cut in its last interval, its end marker put back",
             "arithmetic-last-interval-ended.jpg", cutInLastInterval(arithmeticEightRows), dataEnd },
         { "an arithmetic-coded progressive JPEG with a restart every 8 MCU rows, its first scan cut in its last "
@@ -536,6 +563,9 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "an arithmetic-coded JPEG with restarts", "arithmetic-restarts", arithmeticRestarts },
         { "an arithmetic-coded progressive JPEG with a restart every 8 MCU rows", "arithmetic-progressive-restarts",
             arithmeticProgressiveRestarts },
+        { "an arithmetic-coded photo with a white margin", "arithmetic-margin", arithmeticMargin },
+        { "an arithmetic-coded progressive photo with a white margin", "arithmetic-margin-progressive",
+            arithmeticMarginProgressive },
     };
     // A restart marker with data after it: out of sequence in a file with restarts, and in one
     // without them no writer puts one.
@@ -813,6 +843,73 @@ TEST_F(CameraPhotoTest, EveryLayoutLibjpegWritesIsReadInEveryUse)
         expectViewAndPrintOf600x400(path);
         EXPECT_EQ(err.text(), QString());
     }
+}
+
+// A photo whose last rows are one flat colour (a white margin of 2 to 35 % of its height, or a
+// black band of 10 %), arithmetic-coded, baseline and progressive, at 1500 x 1000 and 600 x 400,
+// is read in every use with its bottom as it is: its coder leaves out the zeros that end its data,
+// so the data end rows before the picture does, and the rows decoded from the zeros in their place
+// are the flat colour. So is a flat picture whose data end long before it: its rows repeat.
+TEST_F(CameraPhotoTest, AnArithmeticCodedPhotoWhoseLastRowsAreOneFlatColourIsReadInEveryUse)
+{
+    struct Bottom {
+        int percent;
+        std::uint8_t grey;
+    };
+    const Bottom bottoms[]
+        = { { 2, 255 }, { 5, 255 }, { 10, 255 }, { 15, 255 }, { 20, 255 }, { 25, 255 }, { 35, 255 }, { 10, 0 } };
+    for (const QSize size : { QSize(1500, 1000), QSize(600, 400) })
+        for (const bool progressive : { false, true })
+            for (const Bottom& b : bottoms) {
+                const std::string what = std::to_string(size.width()) + " x " + std::to_string(size.height()) + ", "
+                    + (progressive ? "progressive" : "baseline") + ", " + std::to_string(b.percent) + " % "
+                    + (b.grey ? "white" : "black");
+                SCOPED_TRACE(what);
+                VelquorTest::FlatPhoto photo;
+                photo.width = size.width();
+                photo.height = size.height();
+                photo.scene = true;
+                photo.arithmetic = true;
+                photo.bottomPercent = b.percent;
+                std::fill(std::begin(photo.bottom), std::end(photo.bottom), b.grey);
+                const QString path = folderPath("flat-bottom.jpg");
+                ASSERT_TRUE(VelquorTest::writeFlatPhoto(
+                    photo, progressive ? PhotoFormat::ProgressiveJpeg : PhotoFormat::Jpeg, path.toStdString()));
+                StandardErrorCapture err;
+                QString why;
+                EXPECT_TRUE(pictureformat::jpegWhole(path, &why)) << why.toStdString();
+                const QImage thumbnail = OutsidePicture::readAtHeight(path, 80, &why);
+                EXPECT_EQ(thumbnail.size(), QSize(120, 80)) << why.toStdString();
+                if (thumbnail.size() == QSize(120, 80)) {
+                    const std::uint8_t flat[3] = { b.grey, b.grey, b.grey };
+                    expectColour(thumbnail.pixel(60, 79), flat, 2);
+                }
+                if (size == QSize(600, 400)) {
+                    expectViewAndPrintOf600x400(path);
+                } else {
+                    KLStatus status = KL_FAILURE;
+                    Image whole;
+                    whole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+                    EXPECT_EQ(status, KL_SUCCESS);
+                }
+                EXPECT_EQ(err.text(), QString());
+            }
+    // A flat picture narrow and tall: its edge repeats row after row at next to no cost, and the data
+    // of its refining scans end long before the picture does.
+    for (const int width : { 24, 40 })
+        for (const int sampling : { 0, 1, 2 }) {
+            SCOPED_TRACE("flat, " + std::to_string(width) + " x 6400, sampling " + std::to_string(sampling));
+            VelquorTest::FlatPhoto photo;
+            photo.width = width;
+            photo.height = 6400;
+            photo.arithmetic = true;
+            photo.fullChroma = sampling == 1;
+            photo.grey = sampling == 2;
+            const QString path = folderPath("narrow.jpg");
+            ASSERT_TRUE(VelquorTest::writeFlatPhoto(photo, PhotoFormat::ProgressiveJpeg, path.toStdString()));
+            QString why;
+            EXPECT_TRUE(pictureformat::jpegWhole(path, &why)) << why.toStdString();
+        }
 }
 
 // A BigTIFF under a TIFF's name is named for what it is.
