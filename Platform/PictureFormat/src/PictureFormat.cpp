@@ -78,10 +78,9 @@ bool openPicture(QFile& file, const QString& path, QString* why)
     return false;
 }
 
-std::FILE* openPictureStream(const QString& path)
+// A stream that owns the descriptor, or null with the descriptor closed and errno kept.
+static std::FILE* streamOnDescriptor(int fd)
 {
-    filesave::PlainRead status = filesave::PlainRead::Unopened;
-    const int fd = filesave::openPlainFile(QFile::encodeName(path).constData(), status);
     if (fd < 0)
         return nullptr;
     std::FILE* stream = ::fdopen(fd, "rb");
@@ -91,6 +90,12 @@ std::FILE* openPictureStream(const QString& path)
         errno = error;
     }
     return stream;
+}
+
+std::FILE* openPictureStream(const QString& path)
+{
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    return streamOnDescriptor(filesave::openPlainFile(QFile::encodeName(path).constData(), status));
 }
 
 bool PictureFile::open(const QString& path, QString* why)
@@ -137,16 +142,7 @@ int PictureFile::descriptor() const
 
 std::FILE* PictureFile::stream() const
 {
-    const int fd = descriptor();
-    if (fd < 0)
-        return nullptr;
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return stream;
+    return streamOnDescriptor(descriptor());
 }
 
 bool PictureFile::reopen(QFile& stage) const
