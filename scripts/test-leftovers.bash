@@ -97,12 +97,19 @@ leftovers_listing() {
   done | LC_ALL=C sort
 }
 
+# The process number a server wrote in its lock, or nothing. Only a plain file is read: the shell
+# itself would say why another program's socket or a vanished lock cannot be opened.
+leftovers_lock_pid() {
+  [[ -f "$1" ]] || return 0
+  { tr -dc '0-9' <"$1"; } 2>/dev/null || true
+}
+
 # Whether the X server of display $1 that left $2 was the run's: a note of the display whose process is
 # gone, with the lock's pid when the entry is a lock; a socket is made before its note.
 leftovers_x_ours() {
   local number=$1 left=$2 pid note
   if [[ "$left" == *-lock ]]; then
-    pid=$(tr -dc '0-9' <"$left" 2>/dev/null || true)
+    pid=$(leftovers_lock_pid "$left")
     [[ -n "$pid" && -e "$run_x_servers/$number.$pid" && ! -e "/proc/$pid" ]]
     return
   fi
@@ -120,7 +127,7 @@ leftovers_of_run() {
   local exe
   exe=$(readlink "/proc/$1/exe" 2>/dev/null || true)
   [[ "$exe" == "$build_path"/* ]] && return 0
-  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "VELQUOR_TEST_RUN=$run_mark"
+  { tr '\0' '\n' <"/proc/$1/environ"; } 2>/dev/null | grep -qxF "VELQUOR_TEST_RUN=$run_mark"
 }
 
 leftovers_run_processes() {
@@ -155,7 +162,7 @@ leftovers_other_maker() {
     [[ "$entry" == "$name-"* || "$entry" == "$name."* ]] || continue
     leftovers_of_run "$pid" && continue
     [[ -r "$proc/environ" ]] || continue
-    temporary=$(tr '\0' '\n' <"$proc/environ" 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
+    temporary=$({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | sed -n 's/^TMPDIR=//p' | head -n 1)
     [[ "${temporary:-/tmp}" == /tmp/ ]] && temporary=/tmp
     [[ "${temporary:-/tmp}" == "$shared_tmp" || "${temporary%/}" == "$shared_tmp" ]] || continue
     started=$(leftovers_started "$pid") || continue
@@ -174,9 +181,11 @@ leftovers_ours() {
     leftovers_x_ours "${BASH_REMATCH[1]}" "$folder/$entry" && return 0
     # A server of the run that still runs is reported with the processes.
     compgen -G "$run_x_servers/${BASH_REMATCH[1]}.*" >/dev/null && return 1
-    pid=$(tr -dc '0-9' <"$folder/$entry" 2>/dev/null || true)
     # A server that still runs, another user's too, has left nothing yet.
-    [[ "$entry" == *-lock && -n "$pid" && -e "/proc/$pid" ]] && return 1
+    if [[ "$entry" == *-lock ]]; then
+      pid=$(leftovers_lock_pid "$folder/$entry")
+      [[ -n "$pid" && -e "/proc/$pid" ]] && return 1
+    fi
     echo "test: not counted, the X server of a program outside the run: $folder/$entry" >&2
     return 1
   fi
@@ -241,7 +250,7 @@ leftovers_check() {
   if [[ -n "$pids" ]]; then
     failed=1
     for pid in $pids; do
-      echo "test: still running after the tests: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+      echo "test: still running after the tests: $pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" >&2
       kill -TERM "$pid" 2>/dev/null || true
     done
     # A few seconds to end on the request, then no choice.

@@ -22,7 +22,35 @@ void logError(const char* location, const QString& text)
 {
     log()->error(QLatin1String(location), text);
 }
+
+QMutex& putBackGateMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+std::function<void()>& putBackGate()
+{
+    static std::function<void()> gate;
+    return gate;
+}
+// Outside the lock: the gate may hold this thread for as long as the test needs.
+void passPutBackGate()
+{
+    std::function<void()> gate;
+    {
+        QMutexLocker lock(&putBackGateMutex());
+        gate = putBackGate();
+    }
+    if (gate)
+        gate();
+}
 } // namespace
+
+void CalibrateThread::setPutBackGate(std::function<void()> gate)
+{
+    QMutexLocker lock(&putBackGateMutex());
+    putBackGate() = std::move(gate);
+}
 
 CalibrateThread::CalibrateThread() = default;
 
@@ -498,6 +526,7 @@ ColorCalibrator::ePutBack CalibrateThread::putBackMonitor(const MonitorBefore& b
         logError(CC_LOCATION, QStringLiteral("The monitor's earlier tables could not be put back."));
         ok = false;
     }
+    passPutBackGate();
     if (before.keeps) {
         if (before.runPreset != ColorCalibrator::PRESET_NONE && before.runPreset != before.preset) {
             _controller->setCurrentPreset(ColorCalibrator::eDisplayPreset(before.preset));

@@ -7,6 +7,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "ColorCalibrator.h"
@@ -114,6 +115,8 @@ public:
     bool desiredLuminance(double& value) const;
     bool achievedLuminance(double& value) const;
 
+    // The test's gate of every put back (ColorCalibrator::testSetPutBackGate).
+    static void setPutBackGate(std::function<void()> gate);
     static double deltaYxy(const CVAL::YxyColorValue& a, const CVAL::YxyColorValue& b);
     static void averageYxy(const CVAL::YxyColorValue& a, const CVAL::YxyColorValue& b, CVAL::YxyColorValue& out);
     bool testWhitePointGetPostLUT(

@@ -148,6 +148,11 @@ void ColorCalibrator::testSetCurrentController(DisplayController* controller)
         _logger->message(QStringLiteral("Warning: test controller set, no monitor is driven."));
 }
 
+void ColorCalibrator::testSetPutBackGate(std::function<void()> gate)
+{
+    CalibrateThread::setPutBackGate(std::move(gate));
+}
+
 bool ColorCalibrator::attach(IMessageObserver* observer)
 {
     return _logger->attach(observer);

@@ -177,15 +177,21 @@ rm -rf -- "$(cat "$work/made-run")" "$(cat "$work/made-test")"
 # X servers killed during the run, each leaving what a killed server leaves: one of the tests' X server
 # class (a socket and no lock, noted by the class), one under xvfb-run (a lock and a socket, noted by
 # the check's watch, which sees it run) are the run's; another program's is not, nor is one that runs.
+# The other programs' servers leave real sockets, which no shell can open as a file.
 mkdir "$shared/.X11-unix" "$work/bin"
 cp "$(command -v bash)" "$work/bin/Xvfb"
+{ echo "#!$(command -v python3)"; cat <<'SOCKET'; } >"$work/bin/socket"
+import socket, sys
+socket.socket(socket.AF_UNIX).bind(sys.argv[1])
+SOCKET
+chmod +x "$work/bin/socket"
 x_servers='sleep 0 & gone=$!; wait "$gone"
   : >"$WORK/tmp/.X11-unix/X77" && : >"$VELQUOR_TEST_X_SERVERS/77.$gone"
   "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X78-lock" && : >"$1/.X11-unix/X78"
     for i in $(seq 200); do [[ -e "$2/78.$$" ]] && exit 0; sleep 0.05; done; exit 1'\'' :78 "$WORK/tmp" "$VELQUOR_TEST_X_SERVERS"
-  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X79-lock" && : >"$1/.X11-unix/X79"'\'' :79 "$WORK/tmp"
-  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X80-lock" && : >"$1/.X11-unix/X80"
-    exec sleep 30'\'' :80 "$WORK/tmp" &
+  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X79-lock" && "$2" "$1/.X11-unix/X79"'\'' :79 "$WORK/tmp" "$WORK/bin/socket"
+  env -u VELQUOR_TEST_RUN "$WORK/bin/Xvfb" -c '\''echo $$ >"$1/.X80-lock" && "$2" "$1/.X11-unix/X80"
+    exec sleep 30'\'' :80 "$WORK/tmp" "$WORK/bin/socket" &
   echo "$!" >"$WORK/x80.pid"
   while [[ ! -e "$WORK/tmp/.X11-unix/X80" ]]; do sleep 0.05; done'
 rc=0
@@ -200,6 +206,8 @@ for left in .X79-lock .X11-unix/X79 .X11-unix/X80; do
     || fail "[x-servers] $left is not named as another program's: $(cat "$work/check-x-servers")"
 done
 grep -q '\.X80-lock' "$work/check-x-servers" && fail "[x-servers] a running server's lock is named: $(cat "$work/check-x-servers")"
+[[ -S "$shared/.X11-unix/X79" && -S "$shared/.X11-unix/X80" ]] || fail "[x-servers] the other programs left no sockets"
+grep -v '^test: ' "$work/check-x-servers" && fail "[x-servers] the check printed more than its own sentences: $(cat "$work/check-x-servers")"
 kill -TERM "$(cat "$work/x80.pid")" 2>/dev/null || true
 rm -f -- "$shared"/.X7[7-9]-lock "$shared"/.X80-lock "$shared"/.X11-unix/X*
 

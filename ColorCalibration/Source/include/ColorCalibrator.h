@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 #include "CalException.h"
@@ -275,6 +276,10 @@ public:
     // Makes a controller of the caller's (owned by the facade from now on) the current one, so
     // that a calibration runs against a simulated monitor. Null drops the current controller.
     void testSetCurrentController(DisplayController* controller);
+    // Called on the engine's thread once a put back has sent the monitor's tables back, before its
+    // controls: a test holds the engine there until it has seen what the program shows meanwhile.
+    // An empty one holds nothing.
+    static void testSetPutBackGate(std::function<void()> gate);
 
 private:
     ColorCalibrator();

@@ -29,10 +29,12 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -897,6 +899,48 @@ private:
     std::function<void()> m_quit;
 };
 
+// Holds the engine's thread once a put back has sent the monitor's tables back, until the test
+// opens the gate; open again when it goes. The state outlives the gate for a thread still in it.
+class PutBackGate {
+public:
+    PutBackGate()
+        : m_state(std::make_shared<State>())
+    {
+        ColorCalibration::ColorCalibrator::testSetPutBackGate([state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->held = true;
+            state->opened.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~PutBackGate()
+    {
+        open();
+        ColorCalibration::ColorCalibrator::testSetPutBackGate(nullptr);
+    }
+    PutBackGate(const PutBackGate&) = delete;
+    PutBackGate& operator=(const PutBackGate&) = delete;
+    bool held() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->held;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool held = false;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state;
+};
+
 // The program asked to end during the run (Quit, its key from any window and the window's close
 // come to the run's quit, as a termination signal does): the quit asks first, and Cancel stays in
 // the run; Yes, or a signal, ends the run through its Cancel, and the quit goes on only once the
@@ -988,14 +1032,19 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
             << "the phase was not reached";
         ASSERT_TRUE(ends.empty() && actions.empty()) << "the run ended before the phase";
         ASSERT_TRUE(engine->isCalibrating());
+        // The quit comes during the cancel's put back: the engine waits there, its tables sent back,
+        // until the status line has said what the program waits for.
+        std::optional<PutBackGate> gate;
         if (c.cancelFirst) {
+            gate.emplace();
             QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
             ASSERT_TRUE(page->isCancelling());
-            // Once the earlier tables go out again.
+            // Once the earlier tables went out again (each one the monitor holds already is not
+            // sent, so no table need go and tick the bar).
             ASSERT_TRUE(pumpUntil(
                 [&] {
                     QCoreApplication::processEvents();
-                    return page->statusLabel()->text().endsWith(QLatin1String(" %)...")) || !actions.empty();
+                    return gate->held() || !actions.empty();
                 },
                 120000));
             ASSERT_TRUE(actions.empty()) << "the put back was over before the quit";
@@ -1031,8 +1080,20 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (engine->isCalibrating() && page->isCancelling())
                 statusWhileWorking << mainWindow->statusBar()->currentMessage();
+            if (gate && gate->held() && mainWindow->statusBar()->currentMessage() == working)
+                gate->open();
         });
         watch.start();
+        // Only should the line never come: the test then fails, but ends.
+        bool gateStuck = false;
+        QTimer stuckGate;
+        stuckGate.setSingleShot(true);
+        QObject::connect(&stuckGate, &QTimer::timeout, [&] {
+            gateStuck = true;
+            gate->open();
+        });
+        if (gate)
+            stuckGate.start(120000);
         if (c.quit == Quit::Asked) {
             prompts.answers = { QMessageBox::Yes };
             ctrlQ();
@@ -1065,6 +1126,8 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
                 120000));
         }
         watch.stop();
+        stuckGate.stop();
+        EXPECT_FALSE(gateStuck) << "the put back was held, and the status line never said so";
         EXPECT_EQ(quits, 1);
         EXPECT_FALSE(endedUnderTheEngine) << "the program would have ended under the engine's thread";
         EXPECT_FALSE(page->isVisible());

@@ -166,21 +166,21 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
     mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
     std::optional<OverrideCursor> wait;
     wait.emplace(Qt::WaitCursor);
-    CxfFile file;
-    if (!file.open(path)) {
-        m_loadRefusal = file.refusal();
+    CxfFile document;
+    if (!document.open(path)) {
+        m_loadRefusal = document.refusal();
         return false;
     }
     emit sgAnimateUpdate(kEditorStep);
-    if (!file.parse()) {
-        m_loadRefusal = file.refusal();
+    if (!document.parse()) {
+        m_loadRefusal = document.refusal();
         return false;
     }
     wait.reset();
 
     const ZVColorSpace space = engineColorSpace(WorkflowModel::getCurrentColorSpace());
     QStringList groups;
-    if (!file.getColorGroups(QVector<ZVColorSpace> { space }, groups) || groups.isEmpty())
+    if (!document.getColorGroups(QVector<ZVColorSpace> { space }, groups) || groups.isEmpty())
         return false;
     QString group;
     if (groups.size() == 1)
@@ -189,7 +189,7 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
         return false;
     // Into a list of its own: a failed read leaves the patches as they were.
     QList<ZVCT::Patch> patches;
-    if (!file.getTargetColors(group, space, patches))
+    if (!document.getTargetColors(group, space, patches))
         return false;
     // As every patch-set reader: a chart past the largest one could not be saved and opened again.
     if (!LargestChart::holds(patches.size())) {
