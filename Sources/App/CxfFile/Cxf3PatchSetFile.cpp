@@ -95,9 +95,15 @@ int Cxf3PatchSetFile::fileVersion(const QString& path, QByteArray* bytes)
         WorkFlow::showCriticalMessage(message);
         throw Exception(message);
     }
-    const QString text = QString::fromUtf8(read);
     if (bytes)
         *bytes = read;
+    return bytesVersion(path, read);
+}
+
+int Cxf3PatchSetFile::bytesVersion(const QString& path, const QByteArray& bytes)
+{
+    WorkFlow::getInstance();
+    const QString text = QString::fromUtf8(bytes);
     QString creator, application, version;
     if (!CxfIO::getVersionInfo(text, creator, application, version)) {
         QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);

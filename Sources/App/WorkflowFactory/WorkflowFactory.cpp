@@ -131,10 +131,11 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.saveDisplayMeasurements(options, record, path, false);
     };
-    patchSets.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
-        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.loadDisplayMeasurements(path, options, record, 18);
-    };
+    patchSets.load
+        = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadDisplayMeasurements(opened, path, options, record, 18);
+          };
     patchSets.loadFromProfile
         = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
               Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
