@@ -87,6 +87,13 @@ Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version
     return measurementFileOf(path, read, version);
 }
 
+Cxf3MeasurementFile* Cxf3MeasurementFile::open(QFile& file, const QString& path, int& version)
+{
+    QByteArray read;
+    version = fileVersion(file, path, read);
+    return measurementFileOf(path, read, version);
+}
+
 Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, const QByteArray& bytes, int& version)
 {
     version = bytesVersion(path, bytes);

@@ -61,6 +61,14 @@ MeasurementModelServices measurementModelServices()
             return nullptr;
         }
     };
+    s.openOpenedMeasurementFile = [](QFile& file, const QString& path) -> Cxf3MeasurementFile* {
+        try {
+            int version = 0;
+            return Cxf3MeasurementFile::open(file, path, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
     s.openProfileMeasurements = [](const QString& path) -> Cxf3MeasurementFile* {
         try {
             int version = 0;

@@ -284,15 +284,17 @@ void installMeasureChartFiles()
 
 void installReferenceMeasurementReader()
 {
-    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, const QString& path) {
-        // The page tells the user itself: the version is probed quietly.
-        QString text;
-        const int version = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, QFile& opened, const QString& path) {
+        // The page tells the user itself: the version is probed quietly, on the bytes read once.
+        QByteArray bytes;
+        const int version = CxfIO::readBoundedFile(opened, path, bytes)
+            ? Cxf3PatchSetFile::textVersion(QString::fromUtf8(bytes))
+            : 0;
         if (version != 2 && version != 3)
             return false;
         try {
             int version = 0;
-            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, bytes, version));
             return file && file->load(&model);
         } catch (const Exception& e) {
             mainLog()->error(VELQUOR_LOCATION, e.text());

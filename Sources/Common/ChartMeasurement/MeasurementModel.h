@@ -5,6 +5,7 @@
 #ifndef VELQUOR_MEASUREMENTMODEL_H
 #define VELQUOR_MEASUREMENTMODEL_H
 
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -60,6 +61,8 @@ struct MeasurementFileContent {
 struct MeasurementModelServices {
     // CxF3 measurement files; null when the file does not open. Files are given back to releaseFile.
     std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementFile;
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    std::function<Cxf3MeasurementFile*(QFile& file, const QString& path)> openOpenedMeasurementFile;
     std::function<Cxf3MeasurementFile*(const QString& profilePath)> openProfileMeasurements;
     // A measurement-only file (".cmxf").
     std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementOnlyFile;
