@@ -197,7 +197,10 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     OverrideCursor wait(Qt::WaitCursor);
     const QString invalid = tr("Invalid measurement file: \n\n%1\n\n%2");
     QString error;
-    if (!canOpen(fileName)) {
+    // The measurement files are read from this one open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
         emit sgWorkflowStepSetGreen(eStepMeasurement, false);
         warn(tr("Could not open file: \n\n%1").arg(fileName));
         return;
@@ -239,7 +242,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
                                        : WorkspaceUtilities::getMeasurementsFolder(colourSpace());
         if (WorkspaceUtilities::offerCopyToAssets(folder, fileName))
             emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-        loaded = s.openMeasurementFile && loadCxf(s.openMeasurementFile(fileName));
+        loaded = s.openOpenedMeasurementFile && loadCxf(s.openOpenedMeasurementFile(opened, fileName));
     } else if (ends(".cmxf")) {
         loaded = s.openMeasurementOnlyFile && loadCxf(s.openMeasurementOnlyFile(fileName));
     } else {
