@@ -170,20 +170,27 @@ void installPrinterWorkflowFiles()
         std::unique_ptr<Cxf3ControlWedgeMeasurementFile> file(Cxf3ControlWedgeMeasurementFile::create(path, 3));
         return file && file->saveWorkflow(qa, attributes);
     };
-    files.loadWorkflow = [](const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
-                             LightingInfo& lighting, PrinterQAInfo& qa, QMap<QString, QString>& attributes) {
-        // A file whose version cannot be read is no file of either road.
+    files.loadWorkflow = [](QFile& opened, const QString& path, TestChartInfo& chart, OBCInfo& obc,
+                             ProfileSettingsInfo& settings, LightingInfo& lighting, PrinterQAInfo& qa,
+                             QMap<QString, QString>& attributes) {
+        // Read once: both roads parse what the version was read from. A file whose version cannot
+        // be read is no file of either road.
+        QByteArray bytes;
+        int version = 0;
         try {
-            int version = 0;
-            std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::open(path, version));
+            version = Cxf3PatchSetFile::fileVersion(opened, path, bytes);
+        } catch (const Exception&) {
+            return false;
+        }
+        try {
+            std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::ofBytes(path, bytes, version));
             if (file && file->loadWorkflow(chart, obc, settings, lighting, attributes, qa))
                 return true;
         } catch (const Exception&) {
         }
         try {
-            int version = 0;
             std::unique_ptr<Cxf3ControlWedgeMeasurementFile> wedge(
-                Cxf3ControlWedgeMeasurementFile::open(path, version));
+                Cxf3ControlWedgeMeasurementFile::ofBytes(path, bytes, version));
             return wedge && wedge->loadWorkflow(qa, attributes);
         } catch (const Exception&) {
             return false;

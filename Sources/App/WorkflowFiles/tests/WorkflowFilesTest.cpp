@@ -95,6 +95,10 @@ public:
         chart().setColorSpace(chartSpace);
         return answer;
     }
+    bool loadWorkflow(QFile&, const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes) override
+    {
+        return loadWorkflow(path, qa, attributes);
+    }
     QMap<QString, QString> map;
     QMap<QString, QString> saved;
     int chartSpace = TestChartColorSpaceCMYK;
