@@ -776,6 +776,22 @@ int readOpenedTabDelimited(const QString& path)
     });
 }
 
+// The engine's embedding of a profile into a copy of the picture beside it.
+int embedProfile(const QString& path)
+{
+    const QString output = path + QStringLiteral(".tagged.tif");
+    ZVUniStringRef source = ZVUniStringCreate(path.toUtf8().constData());
+    ZVUniStringRef profile = ZVUniStringCreate(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+    ZVUniStringRef target = ZVUniStringCreate(output.toUtf8().constData());
+    KLStatus status = KL_FAILURE;
+    ZVImageEmbedProfile(source, profile, target, &status);
+    ZVUniStringRelease(source);
+    ZVUniStringRelease(profile);
+    ZVUniStringRelease(target);
+    QFile::remove(output);
+    return status == KL_SUCCESS ? 0 : -1;
+}
+
 struct TurnedReader {
     std::string name;
     QString fileName; // empty: the display QA trend file of kTrendDisplay
@@ -807,6 +823,7 @@ std::vector<TurnedReader> turnedReaders()
         { "CxF colour file", QStringLiteral("colors.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfColourFile },
         { "CxF text", QStringLiteral("text.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfText },
         { "XML binding's file", QStringLiteral("document.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readLmxDocument },
+        { "engine's profile embedding", QStringLiteral("embedded.tif"), pictureBytes("TIFF"), embedProfile },
         { "custom patch set page", QStringLiteral("custom.mxf"), corpusFile("measurement_file/own-1_1.cxf"),
             readCustomPatchSet },
         { "display patch set page", QStringLiteral("set.dptf"), corpusFile("display_measurement_file/measured.dmxf"),
