@@ -142,11 +142,14 @@ void MeasurementViewBase::onImportButtonPressed(eWorkflowStep step)
 
 void MeasurementViewBase::importCGATSMeasurement(const QString& fileName)
 {
-    if (!canOpen(fileName)) {
+    // The file is read from this one open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
         warn(tr("Unable to load CGATS measurement"));
         return;
     }
-    const int result = _model->loadCGATSFile(fileName);
+    const int result = _model->loadCGATSFile(opened, fileName);
     if (result == 2 || result == 3) {
         warn(_model->cgatsRefusal().isEmpty() ? tr("Invalid CGATS measurement file") : _model->cgatsRefusal());
         return;
@@ -219,7 +222,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     };
     bool loaded = false;
     if (ends(".txt")) {
-        const int result = _model->loadCGATSFile(fileName);
+        const int result = _model->loadCGATSFile(opened, fileName);
         if (result == 1)
             return;
         if (result == 0) {
@@ -230,7 +233,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             TabDelimitedInfo info;
             info.inkColorSpace = copy.colorSpace();
             TabDelimitedFileDialog dialog(&copy, info, QApplication::activeWindow());
-            if (dialog.loadFile(fileName, copy, true) == 0) {
+            if (dialog.loadFile(opened, fileName, copy, true) == 0) {
                 *_model->testChartInfo() = copy;
                 loaded = true;
             } else {

@@ -776,6 +776,16 @@ int readOpenedTabDelimited(const QString& path)
     });
 }
 
+// The Measurement page's CGATS import, read from the page's open.
+int importCgatsMeasurement(const QString& path)
+{
+    prepareWorkflow(eWorkflowPrinterProfileEasy);
+    installMeasurementFileReaders();
+    TestChartInfo chart;
+    MeasurementModel model(nullptr, &chart);
+    return onDoorOpen(path, [&](QFile& file) { return model.loadCGATSFile(file, path) == 0 ? chart.patchCount() : -1; });
+}
+
 // The engine's embedding of a profile into a copy of the picture beside it.
 int embedProfile(const QString& path)
 {
@@ -823,6 +833,8 @@ std::vector<TurnedReader> turnedReaders()
         { "CxF colour file", QStringLiteral("colors.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfColourFile },
         { "CxF text", QStringLiteral("text.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfText },
         { "XML binding's file", QStringLiteral("document.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readLmxDocument },
+        { "measurement import, CGATS", QStringLiteral("imported.txt"), plainContentFor(QStringLiteral("imported.txt")),
+            importCgatsMeasurement },
         { "engine's profile embedding", QStringLiteral("embedded.tif"), pictureBytes("TIFF"), embedProfile },
         { "custom patch set page", QStringLiteral("custom.mxf"), corpusFile("measurement_file/own-1_1.cxf"),
             readCustomPatchSet },
