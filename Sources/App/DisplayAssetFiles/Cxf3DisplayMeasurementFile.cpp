@@ -258,6 +258,15 @@ bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(const QString& path, Di
     return loadDocument(options, info, &attributes, kind);
 }
 
+bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(QFile& file, const QString& path,
+    DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, QMap<QString, QString>& attributes, int kind)
+{
+    lenientRead = true;
+    if (!readFile(file, path))
+        return false;
+    return loadDocument(options, info, &attributes, kind);
+}
+
 bool Cxf3DisplayMeasurementFile::loadFromProfile(
     const QString& profilePath, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind)
 {

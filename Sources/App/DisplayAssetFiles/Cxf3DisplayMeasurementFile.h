@@ -46,6 +46,8 @@ public:
         QFile& file, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
     bool loadDisplayMeasurements(const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
         QMap<QString, QString>& attributes, int kind);
+    bool loadDisplayMeasurements(QFile& file, const QString& path, DisplayProfileOptionsInfo& options,
+        DisplayMeasurementInfo& info, QMap<QString, QString>& attributes, int kind);
     bool loadFromProfile(
         const QString& profilePath, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
     bool loadFromCxfString(

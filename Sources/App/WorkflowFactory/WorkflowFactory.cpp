@@ -119,6 +119,11 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.loadDisplayMeasurements(path, options, record, attributes, 39);
     };
+    access.loadOpenedWorkflow = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options,
+                                    DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
+    };
     access.toCxfString = [](DisplayMeasurementInfo& record, ZVProfileDisplayParamsRef params, QString& text) {
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.toCxfString(record, params, text, true);

@@ -202,13 +202,13 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     // A file that is there but no plain file, or cannot be opened, is told in one sentence that
     // names it and why, before the readers (each of which would say only that it could not open
     // it). A name that is gone is left to the readers, as before.
-    // The printer reader reads this open; the others open the path themselves.
+    // The printer and display readers read this open; the other workflows open the path themselves.
     QFile probe;
     if (QFileInfo::exists(filePath)) {
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         const bool opens = filesave::openPlainFile(probe, filePath, QIODevice::ReadOnly, status);
         const int error = errno;
-        if (reader != Reader::Printer)
+        if (reader == Reader::Workflow)
             probe.close();
         if (!opens) {
             const QString refusal = filesave::plainFileRefusal(status, filePath);
@@ -257,7 +257,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
             fail(QStringLiteral("WorkflowModel: no display workflow model reads %1.").arg(filePath));
             return;
         }
-        read = model.m_displayModel->loadWorkflow(filePath, attributes);
+        read = probe.isOpen() ? model.m_displayModel->loadWorkflow(probe, filePath, attributes)
+                              : model.m_displayModel->loadWorkflow(filePath, attributes);
         space = TestChartColorSpaceRGB;
         break;
     case Reader::Printer:
