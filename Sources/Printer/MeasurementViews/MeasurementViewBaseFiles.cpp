@@ -243,7 +243,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     } else if (ends(".mxf") || ends(".cxf") || ends(".rmxf")) {
         QString folder = ends(".rmxf") ? WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colourSpace())
                                        : WorkspaceUtilities::getMeasurementsFolder(colourSpace());
-        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName))
+        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
             emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         loaded = s.openOpenedMeasurementFile && loadCxf(s.openOpenedMeasurementFile(opened, fileName));
     } else if (ends(".cmxf")) {

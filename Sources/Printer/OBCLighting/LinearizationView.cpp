@@ -210,7 +210,7 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
         return false;
     }
     QString assetFolder = resultsFolder();
-    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given))
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given, opened))
         emit sgRebuildAssetView(currentType());
 
     OverrideCursor wait(Qt::WaitCursor);

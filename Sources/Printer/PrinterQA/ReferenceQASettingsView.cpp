@@ -247,7 +247,7 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
             } else {
                 QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(
                     TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-                if (WorkspaceUtilities::offerCopyToAssets(folder, path))
+                if (WorkspaceUtilities::offerCopyToAssets(folder, path, file))
                     emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
                 if (!m_model || !m_model->loadReferenceMeasurement(file, path)) {
                     failure = tr("Invalid measurement file");
