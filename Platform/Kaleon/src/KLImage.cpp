@@ -42,9 +42,10 @@ constexpr std::uint64_t kMaxCompressionRatio = 2048;
 using pictureformat::TiffClose;
 using pictureformat::TiffQuiet;
 
-bool isTiffFile(const std::string& path)
+// Whether the open picture starts as a TIFF does.
+bool isTiffFile(const pictureformat::PictureFile& picture)
 {
-    FILE* f = pictureformat::openPictureStream(QString::fromStdString(path));
+    std::FILE* f = picture.stream();
     if (!f)
         return false;
     unsigned char magic[4] = { 0, 0, 0, 0 };
@@ -666,10 +667,10 @@ namespace {
 // Larger profiles are refused before they are read.
 constexpr std::size_t kMaxEmbeddedProfileBytes = 64 * 1024 * 1024;
 
-bool copyFileInto(const std::string& source, filesave::PendingFile& target)
+bool copyFileInto(const pictureformat::PictureFile& source, filesave::PendingFile& target)
 {
     QFile in;
-    if (!pictureformat::openPicture(in, QString::fromStdString(source), nullptr))
+    if (!source.reopen(in))
         return false;
     char buffer[65536];
     for (;;) {
@@ -690,13 +691,13 @@ constexpr tmsize_t kMaxTiffUpdateAllocation = 128 * 1024 * 1024;
 // Opened for update, libtiff cuts a single uncompressed strip into strips of some 8 KB and
 // allocates their arrays for every row the image declares, without the check against the file's
 // size it makes when only reading. An uncompressed image must lie inside the file.
-bool uncompressedImageFitsFile(const std::string& path)
+bool uncompressedImageFitsFile(const pictureformat::PictureFile& picture)
 {
-    struct stat info { };
-    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+    const qint64 size = picture.size();
+    if (size <= 0)
         return false;
     // Read-only without chopping ("c"): the strips as the file stores them.
-    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(path.c_str(), "rc"));
+    std::unique_ptr<TIFF, TiffClose> tif(pictureformat::openPlainTiff(picture, "rc"));
     if (!tif)
         return false;
     uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
@@ -707,7 +708,7 @@ bool uncompressedImageFitsFile(const std::string& path)
     uint32_t height = 0;
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     const std::uint64_t line = TIFFScanlineSize64(tif.get());
-    return line == 0 || height <= std::uint64_t(info.st_size) / line;
+    return line == 0 || height <= std::uint64_t(size) / line;
 }
 
 KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
@@ -721,7 +722,9 @@ KLStatus embedProfile(const std::string& source, const std::string& profilePath,
     if (!check)
         return KL_ERROR_OPEN_PROFILE;
     cmsCloseProfile(check);
-    if (!isTiffFile(source))
+    // The source is opened once: its look, its check and its copy read that open file.
+    pictureformat::PictureFile picture;
+    if (!picture.open(QString::fromStdString(source), nullptr) || !isTiffFile(picture))
         return KL_ERROR_READING_IMAGE;
     // The image is copied beside the output and tagged there, so the output (which may be the
     // source itself) is replaced only by a complete file.
@@ -730,9 +733,9 @@ KLStatus embedProfile(const std::string& source, const std::string& profilePath,
         return KL_FILE_CREATE_ERROR;
     TiffQuiet quiet;
     // The copy is what is opened for update; it holds the source's bytes.
-    if (!uncompressedImageFitsFile(source))
+    if (!uncompressedImageFitsFile(picture))
         return KL_ERROR_READING_IMAGE;
-    bool ok = copyFileInto(source, file);
+    bool ok = copyFileInto(picture, file);
     if (ok) {
         std::unique_ptr<TIFF, TiffClose> tif(openTiffOn(file, output, "r+", kMaxTiffUpdateAllocation));
         ok = tif && TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData())

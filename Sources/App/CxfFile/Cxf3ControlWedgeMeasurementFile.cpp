@@ -78,12 +78,18 @@ Cxf3ControlWedgeMeasurementFile* Cxf3ControlWedgeMeasurementFile::open(const QSt
     // Read once: the file object parses what its version was read from.
     QByteArray read;
     version = fileVersion(path, &read);
+    return ofBytes(path, read, version);
+}
+
+Cxf3ControlWedgeMeasurementFile* Cxf3ControlWedgeMeasurementFile::ofBytes(
+    const QString& path, const QByteArray& bytes, int version)
+{
     Cxf3ControlWedgeMeasurementFile* file = nullptr;
     if (version == 3 || version == 2)
         file = create(path, version);
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());
-        file->keepOpened(read);
+        file->keepOpened(bytes);
     }
     return file;
 }

@@ -19,6 +19,8 @@ public:
     static Cxf3ControlWedgeMeasurementFile* create(const QString& path, int version);
     // The probe's code into version; 3 and 2 give their class with name and path, else null.
     static Cxf3ControlWedgeMeasurementFile* open(const QString& path, int& version);
+    // The file object of version for the bytes already read of path; the path is not opened.
+    static Cxf3ControlWedgeMeasurementFile* ofBytes(const QString& path, const QByteArray& bytes, int version);
 
     explicit Cxf3ControlWedgeMeasurementFile(LogStream* logStream);
 

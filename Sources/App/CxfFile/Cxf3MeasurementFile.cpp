@@ -58,12 +58,12 @@ void Cxf3MeasurementFile::logMessage(const QString& text) const
         logStream->message(text);
 }
 
-Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version)
+namespace {
+
+// The file object of version for what was read of path.
+Cxf3MeasurementFile* measurementFileOf(const QString& path, const QByteArray& read, int version)
 {
     LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
-    // Read once: the file object parses what its version was read from.
-    QByteArray read;
-    version = fileVersion(path, &read);
     Cxf3MeasurementFile* file = nullptr;
     if (version == 3)
         file = new Cxf3MeasurementFile1_1(log);
@@ -75,6 +75,29 @@ Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version
         file->keepOpened(read);
     }
     return file;
+}
+
+} // namespace
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version)
+{
+    // Read once: the file object parses what its version was read from.
+    QByteArray read;
+    version = fileVersion(path, &read);
+    return measurementFileOf(path, read, version);
+}
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::open(QFile& file, const QString& path, int& version)
+{
+    QByteArray read;
+    version = fileVersion(file, path, read);
+    return measurementFileOf(path, read, version);
+}
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, const QByteArray& bytes, int& version)
+{
+    version = bytesVersion(path, bytes);
+    return measurementFileOf(path, bytes, version);
 }
 
 Cxf3MeasurementFile* Cxf3MeasurementFile::openFromProfile(const QString& profilePath, int& version)

@@ -31,6 +31,10 @@ public:
     // 3: a 1.1 object, 2: a 1.0 object, else null; version gets the probe's code. Nothing is read
     // yet. The probe's message and Exception pass through.
     static Cxf3MeasurementFile* open(const QString& path, int& version);
+    // The same of the bytes the caller read of path when it opened it: the path is not opened again.
+    static Cxf3MeasurementFile* open(const QString& path, const QByteArray& bytes, int& version);
+    // The same of file, opened through the plain-file door on path.
+    static Cxf3MeasurementFile* open(QFile& file, const QString& path, int& version);
     // The measurement data embedded in an ICC profile; null when there are none of a known version.
     static Cxf3MeasurementFile* openFromProfile(const QString& profilePath, int& version);
     // An empty object for writing; throws Exception for a 1.0 object without targets.

@@ -102,11 +102,16 @@ Cxf3OBCProfileFile* Cxf3OBCProfileFile::open(const QString& path, int& version)
     // Read once: the file object parses what its version was read from.
     QByteArray read;
     version = fileVersion(path, &read);
+    return ofBytes(path, read, version);
+}
+
+Cxf3OBCProfileFile* Cxf3OBCProfileFile::ofBytes(const QString& path, const QByteArray& bytes, int version)
+{
     Cxf3OBCProfileFile* file = makeFile(version);
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());
         file->filePath = path;
-        file->keepOpened(read);
+        file->keepOpened(bytes);
     }
     return file;
 }

@@ -20,6 +20,8 @@ public:
     // 3: a 1.1 object, 2: a 1.0 object, else null.
     static Cxf3OBCProfileFile* create(const QString& path, int version);
     static Cxf3OBCProfileFile* open(const QString& path, int& version);
+    // The file object of version for the bytes already read of path; the path is not opened.
+    static Cxf3OBCProfileFile* ofBytes(const QString& path, const QByteArray& bytes, int version);
 
     // Builds the OBC printer profile at the file path from the chart corrected with the OBC chart's
     // greys; runs on the profile-build thread. The chart's own M2 spectra are as before when it

@@ -85,19 +85,43 @@ Cxf3PatchSetFile* Cxf3PatchSetFile::open(const QString& path, int& version)
     return file;
 }
 
+namespace {
+
+// Shows and throws the reason a file to be read was not.
+[[noreturn]] void refuseUnread(const QString& path, const QString& refusal)
+{
+    const QString message = refusal.isEmpty() ? QStringLiteral("Could not open file: \n\n%1").arg(path) : refusal;
+    WorkFlow::showCriticalMessage(message);
+    throw Exception(message);
+}
+
+} // namespace
+
 int Cxf3PatchSetFile::fileVersion(const QString& path, QByteArray* bytes)
 {
     WorkFlow::getInstance();
     QByteArray read;
     QString refusal;
-    if (!CxfIO::readBoundedFile(path, read, &refusal)) {
-        const QString message = refusal.isEmpty() ? QStringLiteral("Could not open file: \n\n%1").arg(path) : refusal;
-        WorkFlow::showCriticalMessage(message);
-        throw Exception(message);
-    }
-    const QString text = QString::fromUtf8(read);
+    if (!CxfIO::readBoundedFile(path, read, &refusal))
+        refuseUnread(path, refusal);
     if (bytes)
         *bytes = read;
+    return bytesVersion(path, read);
+}
+
+int Cxf3PatchSetFile::fileVersion(QFile& file, const QString& path, QByteArray& bytes)
+{
+    WorkFlow::getInstance();
+    QString refusal;
+    if (!CxfIO::readBoundedFile(file, path, bytes, &refusal))
+        refuseUnread(path, refusal);
+    return bytesVersion(path, bytes);
+}
+
+int Cxf3PatchSetFile::bytesVersion(const QString& path, const QByteArray& bytes)
+{
+    WorkFlow::getInstance();
+    const QString text = QString::fromUtf8(bytes);
     QString creator, application, version;
     if (!CxfIO::getVersionInfo(text, creator, application, version)) {
         QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);

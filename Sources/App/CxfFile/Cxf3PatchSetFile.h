@@ -3,6 +3,7 @@
 #ifndef VELQUOR_CXF3PATCHSETFILE_H
 #define VELQUOR_CXF3PATCHSETFILE_H
 
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     static Cxf3PatchSetFile* open(const QString& path, int& version);
     // bytes, when given, keep what was read, for the file object's first read (keepOpened).
     static int fileVersion(const QString& path, QByteArray* bytes = nullptr);
+    // The same of the bytes already read of path (by the page that opened it): path only names it.
+    static int bytesVersion(const QString& path, const QByteArray& bytes);
+    // The same of file, opened through the plain-file door: bytes get what was read of it.
+    static int fileVersion(QFile& file, const QString& path, QByteArray& bytes);
     static int textVersion(const QString& text);
     static int versionFromInfo(const QString& creator, const QString& application, const QString& version);
 

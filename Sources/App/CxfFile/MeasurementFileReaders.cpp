@@ -61,6 +61,14 @@ MeasurementModelServices measurementModelServices()
             return nullptr;
         }
     };
+    s.openOpenedMeasurementFile = [](QFile& file, const QString& path) -> Cxf3MeasurementFile* {
+        try {
+            int version = 0;
+            return Cxf3MeasurementFile::open(file, path, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
     s.openProfileMeasurements = [](const QString& path) -> Cxf3MeasurementFile* {
         try {
             int version = 0;
@@ -116,6 +124,24 @@ MeasurementModelServices measurementModelServices()
         return result;
     };
     s.makeCGATSTempCopy = [](const QString& path) { return CGATSFile::makeTempCopy(path); };
+    s.readOpenedCGATS = [](QFile& file, const QString& path, QByteArray& bytes) {
+        return CGATSFile::readOpened(file, path, bytes);
+    };
+    s.readCGATSBytes = [](const QByteArray& bytes, const QString& path, TestChartInfo& chart, int& headerColorSpace,
+                           QString& refusal) {
+        CGATSOptionsInfo options;
+        std::unique_ptr<CGATSFile> reader(CGATSFile::createFromBytes(bytes, options));
+        if (!reader)
+            return 5;
+        CGATSHeaderInfo header;
+        const int result = reader->read(bytes, path, chart, &header);
+        headerColorSpace = header.colorSpaceIndex;
+        refusal = reader->refusal(path);
+        return result;
+    };
+    s.makeCGATSTempCopyOf = [](const QString& path, const QByteArray& bytes) {
+        return CGATSFile::makeTempCopy(path, bytes);
+    };
     s.writeCGATSCondition = [](const QString& path, TestChartInfo& chart, CGATSOptionsInfo* given, int mode) {
         CGATSOptionsInfo defaults;
         CGATSOptionsInfo& options = given ? *given : defaults;

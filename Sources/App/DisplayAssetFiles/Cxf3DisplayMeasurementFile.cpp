@@ -240,11 +240,29 @@ bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(
     return loadDocument(options, info, nullptr, kind);
 }
 
+bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(
+    QFile& file, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind)
+{
+    lenientRead = true;
+    if (!readFile(file, path))
+        return false;
+    return loadDocument(options, info, nullptr, kind);
+}
+
 bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(const QString& path, DisplayProfileOptionsInfo& options,
     DisplayMeasurementInfo& info, QMap<QString, QString>& attributes, int kind)
 {
     lenientRead = true;
     if (!readFile(path))
+        return false;
+    return loadDocument(options, info, &attributes, kind);
+}
+
+bool Cxf3DisplayMeasurementFile::loadDisplayMeasurements(QFile& file, const QString& path,
+    DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, QMap<QString, QString>& attributes, int kind)
+{
+    lenientRead = true;
+    if (!readFile(file, path))
         return false;
     return loadDocument(options, info, &attributes, kind);
 }

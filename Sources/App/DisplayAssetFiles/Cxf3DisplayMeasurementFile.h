@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QFile>
 #include <QString>
 #include <QVector>
 
@@ -40,8 +41,13 @@ public:
 
     bool loadDisplayMeasurements(
         const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
+    // The same of file, opened through the plain-file door by the page that looked at it.
+    bool loadDisplayMeasurements(
+        QFile& file, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
     bool loadDisplayMeasurements(const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
         QMap<QString, QString>& attributes, int kind);
+    bool loadDisplayMeasurements(QFile& file, const QString& path, DisplayProfileOptionsInfo& options,
+        DisplayMeasurementInfo& info, QMap<QString, QString>& attributes, int kind);
     bool loadFromProfile(
         const QString& profilePath, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
     bool loadFromCxfString(

@@ -60,12 +60,9 @@ bool measuredLab(ZVCT::MeasuredColorValue& measured, ZVCT::LabColorValue& lab)
 
 // Only a file that carries a known CxF3 version reaches the reader, which would otherwise tell the
 // user itself before the page does.
-bool isMeasurementDocument(const QString& path)
+bool isMeasurementDocument(const QByteArray& bytes)
 {
-    QString text;
-    if (!CxfIO::readTextFile(path, text))
-        return false;
-    const int version = Cxf3PatchSetFile::textVersion(text);
+    const int version = Cxf3PatchSetFile::textVersion(QString::fromUtf8(bytes));
     return version == 2 || version == 3;
 }
 
@@ -80,14 +77,21 @@ CustomPatchSetModel::~CustomPatchSetModel() = default;
 
 bool CustomPatchSetModel::loadPatchesFromMeasurementFile(const QString& filePath)
 {
+    QByteArray bytes;
+    return CxfIO::readBoundedFile(QDir::toNativeSeparators(filePath), bytes)
+        && loadPatchesFromMeasurement(filePath, bytes);
+}
+
+bool CustomPatchSetModel::loadPatchesFromMeasurement(const QString& filePath, const QByteArray& bytes)
+{
     const QString path = QDir::toNativeSeparators(filePath);
     const QString name = QFileInfo(path).baseName();
-    if (!isMeasurementDocument(path))
+    if (!isMeasurementDocument(bytes))
         return false;
     TestChartInfo chart;
     try {
         int version = 0;
-        std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+        std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, bytes, version));
         if (!file || !file->load(chart, WorkflowModel::getCurrentWorkflowType()))
             return false;
     } catch (const Exception&) {

@@ -19,6 +19,8 @@ public:
     // A CxF3 measurement file; false leaves the model unchanged when the file does not read, and
     // with the file's patches but no signal when a patch cannot be given its device target.
     bool loadPatchesFromMeasurementFile(const QString& filePath);
+    // The same of the bytes read of filePath by the caller's one open of it.
+    bool loadPatchesFromMeasurement(const QString& filePath, const QByteArray& bytes);
 
 private:
     CxfWrapper* m_cxfWrapper = nullptr;

@@ -7,6 +7,7 @@
 
 #include "CustomPatchSetModel.h"
 #include "Customization.h"
+#include "CxfIO.h"
 #include "FileSave/PlainFileQt.h"
 #include "OverrideCursor.h"
 #include "PromptService.h"
@@ -28,11 +29,16 @@ bool CustomPatchSetView::loadMeasurementFile(const QString& filePath)
     QString path = filePath;
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    QString refusal;
-    if (!filesave::plainFileOpens(path, &refusal))
+    // One open: the model reads the bytes of the file looked at.
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
         return refuse(refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
-    if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)
-        || !m_customModel->loadPatchesFromMeasurementFile(path))
+    }
+    QByteArray bytes;
+    if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive) || !CxfIO::readBoundedFile(file, path, bytes)
+        || !m_customModel->loadPatchesFromMeasurement(path, bytes))
         return refuse(tr("Invalid measurement file"));
     return true;
 }

@@ -119,6 +119,11 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.loadDisplayMeasurements(path, options, record, attributes, 39);
     };
+    access.loadOpenedWorkflow = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options,
+                                    DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
+    };
     access.toCxfString = [](DisplayMeasurementInfo& record, ZVProfileDisplayParamsRef params, QString& text) {
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.toCxfString(record, params, text, true);
@@ -131,10 +136,11 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.saveDisplayMeasurements(options, record, path, false);
     };
-    patchSets.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
-        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.loadDisplayMeasurements(path, options, record, 18);
-    };
+    patchSets.load
+        = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadDisplayMeasurements(opened, path, options, record, 18);
+          };
     patchSets.loadFromProfile
         = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
               Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
@@ -169,20 +175,27 @@ void installPrinterWorkflowFiles()
         std::unique_ptr<Cxf3ControlWedgeMeasurementFile> file(Cxf3ControlWedgeMeasurementFile::create(path, 3));
         return file && file->saveWorkflow(qa, attributes);
     };
-    files.loadWorkflow = [](const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
-                             LightingInfo& lighting, PrinterQAInfo& qa, QMap<QString, QString>& attributes) {
-        // A file whose version cannot be read is no file of either road.
+    files.loadWorkflow = [](QFile& opened, const QString& path, TestChartInfo& chart, OBCInfo& obc,
+                             ProfileSettingsInfo& settings, LightingInfo& lighting, PrinterQAInfo& qa,
+                             QMap<QString, QString>& attributes) {
+        // Read once: both roads parse what the version was read from. A file whose version cannot
+        // be read is no file of either road.
+        QByteArray bytes;
+        int version = 0;
         try {
-            int version = 0;
-            std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::open(path, version));
+            version = Cxf3PatchSetFile::fileVersion(opened, path, bytes);
+        } catch (const Exception&) {
+            return false;
+        }
+        try {
+            std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::ofBytes(path, bytes, version));
             if (file && file->loadWorkflow(chart, obc, settings, lighting, attributes, qa))
                 return true;
         } catch (const Exception&) {
         }
         try {
-            int version = 0;
             std::unique_ptr<Cxf3ControlWedgeMeasurementFile> wedge(
-                Cxf3ControlWedgeMeasurementFile::open(path, version));
+                Cxf3ControlWedgeMeasurementFile::ofBytes(path, bytes, version));
             return wedge && wedge->loadWorkflow(qa, attributes);
         } catch (const Exception&) {
             return false;
@@ -283,15 +296,17 @@ void installMeasureChartFiles()
 
 void installReferenceMeasurementReader()
 {
-    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, const QString& path) {
-        // The page tells the user itself: the version is probed quietly.
-        QString text;
-        const int version = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, QFile& opened, const QString& path) {
+        // The page tells the user itself: the version is probed quietly, on the bytes read once.
+        QByteArray bytes;
+        const int version = CxfIO::readBoundedFile(opened, path, bytes)
+            ? Cxf3PatchSetFile::textVersion(QString::fromUtf8(bytes))
+            : 0;
         if (version != 2 && version != 3)
             return false;
         try {
             int version = 0;
-            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, bytes, version));
             return file && file->load(&model);
         } catch (const Exception& e) {
             mainLog()->error(VELQUOR_LOCATION, e.text());

@@ -202,12 +202,14 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     // A file that is there but no plain file, or cannot be opened, is told in one sentence that
     // names it and why, before the readers (each of which would say only that it could not open
     // it). A name that is gone is left to the readers, as before.
+    // The printer and display readers read this open; the other workflows open the path themselves.
+    QFile probe;
     if (QFileInfo::exists(filePath)) {
-        QFile probe;
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         const bool opens = filesave::openPlainFile(probe, filePath, QIODevice::ReadOnly, status);
         const int error = errno;
-        probe.close();
+        if (reader == Reader::Workflow)
+            probe.close();
         if (!opens) {
             const QString refusal = filesave::plainFileRefusal(status, filePath);
             model.m_loadFailure = !refusal.isEmpty()
@@ -255,7 +257,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
             fail(QStringLiteral("WorkflowModel: no display workflow model reads %1.").arg(filePath));
             return;
         }
-        read = model.m_displayModel->loadWorkflow(filePath, attributes);
+        read = probe.isOpen() ? model.m_displayModel->loadWorkflow(probe, filePath, attributes)
+                              : model.m_displayModel->loadWorkflow(filePath, attributes);
         space = TestChartColorSpaceRGB;
         break;
     case Reader::Printer:
@@ -263,7 +266,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
             fail(QStringLiteral("WorkflowModel: no printer workflow model reads %1.").arg(filePath));
             return;
         }
-        read = model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
+        read = probe.isOpen() ? model.m_printerModel->loadWorkflow(probe, filePath, model.m_qaInfo, attributes)
+                              : model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
         space = model.m_printerModel->chart().colorSpace();
         emit model.sgUpdatePageNumInfo(QString::number(model.m_printerModel->chart().computedPageCount()));
         break;

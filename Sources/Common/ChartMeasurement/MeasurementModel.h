@@ -5,6 +5,7 @@
 #ifndef VELQUOR_MEASUREMENTMODEL_H
 #define VELQUOR_MEASUREMENTMODEL_H
 
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -60,6 +61,8 @@ struct MeasurementFileContent {
 struct MeasurementModelServices {
     // CxF3 measurement files; null when the file does not open. Files are given back to releaseFile.
     std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementFile;
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    std::function<Cxf3MeasurementFile*(QFile& file, const QString& path)> openOpenedMeasurementFile;
     std::function<Cxf3MeasurementFile*(const QString& profilePath)> openProfileMeasurements;
     // A measurement-only file (".cmxf").
     std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementOnlyFile;
@@ -77,6 +80,13 @@ struct MeasurementModelServices {
     // endings (empty on failure) in a private folder.
     std::function<int(const QString& path, TestChartInfo& chart, int& headerColorSpace, QString& refusal)> readCGATS;
     std::function<QString(const QString& path)> makeCGATSTempCopy;
+    // The same three on what was read once of a file open on path through the plain-file door:
+    // the whole file, false when it is refused (logged); its read; its copy.
+    std::function<bool(QFile& file, const QString& path, QByteArray& bytes)> readOpenedCGATS;
+    std::function<int(
+        const QByteArray& bytes, const QString& path, TestChartInfo& chart, int& headerColorSpace, QString& refusal)>
+        readCGATSBytes;
+    std::function<QString(const QString& path, const QByteArray& bytes)> makeCGATSTempCopyOf;
     // 0 written, 1 no writer for the options, 2 the write failed. The options (defaults when
     // null) are set to the mode.
     std::function<int(const QString& path, TestChartInfo& chart, CGATSOptionsInfo* options, int mode)>
@@ -161,6 +171,8 @@ public:
     bool averageMeasurementFiles(const QStringList& files, QString& error);
     // 0 loaded, 1 cancelled, 2 or 3 read error, 5 the file does not open.
     int loadCGATSFile(const QString& path);
+    // The same of file, opened on path through the plain-file door: the path is not opened again.
+    int loadCGATSFile(QFile& file, const QString& path);
     // The reader's sentence for the file the last loadCGATSFile refused; else empty.
     const QString& cgatsRefusal() const { return m_cgatsRefusal; }
     static bool askSwitchWorkflow(const QString& documentName);
@@ -262,6 +274,10 @@ protected:
 
 private:
     int loadCGATSFile(const QString& path, bool fromCopy);
+    // read gives the reader's answer, the header's colour space and its refusal; copy the copy
+    // with line feeds for a file of carriage returns.
+    int loadCGATSWith(const QString& path, bool fromCopy, const std::function<int(int&, QString&)>& read,
+        const std::function<QString()>& copy);
 
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;

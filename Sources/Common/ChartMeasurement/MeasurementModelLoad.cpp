@@ -357,6 +357,30 @@ int MeasurementModel::loadCGATSFile(const QString& path)
     return loadCGATSFile(path, false);
 }
 
+int MeasurementModel::loadCGATSFile(QFile& file, const QString& path)
+{
+    m_cgatsRefusal.clear();
+    const MeasurementModelServices& s = services();
+    if (!m_chart)
+        return 2;
+    if (!s.readOpenedCGATS || !s.readCGATSBytes || !s.makeCGATSTempCopyOf) {
+        missing("readOpenedCGATS");
+        return 5;
+    }
+    QByteArray bytes;
+    if (!s.readOpenedCGATS(file, path, bytes)) {
+        if (s.showCriticalMessage)
+            s.showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+        return 5;
+    }
+    return loadCGATSWith(
+        path, false,
+        [&](int& headerColorSpace, QString& refusal) {
+            return s.readCGATSBytes(bytes, path, *m_chart, headerColorSpace, refusal);
+        },
+        [&] { return s.makeCGATSTempCopyOf(path, bytes); });
+}
+
 int MeasurementModel::loadCGATSFile(const QString& path, bool fromCopy)
 {
     const MeasurementModelServices& s = services();
@@ -366,9 +390,21 @@ int MeasurementModel::loadCGATSFile(const QString& path, bool fromCopy)
         missing("readCGATS");
         return 5;
     }
+    return loadCGATSWith(
+        path, fromCopy,
+        [&](int& headerColorSpace, QString& refusal) {
+            return s.readCGATS(path, *m_chart, headerColorSpace, refusal);
+        },
+        [&] { return s.makeCGATSTempCopy ? s.makeCGATSTempCopy(path) : QString(); });
+}
+
+int MeasurementModel::loadCGATSWith(const QString& path, bool fromCopy,
+    const std::function<int(int&, QString&)>& read, const std::function<QString()>& copyOf)
+{
+    const MeasurementModelServices& s = services();
     int headerColorSpace = -1;
     QString refusal;
-    const int result = s.readCGATS(path, *m_chart, headerColorSpace, refusal);
+    const int result = read(headerColorSpace, refusal);
     // A copy's refusal names the file the user chose.
     if (!refusal.isEmpty() && m_cgatsRefusal.isEmpty())
         m_cgatsRefusal = refusal;
@@ -387,7 +423,7 @@ int MeasurementModel::loadCGATSFile(const QString& path, bool fromCopy)
         }
         log()->error(
             VELQUOR_LOCATION, QStringLiteral("Upgrading CGATS file with <CR> line endings: \n\n%1.").arg(path));
-        const QString copy = s.makeCGATSTempCopy ? s.makeCGATSTempCopy(path) : QString();
+        const QString copy = copyOf();
         if (!copy.isEmpty() && QFileInfo::exists(copy)) {
             const int copied = loadCGATSFile(copy, true);
             removeTempCopy(copy);

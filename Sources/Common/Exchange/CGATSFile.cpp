@@ -95,10 +95,27 @@ int CGATSFile::detectFileVersion(QIODevice& device)
 
 bool CGATSFile::openForReading(const QString& path, QBuffer& file, const QString& failureMessage)
 {
+    QByteArray bytes;
+    return readForParsing(path, nullptr, bytes, failureMessage) && openBytes(bytes, file);
+}
+
+bool CGATSFile::openBytes(const QByteArray& bytes, QBuffer& buffer)
+{
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+}
+
+bool CGATSFile::readOpened(QFile& file, const QString& path, QByteArray& bytes)
+{
+    return readForParsing(path, &file, bytes, QStringLiteral("Error opening file: %1"));
+}
+
+bool CGATSFile::readForParsing(const QString& path, QFile* opened, QByteArray& bytes, const QString& failureMessage)
+{
     // A file from outside is parsed in memory, read once: a device, an oversized file or one that
     // grows while it is read is refused, and the parse never reads past the size that was checked.
-    QByteArray bytes;
-    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    const filesave::PlainRead read = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes)
+                                            : filesave::readPlainFile(path, kMaxFileSize, bytes);
     if (read == filesave::PlainRead::Unopened || read == filesave::PlainRead::Failed) {
         mainLog()->error(VELQUOR_LOCATION, failureMessage.arg(path));
         return false;
@@ -111,8 +128,7 @@ bool CGATSFile::openForReading(const QString& path, QBuffer& file, const QString
                 : refusal);
         return false;
     }
-    file.setData(bytes);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+    return true;
 }
 
 namespace {
@@ -143,8 +159,16 @@ bool CGATSFile::askMeasurementCondition(CGATSHeaderInfo& header)
 
 int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* callerHeader)
 {
+    QByteArray bytes;
+    if (!readForParsing(path, nullptr, bytes, QStringLiteral("Unable to load file: %1")))
+        return ReadFailed;
+    return read(bytes, path, chart, callerHeader);
+}
+
+int CGATSFile::read(const QByteArray& bytes, const QString& path, TestChartInfo& chart, CGATSHeaderInfo* callerHeader)
+{
     QBuffer file;
-    if (!openForReading(path, file, QStringLiteral("Unable to load file: %1")))
+    if (!openBytes(bytes, file))
         return ReadFailed;
     QTextStream stream(&file);
     if (isSingleLine(stream.readLine()))
@@ -289,6 +313,11 @@ QString CGATSFile::makeTempCopy(const QString& path)
             VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to open file: %1").arg(path) : refusal);
         return QString();
     }
+    return makeTempCopy(path, bytes);
+}
+
+QString CGATSFile::makeTempCopy(const QString& path, const QByteArray& bytes)
+{
 
     // A folder of our own rather than a fixed name in the shared temporary folder; the copy keeps
     // the file's name, because the chart is titled after it.
@@ -321,6 +350,17 @@ CGATSFile* CGATSFile::createFromFile(const QString& path, CGATSOptionsInfo& opti
 {
     QBuffer file;
     if (!openForReading(path, file, QStringLiteral("Error opening file: %1")))
+        return nullptr;
+    const int version = detectFileVersion(file);
+    file.close();
+    options.SelectedCGATSVersion = version;
+    return createForVersion(options);
+}
+
+CGATSFile* CGATSFile::createFromBytes(const QByteArray& bytes, CGATSOptionsInfo& options)
+{
+    QBuffer file;
+    if (!openBytes(bytes, file))
         return nullptr;
     const int version = detectFileVersion(file);
     file.close();

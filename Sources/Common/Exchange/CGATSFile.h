@@ -4,6 +4,8 @@
 #ifndef VELQUOR_CGATSFILE_H
 #define VELQUOR_CGATSFILE_H
 
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -64,6 +66,8 @@ public:
     ~CGATSFile() override = default;
 
     virtual int read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* header);
+    // The same of the bytes read of path by readOpened: the path is not opened again.
+    int read(const QByteArray& bytes, const QString& path, TestChartInfo& chart, CGATSHeaderInfo* header);
     virtual int readPatches(const QString& path, CGATSHeaderInfo& header, QList<ZVCT::Patch>& patches);
     // Only the reference readers read reference data.
     virtual int readReference(const QString& path, QList<ZVCT::Patch>& patches);
@@ -89,12 +93,19 @@ public:
     static CGATSFile* createForVersion(CGATSOptionsInfo& options);
     // Sets the options' version to the file's dialect before making the object.
     static CGATSFile* createFromFile(const QString& path, CGATSOptionsInfo& options);
+    // The same of the bytes read of a file by readOpened.
+    static CGATSFile* createFromBytes(const QByteArray& bytes, CGATSOptionsInfo& options);
+    // The whole of file, opened on path through the plain-file door, refused and logged as a read
+    // of the path is: what every read of that one open then takes.
+    static bool readOpened(QFile& file, const QString& path, QByteArray& bytes);
     // Null when the export file of the options' measurement condition cannot be written.
     static CGATSFile* createForWriting(const QString& path, CGATSOptionsInfo& options);
     // The dialect from the header lines read from the device's current position; -1 unrecognised.
     static int detectFileVersion(QIODevice& device);
     // A copy of the file whose lone carriage returns are line feeds; empty on failure.
     static QString makeTempCopy(const QString& path);
+    // The same made of the bytes already read of path.
+    static QString makeTempCopy(const QString& path, const QByteArray& bytes);
     // The whole file arrived as one line, because its lines end in a lone carriage return.
     static bool isSingleLine(const QString& line);
     // Settles the standard of the read spectra with the user and converts them to the target.
@@ -165,6 +176,11 @@ protected:
     // The file's bytes in a buffer open for reading, refusing what is not a bounded regular file or
     // grows while it is read; logs on failure.
     static bool openForReading(const QString& path, class QBuffer& file, const QString& failureMessage);
+    // bytes in file, open for reading as openForReading leaves it.
+    static bool openBytes(const QByteArray& bytes, class QBuffer& buffer);
+    // The whole file at path, or of opened when given, with the refusal logged.
+    static bool readForParsing(
+        const QString& path, QFile* opened, QByteArray& bytes, const QString& failureMessage);
     // Reads the header lines, up to the data, into headerLines; false for a one-line file or a
     // line beyond the length limit (logged).
     bool collectHeaderLines(QTextStream& stream);

@@ -93,7 +93,9 @@ bool TabDelimitedFileDialog::parseRow(const QStringList& values)
     return m_reader.parseRow(values);
 }
 
-int TabDelimitedFileDialog::loadFile(const QString& path, TestChartInfo& reference, bool askMeasurementCondition)
+namespace {
+
+TabDelimitedFileReader::ConditionQuestion conditionQuestion(bool askMeasurementCondition)
 {
     TabDelimitedFileReader::ConditionQuestion question;
     if (askMeasurementCondition) {
@@ -103,7 +105,20 @@ int TabDelimitedFileDialog::loadFile(const QString& path, TestChartInfo& referen
             return chooser.measurementCondition();
         };
     }
-    return m_reader.loadFile(path, reference, question);
+    return question;
+}
+
+} // namespace
+
+int TabDelimitedFileDialog::loadFile(const QString& path, TestChartInfo& reference, bool askMeasurementCondition)
+{
+    return m_reader.loadFile(path, reference, conditionQuestion(askMeasurementCondition));
+}
+
+int TabDelimitedFileDialog::loadFile(
+    QFile& file, const QString& path, TestChartInfo& reference, bool askMeasurementCondition)
+{
+    return m_reader.loadFile(file, path, reference, conditionQuestion(askMeasurementCondition));
 }
 
 void TabDelimitedFileDialog::on__inkColorsCheckBox_stateChanged(int state)

@@ -37,6 +37,8 @@ public:
     // The file's rows in place of the chart's patches; the reference chart's colour space says how many
     // device values start a row. kLoaded, or kNotLoaded with the chart unchanged.
     int loadFile(const QString& path, TestChartInfo& reference, bool askMeasurementCondition);
+    // The same of file, opened on path through the plain-file door: the path is not opened again.
+    int loadFile(QFile& file, const QString& path, TestChartInfo& reference, bool askMeasurementCondition);
     // The sentence for the user when the last loadFile refused a file beyond the reader's bounds.
     const QString& refusal() const { return m_reader.refusal(); }
 

@@ -321,13 +321,21 @@ int TabDelimitedFileReader::loadFile(
     return loadFileFrom(path, reference, askCondition, true);
 }
 
-int TabDelimitedFileReader::loadFileFrom(
-    const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition, bool mayConvert)
+int TabDelimitedFileReader::loadFile(
+    QFile& file, const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition)
+{
+    m_refusal.clear();
+    return loadFileFrom(path, reference, askCondition, true, &file);
+}
+
+int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& reference,
+    const ConditionQuestion& askCondition, bool mayConvert, QFile* opened)
 {
     // Read once, whole: a pipe has no size to check and no chart comes from one, and a file still
     // being written is read no further than the size it was checked at.
     QByteArray bytes;
-    const filesave::PlainRead read = filesave::readPlainFile(path, kMaxFileSize, bytes);
+    const filesave::PlainRead read = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes)
+                                            : filesave::readPlainFile(path, kMaxFileSize, bytes);
     if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew
         || read == filesave::PlainRead::TooLarge) {
         m_refusal = read == filesave::PlainRead::TooLarge
@@ -342,14 +350,14 @@ int TabDelimitedFileReader::loadFileFrom(
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return kNotLoaded;
     }
-    QBuffer file(&bytes);
-    file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream stream(&file);
+    QBuffer rows(&bytes);
+    rows.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&rows);
 
     // A file of rows that reads as one line ends its lines with carriage returns alone. The copy is
     // read as it stands, even when it still holds a single line.
     if (mayConvert && hasAtMostOneLine(stream)) {
-        file.close();
+        rows.close();
         return loadFileFrom(convertedCopy(path, bytes), reference, askCondition, false);
     }
     stream.seek(0);

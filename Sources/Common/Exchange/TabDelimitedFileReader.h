@@ -6,6 +6,7 @@
 #define VELQUOR_TABDELIMITEDFILEREADER_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,8 @@ public:
     // many device values start a row. With a question the rows take its condition. kLoaded, or
     // kNotLoaded with the chart unchanged.
     int loadFile(const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition);
+    // The same of file, opened on path through the plain-file door: the path is not opened again.
+    int loadFile(QFile& file, const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition);
     // The sentence for the user when the last loadFile refused a file beyond the bounds; else empty.
     const QString& refusal() const { return m_refusal; }
 
@@ -62,8 +65,9 @@ public:
 private:
     // The copy of convertLineEnds, made of the bytes already read.
     static QString convertedCopy(const QString& path, const QByteArray& bytes);
-    int loadFileFrom(
-        const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition, bool mayConvert);
+    // opened, when given, is open on path and is read instead of the path.
+    int loadFileFrom(const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition,
+        bool mayConvert, QFile* opened = nullptr);
 
     TestChartInfo* m_chart;
     TabDelimitedInfo m_info;

@@ -205,11 +205,21 @@ void XMLPortavelFile::logError(const QString& location, const QString& text)
 
 bool XMLPortavelFile::loadFile(const QString& path)
 {
+    return loadFrom(nullptr, path);
+}
+
+bool XMLPortavelFile::loadFile(QFile& file, const QString& path)
+{
+    return loadFrom(&file, path);
+}
+
+bool XMLPortavelFile::loadFrom(QFile* opened, const QString& path)
+{
     m_refusal.clear();
     // Within the limits a file may still ask for more memory than there is: that is a file not
     // read, not the end of the program.
     try {
-        return readFile(path);
+        return readFile(path, opened);
     } catch (const std::bad_alloc&) {
         logError(VELQUOR_LOCATION, QStringLiteral("XML file needs more memory than is available"));
     } catch (const std::exception& e) {
@@ -219,10 +229,10 @@ bool XMLPortavelFile::loadFile(const QString& path)
     return false;
 }
 
-bool XMLPortavelFile::readFile(const QString& path)
+bool XMLPortavelFile::readFile(const QString& path, QFile* opened)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!opened && !info.exists()) {
         logError(VELQUOR_LOCATION, QStringLiteral("XML file does not exist"));
         return false;
     }
@@ -230,8 +240,9 @@ bool XMLPortavelFile::readFile(const QString& path)
     QByteArray bytes;
     PortavelXmlDocument document;
     QString limit;
-    if (!info.isFile() || filesave::readPlainFile(path, kMaxFileSize, bytes) != filesave::PlainRead::Read
-        || !document.parse(bytes, limit)) {
+    const bool read = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes) == filesave::PlainRead::Read
+                             : info.isFile() && filesave::readPlainFile(path, kMaxFileSize, bytes) == filesave::PlainRead::Read;
+    if (!read || !document.parse(bytes, limit)) {
         if (!limit.isEmpty())
             logError(VELQUOR_LOCATION, limit);
         if (document.tooManyPatches)

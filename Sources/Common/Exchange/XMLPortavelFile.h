@@ -5,6 +5,7 @@
 #ifndef VELQUOR_XMLPORTAVELFILE_H
 #define VELQUOR_XMLPORTAVELFILE_H
 
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -31,6 +32,8 @@ public:
 
     // Replaces the held chart by the file's and puts its patches in measuring order.
     bool loadFile(const QString& path);
+    // The same of file, opened on path through the plain-file door: the path is not opened again.
+    bool loadFile(QFile& file, const QString& path);
     TestChartInfo testChartInfo() const { return m_chart; }
     // The sentence for the user when the last loadFile refused a file of more patches than the
     // largest chart; else empty.
@@ -41,7 +44,9 @@ public:
     SheetraChartGeometry chartGeometry;
 
 private:
-    bool readFile(const QString& path);
+    bool loadFrom(QFile* opened, const QString& path);
+    // opened, when given, is open on path and is read instead of the path.
+    bool readFile(const QString& path, QFile* opened = nullptr);
     bool parseHeader(const PortavelXmlDocument& document, int rootNode);
     bool parseChartPage(const PortavelXmlDocument& document, int pageNode, TestChartInfo& chart,
         QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches);

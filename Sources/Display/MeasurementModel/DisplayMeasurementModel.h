@@ -6,6 +6,7 @@
 #ifndef VELQUOR_DISPLAYMEASUREMENTMODEL_H
 #define VELQUOR_DISPLAYMEASUREMENTMODEL_H
 
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,6 +36,10 @@ struct DisplayMeasurementFileAccess {
     std::function<bool(
         const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, QMap<QString, QString>&)>
         loadWorkflow;
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    std::function<bool(QFile& file, const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&,
+        QMap<QString, QString>&)>
+        loadOpenedWorkflow;
     // The measurements and the build's parameters as the CxF3 text a display profile embeds.
     std::function<bool(DisplayMeasurementInfo&, struct _ZVProfileDisplayParams*, QString& text)> toCxfString;
 };

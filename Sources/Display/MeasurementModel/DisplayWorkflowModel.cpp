@@ -40,7 +40,16 @@ bool DisplayWorkflowModel::saveWorkflow(const QString& path, const QMap<QString,
 bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, QString>& attributes)
 {
     const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
-    if (!m_options || !m_measurement || !access.loadWorkflow) {
+    return loadWith(path, attributes, bool(access.loadWorkflow),
+        [&](DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& measurement, QMap<QString, QString>& loaded) {
+            return access.loadWorkflow(path, options, measurement, loaded);
+        });
+}
+
+bool DisplayWorkflowModel::loadWith(
+    const QString& path, QMap<QString, QString>& attributes, bool installed, const Reader& read)
+{
+    if (!m_options || !m_measurement || !installed) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("DisplayWorkflowModel::onWorkflowDropped: no display workflow reader is installed (%1).")
                 .arg(path));
@@ -50,7 +59,7 @@ bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, 
     DisplayProfileOptionsInfo options(*m_options);
     DisplayMeasurementInfo measurement;
     QMap<QString, QString> loaded = attributes;
-    if (!access.loadWorkflow(path, options, measurement, loaded))
+    if (!read(options, measurement, loaded))
         return false;
     // The engine takes the measurements before anything is replaced; it has logged why it refused.
     if (!DisplayProfileWrapper::loadMeasurementData(options, measurement, WorkflowModel::getCurrentWorkflowType())) {
@@ -81,4 +90,13 @@ bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, 
 bool DisplayWorkflowModel::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
 {
     return onWorkflowDropped(path, attributes);
+}
+
+bool DisplayWorkflowModel::loadWorkflow(QFile& file, const QString& path, QMap<QString, QString>& attributes)
+{
+    const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
+    return loadWith(path, attributes, bool(access.loadOpenedWorkflow),
+        [&](DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& measurement, QMap<QString, QString>& loaded) {
+            return access.loadOpenedWorkflow(file, path, options, measurement, loaded);
+        });
 }

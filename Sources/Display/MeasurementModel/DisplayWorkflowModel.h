@@ -2,9 +2,12 @@
 #ifndef VELQUOR_DISPLAYWORKFLOWMODEL_H
 #define VELQUOR_DISPLAYWORKFLOWMODEL_H
 
+#include <QFile>
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class DisplayMeasurementInfo;
 class DisplayMeasurementModel;
@@ -29,12 +32,16 @@ public:
     // A file refused halfway leaves both records as they were and announces nothing.
     virtual bool onWorkflowDropped(const QString& path, QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes);
+    // The same of file, opened on path through the plain-file door.
+    virtual bool loadWorkflow(QFile& file, const QString& path, QMap<QString, QString>& attributes);
 
 signals:
     void sgUpdateIndependentTitleString(const QString& title);
     void sgWorkflowDropped();
 
 private:
+    using Reader = std::function<bool(DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, QMap<QString, QString>&)>;
+    bool loadWith(const QString& path, QMap<QString, QString>& attributes, bool installed, const Reader& read);
     DisplayMeasurementModel* m_measurementModel = nullptr;
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;

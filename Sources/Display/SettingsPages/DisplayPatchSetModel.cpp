@@ -121,9 +121,13 @@ bool DisplayPatchSetModel::loadInto(
     return loaded;
 }
 
-bool DisplayPatchSetModel::loadPatchSet(const QString& path)
+bool DisplayPatchSetModel::loadPatchSet(QFile& file, const QString& path)
 {
-    return loadInto(installedFiles().load, path);
+    const auto& load = installedFiles().load;
+    return loadInto(load ? [&load, &file](const QString& named, DisplayProfileOptionsInfo& options,
+                               DisplayMeasurementInfo& lists) { return load(file, named, options, lists); }
+                         : std::function<bool(const QString&, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)>(),
+        path);
 }
 
 bool DisplayPatchSetModel::loadPatchSetFromProfile(const QString& path)

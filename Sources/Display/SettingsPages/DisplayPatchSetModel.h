@@ -4,6 +4,7 @@
 #ifndef VELQUOR_DISPLAYPATCHSETMODEL_H
 #define VELQUOR_DISPLAYPATCHSETMODEL_H
 
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,7 +21,8 @@ class DisplayProfileOptionsInfo;
 // false when the file cannot be written or read.
 struct DisplayPatchSetFileAccess {
     std::function<bool(const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QString& path)> save;
-    std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
+    // file is open on path, through the plain-file door: the path is not opened again.
+    std::function<bool(QFile& file, const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
     std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> loadFromProfile;
 };
 
@@ -55,7 +57,8 @@ public:
     QString targetColorProfilePath() const;
 
     // The records change only when the whole file is read.
-    bool loadPatchSet(const QString& path);
+    // file is open on path through the plain-file door.
+    bool loadPatchSet(QFile& file, const QString& path);
     bool loadPatchSetFromProfile(const QString& path);
     void setTitleFromFile(const QString& path, bool success);
     bool savePatchSet(const QString& path);

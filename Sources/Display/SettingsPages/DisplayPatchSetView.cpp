@@ -320,14 +320,17 @@ bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& given)
     QString path = given;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    QString refusal;
-    if (!filesave::plainFileOpens(path, &refusal)) {
+    // One open: the model reads the file looked at.
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
         wait.reset();
         PromptService::warning(QApplication::activeWindow(), product,
             refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
         return false;
     }
-    if (!path.endsWith(kExtension, Qt::CaseInsensitive) || !m_model->loadPatchSet(path)) {
+    if (!path.endsWith(kExtension, Qt::CaseInsensitive) || !m_model->loadPatchSet(file, path)) {
         wait.reset();
         PromptService::warning(QApplication::activeWindow(), product, tr("Invalid display patch set file"));
         return false;

@@ -165,10 +165,11 @@ void installPatchSetFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.saveDisplayMeasurements(options, record, path, false);
     };
-    access.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
-        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.loadDisplayMeasurements(path, options, record, 18);
-    };
+    access.load
+        = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadDisplayMeasurements(opened, path, options, record, 18);
+          };
     DisplayPatchSetModel::setFileAccess(access);
 }
 

@@ -142,11 +142,14 @@ void MeasurementViewBase::onImportButtonPressed(eWorkflowStep step)
 
 void MeasurementViewBase::importCGATSMeasurement(const QString& fileName)
 {
-    if (!canOpen(fileName)) {
+    // The file is read from this one open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
         warn(tr("Unable to load CGATS measurement"));
         return;
     }
-    const int result = _model->loadCGATSFile(fileName);
+    const int result = _model->loadCGATSFile(opened, fileName);
     if (result == 2 || result == 3) {
         warn(_model->cgatsRefusal().isEmpty() ? tr("Invalid CGATS measurement file") : _model->cgatsRefusal());
         return;
@@ -197,7 +200,10 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     OverrideCursor wait(Qt::WaitCursor);
     const QString invalid = tr("Invalid measurement file: \n\n%1\n\n%2");
     QString error;
-    if (!canOpen(fileName)) {
+    // The measurement files are read from this one open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
         emit sgWorkflowStepSetGreen(eStepMeasurement, false);
         warn(tr("Could not open file: \n\n%1").arg(fileName));
         return;
@@ -216,7 +222,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     };
     bool loaded = false;
     if (ends(".txt")) {
-        const int result = _model->loadCGATSFile(fileName);
+        const int result = _model->loadCGATSFile(opened, fileName);
         if (result == 1)
             return;
         if (result == 0) {
@@ -227,7 +233,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             TabDelimitedInfo info;
             info.inkColorSpace = copy.colorSpace();
             TabDelimitedFileDialog dialog(&copy, info, QApplication::activeWindow());
-            if (dialog.loadFile(fileName, copy, true) == 0) {
+            if (dialog.loadFile(opened, fileName, copy, true) == 0) {
                 *_model->testChartInfo() = copy;
                 loaded = true;
             } else {
@@ -237,9 +243,9 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     } else if (ends(".mxf") || ends(".cxf") || ends(".rmxf")) {
         QString folder = ends(".rmxf") ? WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colourSpace())
                                        : WorkspaceUtilities::getMeasurementsFolder(colourSpace());
-        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName))
+        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
             emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-        loaded = s.openMeasurementFile && loadCxf(s.openMeasurementFile(fileName));
+        loaded = s.openOpenedMeasurementFile && loadCxf(s.openOpenedMeasurementFile(opened, fileName));
     } else if (ends(".cmxf")) {
         loaded = s.openMeasurementOnlyFile && loadCxf(s.openMeasurementOnlyFile(fileName));
     } else {

@@ -200,23 +200,24 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
     QString path = given;
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    {
-        QString refusal;
-        if (!filesave::plainFileOpens(path, &refusal)) {
-            PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-                refusal.isEmpty() ? tr("Unable to load linearization Results") : refusal);
-            return false;
-        }
+    // One open: the measurement file reads the file looked at.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            refusal.isEmpty() ? tr("Unable to load linearization Results") : refusal);
+        return false;
     }
     QString assetFolder = resultsFolder();
-    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given))
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given, opened))
         emit sgRebuildAssetView(currentType());
 
     OverrideCursor wait(Qt::WaitCursor);
     bool loaded = false;
     const MeasurementModelServices& services = MeasurementModel::services();
-    if (m_measurement && services.openMeasurementFile) {
-        Cxf3MeasurementFile* file = services.openMeasurementFile(path);
+    if (m_measurement && services.openOpenedMeasurementFile) {
+        Cxf3MeasurementFile* file = services.openOpenedMeasurementFile(opened, path);
         if (file) {
             loaded = m_measurement->deSerializeAndUpdate(file, error);
             if (services.releaseFile)

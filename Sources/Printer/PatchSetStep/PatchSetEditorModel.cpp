@@ -89,7 +89,7 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
         if (selectedFilter.contains(QLatin1String("(TDT)"))) {
             TestChartInfo copy(m_chart);
             TabDelimitedFileDialog reader(&copy, TabDelimitedInfo(), QApplication::activeWindow());
-            if (reader.loadFile(path, copy, false) != TabDelimitedFileDialog::kLoaded) {
+            if (reader.loadFile(file, path, copy, false) != TabDelimitedFileDialog::kLoaded) {
                 m_loadRefusal = reader.refusal();
                 return false;
             }
@@ -97,12 +97,13 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
             emit sgUpdateView();
             return true;
         }
-        return loadCgats(path, false);
+        QByteArray bytes;
+        return CGATSFile::readOpened(file, path, bytes) && loadCgats(bytes, path, false);
     }
     if (suffix == QLatin1String("cxf"))
-        return importCxfPatches(path);
+        return importCxfPatches(file, path);
     if (suffix == QLatin1String("xml")) {
-        if (!importPortavelXml(path))
+        if (!importPortavelXml(file, path))
             return false;
         updateDisplayColors();
         emit sgUpdateView();
@@ -115,17 +116,17 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
     return loadPatchSetFromCxf(KaleonString(text), baseName(path), path);
 }
 
-bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
+bool PatchSetEditorModel::loadCgats(const QByteArray& bytes, const QString& path, bool fromTemporaryCopy)
 {
     CGATSOptionsInfo options;
-    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromBytes(bytes, options));
     if (!reader)
         return false;
     CGATSHeaderInfo header;
     int result = CGATSFile::ReadFailed;
     {
         OverrideCursor wait(Qt::WaitCursor);
-        result = reader->read(path, m_chart, &header);
+        result = reader->read(bytes, path, m_chart, &header);
     }
     if (result == CGATSFile::ReadOk) {
         m_chart.setTitleString(baseName(path));
@@ -134,9 +135,12 @@ bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
         return true;
     }
     if (result == CGATSFile::ReadSingleLine && !fromTemporaryCopy) {
-        const QString copy = CGATSFile::makeTempCopy(path);
-        if (!copy.isEmpty() && QFileInfo::exists(copy))
-            return loadCgats(copy, true);
+        // The copy is the program's own, made of the bytes read.
+        const QString copy = CGATSFile::makeTempCopy(path, bytes);
+        QByteArray copied;
+        if (!copy.isEmpty() && QFileInfo::exists(copy)
+            && filesave::readPlainFile(copy, CGATSFile::kMaxFileSize, copied) == filesave::PlainRead::Read)
+            return loadCgats(copied, copy, true);
     }
     m_loadRefusal = reader->refusal(path);
     return false;
@@ -163,11 +167,21 @@ bool PatchSetEditorModel::loadPatchSetFromCxf(const KaleonString& text, const QS
 
 bool PatchSetEditorModel::importCxfPatches(const QString& path)
 {
+    return importCxf(path, [&path](CxfFile& document) { return document.open(path); });
+}
+
+bool PatchSetEditorModel::importCxfPatches(QFile& opened, const QString& path)
+{
+    return importCxf(path, [&opened, &path](CxfFile& document) { return document.open(opened, path); });
+}
+
+template <typename Read> bool PatchSetEditorModel::importCxf(const QString& path, Read open)
+{
     mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
     std::optional<OverrideCursor> wait;
     wait.emplace(Qt::WaitCursor);
     CxfFile document;
-    if (!document.open(path)) {
+    if (!open(document)) {
         m_loadRefusal = document.refusal();
         return false;
     }
@@ -204,8 +218,18 @@ bool PatchSetEditorModel::importCxfPatches(const QString& path)
 
 bool PatchSetEditorModel::importPortavelXml(const QString& path)
 {
+    return importXml(path, [&path](XMLPortavelFile& file) { return file.loadFile(path); });
+}
+
+bool PatchSetEditorModel::importPortavelXml(QFile& opened, const QString& path)
+{
+    return importXml(path, [&opened, &path](XMLPortavelFile& file) { return file.loadFile(opened, path); });
+}
+
+template <typename Read> bool PatchSetEditorModel::importXml(const QString&, Read load)
+{
     XMLPortavelFile file { TestChartInfo(), mainLog() };
-    if (!file.loadFile(path)) {
+    if (!load(file)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error reading Portavel XML file"));
         m_loadRefusal = file.refusal();
         return false;

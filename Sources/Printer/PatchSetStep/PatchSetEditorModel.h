@@ -4,6 +4,7 @@
 #ifndef VELQUOR_PATCHSETEDITORMODEL_H
 #define VELQUOR_PATCHSETEDITORMODEL_H
 
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +37,9 @@ public:
     bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
     bool importCxfPatches(const QString& path);
     bool importPortavelXml(const QString& path);
+    // The same of file, opened on path through the plain-file door: the path is not opened again.
+    bool importCxfPatches(QFile& file, const QString& path);
+    bool importPortavelXml(QFile& file, const QString& path);
     bool loadProfilePatchSet(const QString& profilePath);
     bool savePatchSet(const QString& path, const QString& selectedFilter);
     // Why the last savePatchSet wrote nothing, when the user is told a reason; else empty.
@@ -63,7 +67,10 @@ signals:
     void sgUpdateView();
 
 private:
-    bool loadCgats(const QString& path, bool fromTemporaryCopy);
+    // The bytes read of path by the one open of it.
+    bool loadCgats(const QByteArray& bytes, const QString& path, bool fromTemporaryCopy);
+    template <typename Read> bool importCxf(const QString& path, Read open);
+    template <typename Read> bool importXml(const QString& path, Read load);
     // Announces another colour space first, then takes the chart whole.
     void replaceChart(const TestChartInfo& chart);
     CxfWrapper* cxf() const;

@@ -236,17 +236,20 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
             QString path = given;
             if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
                 path.prepend(QLatin1Char('/'));
-            QString refusal;
-            if (!filesave::plainFileOpens(path, &refusal)) {
+            // One open: the reader reads the file looked at.
+            QFile file;
+            filesave::PlainRead status = filesave::PlainRead::Unopened;
+            if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+                const QString refusal = filesave::plainFileRefusal(status, path);
                 failure = refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal;
             } else if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)) {
                 failure = tr("Invalid measurement file");
             } else {
                 QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(
                     TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-                if (WorkspaceUtilities::offerCopyToAssets(folder, path))
+                if (WorkspaceUtilities::offerCopyToAssets(folder, path, file))
                     emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-                if (!m_model || !m_model->loadReferenceMeasurement(path)) {
+                if (!m_model || !m_model->loadReferenceMeasurement(file, path)) {
                     failure = tr("Invalid measurement file");
                 } else {
                     if (WorkFlow* workflow = activeWorkflow())

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "CGATSHeaderInfo.h"
+#include "FileSave/PlainFileQt.h"
 #include "CGATSTargetTable.h"
 #include "CmykColorValue.h"
 #include "DataAnalysisModel.h"
@@ -798,11 +799,18 @@ void ReferenceQASettingsModel::setReferenceReader(ReferenceReader reader)
 
 bool ReferenceQASettingsModel::loadReferenceMeasurement(const QString& path)
 {
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    return filesave::openPlainFile(file, path, QIODevice::ReadOnly, status) && loadReferenceMeasurement(file, path);
+}
+
+bool ReferenceQASettingsModel::loadReferenceMeasurement(QFile& file, const QString& path)
+{
     if (!installedReader()) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No reference measurement reader is installed: %1").arg(path));
         return false;
     }
-    return installedReader()(*this, path);
+    return installedReader()(*this, file, path);
 }
 
 void ReferenceQASettingsModel::setActiveIllumination(eIlluminationMode mode)

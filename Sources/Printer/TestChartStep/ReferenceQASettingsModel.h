@@ -2,6 +2,7 @@
 #ifndef VELQUOR_REFERENCEQASETTINGSMODEL_H
 #define VELQUOR_REFERENCEQASETTINGSMODEL_H
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -88,9 +89,11 @@ public slots:
 public:
     // Reads a CxF3 measurement file into the reference chart; the file classes sit above this
     // library, so start-up installs the reader (installReferenceMeasurementReader).
-    using ReferenceReader = std::function<bool(ReferenceQASettingsModel& model, const QString& path)>;
+    // file is open on path through the plain-file door: the reader reads it and opens no path.
+    using ReferenceReader = std::function<bool(ReferenceQASettingsModel& model, QFile& file, const QString& path)>;
     static void setReferenceReader(ReferenceReader reader);
     bool loadReferenceMeasurement(const QString& path);
+    bool loadReferenceMeasurement(QFile& file, const QString& path);
     // The reference's illumination mode, with the workflow's selection of data set 1.
     void setActiveIllumination(eIlluminationMode mode);
     // Pairs a copy of the wedge with the loaded reference; false (nothing changed) when the file is

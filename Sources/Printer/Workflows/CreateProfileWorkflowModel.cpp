@@ -1,8 +1,11 @@
 #include "CreateProfileWorkflowModel.h"
 
+#include "FileSave/PlainFileQt.h"
+
 #include <QFileInfo>
 
 #include "MainLog.h"
+#include "WorkFlow.h"
 #include "ProfileSettingsInfo.h"
 
 namespace {
@@ -76,17 +79,40 @@ bool CreateProfileWorkflowModel::saveQAWorkflow(
     return files.saveQAWorkflow(path, *qa, attributes);
 }
 
+bool CreateProfileWorkflowModel::canLoadWorkflow(const QString& path, PrinterQAInfo* qa) const
+{
+    if (workflowFiles().loadWorkflow && qa && m_obc && m_profileSettings && m_lighting)
+        return true;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("CreateProfileWorkflowModel::loadWorkflow: no printer workflow file reader or models (%1).")
+            .arg(path));
+    return false;
+}
+
 bool CreateProfileWorkflowModel::loadWorkflow(
     const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes)
 {
-    const PrinterWorkflowFiles& files = workflowFiles();
-    if (!files.loadWorkflow || !qa || !m_obc || !m_profileSettings || !m_lighting) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("CreateProfileWorkflowModel::loadWorkflow: no printer workflow file reader or models (%1).")
-                .arg(path));
+    if (!canLoadWorkflow(path, qa))
+        return false;
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        // As the readers' version check says it.
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        WorkFlow::showCriticalMessage(
+            refusal.isEmpty() ? QStringLiteral("Could not open file: \n\n%1").arg(path) : refusal);
         return false;
     }
-    if (!files.loadWorkflow(path, chart(), *m_obc, *m_profileSettings, *m_lighting, *qa, attributes))
+    return loadWorkflow(file, path, qa, attributes);
+}
+
+bool CreateProfileWorkflowModel::loadWorkflow(
+    QFile& file, const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes)
+{
+    if (!canLoadWorkflow(path, qa))
+        return false;
+    const PrinterWorkflowFiles& files = workflowFiles();
+    if (!files.loadWorkflow(file, path, chart(), *m_obc, *m_profileSettings, *m_lighting, *qa, attributes))
         return false;
     // The profile name is the file's own; an older file without one keeps no name proposed for the
     // chart as it was being read, so the loaded chart gets the proposal any new chart gets.

@@ -2,6 +2,7 @@
 #ifndef VELQUOR_CREATEPROFILEWORKFLOWMODEL_H
 #define VELQUOR_CREATEPROFILEWORKFLOWMODEL_H
 
+#include <QFile>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -24,8 +25,9 @@ struct PrinterWorkflowFiles {
         saveWorkflow;
     std::function<bool(const QString& path, PrinterQAInfo& qa, const QMap<QString, QString>& attributes)>
         saveQAWorkflow;
-    // The printer road first, then the printer-QA road.
-    std::function<bool(const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
+    // The printer road first, then the printer-QA road, both on what was read of file, open on path
+    // through the plain-file door: the path is not opened again.
+    std::function<bool(QFile& file, const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
         LightingInfo& lighting, PrinterQAInfo& qa, QMap<QString, QString>& attributes)>
         loadWorkflow;
 };
@@ -53,6 +55,9 @@ public:
     virtual bool saveQAWorkflow(const QString& path, PrinterQAInfo* qa, const QMap<QString, QString>& attributes);
     // A printer or printer-QA workflow; announces the file's base name as the title.
     virtual bool loadWorkflow(const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes);
+    // The same of file, opened on path through the plain-file door.
+    virtual bool loadWorkflow(
+        QFile& file, const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes);
     int measurementDevice() { return chart().measurementDevice(); }
 
 signals:
@@ -61,6 +66,7 @@ signals:
     void sgUpdateIndependentTitleString(const QString& title);
 
 private:
+    bool canLoadWorkflow(const QString& path, PrinterQAInfo* qa) const;
     TestChartInfo m_chart;
     TestChartInfo* m_sharedChart = nullptr;
     OBCInfo* m_obc = nullptr;

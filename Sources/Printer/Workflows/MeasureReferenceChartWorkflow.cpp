@@ -423,8 +423,11 @@ int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
 int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& path)
 {
     try {
-        QString unopened;
-        if (!filesave::plainFileOpens(path, &unopened)) {
+        // One open: the reader reads the file looked at.
+        QFile file;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+            const QString unopened = filesave::plainFileRefusal(status, path);
             showWarningMessage(unopened.isEmpty() ? tr("Unable to load Tab Delimited Text measurement") : unopened);
             return 2;
         }
@@ -438,7 +441,7 @@ int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& pa
         {
             OverrideCursor wait(Qt::WaitCursor);
             TabDelimitedFileDialog dialog(&read, info, QApplication::activeWindow());
-            result = dialog.loadFile(path, read, true);
+            result = dialog.loadFile(file, path, read, true);
             refusal = dialog.refusal();
         }
         if (result == 1)

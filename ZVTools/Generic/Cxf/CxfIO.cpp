@@ -148,6 +148,20 @@ bool CxfIO::readFile(const QString& path)
     return false;
 }
 
+bool CxfIO::readFile(QFile& file, const QString& path)
+{
+    QByteArray bytes;
+    QString refusal;
+    if (!readBoundedFile(file, path, bytes, &refusal)) {
+        logError(VELQUOR_LOCATION,
+            refusal.isEmpty() ? QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path) : refusal);
+        return false;
+    }
+    filePath = path;
+    keepOpened(bytes);
+    return readFile(path);
+}
+
 bool CxfIO::readFile()
 {
     if (!filePath.isEmpty())

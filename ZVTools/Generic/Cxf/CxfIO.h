@@ -26,6 +26,9 @@ public:
 
     virtual bool openFile(const QString& path, QByteArray& bytes);
     virtual bool readFile(const QString& path);
+    // The same of file, opened through the plain-file door, read from its start; path names it.
+    // The path is not opened again.
+    bool readFile(QFile& file, const QString& path);
     // filePath when set, else cxfText, else false without a line.
     virtual bool readFile();
     virtual bool readString(const QString& text);

@@ -134,12 +134,18 @@ bool ownProfile(const QString& path, bool deviceLinkMask)
     return WorkflowModel::getCurrentWorkflowType() != eWorkflowPrinterProfileOBC || KaleonEngine::isOBCPrinterProfile(path);
 }
 
-// Writes the copy beside the destination and renames it over the old file only when complete.
-bool copyWhole(const QString& source, const QString& destination)
+// Writes the copy beside the destination and renames it over the old file only when complete;
+// opened, when given, is read from its start instead of opening source.
+bool copyWhole(const QString& source, const QString& destination, QFile* opened = nullptr)
 {
-    QFile in;
+    QFile own;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
-    if (!filesave::openPlainFile(in, source, QIODevice::ReadOnly, status)) {
+    if (opened && !opened->seek(0)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, opened->errorString()));
+        return false;
+    }
+    QFile& in = opened ? *opened : own;
+    if (!opened && !filesave::openPlainFile(own, source, QIODevice::ReadOnly, status)) {
         const QString refusal = filesave::plainFileRefusal(status, source);
         mainLog()->error(VELQUOR_LOCATION,
             refusal.isEmpty()
@@ -490,6 +496,16 @@ void WorkspaceUtilities::getProfileFilesByColorSpace(
 
 bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path)
 {
+    return offerCopy(assetFolder, path, nullptr);
+}
+
+bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened)
+{
+    return offerCopy(assetFolder, path, &opened);
+}
+
+bool WorkspaceUtilities::offerCopy(QString& assetFolder, const QString& path, QFile* opened)
+{
     if (assetFolder.isEmpty() || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return false;
     const QString source = QDir::toNativeSeparators(path);
@@ -516,7 +532,7 @@ bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& 
         if (!ask(tr("Would you like to overwrite the existing file?")))
             return true;
     }
-    return copyWhole(source, assetFolder);
+    return copyWhole(source, assetFolder, opened);
 }
 
 QString WorkspaceUtilities::getCanonicalNativePath(const QFileInfo& info)

@@ -4,6 +4,7 @@
 #ifndef VELQUOR_WORKSPACEUTILITIES_H
 #define VELQUOR_WORKSPACEUTILITIES_H
 
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -123,6 +124,9 @@ public:
     // Offers to copy a file from outside the workspace into assetFolder; on Yes assetFolder becomes
     // the destination path. True when the file is (or stays) there.
     static bool offerCopyToAssets(QString& assetFolder, const QString& path);
+    // The same, copying from opened, open on path through the plain-file door: the path is not
+    // opened again. opened is read from its start and left anywhere.
+    static bool offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened);
     // Empty for a missing file.
     static QString getCanonicalNativePath(const QFileInfo& info);
     // message is always set.
@@ -137,6 +141,9 @@ public:
 
     // The build's version into the program's version record.
     static bool loadApplicationVersion();
+
+private:
+    static bool offerCopy(QString& assetFolder, const QString& path, QFile* opened);
 };
 
 #endif

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "Customization.h"
@@ -78,6 +81,30 @@ bool CxfFile::open(const QString& path)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
+    return openedOn(path);
+}
+
+bool CxfFile::open(QFile& file, const QString& path)
+{
+    if (!file.isOpen() || file.handle() < 0)
+        return open(path);
+    m_path = path;
+    m_refusal.clear();
+    if (m_file.isOpen())
+        m_file.close();
+    // The same open file under a second descriptor: the caller's stays its own.
+    const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || !m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+        return false;
+    }
+    return openedOn(path);
+}
+
+bool CxfFile::openedOn(const QString& path)
+{
     if (m_file.size() > CxfIO::kMaxFileBytes) {
         m_file.close();
         m_refusal = CxfIO::sizeRefusal(path);

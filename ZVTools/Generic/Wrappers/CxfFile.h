@@ -27,6 +27,9 @@ public:
     CxfFile& operator=(const CxfFile&) = delete;
 
     virtual bool open(const QString& path);
+    // The same of file, opened on path through the plain-file door: the open file is shared, and
+    // the path is not opened again.
+    bool open(QFile& file, const QString& path);
     virtual bool parse();
     // Whether the engine closed the stream without error; false when there was none.
     virtual bool close();
@@ -63,6 +66,9 @@ private:
     ZVStreamHandle m_stream = nullptr;
     bool m_parsed = false;
     QFile m_file;
+
+    // The checks and the stream of open, on m_file opened on path.
+    bool openedOn(const QString& path);
     QString m_path;
     QString m_refusal;
     QMap<int, int> m_filterTypeMap;

@@ -25,6 +25,7 @@
 #include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
+#include "UnwrittenFiles.h"
 #include "WorkflowPages.h"
 
 namespace {
@@ -191,6 +192,9 @@ TEST_F(CustomPatchSetTest, TheViewRefusesWhatIsNoReadableMeasurementFile)
         out.write("not a colour document\n");
     }
     const QString missing = folder.filePath(QStringLiteral("missing.mxf"));
+    const QString fifoPath = folder.filePath(QStringLiteral("pipe.mxf"));
+    VelquorTest::UnwrittenFifo fifo(QFile::encodeName(fifoPath).toStdString());
+    ASSERT_TRUE(fifo.made());
 
     CustomPatchSetModel model(nullptr);
     model.setTargetColorProfilePath(displayProfile());
@@ -208,6 +212,9 @@ TEST_F(CustomPatchSetTest, TheViewRefusesWhatIsNoReadableMeasurementFile)
         { asCxf, false, QStringLiteral("Invalid measurement file") },
         { text, false, QStringLiteral("Invalid measurement file") },
         { missing, false, QStringLiteral("Unable to open %1 file").arg(missing) },
+        // The door's sentence, from the one open the model then reads.
+        { fifoPath, false,
+            QStringLiteral("The file pipe.mxf is not read: it is no plain file, so its size cannot be checked.") },
         // Without its leading separator the path is opened with one.
         { good.mid(1), true, QString() },
     };

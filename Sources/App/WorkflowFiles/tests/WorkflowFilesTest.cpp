@@ -67,6 +67,10 @@ public:
         loadedPath = path;
         return answer;
     }
+    bool loadWorkflow(QFile&, const QString& path, QMap<QString, QString>& attributes) override
+    {
+        return loadWorkflow(path, attributes);
+    }
     QMap<QString, QString> map;
     QMap<QString, QString> saved;
     QString savedPath, loadedPath;
@@ -94,6 +98,10 @@ public:
         attributes = map;
         chart().setColorSpace(chartSpace);
         return answer;
+    }
+    bool loadWorkflow(QFile&, const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes) override
+    {
+        return loadWorkflow(path, qa, attributes);
     }
     QMap<QString, QString> map;
     QMap<QString, QString> saved;

@@ -22,6 +22,8 @@
 
 #include "CGATSFile.h"
 #include "CreateProfileWorkflowModel.h"
+#include "CustomPatchSetModel.h"
+#include "CustomPatchSetView.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
 #include "Cxf3MeasurementFile.h"
@@ -29,15 +31,18 @@
 #include "CxfFile.h"
 #include "CxfWrapper.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayPatchSetModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
 #include "ImagePatchSetModel.h"
 #include "LightingInfo.h"
+#include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
 #include "OutsidePicture.h"
 #include "PrinterQAInfo.h"
+#include "ReferenceQASettingsModel.h"
 #include "ProfileSettingsInfo.h"
 #include "SpotColorPatchSetModel.h"
 #include "WorkFlow.h"
@@ -702,6 +707,101 @@ int readOutsidePictureAtHeight(const QString& path)
     return image.isNull() ? -1 : image.width();
 }
 
+// A page's road: the door opens the path once and the page's reader reads that open file.
+template <typename Read> int onDoorOpen(const QString& path, Read read)
+{
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    return filesave::openPlainFile(file, path, QIODevice::ReadOnly, status) ? read(file) : -1;
+}
+
+// The custom patch set page's load of a measurement file.
+int readCustomPatchSet(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    CustomPatchSetModel model(nullptr);
+    model.setTargetColorProfilePath(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+    CustomPatchSetView view(&model, nullptr);
+    return view.loadMeasurementFile(path) ? model.patches().size() : -1;
+}
+
+// The display patch set page's load, as its drop makes it.
+int readDisplayPatchSet(const QString& path)
+{
+    installDisplayMeasurementFiles();
+    DisplayProfileOptionsInfo options;
+    DisplayMeasurementInfo record;
+    DisplayPatchSetModel model(&options, &record);
+    const bool loaded = onDoorOpen(path, [&](QFile& file) { return model.loadPatchSet(file, path) ? 0 : -1; }) == 0;
+    return loaded ? record.measurements(0).size() : -1;
+}
+
+// The printer QA reference page's load of a reference measurement.
+int readQAReference(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    installReferenceMeasurementReader();
+    TestChartInfo shared;
+    PrinterQAInfo qa;
+    ReferenceQASettingsModel model(nullptr, &shared, &qa);
+    const bool loaded = model.loadReferenceMeasurement(path);
+    ReferenceQASettingsModel::setReferenceReader({});
+    return loaded ? 0 : -1;
+}
+
+// The linearization page's and the measurement import's read of a measurement file.
+int readOpenedMeasurementFile(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    installMeasurementFileReaders();
+    return onDoorOpen(path, [&path](QFile& file) {
+        std::unique_ptr<Cxf3MeasurementFile> opened(MeasurementModel::services().openOpenedMeasurementFile(file, path));
+        TestChartInfo chart;
+        return opened && opened->load(chart, eWorkflowDisplayQA) ? chart.patchCount() : -1;
+    });
+}
+
+// The reference chart's tab-delimited measurements, read from the page's open.
+int readOpenedTabDelimited(const QString& path)
+{
+    return onDoorOpen(path, [&path](QFile& file) {
+        TestChartInfo chart;
+        chart.setColorSpace(0);
+        TestChartInfo reference;
+        reference.setColorSpace(0);
+        TabDelimitedFileReader reader(&chart, TabDelimitedInfo());
+        return reader.loadFile(file, path, reference, nullptr) == TabDelimitedFileReader::kLoaded
+            ? chart.patches().size()
+            : -1;
+    });
+}
+
+// The Measurement page's CGATS import, read from the page's open.
+int importCgatsMeasurement(const QString& path)
+{
+    prepareWorkflow(eWorkflowPrinterProfileEasy);
+    installMeasurementFileReaders();
+    TestChartInfo chart;
+    MeasurementModel model(nullptr, &chart);
+    return onDoorOpen(path, [&](QFile& file) { return model.loadCGATSFile(file, path) == 0 ? chart.patchCount() : -1; });
+}
+
+// The engine's embedding of a profile into a copy of the picture beside it.
+int embedProfile(const QString& path)
+{
+    const QString output = path + QStringLiteral(".tagged.tif");
+    ZVUniStringRef source = ZVUniStringCreate(path.toUtf8().constData());
+    ZVUniStringRef profile = ZVUniStringCreate(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+    ZVUniStringRef target = ZVUniStringCreate(output.toUtf8().constData());
+    KLStatus status = KL_FAILURE;
+    ZVImageEmbedProfile(source, profile, target, &status);
+    ZVUniStringRelease(source);
+    ZVUniStringRelease(profile);
+    ZVUniStringRelease(target);
+    QFile::remove(output);
+    return status == KL_SUCCESS ? 0 : -1;
+}
+
 struct TurnedReader {
     std::string name;
     QString fileName; // empty: the display QA trend file of kTrendDisplay
@@ -733,6 +833,19 @@ std::vector<TurnedReader> turnedReaders()
         { "CxF colour file", QStringLiteral("colors.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfColourFile },
         { "CxF text", QStringLiteral("text.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readCxfText },
         { "XML binding's file", QStringLiteral("document.cxf"), corpusFile("cxf_file/chart_m2.cxf"), readLmxDocument },
+        { "measurement import, CGATS", QStringLiteral("imported.txt"), plainContentFor(QStringLiteral("imported.txt")),
+            importCgatsMeasurement },
+        { "engine's profile embedding", QStringLiteral("embedded.tif"), pictureBytes("TIFF"), embedProfile },
+        { "custom patch set page", QStringLiteral("custom.mxf"), corpusFile("measurement_file/own-1_1.cxf"),
+            readCustomPatchSet },
+        { "display patch set page", QStringLiteral("set.dptf"), corpusFile("display_measurement_file/measured.dmxf"),
+            readDisplayPatchSet },
+        { "printer QA reference", QStringLiteral("reference.mxf"), corpusFile("measurement_file/own-1_1.cxf"),
+            readQAReference },
+        { "linearization results", QStringLiteral("results.rxf"), corpusFile("measurement_file/own-1_1.cxf"),
+            readOpenedMeasurementFile },
+        { "reference chart's tab-delimited measurements", QStringLiteral("reference-rows.txt"),
+            QByteArrayLiteral("0\t0\t0\n128\t64\t32\n255\t255\t255\n"), readOpenedTabDelimited },
     };
     for (const Reader& reader : kReaders) {
         const QString fileName = reader.fileName ? QString::fromLatin1(reader.fileName) : QString();

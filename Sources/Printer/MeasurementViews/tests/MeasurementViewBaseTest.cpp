@@ -604,17 +604,17 @@ TEST_F(MeasurementViewBaseTest, ExceptionsInADropCancelTheCommandQuietly)
     MeasurementModelServices throwing = saved;
     const QString file = measuredFile("x.mxf", 40, { eIlluminationM0 });
     struct Case {
-        std::function<Cxf3MeasurementFile*(const QString&)> open;
+        std::function<Cxf3MeasurementFile*(QFile&, const QString&)> open;
         const char* line;
     };
     const Case cases[] = {
-        { [](const QString&) -> Cxf3MeasurementFile* { throw Exception(QStringLiteral("stop")); },
+        { [](QFile&, const QString&) -> Cxf3MeasurementFile* { throw Exception(QStringLiteral("stop")); },
             "CMD caught exception; command canceled." },
-        { [](const QString&) -> Cxf3MeasurementFile* { throw std::runtime_error("stop"); },
+        { [](QFile&, const QString&) -> Cxf3MeasurementFile* { throw std::runtime_error("stop"); },
             "CMD caught unexpected exception; command canceled." },
     };
     for (const Case& c : cases) {
-        throwing.openMeasurementFile = c.open;
+        throwing.openOpenedMeasurementFile = c.open;
         MeasurementModel::setServices(throwing);
         LogFileWatch mainLog;
         view->onMeasurementDropped(file);

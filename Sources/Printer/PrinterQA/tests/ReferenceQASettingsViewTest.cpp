@@ -28,6 +28,7 @@
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowFactory.h"
+#include "UnwrittenFiles.h"
 #include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
 #include "ui_ReferenceQASettingsForm.h"
@@ -242,6 +243,9 @@ TEST_F(ReferencePageTest, RefusalsSayWhyAndResetTheStep)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a measurement");
     }
+    const QString pipe = folder + QStringLiteral("/pipe.mxf");
+    VelquorTest::UnwrittenFifo fifo(QFile::encodeName(pipe).toStdString());
+    ASSERT_TRUE(fifo.made());
     makePage();
     struct Case {
         QString path;
@@ -252,6 +256,7 @@ TEST_F(ReferencePageTest, RefusalsSayWhyAndResetTheStep)
             QStringLiteral("Unable to open %1 file").arg(folder + "/missing.mxf") },
         { text, QStringLiteral("Invalid measurement file") },
         { broken, QStringLiteral("Invalid measurement file") },
+        { pipe, QStringLiteral("The file pipe.mxf is not read: it is no plain file, so its size cannot be checked.") },
         { partial,
             QStringLiteral(
                 "The selected reference file does not include all colors found in the selected control wedge.") },
