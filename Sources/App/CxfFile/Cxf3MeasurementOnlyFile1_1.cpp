@@ -20,18 +20,38 @@ Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::create(const QString& pa
     return file;
 }
 
-Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::open(const QString& path, int& version)
+namespace {
+// Code 3 only: the object parses what its version was read from.
+Cxf3MeasurementOnlyFile1_1* measurementOnlyOf(const QString& path, const QByteArray& read, int version)
 {
-    // Read once: the file object parses what its version was read from.
-    QByteArray read;
-    version = fileVersion(path, &read);
     if (version != 3)
         return nullptr;
-    auto* file = new Cxf3MeasurementOnlyFile1_1(ZVCT::ColorToolsLogger::getStream(0));
-    file->setName(QFileInfo(path).completeBaseName());
-    file->filePath = path;
-    file->keepOpened(read);
-    return file;
+    auto* made = new Cxf3MeasurementOnlyFile1_1(ZVCT::ColorToolsLogger::getStream(0));
+    made->setName(QFileInfo(path).completeBaseName());
+    made->filePath = path;
+    made->keepOpened(read);
+    return made;
+}
+} // namespace
+
+Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::open(const QString& path, int& version)
+{
+    QByteArray read;
+    version = fileVersion(path, &read);
+    return measurementOnlyOf(path, read, version);
+}
+
+Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::open(const QString& path, const QByteArray& read, int& version)
+{
+    version = bytesVersion(path, read);
+    return measurementOnlyOf(path, read, version);
+}
+
+Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::open(QFile& file, const QString& path, int& version)
+{
+    QByteArray read;
+    version = fileVersion(file, path, read);
+    return measurementOnlyOf(path, read, version);
 }
 
 Cxf3MeasurementOnlyFile1_1::Cxf3MeasurementOnlyFile1_1(LogStream* logStream)

@@ -14,6 +14,10 @@ public:
     static Cxf3MeasurementOnlyFile1_1* create(const QString& path, int version);
     // The probe's code into version; code 3 gives an object with name and path, else null.
     static Cxf3MeasurementOnlyFile1_1* open(const QString& path, int& version);
+    // The same from the bytes read of the file; the path is not opened.
+    static Cxf3MeasurementOnlyFile1_1* open(const QString& path, const QByteArray& bytes, int& version);
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    static Cxf3MeasurementOnlyFile1_1* open(QFile& file, const QString& path, int& version);
 
     explicit Cxf3MeasurementOnlyFile1_1(LogStream* logStream);
 

@@ -77,10 +77,10 @@ MeasurementModelServices measurementModelServices()
             return nullptr;
         }
     };
-    s.openMeasurementOnlyFile = [](const QString& path) -> Cxf3MeasurementFile* {
+    s.openMeasurementOnlyFile = [](QFile& file, const QString& path) -> Cxf3MeasurementFile* {
         try {
             int version = 0;
-            return Cxf3MeasurementOnlyFile1_1::open(path, version);
+            return Cxf3MeasurementOnlyFile1_1::open(file, path, version);
         } catch (const Exception&) {
             return nullptr;
         }

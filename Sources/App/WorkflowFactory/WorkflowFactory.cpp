@@ -234,31 +234,34 @@ void installMeasureChartFiles()
     MeasureChartFiles files;
     // A file that does not open or is of another format version is none; the workflows answer
     // false without a box, so the version is probed quietly first.
-    const auto open = [](const QString& path, bool measurementOnly) -> std::unique_ptr<Cxf3MeasurementFile> {
-        QString text;
-        const int quiet = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+    // The file is parsed from the bytes read of it; the path only names it.
+    const auto open = [](const QString& path, const QByteArray& bytes,
+                          bool measurementOnly) -> std::unique_ptr<Cxf3MeasurementFile> {
+        const int quiet = Cxf3PatchSetFile::textVersion(QString::fromUtf8(bytes));
         if (quiet != 3 && (measurementOnly || quiet != 2))
             return nullptr;
         try {
             int version = 0;
             if (measurementOnly)
-                return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementOnlyFile1_1::open(path, version));
-            return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementFile::open(path, version));
+                return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementOnlyFile1_1::open(path, bytes, version));
+            return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementFile::open(path, bytes, version));
         } catch (const Exception&) {
             return nullptr;
         }
     };
-    files.readAttributes = [open](const QString& path, bool measurementOnly, QMap<QString, QString>& attributes) {
-        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+    files.readAttributes = [open](const QString& path, const QByteArray& bytes, bool measurementOnly,
+                               QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, bytes, measurementOnly);
         try {
             return file && file->readFile() && file->loadCustomAttributes(attributes);
         } catch (const Exception&) {
             return false;
         }
     };
-    files.readChart = [open](MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
-                          bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes) {
-        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+    files.readChart = [open](MeasurePrintChartWorkflow& workflow, const QString& path, const QByteArray& bytes,
+                          bool measurementOnly, bool withMeasurements, TestChartInfo& chart,
+                          QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, bytes, measurementOnly);
         if (!file)
             return -1;
         if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get())) {

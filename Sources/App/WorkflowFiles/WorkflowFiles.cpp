@@ -202,14 +202,20 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     // A file that is there but no plain file, or cannot be opened, is told in one sentence that
     // names it and why, before the readers (each of which would say only that it could not open
     // it). A name that is gone is left to the readers, as before.
-    // The printer and display readers read this open; the other workflows open the path themselves.
+    // The printer and display readers read this open; the other workflows the bytes read from it.
     QFile probe;
+    QByteArray probed;
+    bool doorRead = false;
     if (QFileInfo::exists(filePath)) {
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         const bool opens = filesave::openPlainFile(probe, filePath, QIODevice::ReadOnly, status);
         const int error = errno;
-        if (reader == Reader::Workflow)
+        if (opens && reader == Reader::Workflow) {
+            // One that cannot be read whole is refused by the workflow from its empty bytes.
+            CxfIO::readBoundedFile(probe, filePath, probed);
             probe.close();
+            doorRead = true;
+        }
         if (!opens) {
             const QString refusal = filesave::plainFileRefusal(status, filePath);
             model.m_loadFailure = !refusal.isEmpty()
@@ -272,7 +278,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
         emit model.sgUpdatePageNumInfo(QString::number(model.m_printerModel->chart().computedPageCount()));
         break;
     case Reader::Workflow:
-        read = candidate->loadWorkflow(filePath, attributes);
+        read = doorRead ? candidate->loadWorkflow(filePath, probed, attributes)
+                        : candidate->loadWorkflow(filePath, attributes);
         break;
     }
     // The readers and the edition have logged why.

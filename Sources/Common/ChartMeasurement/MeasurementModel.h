@@ -64,8 +64,8 @@ struct MeasurementModelServices {
     // The same of file, open on path through the plain-file door: the path is not opened again.
     std::function<Cxf3MeasurementFile*(QFile& file, const QString& path)> openOpenedMeasurementFile;
     std::function<Cxf3MeasurementFile*(const QString& profilePath)> openProfileMeasurements;
-    // A measurement-only file (".cmxf").
-    std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementOnlyFile;
+    // A measurement-only file (".cmxf"), open on path through the plain-file door.
+    std::function<Cxf3MeasurementFile*(QFile& file, const QString& path)> openMeasurementOnlyFile;
     std::function<void(Cxf3MeasurementFile* file)> releaseFile;
     // The file into the chart and its custom attributes; both results in content.
     std::function<void(
@@ -169,6 +169,9 @@ public:
     // Measurement files. error is for the user.
     virtual bool deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error);
     bool averageMeasurementFiles(const QStringList& files, QString& error);
+    // The same of the files opened on those paths through the plain-file door, one for each path:
+    // no path is opened again.
+    bool averageMeasurementFiles(const QStringList& files, const QList<QFile*>& opened, QString& error);
     // 0 loaded, 1 cancelled, 2 or 3 read error, 5 the file does not open.
     int loadCGATSFile(const QString& path);
     // The same of file, opened on path through the plain-file door: the path is not opened again.

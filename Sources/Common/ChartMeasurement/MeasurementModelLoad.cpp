@@ -243,6 +243,12 @@ bool MeasurementModel::loadFromProfile(const QString& path)
 
 bool MeasurementModel::averageMeasurementFiles(const QStringList& files, QString& error)
 {
+    return averageMeasurementFiles(files, {}, error);
+}
+
+bool MeasurementModel::averageMeasurementFiles(
+    const QStringList& files, const QList<QFile*>& opened, QString& error)
+{
     error.clear();
     const QString a = tr("Cannot average measurement files.\n");
     const QString sep = QStringLiteral("\n\n");
@@ -251,9 +257,14 @@ bool MeasurementModel::averageMeasurementFiles(const QStringList& files, QString
         error = a;
         return false;
     }
-    if (!s.openMeasurementFile || !s.readMeasurementFile) {
+    const bool fromOpened = !opened.isEmpty();
+    if (fromOpened && opened.size() != files.size()) {
         error = a;
-        return missing("openMeasurementFile");
+        return false;
+    }
+    if (!(fromOpened ? bool(s.openOpenedMeasurementFile) : bool(s.openMeasurementFile)) || !s.readMeasurementFile) {
+        error = a;
+        return missing(fromOpened ? "openOpenedMeasurementFile" : "openMeasurementFile");
     }
     const int type = WorkflowModel::getCurrentWorkflowType();
     QList<ZVCT::Patch> sum;
@@ -264,12 +275,13 @@ bool MeasurementModel::averageMeasurementFiles(const QStringList& files, QString
     int calibration = 0;
     int count = 0;
     QMap<QString, QString> header;
-    for (const QString& path : files) {
+    for (int index = 0; index < files.size(); ++index) {
+        const QString& path = files.at(index);
         const QString pair = tr("File1: %1\nFile2: %2")
                                  .arg(QFileInfo(first.isEmpty() ? path : first).completeBaseName(),
                                      QFileInfo(path).completeBaseName());
         FileHolder holder;
-        holder.file = s.openMeasurementFile(path);
+        holder.file = fromOpened ? s.openOpenedMeasurementFile(*opened.at(index), path) : s.openMeasurementFile(path);
         if (!holder.file) {
             error = tr("Error opening CxF file: \n\n%1").arg(path);
             return false;

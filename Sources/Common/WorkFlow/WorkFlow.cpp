@@ -215,6 +215,11 @@ bool WorkFlow::loadWorkflow(const QString&, QMap<QString, QString>& attributes)
     return applyWorkflowAttributes(attributes);
 }
 
+bool WorkFlow::loadWorkflow(const QString& path, const QByteArray&, QMap<QString, QString>& attributes)
+{
+    return loadWorkflow(path, attributes);
+}
+
 bool WorkFlow::applyWorkflowAttributes(QMap<QString, QString>&)
 {
     return true;

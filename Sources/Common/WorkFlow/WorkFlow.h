@@ -64,6 +64,9 @@ public:
     virtual bool saveWorkflow(const QString& path, QMap<QString, QString> attributes);
     virtual bool addWorkflowAttributes(QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes);
+    // The file as File > Open read it from its one open; the path names it in sentences. The base
+    // reads nothing of it.
+    virtual bool loadWorkflow(const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes);
     virtual bool applyWorkflowAttributes(QMap<QString, QString>& attributes);
     virtual MeasurementModel* getMeasurementModel();
     virtual IccProfileModel* getIccProfileModel();

@@ -303,28 +303,29 @@ void DisplayPatchSetView::onLoadInDisplayPatchSetPage(const QString& path)
         onDisplayPatchSetDropped(path);
 }
 
-void DisplayPatchSetView::onDisplayPatchSetDropped(const QString& path)
+void DisplayPatchSetView::onDisplayPatchSetDropped(const QString& given)
 {
-    QString folder = WorkspaceUtilities::getDisplayPatchSetsFolder();
-    if (QFileInfo::exists(path) && WorkspaceUtilities::offerCopyToAssets(folder, path))
-        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    emit sgAnimateUpdate(eWorkflowStep(kPatchSetStep));
-    emit sgAnimateUpdate(eWorkflowStep(kMeasurementStep));
-    emit sgWorkflowStepSetGreen(eWorkflowStep(kPatchSetStep), loadDisplayPatchSetFile(path));
-}
-
-bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& given)
-{
-    std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
-    const QString product = Customization::getInstance()->applicationName();
     QString path = given;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    // One open: the model reads the file looked at.
-    QFile file;
+    // One open: the offer copies and the model reads the file looked at.
+    QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
-    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
-        const QString refusal = filesave::plainFileRefusal(status, path);
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+    QString folder = WorkspaceUtilities::getDisplayPatchSetsFolder();
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, given, opened))
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    emit sgAnimateUpdate(eWorkflowStep(kPatchSetStep));
+    emit sgAnimateUpdate(eWorkflowStep(kMeasurementStep));
+    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(kPatchSetStep), loadDisplayPatchSetFile(path, opened, refusal));
+}
+
+bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& path, QFile& file, const QString& refusal)
+{
+    std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
+    const QString product = Customization::getInstance()->applicationName();
+    if (!file.isOpen()) {
         wait.reset();
         PromptService::warning(QApplication::activeWindow(), product,
             refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);

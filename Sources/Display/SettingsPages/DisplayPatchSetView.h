@@ -11,6 +11,7 @@
 #include "WorkflowTypes.h"
 
 class BasePatchSetModel;
+class QFile;
 class DisplayPatchSetModel;
 class GenericPatchSetView;
 class ImagePatchSetModel;
@@ -71,7 +72,8 @@ private:
     void reloadPatchViews();
     void applyUserPatches();
     void refresh();
-    bool loadDisplayPatchSetFile(const QString& path);
+    // From file, opened on path by the drop; refusal is the door's sentence when it did not open.
+    bool loadDisplayPatchSetFile(const QString& path, QFile& file, const QString& refusal);
     void selectPage(int page);
 
     std::unique_ptr<Ui::DisplayPatchSetForm> m_ui;

@@ -742,6 +742,34 @@ TEST_F(DisplaySettingsPageTest, PatchSetPage)
     EXPECT_EQ(steps.last().at(0).toInt(), 18);
     EXPECT_TRUE(steps.last().at(1).toBool());
 
+    // The offer to keep it among the assets copies the open the page then reads.
+    QFile dropped(upper);
+    ASSERT_TRUE(dropped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dropped.readAll();
+    dropped.close();
+    const QString kept = WorkspaceUtilities::getDisplayPatchSetsFolder() + QStringLiteral("Medium set.DPTF");
+    QFile::remove(kept);
+    options->patchSetSize = 0;
+    record.clearPatchLists();
+    QStringList asked;
+    const WorkspaceHooks before = WorkspaceUtilities::hooks();
+    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+        asked << text;
+        return true;
+    };
+    page.onDisplayPatchSetDropped(upper);
+    WorkspaceUtilities::hooks() = before;
+    EXPECT_EQ(asked, QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                                       .arg(Customization::getInstance()->applicationName()) });
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    copy.close();
+    QFile::remove(kept);
+    EXPECT_EQ(options->patchSetSize, 1);
+    EXPECT_EQ(record.measurements(0).size(), 19);
+    EXPECT_TRUE(steps.last().at(1).toBool());
+
     // A reader that gives up keeps lists, size and title.
     const QString broken = dir.filePath(QStringLiteral("broken.dptf"));
     QFile file(broken);

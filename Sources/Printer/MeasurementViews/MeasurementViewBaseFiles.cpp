@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <memory>
+#include <vector>
+
 #include "CGATSOptionsDialog.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
@@ -78,11 +81,6 @@ template <typename Work> bool guarded(Work work)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     return false;
-}
-
-bool canOpen(const QString& path)
-{
-    return filesave::plainFileOpens(path);
 }
 
 } // namespace
@@ -247,7 +245,7 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         loaded = s.openOpenedMeasurementFile && loadCxf(s.openOpenedMeasurementFile(opened, fileName));
     } else if (ends(".cmxf")) {
-        loaded = s.openMeasurementOnlyFile && loadCxf(s.openMeasurementOnlyFile(fileName));
+        loaded = s.openMeasurementOnlyFile && loadCxf(s.openMeasurementOnlyFile(opened, fileName));
     } else {
         emit sgWorkflowStepSetGreen(eStepMeasurement, false);
         return;
@@ -313,11 +311,17 @@ void MeasurementViewBase::onMeasurementsDropped(const QStringList& fileNameList)
         onMeasurementDropped(fileNameList.first());
         return;
     }
+    // Each file is averaged from the open that checked it.
+    std::vector<std::unique_ptr<QFile>> openFiles;
+    QList<QFile*> opened;
     for (const QString& name : fileNameList) {
-        if (!canOpen(name)) {
+        openFiles.push_back(std::make_unique<QFile>());
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(*openFiles.back(), name, QIODevice::ReadOnly, status)) {
             warn(tr("Unable to open selected measurement file"));
             return;
         }
+        opened << openFiles.back().get();
     }
     guarded([&] {
         OverrideCursor wait(Qt::WaitCursor);
@@ -325,7 +329,7 @@ void MeasurementViewBase::onMeasurementsDropped(const QStringList& fileNameList)
         if (!fileNameList.first().endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive))
             return;
         QString error;
-        if (!_model->averageMeasurementFiles(fileNameList, error)) {
+        if (!_model->averageMeasurementFiles(fileNameList, opened, error)) {
             QApplication::restoreOverrideCursor();
             warn(error);
             return;

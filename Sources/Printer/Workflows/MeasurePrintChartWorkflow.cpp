@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "ColorChart.h"
+#include "CxfIO.h"
 #include "DefinePatchChartView.h"
 #include "Exception.h"
 #include "MainLog.h"
@@ -97,10 +98,19 @@ bool MeasurePrintChartWorkflow::checkGridAttributes(const QMap<QString, QString>
 
 bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
 {
+    // A file that cannot be read is none of this workflow's: its empty bytes are refused below.
+    QByteArray bytes;
+    CxfIO::readBoundedFile(path, bytes);
+    return loadWorkflow(path, bytes, attributes);
+}
+
+bool MeasurePrintChartWorkflow::loadWorkflow(
+    const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes)
+{
     if (!files().readAttributes || !files().readChart)
         return filesMissing("readChart");
     QMap<QString, QString> stored;
-    if (!files().readAttributes(path, true, stored)) {
+    if (!files().readAttributes(path, bytes, true, stored)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("MeasurePrintChartWorkflow: %1 is no measure-chart workflow file (CxF3 1.1).").arg(path));
         return false;
@@ -117,7 +127,7 @@ bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, 
 
     TestChartInfo read(m_chart);
     QMap<QString, QString> fileAttributes;
-    if (files().readChart(*this, path, true, true, read, fileAttributes) != 0)
+    if (files().readChart(*this, path, bytes, true, true, read, fileAttributes) != 0)
         return false;
     m_chart = read;
     applyWorkflowAttributes(fileAttributes);
@@ -333,7 +343,9 @@ bool MeasurePrintChartWorkflow::loadChart(const QString& path)
         return filesMissing("readChart");
     TestChartInfo read;
     QMap<QString, QString> attributes;
-    const int result = files().readChart(*this, path, true, false, read, attributes);
+    QByteArray bytes;
+    CxfIO::readBoundedFile(path, bytes);
+    const int result = files().readChart(*this, path, bytes, true, false, read, attributes);
     if (result < 0)
         return false;
     if (result != 0) {

@@ -22,14 +22,16 @@ class MeasurePrintChartWorkflow;
 // The CxF3 files of the two chart-measuring workflows. The file classes sit above this library,
 // so start-up installs them (installMeasureChartFiles).
 struct MeasureChartFiles {
-    // The custom attributes of a CxF3 1.1 file (measurement-only or full); false when the file is
-    // none of that kind or its attributes cannot be read.
-    std::function<bool(const QString& path, bool measurementOnly, QMap<QString, QString>& attributes)> readAttributes;
-    // The file into chart with its custom attributes: a measurement-only file into the
+    // The custom attributes of a CxF3 1.1 file (measurement-only or full), from the bytes read of
+    // it; false when the file is none of that kind or its attributes cannot be read.
+    std::function<bool(
+        const QString& path, const QByteArray& bytes, bool measurementOnly, QMap<QString, QString>& attributes)>
+        readAttributes;
+    // The file's bytes into chart with its custom attributes: a measurement-only file into the
     // workflow's own grid. -1 when the file is none of that kind (nothing was read), 0 read, 1 its
     // chart or attributes could not be read.
-    std::function<int(MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
-        bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes)>
+    std::function<int(MeasurePrintChartWorkflow& workflow, const QString& path, const QByteArray& bytes,
+        bool measurementOnly, bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes)>
         readChart;
     // The workflow's measurement model into a measurement-only or a full CxF3 1.1 file.
     std::function<bool(MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
@@ -54,6 +56,8 @@ public:
     // The file's grid first (refused when it is larger than the sliders allow), then its
     // measurements into it; step 8 turns green when any patch is measured.
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+    // The same from the bytes the door read of the file: the path is not opened again.
+    bool loadWorkflow(const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes) override;
     // The base's, then the grid, colour space, instrument and measurement mode keys.
     bool addWorkflowAttributes(QMap<QString, QString>& attributes) override;
     // Rows, columns, pages, instrument, serial number and measurement mode; false with a line

@@ -12,6 +12,7 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
 #include "ColorChart.h"
+#include "CxfIO.h"
 #include "DefinePatchChartView.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
@@ -88,7 +89,8 @@ bool MeasureReferenceChartWorkflow::saveWorkflow(const QString& path, QMap<QStri
     return files().writeChart(*this, path, false, attributes);
 }
 
-bool MeasureReferenceChartWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
+bool MeasureReferenceChartWorkflow::loadWorkflow(
+    const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes)
 {
     if (!files().readChart) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("MeasureReferenceChartWorkflow: no chart reader is installed."));
@@ -96,7 +98,7 @@ bool MeasureReferenceChartWorkflow::loadWorkflow(const QString& path, QMap<QStri
     }
     TestChartInfo read(chart());
     QMap<QString, QString> fileAttributes;
-    if (files().readChart(*this, path, false, true, read, fileAttributes) != 0) {
+    if (files().readChart(*this, path, bytes, false, true, read, fileAttributes) != 0) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("MeasureReferenceChartWorkflow: %1 is no reference-chart workflow file.").arg(path));
         return false;
@@ -209,7 +211,9 @@ bool MeasureReferenceChartWorkflow::readReference(const QString& path, bool with
     }
     TestChartInfo read;
     QMap<QString, QString> attributes;
-    if (files().readChart(*this, path, false, withMeasurements, read, attributes) != 0)
+    QByteArray bytes;
+    CxfIO::readBoundedFile(path, bytes);
+    if (files().readChart(*this, path, bytes, false, withMeasurements, read, attributes) != 0)
         return false;
     // Shows its own message and throws Exception "Command canceled." when refused.
     if (!checkChartColorSpace(&read))

@@ -14,7 +14,8 @@ public:
 
     // A full CxF3 1.1 file of the chart with its targets and measurements.
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
-    bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+    using MeasurePrintChartWorkflow::loadWorkflow;
+    bool loadWorkflow(const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes) override;
     QString helpTopic() override;
     // The chart definition and the measurement take a reference file.
     bool canImportInStep(eWorkflowStep step) override;

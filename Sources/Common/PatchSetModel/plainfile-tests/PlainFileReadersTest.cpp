@@ -29,6 +29,7 @@
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3PatchSetFile.h"
 #include "CxfFile.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayPatchSetModel.h"
@@ -37,6 +38,8 @@
 #include "ImagePatchSetModel.h"
 #include "LightingInfo.h"
 #include "MeasurementFileReaders.h"
+#include "MeasurePrintChartWorkflow.h"
+#include "MeasureReferenceChartWorkflow.h"
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
@@ -786,6 +789,54 @@ int importCgatsMeasurement(const QString& path)
     return onDoorOpen(path, [&](QFile& file) { return model.loadCGATSFile(file, path) == 0 ? chart.patchCount() : -1; });
 }
 
+// File > Open of a chart-measuring workflow file: the workflow reads the bytes of the door's open.
+template <typename Chart> int readChartWorkflow(const QString& path, eWorkflowType type)
+{
+    prepareWorkflow(type);
+    installMeasureChartFiles();
+    return onDoorOpen(path, [&path, type](QFile& file) {
+        QByteArray bytes;
+        CxfIO::readBoundedFile(file, path, bytes);
+        Chart workflow(type);
+        workflow.initialize();
+        QMap<QString, QString> attributes;
+        try {
+            return workflow.loadWorkflow(path, bytes, attributes) ? workflow.chart().patchCount() : -1;
+        } catch (const Exception&) {
+            return -1;
+        }
+    });
+}
+
+// The Measurement page's read of a dropped measurement-only file.
+int readMeasurementOnlyFile(const QString& path)
+{
+    prepareWorkflow(eWorkflowMeasureChart);
+    installMeasurementFileReaders();
+    return onDoorOpen(path, [&path](QFile& file) {
+        std::unique_ptr<Cxf3MeasurementFile> opened(MeasurementModel::services().openMeasurementOnlyFile(file, path));
+        QMap<QString, QString> attributes;
+        try {
+            return opened && opened->readFile() && opened->loadCustomAttributes(attributes) ? attributes.size() : -1;
+        } catch (const Exception&) {
+            return -1;
+        }
+    });
+}
+
+// The Measurement page's average of dropped files, here one, from the page's open.
+int averageMeasurementFile(const QString& path)
+{
+    prepareWorkflow(eWorkflowDisplayQA);
+    installMeasurementFileReaders();
+    TestChartInfo chart;
+    MeasurementModel model(nullptr, &chart);
+    return onDoorOpen(path, [&](QFile& file) {
+        QString error;
+        return model.averageMeasurementFiles({ path }, { &file }, error) ? chart.patchCount() : -1;
+    });
+}
+
 // The engine's embedding of a profile into a copy of the picture beside it.
 int embedProfile(const QString& path)
 {
@@ -844,6 +895,18 @@ std::vector<TurnedReader> turnedReaders()
             readQAReference },
         { "linearization results", QStringLiteral("results.rxf"), corpusFile("measurement_file/own-1_1.cxf"),
             readOpenedMeasurementFile },
+        { "measure-chart workflow file", QStringLiteral("chart.cwxf"),
+            corpusFile("measure_chart_workflow/chart-own-1_1.bin").mid(1),
+            [](const QString& path) { return readChartWorkflow<MeasurePrintChartWorkflow>(path, eWorkflowMeasureChart); } },
+        { "reference-chart workflow file", QStringLiteral("reference.rwxf"),
+            corpusFile("measure_chart_workflow/reference-workflow-1_0.bin").mid(1),
+            [](const QString& path) {
+                return readChartWorkflow<MeasureReferenceChartWorkflow>(path, eWorkflowMeasureReferenceChart);
+            } },
+        { "measurement-only file", QStringLiteral("chart.cmxf"),
+            corpusFile("measure_chart_workflow/chart-own-1_1.bin").mid(1), readMeasurementOnlyFile },
+        { "measurements averaged", QStringLiteral("averaged.mxf"), corpusFile("measurement_file/own-1_1.cxf"),
+            averageMeasurementFile },
         { "reference chart's tab-delimited measurements", QStringLiteral("reference-rows.txt"),
             QByteArrayLiteral("0\t0\t0\n128\t64\t32\n255\t255\t255\n"), readOpenedTabDelimited },
     };
