@@ -4144,6 +4144,20 @@ void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title, int d
     chart.setPatches(patches, QStringLiteral("All"));
 }
 
+// The chart's printer profile, built by the engine as the ICC Profile page has it built.
+bool buildPrinterProfile(const QString& built, ProfileSettingsInfo& settings, LightingInfo& lighting,
+    TestChartInfo& chart, KLStatus& status)
+{
+    installProfileBuild();
+    WorkflowPages::instance().measurementChart = &chart;
+    const bool made
+        = KaleonSDKWrapper::instance()->createPrinterProfile(built, settings, lighting, chart, chart.patches(), status);
+    WorkflowPages::instance().measurementChart = nullptr;
+    ProfileBuildThread::setFactory(nullptr);
+    installPrinterProfileFiles(nullptr);
+    return made;
+}
+
 struct Agreement {
     double mean = 0, max = 0;
     int values = 0;
@@ -4345,16 +4359,10 @@ TEST_F(InstrumentPagesTest, TheSheetReaderMeasuresTheSheetOfThePageItAsksForAfte
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly"))) << prompts.texts.join('\n').toStdString();
 
     // The profile of the chart against the scene's printer.
-    installProfileBuild();
     chart.setSelectedMeasurementCondition(eIlluminationM2);
-    WorkflowPages::instance().measurementChart = &chart;
     const QString built = files.filePath(QStringLiteral("Reader.icc"));
     KLStatus status = -1;
-    const bool made
-        = KaleonSDKWrapper::instance()->createPrinterProfile(built, settings, lighting, chart, chart.patches(), status);
-    WorkflowPages::instance().measurementChart = nullptr;
-    ProfileBuildThread::setFactory(nullptr);
-    installPrinterProfileFiles(nullptr);
+    const bool made = buildPrinterProfile(built, settings, lighting, chart, status);
     ASSERT_TRUE(made) << "status " << status << "\n" << lines.take().join('\n').toStdString();
     const Agreement figures = againstTheScenesPrinter(built);
     ASSERT_EQ(figures.values, 500);
@@ -4622,15 +4630,9 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
     settings.setColorSpace(1);
     LightingInfo lighting;
     lighting.setStandardIlluminant(kZVIlluminantD50);
-    installProfileBuild();
-    WorkflowPages::instance().measurementChart = &chart;
     const QString built = files.filePath(QStringLiteral("AnyOrder.icc"));
     KLStatus status = -1;
-    const bool made
-        = KaleonSDKWrapper::instance()->createPrinterProfile(built, settings, lighting, chart, chart.patches(), status);
-    WorkflowPages::instance().measurementChart = nullptr;
-    ProfileBuildThread::setFactory(nullptr);
-    installPrinterProfileFiles(nullptr);
+    const bool made = buildPrinterProfile(built, settings, lighting, chart, status);
     ASSERT_TRUE(made) << "status " << status << "\n" << lines.take().join('\n').toStdString();
     const Agreement figures = againstTheScenesPrinter(built, sceneCondition(condition));
     ASSERT_EQ(figures.values, 500);
