@@ -4145,8 +4145,8 @@ void layOutTwoSheetReaderChart(TestChartInfo& chart, const QString& title, int d
 }
 
 // The chart's printer profile, built by the engine as the ICC Profile page has it built.
-bool buildPrinterProfile(const QString& built, ProfileSettingsInfo& settings, LightingInfo& lighting,
-    TestChartInfo& chart, KLStatus& status)
+bool buildPrinterProfile(
+    const QString& built, ProfileSettingsInfo& settings, LightingInfo& lighting, TestChartInfo& chart, KLStatus& status)
 {
     installProfileBuild();
     WorkflowPages::instance().measurementChart = &chart;
