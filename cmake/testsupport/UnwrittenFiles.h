@@ -219,4 +219,50 @@ private:
     bool m_ready = false;
 };
 
+// Counts the opens of the file at path, by this process or any other, from the object's making on
+// (inotify's IN_OPEN on the file itself, whatever path names it): a road that reads a file once
+// opens it once.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path)
+        : m_watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        // Reads and closes are watched too: inotify folds an event into an identical one still
+        // unread, so only two opens with nothing done between them count as one.
+        m_ready = m_watch >= 0
+            && ::inotify_add_watch(m_watch, path.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE) >= 0;
+    }
+    ~OpenWatch()
+    {
+        if (m_watch >= 0)
+            ::close(m_watch);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool ready() const { return m_ready; }
+    // The opens seen so far; -1 when the watch could not be set.
+    int opens()
+    {
+        if (!m_ready)
+            return -1;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_watch, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++m_opens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_opens;
+    }
+
+private:
+    int m_watch = -1;
+    bool m_ready = false;
+    int m_opens = 0;
+};
+
 } // namespace VelquorTest
