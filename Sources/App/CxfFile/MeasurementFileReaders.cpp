@@ -251,6 +251,14 @@ void installMeasurementFileReaders()
             return nullptr;
         }
     };
+    obc.openOpened = [](QFile& opened, const QString& path) -> Cxf3OBCParametersFile* {
+        try {
+            int version = 0;
+            return Cxf3OBCParametersFile::open(opened, path, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
     obc.save = [](OBCParametersModel& model, const QString& path) {
         std::unique_ptr<Cxf3OBCParametersFile> file(Cxf3OBCParametersFile::createForSave(path, 3));
         return file && file->saveOBCFile(&model);

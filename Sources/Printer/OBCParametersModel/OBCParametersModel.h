@@ -21,6 +21,7 @@ class Cxf3OBCParametersFile;
 class CxfWrapper;
 class OBCInfo;
 class OBCParametersModel;
+class QFile;
 class TestChartInfo;
 class TestChartWrapper;
 
@@ -36,6 +37,8 @@ struct OBCFileServices {
     std::function<void(Cxf3OBCParametersFile* file)> release;
     // An ".oxf" file opened for loading; null when it is none.
     std::function<Cxf3OBCParametersFile*(const QString& path)> open;
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    std::function<Cxf3OBCParametersFile*(QFile& file, const QString& path)> openOpened;
     // The model's chart and OBC chart as an ".oxf" file of the current format.
     std::function<bool(OBCParametersModel& model, const QString& path)> save;
 };

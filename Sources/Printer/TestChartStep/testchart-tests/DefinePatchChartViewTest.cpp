@@ -35,10 +35,11 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvi
 class ScriptedChartWorkflow : public MeasurePrintChartWorkflow {
 public:
     using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
-    bool loadChart(const QString& path) override
+    using MeasurePrintChartWorkflow::loadChart;
+    bool loadChart(QFile& file, const QString& path) override
     {
         loaded << path;
-        return answer;
+        return answer && file.isOpen();
     }
     static bool answer;
     static QStringList loaded;
