@@ -164,8 +164,8 @@ void PatchSetView::onPatchSetDropped(const QString& path)
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
         const QString refusal = filesave::plainFileRefusal(status, path);
-        mainLog()->error(VELQUOR_LOCATION,
-            refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
         warn(refusal.isEmpty() ? tr("Cannot load patch set file") : refusal);
         return;
     }

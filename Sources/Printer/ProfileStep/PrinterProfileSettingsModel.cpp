@@ -1,8 +1,6 @@
 #include "PrinterProfileSettingsModel.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "CxfWrapper.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "MainLog.h"

@@ -1453,7 +1453,7 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
     if (!filesave::openPlainFile(opened, file, QIODevice::ReadOnly, status)) {
         const QString refusal = filesave::plainFileRefusal(status, file);
         mainLog()->error(VELQUOR_LOCATION,
-            refusal.isEmpty() ? QStringLiteral("Profile Configuration file not opened - %1").arg(file) : refusal);
+            refusal.isEmpty() ? QStringLiteral("Profile Configuration file not found - %1").arg(file) : refusal);
         if (refusal.isEmpty())
             return finishSettingsLoad(false, file);
         PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);

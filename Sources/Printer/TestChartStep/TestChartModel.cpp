@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopedValueRollback>
-#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "CGATSWrapper.h"
 #include "ColorValue.h"
 #include "CxfWrapper.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PaperFormats.h"
@@ -710,7 +709,8 @@ int TestChartModel::loadTestChart(const QString& path)
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
         const QString refusal = filesave::plainFileRefusal(status, path);
-        mainLog()->error(VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
         return 1;
     }
     return loadTestChart(file, path);

@@ -1278,12 +1278,12 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
             VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(fileName) : refusal);
     }
     if (result == 1 || result == 2) {
+        const QString cannot = result == 1
+            ? tr("Cannot load test chart file")
+            : tr("Cannot load test chart for any other device than Sheetra, SheetraXL or Spectrel 2 in OBC "
+                 "Workflow.");
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-            !refusal.isEmpty() ? refusal
-            : result == 1      ? tr("Cannot load test chart file")
-                        : tr("Cannot load test chart for any other device than Sheetra, SheetraXL or Spectrel 2 in OBC "
-                             "Workflow."),
-            QMessageBox::Ok);
+            refusal.isEmpty() ? cannot : refusal, QMessageBox::Ok);
         return false;
     }
     if (measured)

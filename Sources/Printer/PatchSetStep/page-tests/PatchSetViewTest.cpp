@@ -538,9 +538,11 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
 {
     QTemporaryDir folder;
     start(6, 1, 30);
-    ASSERT_TRUE(model.savePatchSet(folder.filePath(QStringLiteral("thirty.txt")), QStringLiteral("Velquor CGATS(*.txt)")));
+    ASSERT_TRUE(
+        model.savePatchSet(folder.filePath(QStringLiteral("thirty.txt")), QStringLiteral("Velquor CGATS(*.txt)")));
     start(6, 1, 40);
-    ASSERT_TRUE(model.savePatchSet(folder.filePath(QStringLiteral("forty.pxf")), QStringLiteral("Patch set files (*.pxf)")));
+    ASSERT_TRUE(
+        model.savePatchSet(folder.filePath(QStringLiteral("forty.pxf")), QStringLiteral("Patch set files (*.pxf)")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.pxf"))).constData(), 0600), 0);
     struct Case {
         const char* name;
@@ -549,7 +551,8 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
         const char* box;
     };
     for (const Case& c : { Case { "forty.pxf", 40, 1, nullptr }, Case { "thirty.txt", 30, 0, nullptr },
-             Case { "pipe.pxf", 3, 0, "The file pipe.pxf is not read: it is no plain file, so its size cannot be checked." } }) {
+             Case { "pipe.pxf", 3, 0,
+                 "The file pipe.pxf is not read: it is no plain file, so its size cannot be checked." } }) {
         SCOPED_TRACE(c.name);
         start(6, 1, 3);
         const QString dropped = folder.filePath(QLatin1String(c.name));

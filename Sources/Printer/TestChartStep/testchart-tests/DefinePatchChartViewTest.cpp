@@ -37,8 +37,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvi
 // A measure-chart workflow whose chart load answers as the test sets it.
 class ScriptedChartWorkflow : public MeasurePrintChartWorkflow {
 public:
-    using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
     using MeasurePrintChartWorkflow::loadChart;
+    using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
     bool loadChart(QFile& file, const QString& path) override
     {
         loaded << path;
@@ -266,7 +266,8 @@ TEST_F(DefinePatchChartViewTest, ADroppedChartIsReadThroughOneOpen)
         SCOPED_TRACE(c.name);
         const QString dropped = outside.filePath(QLatin1String(c.name));
         const QString copy = WorkspaceUtilities::getMeasureChartMeasurementsFolder(
-            TestChartColorSpace(WorkflowModel::getCurrentColorSpace())) + c.name;
+                                 TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
+            + c.name;
         QFile::remove(copy);
         QStringList asked;
         WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {

@@ -643,7 +643,8 @@ TEST_F(TestChartViewTest, ADroppedChartFileIsReadThroughOneOpen)
     start(6, 1);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(model.saveTestChart(folder.filePath(QStringLiteral("Own chart.txf")), QStringLiteral("Test chart files (*.txf)")));
+    ASSERT_TRUE(model.saveTestChart(
+        folder.filePath(QStringLiteral("Own chart.txf")), QStringLiteral("Test chart files (*.txf)")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.txf"))).constData(), 0600), 0);
     struct Case {
         const char* name;
