@@ -304,11 +304,11 @@ bool OBCParametersView::loadOBCFile(const QString& path)
 bool OBCParametersView::loadOBCFile(QFile& opened, const QString& path)
 {
     const OBCFileServices& files = OBCParametersModel::fileServices();
-    if (!files.openOpened) {
+    if (!files.open) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The OBC parameters files are not installed (open)."));
         return false;
     }
-    Cxf3OBCParametersFile* file = files.openOpened(opened, path);
+    Cxf3OBCParametersFile* file = files.open(opened, path);
     const bool loaded = file && m_model->loadMeasurementFileWithOBC(file);
     if (file && files.release)
         files.release(file);
