@@ -74,6 +74,18 @@ Cxf3OBCParametersFile* Cxf3OBCParametersFile::open(const QString& path, int& ver
     // Read once: the file object parses what its version was read from.
     QByteArray read;
     version = fileVersion(path, &read);
+    return parametersFileOf(path, read, version);
+}
+
+Cxf3OBCParametersFile* Cxf3OBCParametersFile::open(QFile& opened, const QString& path, int& version)
+{
+    QByteArray read;
+    version = fileVersion(opened, path, read);
+    return parametersFileOf(path, read, version);
+}
+
+Cxf3OBCParametersFile* Cxf3OBCParametersFile::parametersFileOf(const QString& path, const QByteArray& read, int version)
+{
     Cxf3OBCParametersFile* file = makeFile(version);
     if (file) {
         file->setName(QFileInfo(path).completeBaseName());

@@ -22,6 +22,8 @@ public:
     // 3: a 1.1 object, 2: a 1.0 object, else null.
     static Cxf3OBCParametersFile* createForSave(const QString& path, int version);
     static Cxf3OBCParametersFile* open(const QString& path, int& version);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    static Cxf3OBCParametersFile* open(QFile& opened, const QString& path, int& version);
     // The OBC data embedded in an ICC profile; null (version untouched) when it has none.
     static Cxf3OBCParametersFile* openFromProfile(const QString& profilePath, int& version);
 
@@ -39,6 +41,10 @@ public:
 
 protected:
     QList<ZVCT::Patch> m_grayPatches;
+
+private:
+    // The file object of version over what was read of path.
+    static Cxf3OBCParametersFile* parametersFileOf(const QString& path, const QByteArray& read, int version);
 };
 
 class Cxf3OBCParametersFile1_1 : public Cxf3OBCParametersFile {

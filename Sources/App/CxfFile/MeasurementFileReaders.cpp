@@ -243,10 +243,10 @@ void installMeasurementFileReaders()
         }
     };
     obc.release = [](Cxf3OBCParametersFile* file) { delete file; };
-    obc.open = [](const QString& path) -> Cxf3OBCParametersFile* {
+    obc.open = [](QFile& opened, const QString& path) -> Cxf3OBCParametersFile* {
         try {
             int version = 0;
-            return Cxf3OBCParametersFile::open(path, version);
+            return Cxf3OBCParametersFile::open(opened, path, version);
         } catch (const Exception&) {
             return nullptr;
         }

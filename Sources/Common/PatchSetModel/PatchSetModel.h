@@ -18,6 +18,7 @@
 class CxfFile;
 class CxfWrapper;
 class KaleonString;
+class QFile;
 class TestChartInfo;
 class TestChartWrapper;
 struct _ZVColor;
@@ -161,6 +162,9 @@ public:
     // Why the last savePatchSet wrote nothing, when the user is told a reason; else empty.
     const QString& saveRefusal() const { return m_saveRefusal; }
     bool loadPatchSetFile(const QString& path);
+    // The same of file, opened through the plain-file door on path, which is closed once read: the
+    // path is not opened again (a CGATS file whose single line is copied reads that copy).
+    bool loadPatchSetFile(QFile& opened, const QString& path);
     // The patch set a profile was made from.
     bool loadProfilePatchSet(const QString& profilePath);
     // The path names the file in a refusal (the title does when it is empty).
@@ -170,6 +174,8 @@ public:
     const QString& loadRefusal() const { return m_loadRefusal; }
     // The targets of one colour group of a CxF3 colour file.
     bool importCxfPatches(const QString& path);
+    // The same of file, opened through the plain-file door on path.
+    bool importCxfPatches(QFile& opened, const QString& path);
 
     // Reads the CxF3 data a printer profile carries into a chart: kProfileChartRead, or
     // kProfileNotOpened, or kProfileChartNotRead. The asset-file library above installs it
@@ -197,6 +203,7 @@ private:
     void announceColorPatches();
     CxfWrapper* serializer() const;
     bool loadPatchSetFile(const QString& path, bool fromTemporaryCopy);
+    bool loadOpenedPatchSet(QFile& file, const QString& path, bool fromTemporaryCopy);
     QList<ZVCT::Patch>& noPatches() const;
 
     TestChartWrapper* m_generator = nullptr;

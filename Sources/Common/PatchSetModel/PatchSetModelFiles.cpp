@@ -110,6 +110,11 @@ bool PatchSetModel::loadPatchSetFile(const QString& path)
     return loadPatchSetFile(path, false);
 }
 
+bool PatchSetModel::loadPatchSetFile(QFile& opened, const QString& path)
+{
+    return loadOpenedPatchSet(opened, path, false);
+}
+
 bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy)
 {
     // Asked without waiting: a FIFO that nobody writes would hold the window.
@@ -121,6 +126,15 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
             VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
         if (!refusal.isEmpty())
             WorkFlow::showCriticalMessage(refusal);
+        return false;
+    }
+    return loadOpenedPatchSet(file, path, fromTemporaryCopy);
+}
+
+bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fromTemporaryCopy)
+{
+    if (!m_chart || !file.isOpen()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return false;
     }
     emit sgAnimateUpdate(kPatchSetStep);
@@ -205,8 +219,7 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
             }
         }
     } else if (suffix == QLatin1String("cxf")) {
-        file.close();
-        loaded = writeProtected = importCxfPatches(path);
+        loaded = writeProtected = importCxfPatches(file, path);
     } else {
         // Bounded and checked by the wrapper before the engine sees it, read from the open above.
         QString text;
@@ -272,6 +285,12 @@ bool PatchSetModel::loadPatchSetFromCxf(const KaleonString& text, const QString&
 
 bool PatchSetModel::importCxfPatches(const QString& path)
 {
+    QFile unopened;
+    return importCxfPatches(unopened, path);
+}
+
+bool PatchSetModel::importCxfPatches(QFile& opened, const QString& path)
+{
     mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
     if (!m_chart)
         return false;
@@ -279,7 +298,8 @@ bool PatchSetModel::importCxfPatches(const QString& path)
     wait.emplace(Qt::WaitCursor);
     delete m_cxfReader;
     m_cxfReader = new CxfFile;
-    if (!m_cxfReader->open(path))
+    // An unopened file: the reader opens the path itself.
+    if (!m_cxfReader->open(opened, path))
         return false;
     emit sgAnimateUpdate(kPatchSetStep);
     if (!m_cxfReader->parse())

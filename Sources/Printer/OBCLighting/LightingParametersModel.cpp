@@ -307,8 +307,21 @@ bool LightingParametersModel::applyLightingCxf(const QString& text)
 
 bool LightingParametersModel::loadLightingFile(const QString& path)
 {
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        mainLog()->error(VELQUOR_LOCATION,
+            refusal.isEmpty() ? QStringLiteral("Failed to read Lighting Settings from file - %1").arg(path) : refusal);
+        return false;
+    }
+    return loadLightingFile(file, path);
+}
+
+bool LightingParametersModel::loadLightingFile(QFile& file, const QString& path)
+{
     QString text;
-    if (!serializer()->readCxfFile(path, text)) {
+    if (!serializer()->readCxfFile(file, path, text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read Lighting Settings from file - %1").arg(path));
         return false;
     }

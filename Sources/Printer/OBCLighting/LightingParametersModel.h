@@ -15,6 +15,7 @@
 
 class CxfWrapper;
 class LightingInfo;
+class QFile;
 class TestChartInfo;
 namespace ZVCT {
 class MeasuredColorValue;
@@ -64,6 +65,8 @@ public:
     // 3 numbers add an XYZ value to target, 36 a spectrum from 380 to 730 nm.
     bool readMeasurementFromAscii(const QString& fileName, ZVCT::MeasuredColorValue& target);
     bool loadLightingFile(const QString& path);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    bool loadLightingFile(QFile& file, const QString& path);
     bool saveLightingFile(const QString& path);
     virtual bool loadFromProfile(const QString& path);
     // A failed de-serialisation leaves the workflow lighting as it was.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include "CalibrationStandardTables.h"
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "LightingInfo.h"
 #include "LightingParametersModel.h"
@@ -430,13 +432,28 @@ bool LightingParametersView::onLightingParametersDropped(const QString& fileName
     if (!m_model)
         return false;
     if (fileName.endsWith(QLatin1String(".lxf"), Qt::CaseInsensitive)) {
+        // One open: the copy in the assets and the settings read are the same file.
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
+            const QString refusal = filesave::plainFileRefusal(status, fileName);
+            mainLog()->error(VELQUOR_LOCATION,
+                refusal.isEmpty() ? QStringLiteral("Failed to read Lighting Settings from file - %1").arg(fileName)
+                                  : refusal);
+            if (refusal.isEmpty())
+                showLoadResult(false, fileName);
+            else
+                PromptService::warning(
+                    QApplication::activeWindow(), Customization::getInstance()->applicationName(), refusal);
+            return false;
+        }
         QString assetFolder = WorkspaceUtilities::getLightingParametersFolder();
-        if (WorkspaceUtilities::offerCopyToAssets(assetFolder, fileName))
+        if (WorkspaceUtilities::offerCopyToAssets(assetFolder, fileName, opened))
             emit sgRebuildAssetView(currentType());
         bool loaded = false;
         {
             OverrideCursor wait(Qt::WaitCursor);
-            loaded = m_model->loadLightingFile(fileName);
+            loaded = m_model->loadLightingFile(opened, fileName);
         }
         showLoadResult(loaded, fileName);
         return loaded;

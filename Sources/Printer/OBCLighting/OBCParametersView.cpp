@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "Customization.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "Host/HostScene.h"
 #include "KaleonSDKWrapper.h"
 #include "MainLog.h"
@@ -292,12 +294,21 @@ void OBCParametersView::dropEvent(QDropEvent* event)
 
 bool OBCParametersView::loadOBCFile(const QString& path)
 {
+    // A file that does not open reads as none: the file class says why.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+    return loadOBCFile(opened, path);
+}
+
+bool OBCParametersView::loadOBCFile(QFile& opened, const QString& path)
+{
     const OBCFileServices& files = OBCParametersModel::fileServices();
     if (!files.open) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The OBC parameters files are not installed (open)."));
         return false;
     }
-    Cxf3OBCParametersFile* file = files.open(path);
+    Cxf3OBCParametersFile* file = files.open(opened, path);
     const bool loaded = file && m_model->loadMeasurementFileWithOBC(file);
     if (file && files.release)
         files.release(file);
@@ -312,11 +323,24 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
         QString path = fullfilePath;
         if (!path.startsWith(QLatin1Char('/')))
             path.prepend(QLatin1Char('/'));
-        QString assetFolder = WorkspaceUtilities::getOBCParametersFolder(currentColorSpace());
-        if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path))
-            emit sgRebuildAssetView(currentType());
+        // One open: the copy in the assets and the measurement read are the same file.
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
+            const QString refusal = filesave::plainFileRefusal(status, path);
+            if (!refusal.isEmpty()) {
+                mainLog()->error(VELQUOR_LOCATION, refusal);
+                PromptService::warning(QApplication::activeWindow(), applicationName(), refusal);
+                return false;
+            }
+            // A missing file fails in the load below, as it always did; no copy is offered.
+        } else {
+            QString assetFolder = WorkspaceUtilities::getOBCParametersFolder(currentColorSpace());
+            if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, opened))
+                emit sgRebuildAssetView(currentType());
+        }
         OverrideCursor wait(Qt::WaitCursor);
-        const bool loaded = loadOBCFile(path);
+        const bool loaded = loadOBCFile(opened, path);
         if (loaded) {
             for (int step : { 6, 7, 8 })
                 emit sgWorkflowStepSetGreen(eWorkflowStep(step), true);

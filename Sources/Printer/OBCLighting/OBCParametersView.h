@@ -16,6 +16,7 @@ class MeasurementModel;
 class OBCParametersModel;
 class QGraphicsView;
 class QComboBox;
+class QFile;
 class QLabel;
 namespace Ui {
 class OBCParametersForm;
@@ -93,6 +94,8 @@ private:
     int storedIndex(int column) const;
     // Opens and loads an ".oxf" file into the model; false when either fails.
     bool loadOBCFile(const QString& path);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    bool loadOBCFile(QFile& opened, const QString& path);
 
     std::unique_ptr<Ui::OBCParametersForm> m_ui;
     Ui::OBCParametersForm& m_form;

@@ -21,6 +21,7 @@ class Cxf3OBCParametersFile;
 class CxfWrapper;
 class OBCInfo;
 class OBCParametersModel;
+class QFile;
 class TestChartInfo;
 class TestChartWrapper;
 
@@ -34,8 +35,9 @@ struct OBCFileServices {
     // A file object for the OBC data embedded in a profile; null when it has none.
     std::function<Cxf3OBCParametersFile*(const QString& profilePath)> openFromProfile;
     std::function<void(Cxf3OBCParametersFile* file)> release;
-    // An ".oxf" file opened for loading; null when it is none.
-    std::function<Cxf3OBCParametersFile*(const QString& path)> open;
+    // An ".oxf" file for loading, of file opened through the plain-file door on path (the path is
+    // not opened again; a file that is not open reads as none); null when it is none.
+    std::function<Cxf3OBCParametersFile*(QFile& file, const QString& path)> open;
     // The model's chart and OBC chart as an ".oxf" file of the current format.
     std::function<bool(OBCParametersModel& model, const QString& path)> save;
 };

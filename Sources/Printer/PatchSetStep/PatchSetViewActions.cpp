@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "ColorValue.h"
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
 #include "MainLog.h"
@@ -157,15 +159,25 @@ void PatchSetView::onPatchSetDropped(const QString& path)
     const int type = workflowType();
     if (type == 13 || !_model)
         return;
+    // One open: the copy in the assets and the patch set read are the same file.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        warn(refusal.isEmpty() ? tr("Cannot load patch set file") : refusal);
+        return;
+    }
     QString assetFolder = WorkspaceUtilities::getPatchSetsFolder(colorSpace());
     const QString before = assetFolder;
     // Copied or not, the patch set is read from where it was dropped.
-    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path) && assetFolder != before)
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, opened) && assetFolder != before)
         emit sgRebuildAssetView(eWorkflowType(type));
     bool loaded = false;
     {
         OverrideCursor wait(Qt::WaitCursor);
-        loaded = _model->loadPatchSetFile(path);
+        loaded = _model->loadPatchSetFile(opened, path);
     }
     if (loaded) {
         TestChartInfo* chart = _model->testChartInfo();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CxfWrapper.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "MainLog.h"
@@ -272,9 +273,22 @@ bool PrinterProfileSettingsModel::loadProfileSettingsFile(const QString& path, b
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Profile Configuration file not found - %1").arg(path));
         return false;
     }
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        mainLog()->error(VELQUOR_LOCATION,
+            refusal.isEmpty() ? QStringLiteral("Failed to read profile configuration file - %1").arg(path) : refusal);
+        return false;
+    }
+    return loadProfileSettingsFile(file, path, resetWhitePoint);
+}
+
+bool PrinterProfileSettingsModel::loadProfileSettingsFile(QFile& file, const QString& path, bool resetWhitePoint)
+{
     CxfWrapper* cxf = m_serializer ? m_serializer : CxfWrapper::getInstance();
     QString text;
-    if (!cxf->readCxfFile(path, text)) {
+    if (!cxf->readCxfFile(file, path, text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;
     }

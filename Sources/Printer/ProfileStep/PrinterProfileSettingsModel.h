@@ -20,6 +20,7 @@
 class CxfWrapper;
 class OBCInfo;
 class PlusNColorInfo;
+class QFile;
 class ProfileSettingsInfo;
 class TestChartInfo;
 
@@ -63,6 +64,8 @@ public:
     bool updateFromProfile(const QString& profilePath);
     bool updateFromCxf(const QString& cxfText, bool resetWhitePoint);
     bool loadProfileSettingsFile(const QString& path, bool resetWhitePoint);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    bool loadProfileSettingsFile(QFile& file, const QString& path, bool resetWhitePoint);
     // Through a temporary file renamed over the old one: a failed save keeps the old file.
     bool saveProfileSettingsFile(const QString& path);
 

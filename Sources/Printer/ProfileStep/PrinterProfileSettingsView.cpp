@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "BlackCurvePlot.h"
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonEngine.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -1444,6 +1446,19 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
     if (!_model)
         return false;
     QString file = rooted(path);
+    // One open, before any question: the copy in the assets and the settings read are the same
+    // file, and what cannot be read is refused at once.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, file, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, file);
+        mainLog()->error(VELQUOR_LOCATION,
+            refusal.isEmpty() ? QStringLiteral("Profile Configuration file not found - %1").arg(file) : refusal);
+        if (refusal.isEmpty())
+            return finishSettingsLoad(false, file);
+        PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);
+        return false;
+    }
     _useFileWhitePoint = false;
     _useFileWhitePoint = PromptService::instance()->prompt(window(), QMessageBox::Question, tr("White Point"),
                              tr("Would you like to use the white point settings from the file that you selected to "
@@ -1451,10 +1466,10 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
     QString folder = WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace());
-    if (WorkspaceUtilities::offerCopyToAssets(folder, file))
+    if (WorkspaceUtilities::offerCopyToAssets(folder, file, opened))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     OverrideCursor wait(Qt::WaitCursor);
-    const bool ok = _model->loadProfileSettingsFile(file, _useFileWhitePoint);
+    const bool ok = _model->loadProfileSettingsFile(opened, file, _useFileWhitePoint);
     if (ok && _built && settings()) {
         const ZVCT::LabColorValue& white = settings()->profileWhitePoint();
         if (white.L() >= 0 && white.L() <= 100 && white.a() >= -120 && white.b() >= -120) {

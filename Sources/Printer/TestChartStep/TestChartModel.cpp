@@ -12,6 +12,7 @@
 #include "CGATSWrapper.h"
 #include "ColorValue.h"
 #include "CxfWrapper.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PaperFormats.h"
@@ -704,10 +705,23 @@ int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageF
 
 int TestChartModel::loadTestChart(const QString& path)
 {
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        const QString refusal = filesave::plainFileRefusal(status, path);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        return 1;
+    }
+    return loadTestChart(file, path);
+}
+
+int TestChartModel::loadTestChart(QFile& file, const QString& path)
+{
     // Through the one door of the CxF3 files: a regular file within their size bound.
     CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
     QString text;
-    if (!serializer->readCxfFile(path, text))
+    if (!serializer->readCxfFile(file, path, text))
         return 1;
     return loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
 }

@@ -17,6 +17,7 @@
 #include "WorkflowTypes.h"
 
 class CxfWrapper;
+class QFile;
 enum TestChartColorSpace : int;
 class TestChartInfo;
 class TestChartWrapper;
@@ -133,6 +134,8 @@ public:
     // Loads: 0 done (or a text that does not read, see below), 1 cannot load, 2 instrument not
     // offered in the optical-brightener workflow.
     int loadTestChart(const QString& path);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    int loadTestChart(QFile& file, const QString& path);
     int loadTestChartFromProfile(const QString& path);
     int loadTestChartFromCxf(const QString& text, const QString& title);
     bool saveTestChart(const QString& fileName, const QString& selectedFilter);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "DeviceController.h"
 #include "DeviceSettings.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "Host/HostScene.h"
 #include "KaleonSDKWrapper.h"
 #include "MainLog.h"
@@ -1257,19 +1259,31 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
     const bool measured = m_model->testChartInfo() && m_model->testChartInfo()->hasAnyMeasurement();
     if (!confirmNewChart(m_model->testChartInfo()))
         return false;
-    QString assets
-        = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-    if (WorkspaceUtilities::offerCopyToAssets(assets, fileName))
-        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = m_model->loadTestChart(fileName);
-    QApplication::restoreOverrideCursor();
+    // One open: the copy in the assets and the chart read are the same file.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    int result = 1;
+    QString refusal;
+    if (filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
+        QString assets
+            = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+        if (WorkspaceUtilities::offerCopyToAssets(assets, fileName, opened))
+            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = m_model->loadTestChart(opened, fileName);
+        QApplication::restoreOverrideCursor();
+    } else {
+        refusal = filesave::plainFileRefusal(status, fileName);
+        mainLog()->error(
+            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(fileName) : refusal);
+    }
     if (result == 1 || result == 2) {
+        const QString cannot = result == 1
+            ? tr("Cannot load test chart file")
+            : tr("Cannot load test chart for any other device than Sheetra, SheetraXL or Spectrel 2 in OBC "
+                 "Workflow.");
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-            result == 1 ? tr("Cannot load test chart file")
-                        : tr("Cannot load test chart for any other device than Sheetra, SheetraXL or Spectrel 2 in OBC "
-                             "Workflow."),
-            QMessageBox::Ok);
+            refusal.isEmpty() ? cannot : refusal, QMessageBox::Ok);
         return false;
     }
     if (measured)

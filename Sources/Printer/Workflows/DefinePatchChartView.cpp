@@ -1,15 +1,19 @@
 #include "DefinePatchChartView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QScrollBar>
 
 #include "BrenloStyleSliderWidget.h"
+#include "Customization.h"
 #include "Exception.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
 #include "OverrideCursor.h"
+#include "PromptService.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -231,6 +235,18 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
         const bool rmxf = fileName.endsWith(QLatin1String(".rmxf"), Qt::CaseInsensitive);
         if (!cmxf && !rmxf)
             return;
+        // One open: the copy in the assets and the chart read are the same file.
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
+            const QString refusal = filesave::plainFileRefusal(status, fileName);
+            mainLog()->error(VELQUOR_LOCATION,
+                refusal.isEmpty() ? QStringLiteral("Could not open the chart file %1.").arg(fileName) : refusal);
+            if (!refusal.isEmpty())
+                PromptService::warning(
+                    QApplication::activeWindow(), Customization::getInstance()->applicationName(), refusal);
+            return;
+        }
         const int type = WorkflowModel::getCurrentWorkflowType();
         const auto space = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
         QString folder;
@@ -238,7 +254,7 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
             folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(space);
         else if (type == kMeasureReference && rmxf)
             folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(space);
-        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName))
+        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
             emit sgRebuildAssetView(eWorkflowType(type));
         MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow();
         if (!workflow)
@@ -246,7 +262,7 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
         bool loaded = false;
         {
             OverrideCursor wait(Qt::WaitCursor);
-            loaded = workflow->loadChart(fileName);
+            loaded = workflow->loadChart(opened, fileName);
         }
         if (loaded) {
             emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);

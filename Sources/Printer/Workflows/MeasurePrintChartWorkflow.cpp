@@ -1,5 +1,6 @@
 #include "MeasurePrintChartWorkflow.h"
 
+#include <QFile>
 #include <QGraphicsScene>
 #include <QSet>
 
@@ -7,6 +8,7 @@
 #include "CxfIO.h"
 #include "DefinePatchChartView.h"
 #include "Exception.h"
+#include "FileSave/PlainFileQt.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
 #include "NoTestChartMeasurementModel.h"
@@ -339,12 +341,20 @@ void MeasurePrintChartWorkflow::drawPatchLayout(QGraphicsScene* scene, const QLi
 
 bool MeasurePrintChartWorkflow::loadChart(const QString& path)
 {
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    return loadChart(file, path);
+}
+
+bool MeasurePrintChartWorkflow::loadChart(QFile& file, const QString& path)
+{
     if (!files().readChart)
         return filesMissing("readChart");
     TestChartInfo read;
     QMap<QString, QString> attributes;
     QByteArray bytes;
-    CxfIO::readBoundedFile(path, bytes);
+    CxfIO::readBoundedFile(file, path, bytes);
     const int result = files().readChart(*this, path, bytes, true, false, read, attributes);
     if (result < 0)
         return false;

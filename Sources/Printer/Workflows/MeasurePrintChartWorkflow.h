@@ -17,6 +17,7 @@
 using MeasurementDeviceMap_t = QMap<int, QString>;
 
 class NoTestChartMeasurementModel;
+class QFile;
 class MeasurePrintChartWorkflow;
 
 // The CxF3 files of the two chart-measuring workflows. The file classes sit above this library,
@@ -93,8 +94,11 @@ public:
     void drawPatchLayout(QGraphicsScene* scene, const QList<ZVCT::Patch>& patches, QRectF& bounds) override;
     // A measurement-only chart file (dropped on the Define Chart page) as the chart definition;
     // false without a message for a file that is not CxF3 1.1, "Error loading chart." when its
-    // chart or attributes cannot be read.
-    virtual bool loadChart(const QString& path);
+    // chart or attributes cannot be read. Opened through the plain-file door, read as below.
+    bool loadChart(const QString& path);
+    // The same of file, opened through the plain-file door on path: the path is not opened again.
+    // A file that is not open reads as no file.
+    virtual bool loadChart(QFile& file, const QString& path);
     // Deletes the measured values of the measurement model's patches; the targets stay.
     virtual void clearMeasurements();
     // Sends the instruments offered for measuring the chart.

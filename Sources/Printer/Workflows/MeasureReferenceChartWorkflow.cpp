@@ -203,7 +203,7 @@ void MeasureReferenceChartWorkflow::updateDeviceChoices()
         emit sgSetDeviceChoices(namesOfKinds(0, 3));
 }
 
-bool MeasureReferenceChartWorkflow::readReference(const QString& path, bool withMeasurements)
+bool MeasureReferenceChartWorkflow::readReference(QFile& file, const QString& path, bool withMeasurements)
 {
     if (!files().readChart) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("MeasureReferenceChartWorkflow: no chart reader is installed."));
@@ -212,7 +212,7 @@ bool MeasureReferenceChartWorkflow::readReference(const QString& path, bool with
     TestChartInfo read;
     QMap<QString, QString> attributes;
     QByteArray bytes;
-    CxfIO::readBoundedFile(path, bytes);
+    CxfIO::readBoundedFile(file, path, bytes);
     if (files().readChart(*this, path, bytes, false, withMeasurements, read, attributes) != 0)
         return false;
     // Shows its own message and throws Exception "Command canceled." when refused.
@@ -226,14 +226,18 @@ bool MeasureReferenceChartWorkflow::readReference(const QString& path, bool with
     return true;
 }
 
-bool MeasureReferenceChartWorkflow::loadChart(const QString& path)
+bool MeasureReferenceChartWorkflow::loadChart(QFile& file, const QString& path)
 {
-    return readReference(path, false);
+    return readReference(file, path, false);
 }
 
 bool MeasureReferenceChartWorkflow::loadReferenceMeasurement(const QString& path)
 {
-    return readReference(path, true);
+    // A file that does not open reads as no file.
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    return readReference(file, path, true);
 }
 
 bool MeasureReferenceChartWorkflow::loadPortavelReference(const QString& path)

@@ -28,7 +28,8 @@ public:
     void connectViews() override;
     void disconnectViews() override;
     // A reference measurement file as the chart, without its measurements.
-    bool loadChart(const QString& path) override;
+    using MeasurePrintChartWorkflow::loadChart;
+    bool loadChart(QFile& file, const QString& path) override;
     // Sheet-fed readers for a sheet-fed chart, else the hand-held instruments.
     void updateDeviceChoices() override;
 
@@ -54,7 +55,7 @@ protected:
 
 private:
     int importCGATS(const QString& path, bool fromCopy);
-    bool readReference(const QString& path, bool withMeasurements);
+    bool readReference(QFile& file, const QString& path, bool withMeasurements);
     // Makes 1-based places 0-based and counts the pages; false when the patches carry no places.
     bool updatePageCountFromLayout(TestChartInfo& chart);
     void announceImported();

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "CGATSOptionsDialog.h"
 #include "CalibrationStandardTables.h"
 #include "CxfWrapper.h"
@@ -31,6 +33,7 @@
 #include "SpectralColorValue.h"
 #include "SpectralCurvePlot.h"
 #include "TestChartInfo.h"
+#include "UnwrittenFiles.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
 #include "ui_LightingParametersForm.h"
@@ -310,6 +313,53 @@ TEST_F(LightingPageTest, LightingFilesThroughThePage)
     EXPECT_EQ(refreshed, 1);
     EXPECT_FALSE(page->onLightingParametersDropped(path("missing.lxf")));
     EXPECT_TRUE(prompts.saw("Failed to load missing.lxf Lighting Settings file."));
+}
+
+// A dropped lighting file is opened once: the copy kept in the assets is the file the page loaded.
+// A FIFO under the name is refused at once with the reason, and no copy is offered.
+TEST_F(LightingPageTest, ADroppedLightingFileIsReadThroughOneOpen)
+{
+    model.selectStandardIlluminant(7);
+    const int saved = model.standardIlluminant();
+    ASSERT_TRUE(model.saveLightingFile(path("shop light.lxf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.lxf")).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        const char* box;
+    };
+    for (const Case& c : { Case { "shop light.lxf", true, nullptr },
+             Case { "pipe.lxf", false, "The file pipe.lxf is not read: it is no plain file" } }) {
+        SCOPED_TRACE(c.name);
+        const QString dropped = path(c.name);
+        const QString copy = WorkspaceUtilities::getLightingParametersFolder() + c.name;
+        QFile::remove(copy);
+        QStringList asked;
+        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+            asked << text;
+            return true;
+        };
+        prompts.boxes.clear();
+        model.selectStandardIlluminant(kZVIlluminantD50);
+        const int before = model.standardIlluminant();
+        ASSERT_NE(before, saved);
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page->onLightingParametersDropped(dropped), c.loads);
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        if (c.loads) {
+            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(OBCPages::bytesOf(copy), OBCPages::bytesOf(dropped));
+            EXPECT_EQ(model.standardIlluminant(), saved);
+            EXPECT_EQ(ui()._lightingParametersLabel->text(), QString("shop light"));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(prompts.saw(c.box)) << prompts.boxes.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(model.standardIlluminant(), before);
+        }
+    }
 }
 
 } // namespace

@@ -16,12 +16,15 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "Cxf3OBCParametersFile.h"
 #include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
 #include "OBCFixture.h"
 #include "OBCTestChartScene.h"
 #include "QtTestApplication.h"
+#include "UnwrittenFiles.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
@@ -318,6 +321,57 @@ TEST_F(OBCPageTest, DroppedMeasurementsAreChecked)
     EXPECT_TRUE(prompts.saw("Please load a valid measurement file"));
     EXPECT_FALSE(button("_generateGreyChartButton")->isEnabled());
     EXPECT_EQ(marks.mid(marks.size() - 3), (QStringList { "7 1", "8 0", "11 0" }));
+}
+
+// A dropped OBC file is opened once: the copy kept in the assets is the file the page loaded. A
+// FIFO under the name is refused at once with the reason, and no copy is offered.
+TEST_F(OBCPageTest, ADroppedMeasurementIsReadThroughOneOpen)
+{
+    ASSERT_TRUE(generate()) << logged().toStdString();
+    const int patches = chart.patchCount();
+    ASSERT_GT(patches, 0);
+    {
+        std::unique_ptr<Cxf3OBCParametersFile> out(Cxf3OBCParametersFile::createForSave(path("glossy.oxf"), 3));
+        ASSERT_TRUE(out && out->saveOBCFile(model.get()));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.oxf")).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        const char* box;
+    };
+    for (const Case& c : { Case { "glossy.oxf", true, nullptr },
+             Case { "pipe.oxf", false, "The file pipe.oxf is not read: it is no plain file" } }) {
+        SCOPED_TRACE(c.name);
+        const QString dropped = path(c.name);
+        const QString copy = WorkspaceUtilities::getOBCParametersFolder(TestChartColorSpaceCMYK) + c.name;
+        QFile::remove(copy);
+        QStringList asked;
+        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+            asked << text;
+            return true;
+        };
+        prompts.boxes.clear();
+        marks.clear();
+        chart.setPatches({}, QStringLiteral("All"));
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page->onMeasurementDropped(dropped), c.loads) << logged().toStdString();
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        if (c.loads) {
+            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(OBCPages::bytesOf(copy), OBCPages::bytesOf(dropped));
+            EXPECT_EQ(chart.patchCount(), patches);
+            EXPECT_TRUE(marks.contains("8 1"));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(prompts.saw(c.box)) << prompts.boxes.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(chart.patchCount(), 0);
+            EXPECT_TRUE(marks.isEmpty()) << marks.join(' ').toStdString();
+        }
+    }
 }
 
 // Until the chart holds its UV-included readings the page says what Generate waits for, and says

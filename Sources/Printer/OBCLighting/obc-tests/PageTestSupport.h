@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -16,6 +17,13 @@
 #include "SyntheticPrint.h"
 
 namespace OBCPages {
+
+// The whole file, or "<unreadable>".
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<unreadable>");
+}
 
 inline QString artifactPath(const QString& name)
 {

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "BrenloStyleSliderWidget.h"
 #include "CGATSFormavex5File.h"
 #include "ChartWrapperTestSupport.h"
@@ -40,6 +42,7 @@
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -525,6 +528,63 @@ TEST_F(PatchSetViewTest, APatchSetBeyondTheLargestChartIsRefusedWithItsReason)
                           .arg(file.first)),
             1);
         EXPECT_EQ(chart.patches().size(), 120);
+    }
+}
+
+// A dropped patch set is opened once: the copy kept in the assets is the file the page loaded. A
+// CGATS set is never offered a copy but loads; a FIFO under the name is refused at once with the
+// reason, and no copy is offered.
+TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
+{
+    QTemporaryDir folder;
+    start(6, 1, 30);
+    ASSERT_TRUE(
+        model.savePatchSet(folder.filePath(QStringLiteral("thirty.txt")), QStringLiteral("Velquor CGATS(*.txt)")));
+    start(6, 1, 40);
+    ASSERT_TRUE(
+        model.savePatchSet(folder.filePath(QStringLiteral("forty.pxf")), QStringLiteral("Patch set files (*.pxf)")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.pxf"))).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        int patches;
+        int questions;
+        const char* box;
+    };
+    for (const Case& c : { Case { "forty.pxf", 40, 1, nullptr }, Case { "thirty.txt", 30, 0, nullptr },
+             Case { "pipe.pxf", 3, 0,
+                 "The file pipe.pxf is not read: it is no plain file, so its size cannot be checked." } }) {
+        SCOPED_TRACE(c.name);
+        start(6, 1, 3);
+        const QString dropped = folder.filePath(QLatin1String(c.name));
+        const QString copy = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpaceCMYK) + QLatin1String(c.name);
+        QFile::remove(copy);
+        QStringList asked;
+        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+            asked << text;
+            return true;
+        };
+        const int boxes = prompts.boxes().size();
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        page.onPatchSetDropped(dropped);
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        EXPECT_EQ(asked.size(), c.questions) << asked.join('\n').toStdString();
+        EXPECT_EQ(chart.patches().size(), c.patches);
+        if (c.questions > 0) {
+            QFile kept(copy), original(dropped);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), original.readAll());
+        } else {
+            EXPECT_FALSE(QFile::exists(copy));
+        }
+        if (c.box) {
+            ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+            EXPECT_EQ(prompts.boxes().last().text, QLatin1String(c.box));
+        } else {
+            EXPECT_EQ(prompts.boxes().size(), boxes);
+            EXPECT_EQ(ui()._patchSetLabel->text(), QFileInfo(dropped).completeBaseName());
+        }
     }
 }
 

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "FileChoiceService.h"
 #include "PrinterProfileFixture.h"
 #include "PrinterProfileSettingsModel.h"
 #include "PrinterProfileSettingsView.h"
+#include "UnwrittenFiles.h"
+#include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -90,4 +95,60 @@ TEST_F(PrinterProfileTest, SettingsFilesGoThroughThePage)
     EXPECT_FALSE(page.onLoadInProfileSettingsPage(missing));
     EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Failed to load %1 Profile Settings file.").arg(missing)));
     EXPECT_EQ(page.titleString(), QStringLiteral("Matte"));
+}
+
+// A dropped settings file is opened once: the copy kept in the assets is the file the page loaded,
+// and the white point is asked before the copy. A FIFO under the name is refused at once with the
+// reason: no question, no copy.
+TEST_F(PrinterProfileTest, ADroppedSettingsFileIsReadThroughOneOpen)
+{
+    PrinterProfileSettingsModel model(CxfWrapper::getInstance(), &settings, &chart, &obc, nullptr);
+    PrinterProfileSettingsView page(&model);
+    settings.setSaturation(70);
+    ASSERT_TRUE(model.saveProfileSettingsFile(path(QStringLiteral("Matte.sxf")))) << logged().toStdString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.sxf"))).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        QStringList questions;
+        const char* box;
+    };
+    const Case cases[] = {
+        { "Matte.sxf", true, { QStringLiteral("White Point"), QStringLiteral("copy") }, nullptr },
+        { "pipe.sxf", false, { QStringLiteral("Velquor") }, "The file pipe.sxf is not read: it is no plain file" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setSaturation(50);
+        const QString dropped = path(QLatin1String(c.name));
+        const QString copy
+            = WorkspaceUtilities::getProfileSettingsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
+            + QLatin1String(c.name);
+        QFile::remove(copy);
+        boxes.titles.clear();
+        boxes.texts.clear();
+        WorkspaceUtilities::hooks().askQuestion = [this](const QString& text) {
+            boxes.titles << QStringLiteral("copy");
+            boxes.texts << text;
+            return true;
+        };
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page.onProfileSettingsDropped(dropped), c.loads) << logged().toStdString();
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        EXPECT_EQ(boxes.titles.mid(0, c.questions.size()), c.questions) << boxes.texts.join('\n').toStdString();
+        if (c.loads) {
+            QFile kept(copy), original(dropped);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), original.readAll());
+            EXPECT_EQ(settings.saturation(), 70);
+            EXPECT_EQ(page.titleString(), QStringLiteral("Matte"));
+        } else {
+            EXPECT_EQ(boxes.titles.size(), 1) << boxes.texts.join('\n').toStdString();
+            EXPECT_TRUE(boxes.texts.value(0).startsWith(QLatin1String(c.box))) << boxes.texts.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(settings.saturation(), 50);
+        }
+    }
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "BrenloStyleSliderWidget.h"
 #include "ColorChart.h"
 #include "Customization.h"
@@ -17,6 +19,7 @@
 #include "MeasurementModel.h"
 #include "TestChartPageSupport.h"
 #include "TestChartWrapper.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -34,17 +37,22 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvi
 // A measure-chart workflow whose chart load answers as the test sets it.
 class ScriptedChartWorkflow : public MeasurePrintChartWorkflow {
 public:
+    using MeasurePrintChartWorkflow::loadChart;
     using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
-    bool loadChart(const QString& path) override
+    bool loadChart(QFile& file, const QString& path) override
     {
         loaded << path;
-        return answer;
+        read = file.seek(0) ? file.readAll() : QByteArray();
+        return answer && file.isOpen();
     }
     static bool answer;
     static QStringList loaded;
+    // What the load read of the file it was handed.
+    static QByteArray read;
 };
 bool ScriptedChartWorkflow::answer = false;
 QStringList ScriptedChartWorkflow::loaded;
+QByteArray ScriptedChartWorkflow::read;
 
 class ChartEdition : public Customization {
 public:
@@ -233,6 +241,64 @@ TEST_F(DefinePatchChartViewTest, DroppedChartsGoToTheWorkflow)
     page.onDefineChartDropped(outside.filePath(QStringLiteral("chart.txt")));
     EXPECT_EQ(ScriptedChartWorkflow::loaded.size(), 2) << "other files are ignored";
     WorkspaceUtilities::hooks().askQuestion = nullptr;
+}
+
+// A dropped chart is opened once: the copy kept in the assets is the file the workflow read. A FIFO
+// under the name is refused at once with the reason, and no copy is offered.
+TEST_F(DefinePatchChartViewTest, ADroppedChartIsReadThroughOneOpen)
+{
+    start(18);
+    ScriptedChartWorkflow::answer = true;
+    QTemporaryDir outside;
+    const QByteArray bytes = "<cc:CxF>chart</cc:CxF>";
+    {
+        QFile file(outside.filePath(QStringLiteral("sheet.cmxf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("pipe.cmxf"))).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        const char* box;
+    };
+    for (const Case& c : { Case { "sheet.cmxf", true, nullptr },
+             Case { "pipe.cmxf", false, "The file pipe.cmxf is not read: it is no plain file" } }) {
+        SCOPED_TRACE(c.name);
+        const QString dropped = outside.filePath(QLatin1String(c.name));
+        const QString copy = WorkspaceUtilities::getMeasureChartMeasurementsFolder(
+                                 TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
+            + c.name;
+        QFile::remove(copy);
+        QStringList asked;
+        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+            asked << text;
+            return true;
+        };
+        prompts.boxes.clear();
+        steps.clear();
+        ScriptedChartWorkflow::loaded.clear();
+        ScriptedChartWorkflow::read.clear();
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        page.onDefineChartDropped(dropped);
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        if (c.loads) {
+            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            QFile kept(copy);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), bytes);
+            EXPECT_EQ(ScriptedChartWorkflow::loaded, QStringList { dropped });
+            EXPECT_EQ(ScriptedChartWorkflow::read, bytes);
+            EXPECT_EQ(steps, QStringList { QStringLiteral("8:0") });
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_EQ(prompts.boxes.filter(QLatin1String(c.box)).size(), 1) << prompts.boxes.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_TRUE(ScriptedChartWorkflow::loaded.isEmpty());
+            EXPECT_TRUE(steps.isEmpty());
+        }
+    }
 }
 
 TEST(MeasurePrintChartWorkflowLoad, WithoutTheFileClassesItSaysSo)

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -28,8 +30,10 @@
 #include "TestChartPageSupport.h"
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
+#include "UnwrittenFiles.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 #include "ui_TestChartForm.h"
 
 using namespace ChartWrapperTest;
@@ -628,6 +632,55 @@ TEST_F(TestChartViewTest, AChartFileLoadedOverReadingsAsksFirst)
             EXPECT_EQ(ticked(eStepMeasurement, false), c.measured && c.loads);
             EXPECT_EQ(ticked(eStepIccProfile, false), c.measured && c.loads);
             EXPECT_EQ(ticked(eStepTestChart, true), c.loads);
+        }
+    }
+}
+
+// A dropped chart file is opened once: the copy kept in the assets is the file the page loaded. A
+// FIFO under the name is refused at once with the reason, and no copy is offered.
+TEST_F(TestChartViewTest, ADroppedChartFileIsReadThroughOneOpen)
+{
+    start(6, 1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(model.saveTestChart(
+        folder.filePath(QStringLiteral("Own chart.txf")), QStringLiteral("Test chart files (*.txf)")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.txf"))).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        const char* box;
+    };
+    for (const Case& c : { Case { "Own chart.txf", true, nullptr },
+             Case { "pipe.txf", false, "The file pipe.txf is not read: it is no plain file" } }) {
+        SCOPED_TRACE(c.name);
+        chart.setTitleString(QStringLiteral("Profiling chart"));
+        const QString dropped = folder.filePath(QLatin1String(c.name));
+        const QString copy = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceCMYK) + QLatin1String(c.name);
+        QFile::remove(copy);
+        QStringList asked;
+        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+            asked << text;
+            return true;
+        };
+        prompts.boxes.clear();
+        VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page.onTestChartDropped(dropped), c.loads);
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        EXPECT_EQ(watch.opens(), 1);
+        if (c.loads) {
+            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            QFile kept(copy), original(dropped);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), original.readAll());
+            EXPECT_EQ(chart.titleString(), QStringLiteral("Own chart"));
+            EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Own chart"));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_EQ(prompts.boxes.filter(QLatin1String(c.box)).size(), 1) << prompts.boxes.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(chart.titleString(), QStringLiteral("Profiling chart"));
         }
     }
 }
