@@ -1,12 +1,14 @@
 #include "LinkProfileSettingsView.h"
 
 #include "FileChoiceService.h"
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 
 #include "Customization.h"
+#include "FileSave/PlainFileQt.h"
 #include "LinkProfileWorkflow.h"
 #include "Logger.h"
 #include "ReflectionContainerWidget.h"
@@ -558,17 +560,23 @@ bool LinkProfileSettingsView::onProfileSettingsDropped(const QString& path)
     LinkProfileWorkflow* workflow = linkWorkflow();
     if (!workflow || path.isEmpty())
         return false;
+    // One open: the offer copies and the settings file reads the file looked at; nothing is offered
+    // of a file that does not open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
     QString folder = WorkspaceUtilities::getDeviceLinkProfileSettingsFolder();
-    if (WorkspaceUtilities::offerCopyToAssets(folder, path))
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    if (LinkProfileWorkflow::files().loadSettings
-        && LinkProfileWorkflow::files().loadSettings(*workflow, path, false)) {
+    if (opens && LinkProfileWorkflow::files().loadOpenedSettings
+        && LinkProfileWorkflow::files().loadOpenedSettings(*workflow, opened, path, false)) {
         loadSettings();
         emit sgUpdateView();
         return true;
     }
     const QString message = tr("Error loading device link settings file");
-    WorkFlow::showCriticalMessage(message);
+    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
+    WorkFlow::showCriticalMessage(refusal.isEmpty() ? message : refusal);
     linkLogError(VELQUOR_LOCATION, QStringLiteral("%1\n\n%2").arg(message, path));
     return false;
 }

@@ -18,6 +18,7 @@
 #include "WorkFlow.h"
 
 class GamutDescription;
+class QFile;
 class LinkProfileWorkflow;
 
 // What the workflow uses of the CxF3 files, which lie above it: the link writer and the settings
@@ -30,6 +31,9 @@ struct LinkWorkflowFiles {
     // The ".lsxf"/".lwxf" file at path: the link parameters, and with withWorkflow the workflow part.
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> saveSettings;
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> loadSettings;
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    std::function<bool(LinkProfileWorkflow& workflow, QFile& file, const QString& path, bool withWorkflow)>
+        loadOpenedSettings;
     // The CxF3 data a printer profile embeds: kProfileDataRead with the chart, its colour space and
     // whether it is this program's own profile data, else the first thing that failed.
     std::function<int(const QString& path, int workflowType, TestChartInfo& chart, int& colorSpace, bool& ownData)>

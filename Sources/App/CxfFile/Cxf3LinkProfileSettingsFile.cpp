@@ -47,9 +47,17 @@ bool Cxf3LinkProfileSettingsFile::saveProfileSettings(LinkProfileWorkflow* workf
 
 bool Cxf3LinkProfileSettingsFile::loadProfileSettings(LinkProfileWorkflow* workflow, bool withState)
 {
-    if (!workflow)
-        return false;
-    if (!readFile(filePath)) {
+    return workflow && takeSettings(workflow, readFile(filePath), withState);
+}
+
+bool Cxf3LinkProfileSettingsFile::loadProfileSettings(LinkProfileWorkflow* workflow, QFile& file, bool withState)
+{
+    return workflow && takeSettings(workflow, readFile(file, filePath), withState);
+}
+
+bool Cxf3LinkProfileSettingsFile::takeSettings(LinkProfileWorkflow* workflow, bool read, bool withState)
+{
+    if (!read) {
         if (m_log)
             m_log->error(VELQUOR_LOCATION,
                 QStringLiteral("Cxf3LinkProfileSettingsFile::loadProfileSettings(): Error in readFile()"));

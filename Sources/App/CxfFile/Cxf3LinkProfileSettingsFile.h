@@ -19,8 +19,13 @@ public:
     virtual bool saveProfileSettings(LinkProfileWorkflow* workflow, bool withState);
     // Reads the file at the path; a file that cannot be read changes nothing in the workflow.
     virtual bool loadProfileSettings(LinkProfileWorkflow* workflow, bool withState);
+    // The same of file, open on the path through the plain-file door: the path is not opened again.
+    bool loadProfileSettings(LinkProfileWorkflow* workflow, QFile& file, bool withState);
 
 private:
+    // What a load does once the file is read, or says it was not.
+    bool takeSettings(LinkProfileWorkflow* workflow, bool read, bool withState);
+
     LogStream* m_log = nullptr;
 };
 

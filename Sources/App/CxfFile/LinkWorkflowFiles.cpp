@@ -26,6 +26,11 @@ void installLinkWorkflowFiles()
         const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
         return file && file->loadProfileSettings(&workflow, withWorkflow);
     };
+    files.loadOpenedSettings
+        = [](LinkProfileWorkflow& workflow, QFile& opened, const QString& path, bool withWorkflow) {
+              const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
+              return file && file->loadProfileSettings(&workflow, opened, withWorkflow);
+          };
     files.readProfileData
         = [](const QString& path, int workflowType, TestChartInfo& chart, int& colorSpace, bool& ownData) {
               CxfWrapper* cxf = CxfWrapper::getInstance();

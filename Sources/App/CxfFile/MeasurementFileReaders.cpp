@@ -281,11 +281,12 @@ void installMeasurementFileReaders()
         }
     };
     DataAnalysisModel::CxfSetReaders readers;
-    readers.measurementFile = [](DataAnalysisModel& model, const QString& path, DataSetType set) {
-        return readIntoSet([&](int& version) { return Cxf3MeasurementFile::open(path, version); }, model, set);
+    readers.measurementFile = [](DataAnalysisModel& model, QFile& opened, const QString& path, DataSetType set) {
+        return readIntoSet([&](int& version) { return Cxf3MeasurementFile::open(opened, path, version); }, model, set);
     };
-    readers.measurementOnlyFile = [](DataAnalysisModel& model, const QString& path, DataSetType set) {
-        return readIntoSet([&](int& version) { return Cxf3MeasurementOnlyFile1_1::open(path, version); }, model, set);
+    readers.measurementOnlyFile = [](DataAnalysisModel& model, QFile& opened, const QString& path, DataSetType set) {
+        return readIntoSet(
+            [&](int& version) { return Cxf3MeasurementOnlyFile1_1::open(opened, path, version); }, model, set);
     };
     readers.profile = [](DataAnalysisModel& model, const QString& path, DataSetType set) {
         return readIntoSet(

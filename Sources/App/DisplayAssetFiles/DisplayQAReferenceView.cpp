@@ -1,6 +1,7 @@
 #include "DisplayQAReferenceView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "DisplayQAReferenceModel.h"
 #include "DisplayStandardPatchSetModel.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "GenericPatchSetView.h"
 #include "ImagePatchSetModel.h"
 #include "ImagePatchSetView.h"
@@ -288,10 +290,18 @@ void DisplayQAReferenceView::onMeasurementDropped(const QString& fullfilePath)
         return;
     emit sgAnimateUpdate(referenceStep());
     emit sgAnimateUpdate(measurementStep());
+    QString path = fullfilePath;
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    // One open: the offer copies and the patch page reads the file looked at; nothing is offered of
+    // a file that does not open.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
     QString folder = WorkspaceUtilities::getDisplayQAReferenceMeasurementsFolder();
-    if (WorkspaceUtilities::offerCopyToAssets(folder, fullfilePath))
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, fullfilePath, opened))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    if (!m_customPage->loadMeasurementFile(fullfilePath))
+    if (!m_customPage->loadMeasurementFile(opened, path, opens ? QString() : filesave::plainFileRefusal(status, path)))
         return;
     if (ui->_patchSetTypeComboBox->count() == 3)
         ui->_patchSetTypeComboBox->addItem(tr("Custom"));

@@ -20,22 +20,26 @@ CustomPatchSetView::CustomPatchSetView(CustomPatchSetModel* model, QWidget* pare
 
 bool CustomPatchSetView::loadMeasurementFile(const QString& filePath)
 {
-    auto cursor = std::make_unique<OverrideCursor>(Qt::WaitCursor);
-    auto refuse = [&cursor](const QString& text) {
-        cursor.reset();
-        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(), text);
-        return false;
-    };
     QString path = filePath;
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
     // One open: the model reads the bytes of the file looked at.
     QFile file;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
-    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
-        const QString refusal = filesave::plainFileRefusal(status, path);
+    const bool opens = filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    return loadMeasurementFile(file, path, opens ? QString() : filesave::plainFileRefusal(status, path));
+}
+
+bool CustomPatchSetView::loadMeasurementFile(QFile& file, const QString& path, const QString& refusal)
+{
+    auto cursor = std::make_unique<OverrideCursor>(Qt::WaitCursor);
+    auto refuse = [&cursor](const QString& text) {
+        cursor.reset();
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(), text);
+        return false;
+    };
+    if (!file.isOpen())
         return refuse(refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
-    }
     QByteArray bytes;
     if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive) || !CxfIO::readBoundedFile(file, path, bytes)
         || !m_customModel->loadPatchesFromMeasurement(path, bytes))

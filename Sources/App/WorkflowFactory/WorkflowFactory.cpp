@@ -100,10 +100,11 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.saveDisplayMeasurements(options, record, path, true);
     };
-    access.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
-        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.loadDisplayMeasurements(path, options, record, 19);
-    };
+    access.load
+        = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadDisplayMeasurements(opened, path, options, record, 19);
+          };
     access.loadFromProfile
         = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
               Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));

@@ -203,17 +203,17 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     // names it and why, before the readers (each of which would say only that it could not open
     // it). A name that is gone is left to the readers, as before.
     // The printer and display readers read this open; the other workflows the bytes read from it.
-    QFile probe;
+    // The open is handed on with the news of a load that succeeded: a copy kept is what was read.
+    auto probe = std::make_unique<QFile>();
     QByteArray probed;
     bool doorRead = false;
     if (QFileInfo::exists(filePath)) {
         filesave::PlainRead status = filesave::PlainRead::Unopened;
-        const bool opens = filesave::openPlainFile(probe, filePath, QIODevice::ReadOnly, status);
+        const bool opens = filesave::openPlainFile(*probe, filePath, QIODevice::ReadOnly, status);
         const int error = errno;
         if (opens && reader == Reader::Workflow) {
             // One that cannot be read whole is refused by the workflow from its empty bytes.
-            CxfIO::readBoundedFile(probe, filePath, probed);
-            probe.close();
+            CxfIO::readBoundedFile(*probe, filePath, probed);
             doorRead = true;
         }
         if (!opens) {
@@ -263,8 +263,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
             fail(QStringLiteral("WorkflowModel: no display workflow model reads %1.").arg(filePath));
             return;
         }
-        read = probe.isOpen() ? model.m_displayModel->loadWorkflow(probe, filePath, attributes)
-                              : model.m_displayModel->loadWorkflow(filePath, attributes);
+        read = probe->isOpen() ? model.m_displayModel->loadWorkflow(*probe, filePath, attributes)
+                               : model.m_displayModel->loadWorkflow(filePath, attributes);
         space = TestChartColorSpaceRGB;
         break;
     case Reader::Printer:
@@ -272,8 +272,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
             fail(QStringLiteral("WorkflowModel: no printer workflow model reads %1.").arg(filePath));
             return;
         }
-        read = probe.isOpen() ? model.m_printerModel->loadWorkflow(probe, filePath, model.m_qaInfo, attributes)
-                              : model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
+        read = probe->isOpen() ? model.m_printerModel->loadWorkflow(*probe, filePath, model.m_qaInfo, attributes)
+                               : model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
         space = model.m_printerModel->chart().colorSpace();
         emit model.sgUpdatePageNumInfo(QString::number(model.m_printerModel->chart().computedPageCount()));
         break;
@@ -308,7 +308,9 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     emit model.sgWorkFlowTypeChanged(currentType(), currentSpace());
     emit model.sgWorkFlowTypeChangedUpdateView(currentType(), currentSpace());
     emit model.sgRebuildAssetView(currentType());
-    emit model.sgWorkflowLoaded(true);
+    if (!probe->isOpen())
+        probe.reset();
+    model.emitWorkflowLoaded(true, std::move(probe));
     emit model.sgInitializePatches(true);
     emit model.sgCheckForSaved();
 

@@ -2,9 +2,14 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
+#include <memory>
+
+#include "FileSave/PlainFileQt.h"
+#include "MainLog.h"
 #include "WorkflowFileCopyOffer.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -117,18 +122,37 @@ bool WorkflowButton::dropWorkflowFile(const QString& path, bool singleLocalFile)
         return false;
     emit sgAnimateUpdate(eWorkflowStep(step));
     // A workflow left as it was (the user kept it when asked) takes nothing of the file.
+    // The copy offered is made of the open the load read, which the model hands on with its news.
     WorkflowModel* model = WorkflowPages::instance().workflowModel;
     bool opened = !model;
+    std::unique_ptr<QFile> read;
     QMetaObject::Connection loaded;
     if (model)
-        loaded = connect(model, &WorkflowModel::sgWorkflowLoaded, this, [&opened](bool success) { opened = success; });
+        loaded = connect(model, &WorkflowModel::sgWorkflowLoaded, this, [&opened, &read, model](bool success) {
+            opened = success;
+            if (success)
+                read = model->takeReadFile();
+        });
     emit sgWorkflowDropped(path);
     disconnect(loaded);
     if (!singleLocalFile)
         return false;
     if (!opened)
         return true;
-    if (WorkflowFileCopyOffer::offer(folder, type, colorSpace, path))
+    if (!model) {
+        // No load read it: the copy is made of the one open here.
+        read = std::make_unique<QFile>();
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(*read, path, QIODevice::ReadOnly, status)) {
+            const QString refusal = filesave::plainFileRefusal(status, path);
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("%1 is not offered for copying: %2")
+                    .arg(path, refusal.isEmpty() ? QStringLiteral("it does not open") : refusal));
+            return true;
+        }
+    }
+    // A load that read no open of its own (the file appeared after it looked) offers nothing.
+    if (read && WorkflowFileCopyOffer::offer(folder, type, colorSpace, path, *read))
         emit sgRebuildAssetView(eWorkflowType(type));
     return true;
 }

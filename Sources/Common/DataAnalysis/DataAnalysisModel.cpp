@@ -12,6 +12,7 @@
 #include "CGATSOptionsInfo.h"
 #include "DeltaEDataMapper.h"
 #include "DisplayQAReferenceInfo.h"
+#include "FileSave/PlainFileQt.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PatchTargetMatch.h"
@@ -150,6 +151,26 @@ int runReader(
     return reader(model, path, set);
 }
 
+int runReader(const DataAnalysisModel::OpenedCxfSetReader& reader, DataAnalysisModel& model, QFile& file,
+    const QString& path, DataSetType set)
+{
+    if (!reader) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No CxF3 reader is installed: %1").arg(path));
+        return 1;
+    }
+    return reader(model, file, path, set);
+}
+
+// A file the door refuses stays closed: the reader tells the user it could not be opened.
+int runReaderOpening(
+    const DataAnalysisModel::OpenedCxfSetReader& reader, DataAnalysisModel& model, const QString& path, DataSetType set)
+{
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    return runReader(reader, model, file, path, set);
+}
+
 } // namespace
 
 void DataAnalysisModel::setCxfSetReaders(const CxfSetReaders& readers)
@@ -159,12 +180,22 @@ void DataAnalysisModel::setCxfSetReaders(const CxfSetReaders& readers)
 
 bool DataAnalysisModel::loadCxfMeasurementFile(const QString& path, DataSetType set)
 {
-    return runReader(cxfReaders().measurementFile, *this, path, set) == 0;
+    return runReaderOpening(cxfReaders().measurementFile, *this, path, set) == 0;
 }
 
 bool DataAnalysisModel::loadCxfMeasurementOnlyFile(const QString& path, DataSetType set)
 {
-    return runReader(cxfReaders().measurementOnlyFile, *this, path, set) == 0;
+    return runReaderOpening(cxfReaders().measurementOnlyFile, *this, path, set) == 0;
+}
+
+bool DataAnalysisModel::loadCxfMeasurementFile(QFile& file, const QString& path, DataSetType set)
+{
+    return runReader(cxfReaders().measurementFile, *this, file, path, set) == 0;
+}
+
+bool DataAnalysisModel::loadCxfMeasurementOnlyFile(QFile& file, const QString& path, DataSetType set)
+{
+    return runReader(cxfReaders().measurementOnlyFile, *this, file, path, set) == 0;
 }
 
 bool DataAnalysisModel::loadProfile(const QString& path, DataSetType set)

@@ -7,6 +7,7 @@
 #ifndef VELQUOR_DATAANALYSISMODEL_H
 #define VELQUOR_DATAANALYSISMODEL_H
 
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -34,9 +35,12 @@ public:
     // A CxF3 file read into a set by the file classes above this library: 0 read, 1 no file object
     // (unreadable or of another version), 2 the file's load failed.
     using CxfSetReader = std::function<int(DataAnalysisModel& model, const QString& path, DataSetType set)>;
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    using OpenedCxfSetReader
+        = std::function<int(DataAnalysisModel& model, QFile& file, const QString& path, DataSetType set)>;
     struct CxfSetReaders {
-        CxfSetReader measurementFile;
-        CxfSetReader measurementOnlyFile;
+        OpenedCxfSetReader measurementFile;
+        OpenedCxfSetReader measurementOnlyFile;
         CxfSetReader profile;
     };
     // Empty readers remove them; the loads then fail with a line.
@@ -90,6 +94,9 @@ public slots:
     // ".mxf", ".rmxf" and ".cmxf" files and profiles with embedded CxF3 data, into set 1 or 2.
     bool loadCxfMeasurementFile(const QString& path, DataSetType set);
     bool loadCxfMeasurementOnlyFile(const QString& path, DataSetType set);
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    bool loadCxfMeasurementFile(QFile& file, const QString& path, DataSetType set);
+    bool loadCxfMeasurementOnlyFile(QFile& file, const QString& path, DataSetType set);
     bool loadProfile(const QString& path, DataSetType set);
     // Set 1 also makes data analysis (15) the current workflow type with the file's colour space;
     // set 2 takes only a file of the current colour space. Throws Exception without a workflow.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include "DisplayQAReferenceInfo.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "FirstMeasuredValue.h"
 #include "IDEAllianceOptionsDialog.h"
 #include "IDEAllianceOptionsInfo.h"
@@ -326,8 +328,19 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
             folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(colorSpace);
         else if (fileName.endsWith(QLatin1String(".rmxf"), Qt::CaseInsensitive))
             folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colorSpace);
-        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName))
-            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+        // One open of a CxF3 file: the offer copies and the reader reads the file looked at.
+        QFile opened;
+        if (endsWithAny(fileName, { ".mxf", ".rmxf", ".cmxf" })) {
+            filesave::PlainRead status = filesave::PlainRead::Unopened;
+            if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
+                const QString refusal = filesave::plainFileRefusal(status, fileName);
+                WorkFlow::showCriticalMessage(
+                    refusal.isEmpty() ? tr("Could not open file: \n\n%1").arg(fileName) : refusal);
+                return false;
+            }
+            if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
+                emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+        }
 
         // A scope object: the exception paths restore the cursor too.
         OverrideCursor wait(Qt::WaitCursor);
@@ -335,7 +348,7 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
         bool loaded = false;
         QString failure;
         if (endsWithAny(fileName, { ".mxf", ".rmxf" })) {
-            loaded = _model->loadCxfMeasurementFile(fileName, set);
+            loaded = _model->loadCxfMeasurementFile(opened, fileName, set);
             failure = tr("Error loading CxF measurement file: \n\n%1");
         } else if (isIccProfilePath(fileName)) {
             loaded = _model->loadProfile(fileName, set);
@@ -344,7 +357,7 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
             loaded = _model->loadCgatsFile(fileName, set);
             failure = tr("Error loading CGATS measurement file: \n\n%1");
         } else if (endsWithAny(fileName, { ".cmxf" })) {
-            loaded = _model->loadCxfMeasurementOnlyFile(fileName, set);
+            loaded = _model->loadCxfMeasurementOnlyFile(opened, fileName, set);
             failure = tr("Error loading CxF measurements-only file: \n\n%1");
         } else {
             failure = tr("Invalid file type: \n\n%1");

@@ -4,6 +4,7 @@
 #ifndef VELQUOR_WORKFLOWFILECOPYOFFER_H
 #define VELQUOR_WORKFLOWFILECOPYOFFER_H
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -19,12 +20,14 @@ enum Folder {
     MeasureReferenceWorkflows
 };
 
-// True when the file was copied. type and colorSpace choose the printer and chart folders.
-using Offer = std::function<bool(Folder folder, int type, int colorSpace, const QString& path)>;
+// True when the file was copied. type and colorSpace choose the printer and chart folders. The copy
+// is made of opened, open on path through the plain-file door (the open the load read): the path is
+// not opened again.
+using Offer = std::function<bool(Folder folder, int type, int colorSpace, const QString& path, QFile& opened)>;
 
 // An empty offer puts the unavailable one back.
 void install(Offer offer);
-bool offer(Folder folder, int type, int colorSpace, const QString& path);
+bool offer(Folder folder, int type, int colorSpace, const QString& path, QFile& opened);
 
 } // namespace WorkflowFileCopyOffer
 

@@ -8,7 +8,8 @@
 namespace {
 
 // A workflow file dropped on the step panel goes into the workflow folder of its kind.
-bool offerWorkflowFileCopy(WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path)
+bool offerWorkflowFileCopy(
+    WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path, QFile& opened)
 {
     const auto space = TestChartColorSpace(colorSpace);
     QString destination;
@@ -29,7 +30,7 @@ bool offerWorkflowFileCopy(WorkflowFileCopyOffer::Folder folder, int type, int c
         destination = WorkspaceUtilities::getMeasureReferenceWorkflowsFolder(space);
         break;
     }
-    return WorkspaceUtilities::offerCopyToAssets(destination, path);
+    return WorkspaceUtilities::offerCopyToAssets(destination, path, opened);
 }
 
 } // namespace

@@ -222,6 +222,18 @@ void WorkflowModel::onSaveWorkFlow(const QString& filePath)
     emit sgWorkflowSaved(saved);
 }
 
+void WorkflowModel::emitWorkflowLoaded(bool success, std::unique_ptr<QFile> read)
+{
+    m_readFile = std::move(read);
+    emit sgWorkflowLoaded(success);
+    m_readFile.reset();
+}
+
+std::unique_ptr<QFile> WorkflowModel::takeReadFile()
+{
+    return std::move(m_readFile);
+}
+
 void WorkflowModel::setLeaveCheck(std::function<bool()> check)
 {
     m_leaveCheck = std::move(check);

@@ -6,11 +6,13 @@
 #ifndef VELQUOR_WORKFLOWMODEL_H
 #define VELQUOR_WORKFLOWMODEL_H
 
+#include <QFile>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "WorkflowTypes.h"
 
@@ -74,6 +76,11 @@ public:
     // and why. Empty otherwise (the readers have told the user themselves, or it opened).
     QString loadFailure() const { return m_loadFailure; }
     void emitWorkflowTypeChangedUpdateView();
+    // Emits sgWorkflowLoaded; read, when given, is the file the open read, still open on it, which
+    // a handler of the signal may take to keep a copy of what was read. It is closed after it.
+    void emitWorkflowLoaded(bool success, std::unique_ptr<QFile> read = nullptr);
+    // While sgWorkflowLoaded is emitted: the file the open read, once; null when none was handed on.
+    std::unique_ptr<QFile> takeReadFile();
     // Asked before a file takes the place of the current workflow: false keeps the workflow and its
     // data as they are. Without one nothing is asked.
     void setLeaveCheck(std::function<bool()> check);
@@ -115,6 +122,7 @@ private:
     std::function<bool()> m_leaveCheck;
     QString m_saveFailure;
     QString m_loadFailure;
+    std::unique_ptr<QFile> m_readFile;
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
 #include "EizoUtil.h"
+#include "FileSave/PlainFileQt.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "PatchVec.h"
@@ -268,13 +269,27 @@ void DisplayMeasurementModel::announceLoadedSteps()
 
 bool DisplayMeasurementModel::loadMeasurements(const QString& path)
 {
+    // A file the door refuses stays closed; the open-file load says so.
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    return loadMeasurements(file, path);
+}
+
+bool DisplayMeasurementModel::loadMeasurements(QFile& file, const QString& path)
+{
     announceLoadedSteps();
     if (!installedFiles().load) {
         displayLog()->error(VELQUOR_LOCATION,
             QStringLiteral("DisplayMeasurementModel::loadMeasurements(): no display measurement file is installed."));
         return false;
     }
-    return installedFiles().load(path, *m_options, *m_measurement) && onMeasurementsLoaded(path);
+    if (!file.isOpen()) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayMeasurementModel::loadMeasurements(): %1 is not opened.").arg(path));
+        return false;
+    }
+    return installedFiles().load(file, path, *m_options, *m_measurement) && onMeasurementsLoaded(path);
 }
 
 bool DisplayMeasurementModel::loadMeasurementsFromProfile(const QString& path)

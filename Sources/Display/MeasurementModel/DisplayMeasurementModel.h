@@ -27,7 +27,8 @@ struct _ZVColor;
 // (installDisplayMeasurementFiles). Each answers false when the file cannot be written or read.
 struct DisplayMeasurementFileAccess {
     std::function<bool(const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QString& path)> save;
-    std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
+    // Reads file, open on path through the plain-file door: the path is not opened again.
+    std::function<bool(QFile& file, const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
     std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> loadFromProfile;
     // The workflow files: everything with the workflow attributes.
     std::function<bool(
@@ -94,6 +95,8 @@ public:
 
     bool saveMeasurements(const QString& path);
     bool loadMeasurements(const QString& path);
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    bool loadMeasurements(QFile& file, const QString& path);
     bool loadMeasurementsFromProfile(const QString& path);
     // Engine colours of the main patches' targets and emissive XYZ readings, for the monitor's
     // uniformity correction; the vectors hold what was converted so far after a failure.

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include "DisplayTechnologyNames.h"
 #include "DisplayUniformityInfo.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "OverrideCursor.h"
@@ -800,17 +802,22 @@ void DisplayMeasurementView::onDisplayMeasurementsDropped(const QString& path)
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString folder = type == 2 ? WorkspaceUtilities::getProjectorMeasurementsFolder()
                                : WorkspaceUtilities::getDisplayMeasurementsFolder();
-    // Nothing to offer for a file that is not there; the load reports it.
-    if (QFileInfo::exists(path) && WorkspaceUtilities::offerCopyToAssets(folder, path))
+    // One open: the offer copies and the model reads the file looked at. Nothing is offered of a
+    // file that does not open; the failed load reports it.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
         emit sgRebuildAssetView(eWorkflowType(type));
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
-    if (m_model->loadMeasurements(path)) {
+    if (m_model->loadMeasurements(opened, path)) {
         wait.reset();
         onMeasurementsLoaded(path);
     } else {
         wait.reset();
+        const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-            tr("Cannot load display settings file."));
+            refusal.isEmpty() ? tr("Cannot load display settings file.") : refusal);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QSettings>
 #include <QTextStream>
@@ -847,8 +848,20 @@ bool DisplayProfileOptionsModel::loadSettingsFile(const QString& path)
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Profile Configuration file not found - %1").arg(path));
         return false;
     }
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
+        return false;
+    }
+    return loadSettingsFile(file, path);
+}
+
+bool DisplayProfileOptionsModel::loadSettingsFile(QFile& file, const QString& path)
+{
     QString text;
-    if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
+    if (!CxfWrapper::getInstance()->readCxfFile(file, path, text)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;

@@ -5,6 +5,7 @@
 #ifndef VELQUOR_DISPLAYPROFILEOPTIONSMODEL_H
 #define VELQUOR_DISPLAYPROFILEOPTIONSMODEL_H
 
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -34,6 +35,8 @@ public:
 
     virtual bool saveSettingsFile(const QString& path);
     virtual bool loadSettingsFile(const QString& path);
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    virtual bool loadSettingsFile(QFile& file, const QString& path);
     virtual bool loadSettingsFromProfile(const QString& path);
 
     // With initialize the options get the defaults of the current workflow type, the measurements

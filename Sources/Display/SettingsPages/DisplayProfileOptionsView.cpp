@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include "DisplaySelector.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "LightingInfo.h"
@@ -1629,16 +1631,21 @@ void DisplayProfileOptionsView::onDisplayProfileOptionsDropped(const QString& pa
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString folder = type == 2 ? WorkspaceUtilities::getProjectorProfileOptionsFolder()
                                : WorkspaceUtilities::getDisplayProfileOptionsFolder();
-    if (QFileInfo::exists(path) && WorkspaceUtilities::offerCopyToAssets(folder, path))
+    // One open: the offer copies and the model reads the file looked at.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
         emit sgRebuildAssetView(eWorkflowType(type));
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
-    if (m_model->loadSettingsFile(path)) {
+    if (opens && m_model->loadSettingsFile(opened, path)) {
         takeLoadedName(path);
         return;
     }
     wait.reset();
+    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
     PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-        tr("Cannot load display settings file."));
+        refusal.isEmpty() ? tr("Cannot load display settings file.") : refusal);
 }
 
 void DisplayProfileOptionsView::onIccProfileDropped(const QString& path)

@@ -1,6 +1,7 @@
 #include "DisplayProfileSettingsModel.h"
 
 #include <QFileInfo>
+#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QSettings>
 #include <QTextStream>
@@ -167,8 +168,20 @@ bool DisplayProfileSettingsModel::loadProfileSettings(const QString& path)
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Profile Configuration file not found - %1").arg(path));
         return false;
     }
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
+        return false;
+    }
+    return loadProfileSettings(file, path);
+}
+
+bool DisplayProfileSettingsModel::loadProfileSettings(QFile& file, const QString& path)
+{
     QString text;
-    if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
+    if (!CxfWrapper::getInstance()->readCxfFile(file, path, text)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;

@@ -4,6 +4,7 @@
 #ifndef VELQUOR_DISPLAYPROFILESETTINGSMODEL_H
 #define VELQUOR_DISPLAYPROFILESETTINGSMODEL_H
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -35,6 +36,8 @@ public:
     bool saveProfileSettings(const QString& path);
     // The record changes only when the version, adaptation and type are read whole.
     bool loadProfileSettings(const QString& path);
+    // The same of file, open on path through the plain-file door: the path is not opened again.
+    bool loadProfileSettings(QFile& file, const QString& path);
     bool loadFromIccProfile(const QString& path);
 
 signals:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -10,6 +11,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileSettingsModel.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "OptionNameTables.h"
 #include "OptionTables.h"
@@ -165,16 +167,21 @@ void DisplayProfileSettingsView::onDisplayProfileSettingsDropped(const QString& 
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString folder = type == 2 ? WorkspaceUtilities::getProjectorProfileSettingsFolder()
                                : WorkspaceUtilities::getDisplayProfileSettingsFolder();
-    if (QFileInfo::exists(path) && WorkspaceUtilities::offerCopyToAssets(folder, path))
+    // One open: the offer copies and the model reads the file looked at.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
         emit sgRebuildAssetView(eWorkflowType(type));
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
-    if (m_model->loadProfileSettings(path)) {
+    if (opens && m_model->loadProfileSettings(opened, path)) {
         takeLoadedName(path);
         return;
     }
     wait.reset();
+    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
     PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-        tr("Cannot load display profile settings file."));
+        refusal.isEmpty() ? tr("Cannot load display profile settings file.") : refusal);
 }
 
 void DisplayProfileSettingsView::onIccProfileDropped(const QString& path)

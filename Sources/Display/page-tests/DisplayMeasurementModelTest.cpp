@@ -227,7 +227,7 @@ TEST_F(DisplayMeasurementModelTest, LoadingNamesTheSettingsAfterTheFile)
     file.close();
     DisplayMeasurementFileAccess access;
     QString loadedFrom;
-    access.load = [&](const QString& from, DisplayProfileOptionsInfo&, DisplayMeasurementInfo& into) {
+    access.load = [&](QFile&, const QString& from, DisplayProfileOptionsInfo&, DisplayMeasurementInfo& into) {
         loadedFrom = from;
         into.setMeasurements(0, { measuredPatch(100) });
         return true;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include "DisplaySelector.h"
 #include "DisplayStandardPatchSetModel.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "GenericPatchSetView.h"
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
@@ -47,6 +49,7 @@
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
 #include "TrendingCurvePlot.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
@@ -462,6 +465,56 @@ TEST_F(ReferencePageTest, ADroppedMeasurementFileBecomesTheCustomKindOnce)
     page.onMeasurementDropped(dropped);
     EXPECT_EQ(kinds()->count(), 3);
     EXPECT_TRUE(announced.isEmpty());
+}
+
+// A measurement file dropped from outside is opened once: the copy kept among the assets is the file
+// the page read. A FIFO is refused at once with the door's sentence, and nothing is offered.
+TEST_F(ReferencePageTest, ADroppedMeasurementFileIsOpenedOnceForTheCopyAndTheLoad)
+{
+    installDisplayQAReferenceWriter();
+    info.referencePatches
+        = { measuredPatch(50, 10, -20, eIlluminationMode(2)), measuredPatch(70, -5, 30, eIlluminationMode(2)) };
+    const QString measurements = file("Kept Office.mxf");
+    ASSERT_TRUE(model.saveReference(measurements));
+    const QString fifo = file("fifo.mxf");
+    VelquorTest::UnwrittenFifo unwritten(fifo.toStdString());
+    ASSERT_TRUE(unwritten.made());
+    const QString question = QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                                 .arg(Customization::getInstance()->applicationName());
+    const struct {
+        QString path;
+        QStringList boxes;
+        bool loaded;
+    } cases[] = {
+        { measurements, { question }, true },
+        { fifo, { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, fifo) }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString kept
+            = WorkspaceUtilities::getDisplayQAReferenceMeasurementsFolder() + QFileInfo(c.path).fileName();
+        QFile::remove(kept);
+        QSignalSpy announced(&page, &DisplayQAReferenceView::sgReferenceFileSelected);
+        Prompts prompts({ QMessageBox::Yes });
+        VelquorTest::OpenWatch watch(c.path.toStdString());
+        ASSERT_TRUE(watch.ready());
+        page.onMeasurementDropped(c.path);
+        EXPECT_EQ(watch.opens(), 1);
+        QStringList boxes;
+        for (const auto& box : prompts.boxes)
+            boxes << box.text;
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(announced.size(), c.loaded ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(kept), c.loaded);
+        if (c.loaded) {
+            QFile dropped(c.path);
+            QFile copy(kept);
+            ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), dropped.readAll());
+            EXPECT_EQ(kinds()->currentText(), QStringLiteral("Custom"));
+        }
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(ReferencePageTest, SavingWithoutMeasuredPatchesTellsTheUser)

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include <lcms2.h>
@@ -42,6 +43,7 @@
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "Kaleon/KLColor.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -55,6 +57,7 @@
 #include "RgbColorValue.h"
 #include "SpotColorPatchSetModel.h"
 #include "SyntheticDisplay.h"
+#include "UnwrittenFiles.h"
 #include "VelquorImages.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
@@ -698,6 +701,90 @@ TEST_F(DisplaySettingsPageTest, ProfileSettingsPage)
     prompts.texts.clear();
     drop(&page, empty);
     EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot load display profile settings file.") });
+}
+
+// A settings file dropped on its page is opened once: the copy kept among the assets is the file the
+// page read. A FIFO is refused at once with the door's sentence, and nothing is offered.
+TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
+{
+    std::unique_ptr<DisplayProfileOptionsView> optionsPage = makePage();
+    DisplayProfileSettingsModel settings(options);
+    DisplayProfileSettingsView settingsPage(&settings);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    model->setCustomLuminance(160);
+    const QString optionsFile = dir.filePath(QStringLiteral("Evening.dpxf"));
+    ASSERT_TRUE(model->saveSettingsFile(optionsFile));
+    settings.setProfileVersion(QStringLiteral("Version 2"));
+    const QString settingsFile = dir.filePath(QStringLiteral("Office.dpsf"));
+    ASSERT_TRUE(settings.saveProfileSettings(settingsFile));
+    const QString optionsFifo = dir.filePath(QStringLiteral("fifo.dpxf"));
+    const QString settingsFifo = dir.filePath(QStringLiteral("fifo.dpsf"));
+    VelquorTest::UnwrittenFifo fifos[] = { VelquorTest::UnwrittenFifo(optionsFifo.toStdString()),
+        VelquorTest::UnwrittenFifo(settingsFifo.toStdString()) };
+    ASSERT_TRUE(fifos[0].made() && fifos[1].made());
+
+    struct Case {
+        const char* name;
+        QWidget* page;
+        QString file;
+        QString folder;
+        std::function<void()> forget;
+        std::function<bool()> loaded; // null for a file that is refused
+    };
+    const QString optionsFolder = WorkspaceUtilities::getDisplayProfileOptionsFolder();
+    const QString settingsFolder = WorkspaceUtilities::getDisplayProfileSettingsFolder();
+    const Case cases[] = {
+        { "settings", optionsPage.get(), optionsFile, optionsFolder, [&] { model->setCustomLuminance(90); },
+            [&] {
+                return model->luminance() == 160
+                    && optionsPage->ui()->displayProfileOptionsTitleLabel->text() == QStringLiteral("Evening");
+            } },
+        { "profile settings", &settingsPage, settingsFile, settingsFolder, [&] { settings.resetToDefaults(); },
+            [&] {
+                return settings.getProfileVersion() == 0
+                    && settingsPage.ui()->displayProfileSettingsTitleLabel->text() == QStringLiteral("Office");
+            } },
+        { "settings FIFO", optionsPage.get(), optionsFifo, optionsFolder, [] {}, nullptr },
+        { "profile settings FIFO", &settingsPage, settingsFifo, settingsFolder, [] {}, nullptr },
+    };
+    struct RestoreHooks {
+        WorkspaceHooks before = WorkspaceUtilities::hooks();
+        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
+    } restore;
+    QStringList asked;
+    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+        asked << text;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kept = c.folder + QFileInfo(c.file).fileName();
+        QFile::remove(kept);
+        c.forget();
+        asked.clear();
+        prompts.texts.clear();
+        VelquorTest::OpenWatch watch(c.file.toStdString());
+        ASSERT_TRUE(watch.ready());
+        drop(c.page, c.file);
+        EXPECT_EQ(watch.opens(), 1);
+        if (!c.loaded) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(prompts.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.file) });
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            continue;
+        }
+        EXPECT_TRUE(c.loaded());
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(asked,
+            QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                              .arg(Customization::getInstance()->applicationName()) });
+        QFile dropped(c.file);
+        QFile copy(kept);
+        ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), dropped.readAll());
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(DisplaySettingsPageTest, PatchSetPage)

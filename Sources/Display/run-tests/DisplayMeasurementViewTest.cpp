@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QIcon>
 #include <QLabel>
@@ -21,7 +23,9 @@
 
 #include "BaseDisplayController.h"
 #include "ColorChart.h"
+#include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
 #include "DeviceDisplayMeasurementBase.h"
 #include "DeviceSettings.h"
 #include "DisplayController.h"
@@ -32,6 +36,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "FullScreenStackedWidget.h"
 #include "LogFileWatch.h"
 #include "MeridelDisplayController.h"
@@ -40,10 +45,12 @@
 #include "RgbColorValue.h"
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
+#include "UnwrittenFiles.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
 #include "ui_DisplayMeasurementForm.h"
 
@@ -184,9 +191,15 @@ TEST_F(DisplayMeasurementViewTest, HardwareCalibrationAndPreCalibrationExcludeEa
 
 TEST_F(DisplayMeasurementViewTest, DropsGoByTheFileName)
 {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.DMXF"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
     QStringList loaded;
     DisplayMeasurementFileAccess access;
-    access.load = [&loaded](const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
+    access.load = [&loaded](QFile&, const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
         loaded << path;
         return false;
     };
@@ -200,8 +213,8 @@ TEST_F(DisplayMeasurementViewTest, DropsGoByTheFileName)
         // Straight to the page, as the drag and drop machinery hands it over.
         static_cast<QObject*>(page.get())->event(&event);
     };
-    drop(QStringLiteral("file:///Users/x/a.DMXF"));
-    EXPECT_EQ(loaded, QStringList({ QStringLiteral("/Users/x/a.DMXF") }));
+    drop(QUrl::fromLocalFile(path).toString());
+    EXPECT_EQ(loaded, QStringList({ path }));
     EXPECT_EQ(dialogs.runs, 1) << "the failed load is reported";
     drop(QStringLiteral("file:///Users/x/notes.txt"));
     EXPECT_EQ(loaded.size(), 1);
@@ -217,7 +230,7 @@ TEST_F(DisplayMeasurementViewTest, LoadingAFileNamesTheStepAfterIt)
     file.write("x");
     file.close();
     DisplayMeasurementFileAccess access;
-    access.load = [this](const QString&, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
+    access.load = [this](QFile&, const QString&, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
         fillRecord();
         return true;
     };
@@ -238,6 +251,79 @@ TEST_F(DisplayMeasurementViewTest, LoadingAFileNamesTheStepAfterIt)
     EXPECT_EQ(green, QList<int>({ 191 }));
     EXPECT_TRUE(boxes.contains(
         QStringLiteral("Please note: It is not recommended to use saved measurements to create display profiles.")));
+}
+
+// A measurements file dropped from outside is opened once: the copy kept among the assets is the
+// file the page read. A FIFO is refused at once with the door's sentence, and nothing is offered.
+TEST_F(DisplayMeasurementViewTest, ADroppedMeasurementsFileIsOpenedOnceForTheCopyAndTheLoad)
+{
+    DisplayMeasurementFileAccess access;
+    access.save = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, const QString& path) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.saveDisplayMeasurements(options, record, path, true);
+    };
+    access.load
+        = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadDisplayMeasurements(opened, path, options, record, 19);
+          };
+    DisplayMeasurementModel::setFileAccess(access);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Studio.dmxf"));
+    fillRecord();
+    ASSERT_TRUE(model->saveMeasurements(path));
+    const QString fifo = folder.filePath(QStringLiteral("fifo.dmxf"));
+    VelquorTest::UnwrittenFifo unwritten(fifo.toStdString());
+    ASSERT_TRUE(unwritten.made());
+    struct RestoreHooks {
+        WorkspaceHooks before = WorkspaceUtilities::hooks();
+        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
+    } restore;
+    QStringList asked;
+    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+        asked << text;
+        return true;
+    };
+    QStringList boxes;
+    ScriptedDialogs dialogs([&boxes](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            boxes << box->text();
+        return int(QMessageBox::Ok);
+    });
+    const struct {
+        QString path;
+        bool loaded;
+    } cases[] = { { path, true }, { fifo, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString kept = WorkspaceUtilities::getDisplayMeasurementsFolder() + QFileInfo(c.path).fileName();
+        QFile::remove(kept);
+        record.clearPatchLists();
+        ui->displayMeasurementTitleLabel->clear();
+        asked.clear();
+        boxes.clear();
+        VelquorTest::OpenWatch watch(c.path.toStdString());
+        ASSERT_TRUE(watch.ready());
+        page->onLoadInDisplayMeasurementPage(c.path);
+        EXPECT_EQ(watch.opens(), 1);
+        EXPECT_EQ(QFileInfo::exists(kept), c.loaded);
+        if (!c.loaded) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(boxes, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.path) });
+            EXPECT_TRUE(ui->displayMeasurementTitleLabel->text().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(asked,
+            QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                              .arg(Customization::getInstance()->applicationName()) });
+        EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QStringLiteral("Studio"));
+        EXPECT_EQ(record.measurements(0).size(), 3);
+        QFile dropped(c.path);
+        QFile copy(kept);
+        ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), dropped.readAll());
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(DisplayMeasurementViewTest, AFailedSaveIsReported)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,9 @@
 
 #include "BrenloStyleSliderWidget.h"
 #include "CreateProfileThread.h"
+#include "Customization.h"
 #include "DeviceLinkPageSupport.h"
+#include "FileSave/PlainFileQt.h"
 #include "KaleonSDKWrapper.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
@@ -26,7 +29,9 @@
 #include "ResolveMismatchDialog.h"
 #include "SelectProfilesView.h"
 #include "TestChartInfo.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -377,6 +382,62 @@ TEST_F(SettingsPageTest, SavedSettingsImportBackAndABadFileSaysSo)
     EXPECT_EQ(workflow->linkProfileInfo(), info) << "a bad file changes nothing";
     EXPECT_FALSE(page.onSaveButtonPressed(eWorkflowStep(42)));
     EXPECT_FALSE(page.onImportButtonPressed(eWorkflowStep(44)));
+}
+
+// A settings file dropped from outside is opened once: the copy kept among the assets is the file the
+// page read. A FIFO is refused at once with the door's sentence, and nothing is offered.
+TEST_F(SettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
+{
+    LinkProfileSettingsView page;
+    LinkProfileInfo info = workflow->linkProfileInfo();
+    info.linkTableSize = 3;
+    info.totalInkCoverage = 320;
+    workflow->setLinkProfileInfo(info);
+    files.answers = QStringList { path("Press.lsxf") };
+    ASSERT_TRUE(page.onSaveButtonPressed(eWorkflowStep(43)));
+    VelquorTest::UnwrittenFifo fifo(path("fifo.lsxf").toStdString());
+    ASSERT_TRUE(fifo.made());
+    struct RestoreHooks {
+        WorkspaceHooks before = WorkspaceUtilities::hooks();
+        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
+    } restore;
+    QStringList asked;
+    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
+        asked << text;
+        return true;
+    };
+    const struct {
+        QString path;
+        bool loaded;
+    } cases[] = { { path("Press.lsxf"), true }, { path("fifo.lsxf"), false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString kept = WorkspaceUtilities::getDeviceLinkProfileSettingsFolder() + QFileInfo(c.path).fileName();
+        QFile::remove(kept);
+        workflow->setLinkProfileInfo(LinkProfileInfo());
+        asked.clear();
+        prompts.texts.clear();
+        VelquorTest::OpenWatch watch(c.path.toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page.onProfileSettingsDropped(c.path), c.loaded);
+        EXPECT_EQ(watch.opens(), 1);
+        EXPECT_EQ(QFileInfo::exists(kept), c.loaded);
+        if (!c.loaded) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(prompts.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.path) });
+            EXPECT_EQ(workflow->linkProfileInfo(), LinkProfileInfo());
+            continue;
+        }
+        EXPECT_EQ(workflow->linkProfileInfo(), info);
+        EXPECT_EQ(asked,
+            QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                              .arg(Customization::getInstance()->applicationName()) });
+        QFile dropped(c.path);
+        QFile copy(kept);
+        ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), dropped.readAll());
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(SettingsPageTest, TheCurveHasTwoHundredPoints)

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,10 +15,12 @@
 #include <memory>
 
 #include "CmykColorValue.h"
+#include "Customization.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
+#include "FileSave/PlainFileQt.h"
 #include "LabColorValue.h"
 #include "MainFrameFixture.h"
 #include "MeasuredColorValue.h"
@@ -26,7 +29,10 @@
 #include "ResolveMismatchDialog.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 #include "ui_DataAnalysisForm.h"
 
 namespace {
@@ -42,9 +48,10 @@ public:
         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         texts << text;
-        return QMessageBox::Ok;
+        return answer;
     }
     QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 QVector<double> cmykOf(int i)
@@ -177,6 +184,62 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
         savePicture(*page, "data-compare-page.png");
     }
     delete factory.getMeasurementModel();
+}
+
+// A CxF3 measurement file dropped on a data set is opened once: the copy kept among the assets is
+// the file the page compares. A FIFO is refused at once with the door's sentence, and nothing is offered.
+TEST_F(MainFrameTest, ADroppedDataSetIsOpenedOnceForTheCopyAndTheLoad)
+{
+    QTemporaryDir folder;
+    const QString measurement = folder.filePath(QStringLiteral("press.mxf"));
+    const QString reference = folder.filePath(QStringLiteral("press.rmxf"));
+    ASSERT_TRUE(writeMeasurement(measurement, 54));
+    ASSERT_TRUE(QFile::copy(measurement, reference));
+    const QString fifo = folder.filePath(QStringLiteral("fifo.mxf"));
+    VelquorTest::UnwrittenFifo unwritten(fifo.toStdString());
+    ASSERT_TRUE(unwritten.made());
+
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    openDataCompare(window);
+    auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
+    ASSERT_NE(page, nullptr);
+    const auto space = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
+    const QString question = QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                                 .arg(Customization::getInstance()->applicationName());
+    const struct {
+        QString path;
+        QString folder;
+        QStringList boxes;
+    } cases[] = {
+        { measurement, WorkspaceUtilities::getMeasurementsFolder(space), { question } },
+        { reference, WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(space), { question } },
+        { fifo, WorkspaceUtilities::getMeasurementsFolder(space),
+            { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, fifo) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const bool loads = c.path != fifo;
+        const QString kept = c.folder + QFileInfo(c.path).fileName();
+        QFile::remove(kept);
+        RecordedBoxes boxes;
+        boxes.answer = QMessageBox::Yes;
+        VelquorTest::OpenWatch watch(c.path.toStdString());
+        ASSERT_TRUE(watch.ready());
+        EXPECT_EQ(page->onDataset_A_Dropped(c.path), loads);
+        EXPECT_EQ(watch.opens(), 1);
+        EXPECT_EQ(boxes.texts, c.boxes);
+        EXPECT_EQ(QFileInfo::exists(kept), loads);
+        if (!loads)
+            continue;
+        EXPECT_EQ(page->form()->_datasetALabel->text(), QFileInfo(c.path).fileName());
+        QFile dropped(c.path);
+        QFile copy(kept);
+        ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), dropped.readAll());
+        QFile::remove(kept);
+    }
 }
 
 TEST_F(MainFrameTest, PrinterQAComparisonOnTheQAPage)

@@ -3,18 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+
 #include "../../../../ZVTools/Generic/tests/PathTestSupport.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayWorkflowModel.h"
+#include "FileSave/PlainFileQt.h"
+#include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "PanelTestSupport.h"
+#include "Patch.h"
+#include "RgbColorValue.h"
+#include "UnwrittenFiles.h"
 #include "WorkflowButton.h"
+#include "WorkflowFactory.h"
 #include "WorkflowFileCopyOffer.h"
+#include "WorkflowFiles.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkspaceHooksInstall.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 
 namespace {
 
@@ -163,15 +180,24 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         int type;
         int colorSpace;
         QString path;
+        QByteArray bytes;
     };
     QList<Offer> offers;
     WorkflowFileCopyOffer::install(
-        [&](WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path) {
-            offers.append({ int(folder), type, colorSpace, path });
+        [&](WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path, QFile& opened) {
+            opened.seek(0);
+            offers.append({ int(folder), type, colorSpace, path, opened.readAll() });
             return true;
         });
     WorkflowModel::setCurrentWorkflowType(6, 2);
-    const QString file = QStringLiteral("/home/user/Desktop/Print Run.PWXF");
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const QString file = desktop.filePath(QStringLiteral("Print Run.PWXF"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("workflow bytes");
+    }
     {
         WorkflowButton button;
         button.workflowStep = eWorkflowStep(6);
@@ -183,6 +209,7 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         EXPECT_EQ(offers.at(0).type, 6);
         EXPECT_EQ(offers.at(0).colorSpace, 2);
         EXPECT_EQ(offers.at(0).path, file);
+        EXPECT_EQ(offers.at(0).bytes, QByteArray("workflow bytes"));
     }
     {
         // With a second file there is no copy offer and the step rules run on the same path.
@@ -203,43 +230,59 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
     }
     {
         // The workflow the file would replace: a file it did not open, the user keeping the workflow
-        // or the file unreadable, is offered to no folder; one it opened is.
+        // or the file unreadable, is offered to no folder; one it opened is, from the open it read.
         WorkflowModel model(nullptr, nullptr, nullptr);
         WorkflowPages::instance().workflowModel = &model;
         bool opens = false;
         WorkflowButton button;
         button.workflowStep = eWorkflowStep(6);
-        QObject::connect(
-            &button, &WorkflowButton::sgWorkflowDropped, &model, [&] { emit model.sgWorkflowLoaded(opens); });
+        QObject::connect(&button, &WorkflowButton::sgWorkflowDropped, &model, [&](const QString& path) {
+            auto read = std::make_unique<QFile>(path);
+            read->open(QIODevice::ReadOnly);
+            read->read(4);
+            model.emitWorkflowLoaded(opens, std::move(read));
+        });
         drop(button, files({ file }));
         EXPECT_EQ(offers.size(), 1);
         opens = true;
         drop(button, files({ file }));
-        EXPECT_EQ(offers.size(), 2);
+        ASSERT_EQ(offers.size(), 2);
+        EXPECT_EQ(offers.at(1).bytes, QByteArray("workflow bytes")) << "copied from its start";
+        EXPECT_FALSE(model.takeReadFile()) << "the open is let go after the news";
         WorkflowPages::resetForTests();
     }
     {
         // A button still at step 0 reacts to workflow files only; a refused copy rebuilds nothing.
-        WorkflowFileCopyOffer::install([](WorkflowFileCopyOffer::Folder, int, int, const QString&) { return false; });
+        WorkflowFileCopyOffer::install(
+            [](WorkflowFileCopyOffer::Folder, int, int, const QString&, QFile&) { return false; });
         WorkflowModel::setCurrentWorkflowType(1, -1);
+        const QString screen = desktop.filePath(QStringLiteral("screen.DWXF"));
+        ASSERT_TRUE(QFile::copy(file, screen));
         WorkflowButton button;
         Recorder recorder(button);
-        drop(button, files({ QStringLiteral("/d/screen.DWXF") }));
-        EXPECT_EQ(recorder.events, (QStringList { "animate 20", "workflow /d/screen.DWXF" }));
+        drop(button, files({ screen }));
+        EXPECT_EQ(recorder.events, (QStringList { "animate 20", "workflow " + screen }));
     }
 }
 
 TEST_F(StepButtonDrops, WithoutTheWorkspaceLayerTheCopyIsRefusedAndLogged)
 {
     WorkflowModel::setCurrentWorkflowType(18, 1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chart = folder.filePath(QStringLiteral("chart.cwxf"));
+    {
+        QFile out(chart);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
     WorkflowButton button;
     Recorder recorder(button);
     LogFileWatch log;
-    drop(button, files({ QStringLiteral("/d/chart.cwxf") }));
-    EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow /d/chart.cwxf" }));
+    drop(button, files({ chart }));
+    EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + chart }));
     EXPECT_EQ(log.errors(),
-        QStringList { QStringLiteral(
-            "The workspace folders are not available: /d/chart.cwxf was not copied into the workspace.") });
+        QStringList { QStringLiteral("The workspace folders are not available: %1 was not copied into the workspace.")
+                          .arg(chart) });
 }
 
 TEST_F(StepButtonDrops, AWorkflowFileFromOutsideTheWorkspaceGoesThroughTheWorkspaceOffer)
@@ -264,7 +307,10 @@ TEST_F(StepButtonDrops, AWorkflowFileFromOutsideTheWorkspaceGoesThroughTheWorksp
     WorkflowButton button;
     button.workflowStep = eWorkflowStep(6);
     Recorder recorder(button);
+    VelquorTest::OpenWatch watch(file.toStdString());
+    ASSERT_TRUE(watch.ready());
     drop(button, files({ file }));
+    EXPECT_EQ(watch.opens(), 1);
     EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "rebuild 6" }));
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Question);
@@ -272,6 +318,90 @@ TEST_F(StepButtonDrops, AWorkflowFileFromOutsideTheWorkspaceGoesThroughTheWorksp
     QFile copied(folder + QStringLiteral("Print Run.pwxf"));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("workflow bytes"));
+}
+
+// A display workflow file dropped on a step button is opened once: the workflow opened from it and
+// the copy kept in the workflow folder are the same file. A FIFO is refused with the door's sentence,
+// and nothing is offered.
+TEST_F(StepButtonDrops, ADroppedWorkflowFileIsOpenedOnceForTheLoadAndTheCopy)
+{
+    PrivateHome home;
+    ASSERT_TRUE(home.isValid());
+    home.setEnv("VELQUOR_SUPPORT_ROOT", home.root() + "/support");
+    KLTestSetHostDisplays(nullptr, nullptr, 1);
+    struct HostDisplaysBack {
+        ~HostDisplaysBack() { KLTestSetHostDisplays(nullptr, nullptr, -1); }
+    } displaysBack;
+    installWorkflowFactory();
+    installWorkflowFileHandler();
+    installDisplayMeasurementFiles();
+    installWorkspaceHooks();
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    DisplayProfileOptionsInfo options;
+    DisplayMeasurementInfo measurement;
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 11; ++i) {
+        ZVCT::Patch patch;
+        const double v = 25.5 * i;
+        patch.addTargetColor(new ZVCT::RgbColorValue(v, (i % 2) * v, (i % 3) * v / 2));
+        patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(1 + v / 3, 1 + v / 2.5, 1 + v / 2));
+        patches << patch;
+    }
+    measurement.setMeasurements(0, patches);
+    DisplayWorkflowModel display(nullptr, &options, &measurement);
+    const QString desktop = home.root() + "/Desktop";
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    const QString file = desktop + "/Office Monitor.dwxf";
+    ASSERT_TRUE(display.saveWorkflow(file,
+        { { QStringLiteral("WorkflowType"), WorkflowModel::workflowTypeName(eWorkflowType(1)) },
+            { QStringLiteral("WorkflowStep"), WorkflowModel::workflowStepName(eWorkflowStep(19)) } }));
+    const QString fifo = desktop + "/fifo.dwxf";
+    VelquorTest::UnwrittenFifo unwritten(fifo.toStdString());
+    ASSERT_TRUE(unwritten.made());
+    const QString folder = WorkspaceUtilities::getDisplayWorkflowsFolder();
+    ASSERT_TRUE(folder.startsWith(home.root() + "/support/")) << folder.toStdString();
+
+    const struct {
+        QString path;
+        bool loaded;
+    } cases[] = { { file, true }, { fifo, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        options.setSettingsName(QString());
+        measurement.clearPatchLists();
+        WorkflowModel model(nullptr, &display, nullptr);
+        WorkflowPages::instance().workflowModel = &model;
+        QSignalSpy loaded(&model, &WorkflowModel::sgWorkflowLoaded);
+        PanelTest::ScriptedPrompts prompts;
+        prompts.answers = { QMessageBox::Yes };
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(19);
+        QObject::connect(&button, &WorkflowButton::sgWorkflowDropped, &model, &WorkflowModel::onWorkflowDropped);
+        VelquorTest::OpenWatch watch(c.path.toStdString());
+        ASSERT_TRUE(watch.ready());
+        drop(button, files({ c.path }));
+        EXPECT_EQ(watch.opens(), 1);
+        WorkflowPages::resetForTests();
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.at(0).at(0).toBool(), c.loaded);
+        const QString kept = folder + QFileInfo(c.path).fileName();
+        if (!c.loaded) {
+            EXPECT_TRUE(prompts.boxes.empty());
+            EXPECT_EQ(model.loadFailure(), filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.path));
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            continue;
+        }
+        EXPECT_EQ(options.settingsName(), QStringLiteral("Office Monitor"));
+        EXPECT_EQ(measurement.measurements(0).size(), 11);
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Would you like to copy this file to the ")));
+        QFile dropped(c.path);
+        QFile copy(kept);
+        ASSERT_TRUE(dropped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), dropped.readAll());
+    }
+    options.releaseProfileObject();
+    measurement.clearPatchLists();
 }
 
 TEST_F(StepButtonDrops, PathsReachTheSignalsDecoded)
