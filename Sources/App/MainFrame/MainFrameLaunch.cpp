@@ -5,10 +5,15 @@
 #include <QModelIndex>
 #include <QPushButton>
 
+#include <optional>
+
 #include "AssetRouting.h"
+#include "Customization.h"
 #include "Exception.h"
 #include "FerrantCalTestChartView.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
+#include "HeldProfile.h"
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
@@ -531,6 +536,22 @@ void MainFrame::dispatchAsset(const AssetRoute& route)
 void MainFrame::onIccProfileDropped(const QString& path)
 {
     try {
+        // One open: the check, the loads and the asset copy all read the file opened here, also
+        // when another file is renamed over the path meanwhile. A missing file goes on to the
+        // check, which says why it is refused.
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        const bool isOpen = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
+        std::optional<HeldProfile> held;
+        QString refusal = isOpen ? QString() : filesave::plainFileRefusal(status, path);
+        if (isOpen) {
+            held.emplace(path, opened);
+            refusal = held->refusal();
+        }
+        if (!refusal.isEmpty()) {
+            PromptService::warning(this, Customization::getInstance()->applicationName(), refusal);
+            return;
+        }
         const int type = WorkflowModel::getCurrentWorkflowType();
         const int colorSpace = currentColorSpace();
         // The check tells the user why; a device link goes on regardless.
@@ -538,7 +559,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
-            if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
+            if (isOpen && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, opened))
                 emit sgRebuildAssetView(eWorkflowType(type));
             if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
                 display->loadProfile(path);
@@ -561,7 +582,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to load measurements from Profile."));
             return;
         }
-        if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
+        if (isOpen && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, opened))
             emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {

@@ -11,8 +11,12 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
+#include "HeldProfile.h"
 #include "HoleyCheckerModel.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
@@ -108,8 +112,24 @@ bool HoleyCheckerView::setActiveProfile(const QString& pathName)
 
 bool HoleyCheckerView::onIccProfileDropped(const QString& pathName)
 {
+    // One open: the asset copy and the proof read the file opened here, also when another file is
+    // renamed over the path meanwhile. A missing file goes on to the proof, which says why.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    const bool isOpen = filesave::openPlainFile(opened, pathName, QIODevice::ReadOnly, status);
+    std::optional<HeldProfile> held;
+    QString refusal = isOpen ? QString() : filesave::plainFileRefusal(status, pathName);
+    if (isOpen) {
+        held.emplace(pathName, opened);
+        refusal = held->refusal();
+    }
+    if (!refusal.isEmpty()) {
+        // The proof shown stays: nothing of the refused file was taken.
+        PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);
+        return false;
+    }
     QString folder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
-    if (WorkspaceUtilities::offerCopyToAssets(folder, pathName))
+    if (isOpen && WorkspaceUtilities::offerCopyToAssets(folder, pathName, opened))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     return setActiveProfile(pathName);
 }
