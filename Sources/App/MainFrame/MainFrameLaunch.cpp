@@ -5,14 +5,11 @@
 #include <QModelIndex>
 #include <QPushButton>
 
-#include <optional>
-
 #include "AssetRouting.h"
 #include "Customization.h"
 #include "Exception.h"
 #include "FerrantCalTestChartView.h"
 #include "FileChoiceService.h"
-#include "FileSave/PlainFileQt.h"
 #include "HeldProfile.h"
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
@@ -539,15 +536,8 @@ void MainFrame::onIccProfileDropped(const QString& path)
         // One open: the check, the loads and the asset copy all read the file opened here, also
         // when another file is renamed over the path meanwhile. A missing file goes on to the
         // check, which says why it is refused.
-        QFile opened;
-        filesave::PlainRead status = filesave::PlainRead::Unopened;
-        const bool isOpen = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-        std::optional<HeldProfile> held;
-        QString refusal = isOpen ? QString() : filesave::plainFileRefusal(status, path);
-        if (isOpen) {
-            held.emplace(path, opened);
-            refusal = held->refusal();
-        }
+        HeldProfile held(path);
+        const QString refusal = held.refusal();
         if (!refusal.isEmpty()) {
             PromptService::warning(this, Customization::getInstance()->applicationName(), refusal);
             return;
@@ -559,7 +549,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
-            if (isOpen && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, opened))
+            if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
                 emit sgRebuildAssetView(eWorkflowType(type));
             if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
                 display->loadProfile(path);
@@ -582,7 +572,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to load measurements from Profile."));
             return;
         }
-        if (isOpen && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, opened))
+        if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
             emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {

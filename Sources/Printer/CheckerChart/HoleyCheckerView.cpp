@@ -11,11 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <optional>
-
 #include "Customization.h"
 #include "FileChoiceService.h"
-#include "FileSave/PlainFileQt.h"
 #include "HeldProfile.h"
 #include "HoleyCheckerModel.h"
 #include "MainLog.h"
@@ -114,22 +111,15 @@ bool HoleyCheckerView::onIccProfileDropped(const QString& pathName)
 {
     // One open: the asset copy and the proof read the file opened here, also when another file is
     // renamed over the path meanwhile. A missing file goes on to the proof, which says why.
-    QFile opened;
-    filesave::PlainRead status = filesave::PlainRead::Unopened;
-    const bool isOpen = filesave::openPlainFile(opened, pathName, QIODevice::ReadOnly, status);
-    std::optional<HeldProfile> held;
-    QString refusal = isOpen ? QString() : filesave::plainFileRefusal(status, pathName);
-    if (isOpen) {
-        held.emplace(pathName, opened);
-        refusal = held->refusal();
-    }
+    HeldProfile held(pathName);
+    const QString refusal = held.refusal();
     if (!refusal.isEmpty()) {
         // The proof shown stays: nothing of the refused file was taken.
         PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);
         return false;
     }
     QString folder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
-    if (isOpen && WorkspaceUtilities::offerCopyToAssets(folder, pathName, opened))
+    if (held.opened() && WorkspaceUtilities::offerCopyToAssets(folder, pathName, *held.opened()))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     return setActiveProfile(pathName);
 }

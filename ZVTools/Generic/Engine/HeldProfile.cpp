@@ -17,11 +17,13 @@ Logger* mainLog()
 
 } // namespace
 
-HeldProfile::HeldProfile(const QString& path, QFile& opened)
+HeldProfile::HeldProfile(const QString& path)
     : m_path(path)
 {
+    if (!filesave::openPlainFile(m_file, path, QIODevice::ReadOnly, m_read))
+        return;
     QByteArray bytes;
-    m_read = filesave::readPlainFile(opened, qint64(ZVProfileLargestFileBytes()), bytes);
+    m_read = filesave::readPlainFile(m_file, qint64(ZVProfileLargestFileBytes()), bytes);
     if (m_read != filesave::PlainRead::Read)
         return;
     KaleonString enginePath(path);
@@ -44,7 +46,7 @@ HeldProfile::~HeldProfile()
 
 QString HeldProfile::refusal() const
 {
-    if (isHeld())
+    if (isHeld() || m_read == filesave::PlainRead::Unopened)
         return QString();
     const QString door = filesave::plainFileRefusal(m_read, m_path);
     if (!door.isEmpty())

@@ -12,22 +12,25 @@
 
 class HeldProfile {
 public:
-    // Reads opened (the plain file at path, opened through filesave::openPlainFile) whole, within
-    // the engine's bound for a profile, and holds its bytes for path. The file's position is left
-    // anywhere: seek before reading it again.
-    HeldProfile(const QString& path, QFile& opened);
+    // Opens the file at path through the plain-file door and holds its bytes, read whole within the
+    // engine's bound for a profile. A file that is not there is neither held nor refused: the
+    // engine's reads find it missing, as they would without the hold.
+    explicit HeldProfile(const QString& path);
     ~HeldProfile();
     HeldProfile(const HeldProfile&) = delete;
     HeldProfile& operator=(const HeldProfile&) = delete;
 
+    // The file opened, for a copy of it (seek to its start first); null when the path did not open.
+    QFile* opened() { return m_file.isOpen() ? &m_file : nullptr; }
     bool isHeld() const { return m_hold != nullptr; }
-    // Why the file is not held, for the user: the door's sentence for a file that grew while it
-    // was read, else the bound's or the read's.
+    // Why the file is refused, for the user: the door's sentence for a FIFO, a folder or a file that
+    // grew while it was read, else the bound's or the read's; empty for a held or a missing file.
     QString refusal() const;
 
 private:
     QString m_path;
-    filesave::PlainRead m_read = filesave::PlainRead::Failed;
+    QFile m_file;
+    filesave::PlainRead m_read = filesave::PlainRead::Unopened;
     ZVProfileHoldRef m_hold = nullptr;
 };
 
