@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "Customization.h"
 #include "Kaleon/KLProfile.h"
@@ -51,10 +52,11 @@ QString HeldProfile::refusal() const
     const QString door = filesave::plainFileRefusal(m_read, m_path);
     if (!door.isEmpty())
         return door;
+    const QString name = QFileInfo(m_path).fileName();
     if (m_read == filesave::PlainRead::TooLarge)
         return QCoreApplication::translate(
             "HeldProfile", "The file %1 is larger than %2 MB, far beyond any ICC profile.")
-            .arg(m_path)
+            .arg(name)
             .arg(ZVProfileLargestFileBytes() >> 20);
-    return QCoreApplication::translate("HeldProfile", "The file %1 could not be read.").arg(m_path);
+    return QCoreApplication::translate("HeldProfile", "The file %1 could not be read.").arg(name);
 }
