@@ -38,6 +38,8 @@ void installErrorHandler()
 bool readProfileFile(const std::string& path, std::vector<char>& bytes, KLStatus& status, std::size_t bound)
 {
     bytes.clear();
+    if (heldProfileFile(path, bytes, status, bound))
+        return status == KL_SUCCESS;
     std::string read;
     switch (filesave::readPlainFile(path, bound, read)) {
     case filesave::PlainRead::Read:

@@ -147,8 +147,10 @@ std::shared_ptr<const LinkedTransform> linkedTransform(
 {
     const FileStamp sourceStamp = stampOf(source);
     const FileStamp destinationStamp = stampOf(destination);
-    if (!sourceStamp.regular || !destinationStamp.regular) {
-        // Gone, a folder or no plain file: opened as named and never kept.
+    if (!sourceStamp.regular || !destinationStamp.regular || kaleon::profileFileHeld(source)
+        || kaleon::profileFileHeld(destination)) {
+        // Gone, a folder or no plain file: opened as named and never kept. A held file is read
+        // from its held bytes, which the stamps on the disk do not describe.
         _ZVProfile in, out;
         in.handle = kaleon::openProfileFile(source);
         out.handle = kaleon::openProfileFile(destination);

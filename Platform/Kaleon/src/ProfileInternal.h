@@ -27,11 +27,19 @@ void installErrorHandler();
 // near: the largest the program writes (a 33-point CMYK device link at 16 bits) holds some 10 MB,
 // and tables of any common grid stay well under this.
 constexpr std::size_t kLargestProfileBytes = std::size_t(256) << 20;
-// The whole profile file at path, read through the plain-file door: a FIFO, a device or a file
+// The whole profile file at path, read through the plain-file door (or the bytes a hold keeps for
+// it, see ZVProfileHoldCreate): a FIFO, a device or a file
 // larger than bound is refused at once, with a log line. False with status KL_FILE_OPEN_ERROR (not
 // there), KL_NOT_VALID_ICC (no plain file, too large) or KL_FILE_READ_ERROR.
 bool readProfileFile(
     const std::string& path, std::vector<char>& bytes, KLStatus& status, std::size_t bound = kLargestProfileBytes);
+// The bytes of a profile file held for path by ZVProfileHoldCreate, within bound: true when one is
+// held (status then says whether bytes were given, as readProfileFile's would), false to read the
+// disk.
+bool heldProfileFile(const std::string& path, std::vector<char>& bytes, KLStatus& status, std::size_t bound);
+// Whether bytes are held for path: a reader that keeps what it read of a path by the file's stamps
+// reads a held path afresh.
+bool profileFileHeld(const std::string& path);
 // The profile file at path opened by LittleCMS from memory, read as readProfileFile reads it; null
 // when it is refused or no profile. Every profile the engine takes from a path goes through here.
 cmsHPROFILE openProfileFile(const char* path);

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "EngineTestSupport.h"
+#include "Kaleon/KLProfile.h"
+#include "UnwrittenFiles.h"
 
 namespace {
 
@@ -188,4 +192,63 @@ TEST_F(ProfileReadsTest, EditedProfileSavedToAnotherPath)
     EXPECT_NEAR(coordsOf(values[0])[0], 95.0, 0.01);
     ZVColorArrayRelease(values, count);
     ZVEditableICCProfileRelease(reread);
+}
+
+// While a profile file is held, every read of its path (spelled otherwise, or through a link, on any
+// thread) takes the held bytes and opens nothing, also when another file is renamed over the path;
+// other paths, and the path after the release, are read from the disk.
+TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString held = QDir(dir.path()).filePath(QStringLiteral("held.icc"));
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("other.icc"));
+    const QString link = QDir(dir.path()).filePath(QStringLiteral("link.icc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), held));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), other));
+    ASSERT_TRUE(QFile::link(held, link));
+    QFile file(held);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto spaceOf = [](const QString& path) {
+        String name(ZVUniStringCreate(path.toUtf8().constData()));
+        KLStatus st = -1;
+        _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
+        const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
+        ZVProfileRelease(profile);
+        return space;
+    };
+
+    KLStatus st = -1;
+    String heldName(ZVUniStringCreate(held.toUtf8().constData()));
+    ZVProfileHoldRef hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(st, KL_SUCCESS);
+    VelquorTest::OpenWatch opens(QFile::encodeName(held).toStdString());
+    const QString spelled[] = { held, dir.path() + QStringLiteral("/./held.icc"),
+        dir.path() + QStringLiteral("//held.icc"), dir.path() + QStringLiteral("/sub/../held.icc"), link };
+    for (const QString& path : spelled)
+        EXPECT_EQ(spaceOf(path), kZVColorSpaceRGB) << path.toStdString();
+    EXPECT_EQ(opens.opens(), 0);
+    const QString renamed = QDir(dir.path()).filePath(QStringLiteral("renamed.icc"));
+    ASSERT_TRUE(QFile::copy(other, renamed));
+    ASSERT_EQ(std::rename(QFile::encodeName(renamed).constData(), QFile::encodeName(held).constData()), 0);
+    EXPECT_EQ(spaceOf(held), kZVColorSpaceRGB) << "the file renamed over the path is not read";
+    ZVColorSpace onThread = kZVColorSpaceUnset;
+    std::thread reader([&] { onThread = spaceOf(held); });
+    reader.join();
+    EXPECT_EQ(onThread, kZVColorSpaceRGB);
+    EXPECT_EQ(spaceOf(other), kZVColorSpaceCMYK);
+    ZVProfileHoldRelease(hold);
+    EXPECT_EQ(spaceOf(held), kZVColorSpaceCMYK);
+
+    // Refused: no path, bytes missing, more than a profile may hold (not read).
+    EXPECT_FALSE(ZVProfileHoldCreate(nullptr, bytes.constData(), bytes.size(), &st));
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), nullptr, 4, &st));
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), bytes.constData(), ZVProfileLargestFileBytes() + 1, &st));
+    EXPECT_EQ(st, KL_NOT_VALID_ICC);
+    ZVProfileHoldRelease(nullptr);
 }

@@ -6,9 +6,11 @@
 #include <QPushButton>
 
 #include "AssetRouting.h"
+#include "Customization.h"
 #include "Exception.h"
 #include "FerrantCalTestChartView.h"
 #include "FileChoiceService.h"
+#include "HeldProfile.h"
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
@@ -531,6 +533,15 @@ void MainFrame::dispatchAsset(const AssetRoute& route)
 void MainFrame::onIccProfileDropped(const QString& path)
 {
     try {
+        // One open: the check, the loads and the asset copy all read the file opened here, also
+        // when another file is renamed over the path meanwhile. A missing file goes on to the
+        // check, which says why it is refused.
+        HeldProfile held(path);
+        const QString refusal = held.refusal();
+        if (!refusal.isEmpty()) {
+            PromptService::warning(this, Customization::getInstance()->applicationName(), refusal);
+            return;
+        }
         const int type = WorkflowModel::getCurrentWorkflowType();
         const int colorSpace = currentColorSpace();
         // The check tells the user why; a device link goes on regardless.
@@ -538,7 +549,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
-            if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
+            if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
                 emit sgRebuildAssetView(eWorkflowType(type));
             if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
                 display->loadProfile(path);
@@ -561,7 +572,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to load measurements from Profile."));
             return;
         }
-        if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
+        if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
             emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {

@@ -13,6 +13,7 @@
 
 #include "Customization.h"
 #include "FileChoiceService.h"
+#include "HeldProfile.h"
 #include "HoleyCheckerModel.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
@@ -108,8 +109,17 @@ bool HoleyCheckerView::setActiveProfile(const QString& pathName)
 
 bool HoleyCheckerView::onIccProfileDropped(const QString& pathName)
 {
+    // One open: the asset copy and the proof read the file opened here, also when another file is
+    // renamed over the path meanwhile. A missing file goes on to the proof, which says why.
+    HeldProfile held(pathName);
+    const QString refusal = held.refusal();
+    if (!refusal.isEmpty()) {
+        // The proof shown stays: nothing of the refused file was taken.
+        PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);
+        return false;
+    }
     QString folder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
-    if (WorkspaceUtilities::offerCopyToAssets(folder, pathName))
+    if (held.opened() && WorkspaceUtilities::offerCopyToAssets(folder, pathName, *held.opened()))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     return setActiveProfile(pathName);
 }

@@ -77,6 +77,7 @@ typedef struct _ZVNameValueMap* ZVNameValueMapRef;
 typedef struct _ZVColorSpaceDefinition* ZVColorSpaceDefinitionRef;
 typedef struct _ZVIlluminant* ZVIlluminantRef;
 typedef struct _ZVProfile* ZVProfileRef;
+typedef struct _ZVProfileHold* ZVProfileHoldRef;
 typedef struct _ZVTransform _ZVTransform;
 typedef _ZVTransform* ZVTransformRef;
 typedef struct _ZVPrinterFinder* ZVPrinterFinderRef;

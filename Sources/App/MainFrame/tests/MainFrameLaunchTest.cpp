@@ -13,8 +13,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <lcms2.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "AssetRouting.h"
 #include "AssetsModel.h"
@@ -27,6 +30,7 @@
 #include "DisplayProfileWrapper.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "IccProfileModel.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
@@ -50,6 +54,8 @@
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
 #include "TestDisplayModels.h"
+#include "TestFolder.h"
+#include "UnwrittenFiles.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
@@ -942,6 +948,205 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithItsMeasurementsFillsTheChart)
     QFile::remove(withCxf);
     QFile::remove(plain);
     QFile::remove(document);
+}
+
+// A copy of the profile at source whose description is description, with the program's metadata
+// (CreatorType when one is given) and, when cxf is not empty, that CxF3 document as its CxF tag.
+QString writeDescribedProfile(const QString& source, const QString& path, const wchar_t* description,
+    const wchar_t* creatorType, const QByteArray& cxf)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(source).constData(), "r");
+    if (!profile)
+        return QString();
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetWide(text, "en", "US", description);
+    bool written = cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    if (creatorType) {
+        cmsHANDLE dict = cmsDictAlloc(nullptr);
+        cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+        cmsDictAddEntry(dict, L"CreatorType", creatorType, nullptr, nullptr);
+        written = written && cmsWriteTag(profile, cmsSigMetaTag, dict);
+        cmsDictFree(dict);
+    }
+    if (!cxf.isEmpty()) {
+        const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + cxf + QByteArray(1, '\0');
+        written = written
+            && cmsWriteRawTag(
+                profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+    }
+    written = written && cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsCloseProfile(profile);
+    return written ? path : QString();
+}
+
+// A CxF3 measurement document of count CMYK patches.
+QByteArray measurementDocument(const QString& path, int count)
+{
+    TestChartInfo measured;
+    measured.setColorSpace(1);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < count; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 10.0 * i, 0, 0, 0 }));
+        patch.addMeasuredColor(eIlluminationM0,
+            new ZVCT::LabColorValue(QVector<double> { 90.0 - 5 * i, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    measured.setPatches(patches, QStringLiteral("All"));
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        if (!writer || !writer->saveChartAndWrite(measured, {}))
+            return QByteArray();
+    }
+    QFile text(path);
+    const QByteArray bytes = text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
+    QFile::remove(path);
+    return bytes;
+}
+
+QByteArray wholeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A profile dropped on the main window is opened once, in a display, a printer and the OBC
+// workflow: the check, the loads and the asset copy all read that one open file, also when another
+// profile is renamed over the path at the copy question. A FIFO is refused at once with the
+// door's sentence, and nothing is offered or loaded.
+TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    installMeasurementFileReaders();
+    ShownProfiles displayProfiles;
+    VelquorTest::TestFolder folder("dropped-profiles");
+    const auto inFolder = [&](const char* name) { return QString::fromStdString(folder.filePath(name)); };
+    const QString display = writeDisplayProfile(inFolder("built display.icc"));
+    ASSERT_FALSE(display.isEmpty());
+    const QString cmyk = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+    const QByteArray sixPatches = measurementDocument(inFolder("six.mxf"), 6);
+    const QByteArray fourPatches = measurementDocument(inFolder("four.mxf"), 4);
+    ASSERT_FALSE(sixPatches.isEmpty());
+    ASSERT_FALSE(fourPatches.isEmpty());
+
+    enum class Drop { Profile, RenamedOverAtTheQuestion, Fifo };
+    const struct Case {
+        const char* name;
+        int type;
+        Drop drop;
+    } cases[] = {
+        { "display", 1, Drop::Profile },
+        { "display, renamed over", 1, Drop::RenamedOverAtTheQuestion },
+        { "display, fifo", 1, Drop::Fifo },
+        { "printer", 6, Drop::Profile },
+        { "printer, renamed over", 6, Drop::RenamedOverAtTheQuestion },
+        { "printer, fifo", 6, Drop::Fifo },
+        { "obc", 8, Drop::Profile },
+        { "obc, renamed over", 8, Drop::RenamedOverAtTheQuestion },
+        { "obc, fifo", 8, Drop::Fifo },
+    };
+    const QString copyQuestion = QStringLiteral("Would you like to copy this file");
+    const std::function<bool(const QString&)> formerQuestion = WorkspaceUtilities::hooks().askQuestion;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool printer = c.type != 1;
+        const QString dropped = inFolder("dropped.icc");
+        const QString other = inFolder("other.icc");
+        QFile::remove(dropped);
+        QFile::remove(other);
+        const wchar_t* creator = c.type == 8 ? L"OBCPrinter" : L"Printer";
+        if (c.drop == Drop::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(dropped).constData(), 0600), 0);
+        } else if (printer) {
+            ASSERT_FALSE(writeDescribedProfile(cmyk, dropped, L"The dropped one", creator, sixPatches).isEmpty());
+            ASSERT_FALSE(writeDescribedProfile(cmyk, other, L"The other one", creator, fourPatches).isEmpty());
+        } else {
+            ASSERT_FALSE(writeDescribedProfile(display, dropped, L"The dropped one", nullptr, {}).isEmpty());
+            ASSERT_FALSE(writeDescribedProfile(display, other, L"The other one", nullptr, {}).isEmpty());
+        }
+        const QByteArray first = c.drop == Drop::Fifo ? QByteArray() : wholeFile(dropped);
+
+        WorkFlow::createInstance(eWorkflowType(c.type));
+        WorkflowModel::setCurrentWorkflowType(c.type, printer ? 1 : -1);
+        WorkflowPages::instance().displayIccProfileModel = &displayProfiles;
+        displayProfiles.name.clear();
+        // What each load after the copy question read of the path, through the engine.
+        QStringList read;
+        const auto reads = [&](const char* what) {
+            return [&read, what](const QString& path) {
+                read << QLatin1String(what) + QStringLiteral(": ")
+                        + KaleonSDKWrapper::instance()->profileDescription(path);
+                return true;
+            };
+        };
+        window.pageHooks().loadOBCFromProfile = reads("obc");
+        window.pageHooks().loadLightingFromProfile = reads("lighting");
+        window.pageHooks().loadProfileSettingsFromProfile = reads("settings");
+        IccProfileModel* printerProfiles = WorkflowPages::instance().printerIccProfileModel;
+        ASSERT_NE(printerProfiles, nullptr);
+        printerProfiles->resetProfileName();
+        MeasurementModel* measurements = WorkFlow::getInstance()->getMeasurementModel();
+        ASSERT_NE(measurements, nullptr);
+        measurements->testChartInfo()->setPatches({}, QStringLiteral("All"));
+
+        VelquorTest::OpenWatch opens(QFile::encodeName(dropped).toStdString());
+        VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
+        ASSERT_TRUE(opens.ready());
+        QStringList asked;
+        bool renamed = false;
+        WorkspaceUtilities::hooks().askQuestion = [&](const QString& text) {
+            asked << text;
+            if (c.drop == Drop::RenamedOverAtTheQuestion)
+                renamed
+                    = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
+            return true;
+        };
+        const QString copy = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped.icc");
+        QFile::remove(copy);
+        prompts.boxes.clear();
+        KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
+
+        window.onIccProfileDropped(dropped);
+        WorkspaceUtilities::hooks().askQuestion = formerQuestion;
+        const int openCount = opens.opens();
+        QTest::qWait(10); // the check's own warnings come after a zero-length timer
+        if (c.drop == Drop::Fifo) {
+            ASSERT_EQ(prompts.boxes.size(), 1);
+            EXPECT_EQ(prompts.boxes.first().second, filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped));
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(read.isEmpty());
+            EXPECT_TRUE(displayProfiles.name.isEmpty());
+            EXPECT_EQ(measurements->testChartInfo()->patchCount(), 0);
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        } else {
+            EXPECT_EQ(openCount, 1);
+            EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
+            EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.first().startsWith(copyQuestion));
+            EXPECT_EQ(wholeFile(copy), first) << "the copy is the file opened";
+            const QString dropped = QStringLiteral("The dropped one");
+            if (printer) {
+                // The OBC road reads the measurements through the OBC model, here the recorded hook.
+                EXPECT_EQ(measurements->testChartInfo()->patchCount(), c.type == 8 ? 0 : 6);
+                const QStringList loads = c.type == 8
+                    ? QStringList { "obc: " + dropped, "lighting: " + dropped, "settings: " + dropped }
+                    : QStringList { "lighting: " + dropped, "settings: " + dropped };
+                EXPECT_EQ(read, loads);
+                EXPECT_EQ(printerProfiles->getProfileName(), dropped);
+            } else {
+                EXPECT_EQ(displayProfiles.name, dropped);
+            }
+        }
+        QFile::remove(copy);
+        QFile::remove(dropped);
+        QFile::remove(other);
+    }
+    QFile::remove(display);
 }
 
 TEST_F(MainFrameLaunchTest, PrinterProfilingShowsItsTestChartStep)

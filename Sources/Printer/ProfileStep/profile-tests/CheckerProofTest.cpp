@@ -25,8 +25,10 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "FileChoiceService.h"
+#include "FileSave/PlainFileQt.h"
 #include "HoleyCheckerChart.h"
 #include "HoleyCheckerModel.h"
 #include "HoleyCheckerView.h"
@@ -35,6 +37,7 @@
 #include "LogFileWatch.h"
 #include "PrinterProfileFixture.h"
 #include "PrivateCups.h"
+#include "UnwrittenFiles.h"
 #include "Utilities.h"
 #include "WorkspaceUtilities.h"
 #include "ui_HoleyCheckerForm.h"
@@ -514,6 +517,81 @@ TEST_F(CheckerProofTest, DropsOnThePageTakeOnlyTheFirstProfile)
     EXPECT_EQ(model.profilePath(), QDir::toNativeSeparators(QFileInfo(upper).canonicalFilePath()))
         << log.added().toStdString();
     EXPECT_EQ(model.colorSpaceIndex(), 1);
+}
+
+// A dropped profile is opened once: its asset copy and the proof both come from that one open
+// file, also when another profile is renamed over the path at the copy question; a FIFO is refused
+// at once with the door's sentence and nothing is offered.
+TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
+{
+    const QByteArray cmyk = fileBytes(printerProfile());
+    const QString rgb = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+    const QString copyQuestion = QStringLiteral("Would you like to copy this file");
+    enum class Drop { Profile, RenamedOverAtTheQuestion, Fifo };
+    const struct Case {
+        const char* name;
+        Drop drop;
+    } cases[] = {
+        { "profile", Drop::Profile },
+        { "renamed over at the question", Drop::RenamedOverAtTheQuestion },
+        { "fifo", Drop::Fifo },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoleyCheckerModel model;
+        HoleyCheckerView page(&model);
+        const QString dropped = path(QStringLiteral("dropped proof.icc"));
+        const QString other = path(QStringLiteral("other proof.icc"));
+        QFile::remove(dropped);
+        QFile::remove(other);
+        if (c.drop == Drop::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(dropped).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::copy(printerProfile(), dropped));
+            ASSERT_TRUE(QFile::copy(rgb, other));
+        }
+        VelquorTest::OpenWatch opens(QFile::encodeName(dropped).toStdString());
+        VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
+        ASSERT_TRUE(opens.ready());
+        bool renamed = false;
+        QStringList asked;
+        boxes.texts.clear();
+        // The copy question answered Yes; meanwhile another profile may be renamed over the path.
+        WorkspaceUtilities::hooks().askQuestion = [&](const QString& text) {
+            asked << text;
+            if (c.drop == Drop::RenamedOverAtTheQuestion)
+                renamed
+                    = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
+            return true;
+        };
+        const QString copy
+            = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped proof.icc");
+        QFile::remove(copy);
+
+        const bool taken = page.onIccProfileDropped(dropped);
+        WorkspaceUtilities::hooks().askQuestion = nullptr;
+        const int openCount = opens.opens();
+        if (c.drop == Drop::Fifo) {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(boxes.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped) });
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
+        } else {
+            EXPECT_TRUE(taken) << logged().toStdString();
+            EXPECT_EQ(openCount, 1);
+            EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
+            EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.first().startsWith(copyQuestion));
+            EXPECT_EQ(fileBytes(copy), cmyk) << "the copy is the file opened";
+            EXPECT_EQ(model.colorSpaceIndex(), 1);
+            EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("CMYK"));
+        }
+        QFile::remove(copy);
+        QFile::remove(dropped);
+        QFile::remove(other);
+    }
 }
 
 // The proof goes on the paper the print dialog chose, whole: the chart is laid out on that sheet

@@ -1,0 +1,62 @@
+#include "HeldProfile.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "Customization.h"
+#include "Kaleon/KLProfile.h"
+#include "KaleonString.h"
+#include "Logger.h"
+
+namespace {
+
+Logger* mainLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
+}
+
+} // namespace
+
+HeldProfile::HeldProfile(const QString& path)
+    : m_path(path)
+{
+    if (!filesave::openPlainFile(m_file, path, QIODevice::ReadOnly, m_read))
+        return;
+    QByteArray bytes;
+    m_read = filesave::readPlainFile(m_file, qint64(ZVProfileLargestFileBytes()), bytes);
+    if (m_read != filesave::PlainRead::Read)
+        return;
+    KaleonString enginePath(path);
+    KLStatus status = KL_FAILURE;
+    m_hold = ZVProfileHoldCreate(
+        enginePath.toUniString(), bytes.constData(), static_cast<unsigned long long>(bytes.size()), &status);
+    if (!m_hold || status != KL_SUCCESS) {
+        ZVProfileHoldRelease(m_hold);
+        m_hold = nullptr;
+        m_read = filesave::PlainRead::Failed;
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The profile %1 could not be held: status %2.").arg(path).arg(int(status)));
+    }
+}
+
+HeldProfile::~HeldProfile()
+{
+    ZVProfileHoldRelease(m_hold);
+}
+
+QString HeldProfile::refusal() const
+{
+    if (isHeld() || m_read == filesave::PlainRead::Unopened)
+        return QString();
+    const QString door = filesave::plainFileRefusal(m_read, m_path);
+    if (!door.isEmpty())
+        return door;
+    const QString name = QFileInfo(m_path).fileName();
+    if (m_read == filesave::PlainRead::TooLarge)
+        return QCoreApplication::translate(
+            "HeldProfile", "The file %1 is larger than %2 MB, far beyond any ICC profile.")
+            .arg(name)
+            .arg(ZVProfileLargestFileBytes() >> 20);
+    return QCoreApplication::translate("HeldProfile", "The file %1 could not be read.").arg(name);
+}
