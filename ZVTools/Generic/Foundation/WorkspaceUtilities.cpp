@@ -1,15 +1,11 @@
 #include "WorkspaceUtilities.h"
 
-#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <cerrno>
-#include <cstring>
 
 #include "Customization.h"
 #include "KaleonEngine.h"
@@ -131,26 +127,16 @@ bool ownProfile(const QString& path, bool deviceLinkMask)
 {
     if (!deviceLinkMask && !KaleonEngine::profileCreatorMatches(path))
         return false;
-    return WorkflowModel::getCurrentWorkflowType() != eWorkflowPrinterProfileOBC || KaleonEngine::isOBCPrinterProfile(path);
+    return WorkflowModel::getCurrentWorkflowType() != eWorkflowPrinterProfileOBC
+        || KaleonEngine::isOBCPrinterProfile(path);
 }
 
 // Writes the copy beside the destination and renames it over the old file only when complete;
-// opened, when given, is read from its start instead of opening source.
-bool copyWhole(const QString& source, const QString& destination, QFile* opened = nullptr)
+// in is read from its start.
+bool copyWhole(const QString& source, const QString& destination, QFile& in)
 {
-    QFile own;
-    filesave::PlainRead status = filesave::PlainRead::Unopened;
-    if (opened && !opened->seek(0)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, opened->errorString()));
-        return false;
-    }
-    QFile& in = opened ? *opened : own;
-    if (!opened && !filesave::openPlainFile(own, source, QIODevice::ReadOnly, status)) {
-        const QString refusal = filesave::plainFileRefusal(status, source);
-        mainLog()->error(VELQUOR_LOCATION,
-            refusal.isEmpty()
-                ? QStringLiteral("Could not read %1: %2").arg(source, QString::fromLocal8Bit(std::strerror(errno)))
-                : refusal);
+    if (!in.seek(0)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
         return false;
     }
     filesave::SaveFile out(destination);
@@ -494,17 +480,7 @@ void WorkspaceUtilities::getProfileFilesByColorSpace(
     });
 }
 
-bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path)
-{
-    return offerCopy(assetFolder, path, nullptr);
-}
-
 bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened)
-{
-    return offerCopy(assetFolder, path, &opened);
-}
-
-bool WorkspaceUtilities::offerCopy(QString& assetFolder, const QString& path, QFile* opened)
 {
     if (assetFolder.isEmpty() || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return false;

@@ -122,10 +122,9 @@ public:
         const QString& folder, QMultiMap<int, QFileInfo>& found, int selection, bool recursive);
 
     // Offers to copy a file from outside the workspace into assetFolder; on Yes assetFolder becomes
-    // the destination path. True when the file is (or stays) there.
-    static bool offerCopyToAssets(QString& assetFolder, const QString& path);
-    // The same, copying from opened, open on path through the plain-file door: the path is not
-    // opened again. opened is read from its start and left anywhere.
+    // the destination path. True when the file is (or stays) there. The copy is made from opened,
+    // the page's one open of path through the plain-file door, so the assets keep the file the page
+    // read; opened is read from its start and left anywhere.
     static bool offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened);
     // Empty for a missing file.
     static QString getCanonicalNativePath(const QFileInfo& info);
@@ -141,9 +140,6 @@ public:
 
     // The build's version into the program's version record.
     static bool loadApplicationVersion();
-
-private:
-    static bool offerCopy(QString& assetFolder, const QString& path, QFile* opened);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "../../../../ZVTools/Generic/tests/PathTestSupport.h"
 #include "ApplicationVersion.h"
+#include "FileSave/PlainFileQt.h"
 #include "LogFileWatch.h"
 #include "PathUtilities.h"
 #include "WorkspaceHooksInstall.h"
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -26,11 +29,14 @@ public:
         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         asked << text;
+        if (whileAsked)
+            whileAsked();
         return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
     }
 
     QList<QMessageBox::StandardButton> answers;
     QStringList asked;
+    std::function<void()> whileAsked;
 };
 
 const QString kCopyQuestion = QStringLiteral("Would you like to copy this file to the Tonemill Assets?");
@@ -54,6 +60,16 @@ protected:
         installWorkspaceHooks();
         Logger::resetForTests();
         WorkflowFixture::TearDown();
+    }
+
+    // The offer as a page makes it: on the page's one open of the file.
+    static bool offer(QString& folder, const QString& path)
+    {
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status))
+            return false;
+        return WorkspaceUtilities::offerCopyToAssets(folder, path, opened);
     }
 
     static QByteArray bytes(const QString& path)
@@ -80,11 +96,11 @@ TEST_F(WorkspaceCopyOfferTest, KnownFilesAreNotOffered)
     prompts.answers = { QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes };
     for (const QString& path : { outside + "x.TXT", userProfile, workspaceFile }) {
         QString folder = assets;
-        EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(folder, path)) << path.toStdString();
+        EXPECT_FALSE(offer(folder, path)) << path.toStdString();
         EXPECT_EQ(folder, assets);
     }
     QString empty;
-    EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(empty, outside + "m.cxf"));
+    EXPECT_FALSE(offer(empty, outside + "m.cxf"));
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_TRUE(folderEntries(assets).isEmpty());
 }
@@ -116,13 +132,30 @@ TEST_F(WorkspaceCopyOfferTest, CopiesReplacesOrKeepsAsAnswered)
         AnswerQueue prompts;
         prompts.answers = c.answers;
         QString folder = assets;
-        EXPECT_EQ(WorkspaceUtilities::offerCopyToAssets(folder, outside + "m.cxf"), c.result) << c.label;
+        EXPECT_EQ(offer(folder, outside + "m.cxf"), c.result) << c.label;
         EXPECT_EQ(prompts.asked, c.asked) << c.label;
         EXPECT_EQ(folder, c.answers.first() == QMessageBox::Yes ? assets + "m.cxf" : assets) << c.label;
         EXPECT_EQ(bytes(assets + "m.cxf"), c.after) << c.label;
         EXPECT_EQ(folderEntries(assets), c.after == "<unreadable>" ? QStringList() : QStringList { "m.cxf" })
             << c.label << ": no temporary file stays";
     }
+}
+
+TEST_F(WorkspaceCopyOfferTest, TheAssetsKeepTheFileThePageOpenedWhateverThePathNamesByThen)
+{
+    ASSERT_TRUE(writeFile(outside + "m.cxf", "the file the page read"));
+    ASSERT_TRUE(writeFile(outside + "other.cxf", "another file"));
+    AnswerQueue prompts;
+    prompts.answers = { QMessageBox::Yes };
+    // Another program renames a file over the path while the question is open.
+    prompts.whileAsked = [this] {
+        std::rename(
+            QFile::encodeName(outside + "other.cxf").constData(), QFile::encodeName(outside + "m.cxf").constData());
+    };
+    QString folder = assets;
+    EXPECT_TRUE(offer(folder, outside + "m.cxf"));
+    EXPECT_EQ(bytes(outside + "m.cxf"), QByteArray("another file"));
+    EXPECT_EQ(bytes(assets + "m.cxf"), QByteArray("the file the page read"));
 }
 
 TEST_F(WorkspaceCopyOfferTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
@@ -142,7 +175,7 @@ TEST_F(WorkspaceCopyOfferTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
     rlimit limited = before;
     limited.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool copied = WorkspaceUtilities::offerCopyToAssets(folder, outside + "big.cxf");
+    const bool copied = offer(folder, outside + "big.cxf");
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -173,7 +206,7 @@ TEST_F(WorkspaceCopyOfferTest, VersionComesFromTheBuildThroughTheInstalledHooks)
     ASSERT_TRUE(writeFile(outside + "m.cxf", "bytes"));
     AnswerQueue prompts;
     QString folder = assets;
-    EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(folder, outside + "m.cxf"));
+    EXPECT_FALSE(offer(folder, outside + "m.cxf"));
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_EQ(log.errors().size(), 2);
     installWorkspaceHooks();
