@@ -30,6 +30,7 @@
 #include "CheckedConnect.h"
 #include "ChromaticityWidget.h"
 #include "ColorToolsLogger.h"
+#include "CopyQuestions.h"
 #include "CustomWhitePointDialog.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
@@ -748,35 +749,27 @@ TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndThe
         { "settings FIFO", optionsPage.get(), optionsFifo, optionsFolder, [] {}, nullptr },
         { "profile settings FIFO", &settingsPage, settingsFifo, settingsFolder, [] {}, nullptr },
     };
-    struct RestoreHooks {
-        WorkspaceHooks before = WorkspaceUtilities::hooks();
-        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
-    } restore;
-    QStringList asked;
-    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-        asked << text;
-        return true;
-    };
+    CopyQuestions questions;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString kept = c.folder + QFileInfo(c.file).fileName();
         QFile::remove(kept);
         c.forget();
-        asked.clear();
+        questions.asked.clear();
         prompts.texts.clear();
         VelquorTest::OpenWatch watch(c.file.toStdString());
         ASSERT_TRUE(watch.ready());
         drop(c.page, c.file);
         EXPECT_EQ(watch.opens(), 1);
         if (!c.loaded) {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(prompts.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.file) });
             EXPECT_FALSE(QFileInfo::exists(kept));
             continue;
         }
         EXPECT_TRUE(c.loaded());
         EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(asked,
+        EXPECT_EQ(questions.asked,
             QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
                               .arg(Customization::getInstance()->applicationName()) });
         QFile dropped(c.file);

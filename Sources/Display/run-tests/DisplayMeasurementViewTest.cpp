@@ -24,6 +24,7 @@
 #include "BaseDisplayController.h"
 #include "ColorChart.h"
 #include "ColorToolsLogger.h"
+#include "CopyQuestions.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
 #include "DeviceDisplayMeasurementBase.h"
@@ -275,15 +276,7 @@ TEST_F(DisplayMeasurementViewTest, ADroppedMeasurementsFileIsOpenedOnceForTheCop
     const QString fifo = folder.filePath(QStringLiteral("fifo.dmxf"));
     VelquorTest::UnwrittenFifo unwritten(fifo.toStdString());
     ASSERT_TRUE(unwritten.made());
-    struct RestoreHooks {
-        WorkspaceHooks before = WorkspaceUtilities::hooks();
-        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
-    } restore;
-    QStringList asked;
-    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-        asked << text;
-        return true;
-    };
+    CopyQuestions questions;
     QStringList boxes;
     ScriptedDialogs dialogs([&boxes](QDialog& d) {
         if (auto* box = qobject_cast<QMessageBox*>(&d))
@@ -300,7 +293,7 @@ TEST_F(DisplayMeasurementViewTest, ADroppedMeasurementsFileIsOpenedOnceForTheCop
         QFile::remove(kept);
         record.clearPatchLists();
         ui->displayMeasurementTitleLabel->clear();
-        asked.clear();
+        questions.asked.clear();
         boxes.clear();
         VelquorTest::OpenWatch watch(c.path.toStdString());
         ASSERT_TRUE(watch.ready());
@@ -308,12 +301,12 @@ TEST_F(DisplayMeasurementViewTest, ADroppedMeasurementsFileIsOpenedOnceForTheCop
         EXPECT_EQ(watch.opens(), 1);
         EXPECT_EQ(QFileInfo::exists(kept), c.loaded);
         if (!c.loaded) {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(boxes, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.path) });
             EXPECT_TRUE(ui->displayMeasurementTitleLabel->text().isEmpty());
             continue;
         }
-        EXPECT_EQ(asked,
+        EXPECT_EQ(questions.asked,
             QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
                               .arg(Customization::getInstance()->applicationName()) });
         EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QStringLiteral("Studio"));

@@ -16,6 +16,7 @@
 #include <lcms2.h>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CopyQuestions.h"
 #include "CreateProfileThread.h"
 #include "Customization.h"
 #include "DeviceLinkPageSupport.h"
@@ -397,15 +398,7 @@ TEST_F(SettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
     ASSERT_TRUE(page.onSaveButtonPressed(eWorkflowStep(43)));
     VelquorTest::UnwrittenFifo fifo(path("fifo.lsxf").toStdString());
     ASSERT_TRUE(fifo.made());
-    struct RestoreHooks {
-        WorkspaceHooks before = WorkspaceUtilities::hooks();
-        ~RestoreHooks() { WorkspaceUtilities::hooks() = before; }
-    } restore;
-    QStringList asked;
-    WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-        asked << text;
-        return true;
-    };
+    CopyQuestions questions;
     const struct {
         QString path;
         bool loaded;
@@ -415,7 +408,7 @@ TEST_F(SettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
         const QString kept = WorkspaceUtilities::getDeviceLinkProfileSettingsFolder() + QFileInfo(c.path).fileName();
         QFile::remove(kept);
         workflow->setLinkProfileInfo(LinkProfileInfo());
-        asked.clear();
+        questions.asked.clear();
         prompts.texts.clear();
         VelquorTest::OpenWatch watch(c.path.toStdString());
         ASSERT_TRUE(watch.ready());
@@ -423,13 +416,13 @@ TEST_F(SettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
         EXPECT_EQ(watch.opens(), 1);
         EXPECT_EQ(QFileInfo::exists(kept), c.loaded);
         if (!c.loaded) {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(prompts.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.path) });
             EXPECT_EQ(workflow->linkProfileInfo(), LinkProfileInfo());
             continue;
         }
         EXPECT_EQ(workflow->linkProfileInfo(), info);
-        EXPECT_EQ(asked,
+        EXPECT_EQ(questions.asked,
             QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
                               .arg(Customization::getInstance()->applicationName()) });
         QFile dropped(c.path);

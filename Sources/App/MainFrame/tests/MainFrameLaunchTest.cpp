@@ -22,6 +22,7 @@
 #include "AssetRouting.h"
 #include "AssetsModel.h"
 #include "CmykColorValue.h"
+#include "CopyQuestions.h"
 #include "Customization.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "DisplayEntry.h"
@@ -1050,7 +1051,6 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
         { "obc, fifo", 8, Drop::Fifo },
     };
     const QString copyQuestion = QStringLiteral("Would you like to copy this file");
-    const std::function<bool(const QString&)> formerQuestion = WorkspaceUtilities::hooks().askQuestion;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool printer = c.type != 1;
@@ -1096,14 +1096,12 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
         VelquorTest::OpenWatch opens(QFile::encodeName(dropped).toStdString());
         VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
         ASSERT_TRUE(opens.ready());
-        QStringList asked;
         bool renamed = false;
-        WorkspaceUtilities::hooks().askQuestion = [&](const QString& text) {
-            asked << text;
+        CopyQuestions questions;
+        questions.whileAsked = [&](const QString&) {
             if (c.drop == Drop::RenamedOverAtTheQuestion)
                 renamed
                     = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
-            return true;
         };
         const QString copy = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped.icc");
         QFile::remove(copy);
@@ -1111,13 +1109,12 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
         KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
 
         window.onIccProfileDropped(dropped);
-        WorkspaceUtilities::hooks().askQuestion = formerQuestion;
         const int openCount = opens.opens();
         QTest::qWait(10); // the check's own warnings come after a zero-length timer
         if (c.drop == Drop::Fifo) {
             ASSERT_EQ(prompts.boxes.size(), 1);
             EXPECT_EQ(prompts.boxes.first().second, filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped));
-            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(questions.asked.isEmpty());
             EXPECT_TRUE(read.isEmpty());
             EXPECT_TRUE(displayProfiles.name.isEmpty());
             EXPECT_EQ(measurements->testChartInfo()->patchCount(), 0);
@@ -1126,8 +1123,8 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
             EXPECT_EQ(openCount, 1);
             EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
             EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
-            ASSERT_EQ(asked.size(), 1);
-            EXPECT_TRUE(asked.first().startsWith(copyQuestion));
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_TRUE(questions.asked.first().startsWith(copyQuestion));
             EXPECT_EQ(wholeFile(copy), first) << "the copy is the file opened";
             const QString dropped = QStringLiteral("The dropped one");
             if (printer) {

@@ -22,6 +22,7 @@
 
 #include "CGATSOptionsDialog.h"
 #include "CalibrationStandardTables.h"
+#include "CopyQuestions.h"
 #include "CxfWrapper.h"
 #include "Instruments/MeasurementModels.h"
 #include "LightingInfo.h"
@@ -334,11 +335,7 @@ TEST_F(LightingPageTest, ADroppedLightingFileIsReadThroughOneOpen)
         const QString dropped = path(c.name);
         const QString copy = WorkspaceUtilities::getLightingParametersFolder() + c.name;
         QFile::remove(copy);
-        QStringList asked;
-        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-            asked << text;
-            return true;
-        };
+        CopyQuestions questions;
         prompts.boxes.clear();
         model.selectStandardIlluminant(kZVIlluminantD50);
         const int before = model.standardIlluminant();
@@ -346,15 +343,14 @@ TEST_F(LightingPageTest, ADroppedLightingFileIsReadThroughOneOpen)
         VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
         ASSERT_TRUE(watch.ready());
         EXPECT_EQ(page->onLightingParametersDropped(dropped), c.loads);
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         EXPECT_EQ(watch.opens(), 1);
         if (c.loads) {
-            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join('\n').toStdString();
             EXPECT_EQ(OBCPages::bytesOf(copy), OBCPages::bytesOf(dropped));
             EXPECT_EQ(model.standardIlluminant(), saved);
             EXPECT_EQ(ui()._lightingParametersLabel->text(), QString("shop light"));
         } else {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
             EXPECT_TRUE(prompts.saw(c.box)) << prompts.boxes.join('\n').toStdString();
             EXPECT_FALSE(QFile::exists(copy));
             EXPECT_EQ(model.standardIlluminant(), before);

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "CopyQuestions.h"
 #include "Cxf3OBCParametersFile.h"
 #include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
@@ -346,26 +347,21 @@ TEST_F(OBCPageTest, ADroppedMeasurementIsReadThroughOneOpen)
         const QString dropped = path(c.name);
         const QString copy = WorkspaceUtilities::getOBCParametersFolder(TestChartColorSpaceCMYK) + c.name;
         QFile::remove(copy);
-        QStringList asked;
-        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-            asked << text;
-            return true;
-        };
+        CopyQuestions questions;
         prompts.boxes.clear();
         marks.clear();
         chart.setPatches({}, QStringLiteral("All"));
         VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
         ASSERT_TRUE(watch.ready());
         EXPECT_EQ(page->onMeasurementDropped(dropped), c.loads) << logged().toStdString();
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         EXPECT_EQ(watch.opens(), 1);
         if (c.loads) {
-            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join('\n').toStdString();
             EXPECT_EQ(OBCPages::bytesOf(copy), OBCPages::bytesOf(dropped));
             EXPECT_EQ(chart.patchCount(), patches);
             EXPECT_TRUE(marks.contains("8 1"));
         } else {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
             EXPECT_TRUE(prompts.saw(c.box)) << prompts.boxes.join('\n').toStdString();
             EXPECT_FALSE(QFile::exists(copy));
             EXPECT_EQ(chart.patchCount(), 0);

@@ -24,6 +24,7 @@
 #include "CGATSFormavex5File.h"
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
+#include "CopyQuestions.h"
 #include "DropAreaWidget.h"
 #include "EditionHooks.h"
 #include "FileChoiceService.h"
@@ -558,18 +559,13 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
         const QString dropped = folder.filePath(QLatin1String(c.name));
         const QString copy = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpaceCMYK) + QLatin1String(c.name);
         QFile::remove(copy);
-        QStringList asked;
-        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-            asked << text;
-            return true;
-        };
+        CopyQuestions questions;
         const int boxes = prompts.boxes().size();
         VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
         ASSERT_TRUE(watch.ready());
         page.onPatchSetDropped(dropped);
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         EXPECT_EQ(watch.opens(), 1);
-        EXPECT_EQ(asked.size(), c.questions) << asked.join('\n').toStdString();
+        EXPECT_EQ(questions.asked.size(), c.questions) << questions.asked.join('\n').toStdString();
         EXPECT_EQ(chart.patches().size(), c.patches);
         if (c.questions > 0) {
             QFile kept(copy), original(dropped);

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "CopyQuestions.h"
 #include "FileChoiceService.h"
 #include "FileSave/PlainFileQt.h"
 #include "HoleyCheckerChart.h"
@@ -554,27 +555,24 @@ TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
         VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
         ASSERT_TRUE(opens.ready());
         bool renamed = false;
-        QStringList asked;
         boxes.texts.clear();
         // The copy question answered Yes; meanwhile another profile may be renamed over the path.
-        WorkspaceUtilities::hooks().askQuestion = [&](const QString& text) {
-            asked << text;
+        CopyQuestions questions;
+        questions.whileAsked = [&](const QString&) {
             if (c.drop == Drop::RenamedOverAtTheQuestion)
                 renamed
                     = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
-            return true;
         };
         const QString copy
             = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped proof.icc");
         QFile::remove(copy);
 
         const bool taken = page.onIccProfileDropped(dropped);
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         const int openCount = opens.opens();
         if (c.drop == Drop::Fifo) {
             EXPECT_FALSE(taken);
             EXPECT_EQ(boxes.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped) });
-            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(questions.asked.isEmpty());
             EXPECT_FALSE(QFileInfo::exists(copy));
             EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
         } else {
@@ -582,8 +580,8 @@ TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
             EXPECT_EQ(openCount, 1);
             EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
             EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
-            ASSERT_EQ(asked.size(), 1);
-            EXPECT_TRUE(asked.first().startsWith(copyQuestion));
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_TRUE(questions.asked.first().startsWith(copyQuestion));
             EXPECT_EQ(fileBytes(copy), cmyk) << "the copy is the file opened";
             EXPECT_EQ(model.colorSpaceIndex(), 1);
             EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("CMYK"));

@@ -13,6 +13,7 @@
 
 #include "BrenloStyleSliderWidget.h"
 #include "ColorChart.h"
+#include "CopyQuestions.h"
 #include "Customization.h"
 #include "DefinePatchChartView.h"
 #include "MeasurePrintChartWorkflow.h"
@@ -269,11 +270,7 @@ TEST_F(DefinePatchChartViewTest, ADroppedChartIsReadThroughOneOpen)
                                  TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
             + c.name;
         QFile::remove(copy);
-        QStringList asked;
-        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-            asked << text;
-            return true;
-        };
+        CopyQuestions questions;
         prompts.boxes.clear();
         steps.clear();
         ScriptedChartWorkflow::loaded.clear();
@@ -281,10 +278,9 @@ TEST_F(DefinePatchChartViewTest, ADroppedChartIsReadThroughOneOpen)
         VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
         ASSERT_TRUE(watch.ready());
         page.onDefineChartDropped(dropped);
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         EXPECT_EQ(watch.opens(), 1);
         if (c.loads) {
-            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join('\n').toStdString();
             QFile kept(copy);
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), bytes);
@@ -292,7 +288,7 @@ TEST_F(DefinePatchChartViewTest, ADroppedChartIsReadThroughOneOpen)
             EXPECT_EQ(ScriptedChartWorkflow::read, bytes);
             EXPECT_EQ(steps, QStringList { QStringLiteral("8:0") });
         } else {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
             EXPECT_EQ(prompts.boxes.filter(QLatin1String(c.box)).size(), 1) << prompts.boxes.join('\n').toStdString();
             EXPECT_FALSE(QFile::exists(copy));
             EXPECT_TRUE(ScriptedChartWorkflow::loaded.isEmpty());

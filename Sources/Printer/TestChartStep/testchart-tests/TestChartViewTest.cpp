@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CopyQuestions.h"
 #include "CxfWrapper.h"
 #include "DeviceSettings.h"
 #include "LabColorValue.h"
@@ -658,26 +659,21 @@ TEST_F(TestChartViewTest, ADroppedChartFileIsReadThroughOneOpen)
         const QString dropped = folder.filePath(QLatin1String(c.name));
         const QString copy = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceCMYK) + QLatin1String(c.name);
         QFile::remove(copy);
-        QStringList asked;
-        WorkspaceUtilities::hooks().askQuestion = [&asked](const QString& text) {
-            asked << text;
-            return true;
-        };
+        CopyQuestions questions;
         prompts.boxes.clear();
         VelquorTest::OpenWatch watch(QFile::encodeName(dropped).toStdString());
         ASSERT_TRUE(watch.ready());
         EXPECT_EQ(page.onTestChartDropped(dropped), c.loads);
-        WorkspaceUtilities::hooks().askQuestion = nullptr;
         EXPECT_EQ(watch.opens(), 1);
         if (c.loads) {
-            EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+            EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join('\n').toStdString();
             QFile kept(copy), original(dropped);
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), original.readAll());
             EXPECT_EQ(chart.titleString(), QStringLiteral("Own chart"));
             EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Own chart"));
         } else {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
             EXPECT_EQ(prompts.boxes.filter(QLatin1String(c.box)).size(), 1) << prompts.boxes.join('\n').toStdString();
             EXPECT_FALSE(QFile::exists(copy));
             EXPECT_EQ(chart.titleString(), QStringLiteral("Profiling chart"));
