@@ -842,20 +842,25 @@ bool DisplayProfileOptionsModel::loadSettingsText(const QString& text)
     return true;
 }
 
-bool DisplayProfileOptionsModel::loadSettingsFile(const QString& path)
+bool DisplayProfileOptionsModel::openSettingsFile(QFile& file, const QString& path)
 {
     if (!QFileInfo::exists(path)) {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Profile Configuration file not found - %1").arg(path));
         return false;
     }
-    QFile file;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;
     }
-    return loadSettingsFile(file, path);
+    return true;
+}
+
+bool DisplayProfileOptionsModel::loadSettingsFile(const QString& path)
+{
+    QFile file;
+    return openSettingsFile(file, path) && loadSettingsFile(file, path);
 }
 
 bool DisplayProfileOptionsModel::loadSettingsFile(QFile& file, const QString& path)

@@ -134,6 +134,9 @@ public:
 
     // A saved measurement's name joins a folder only when it cannot leave it.
     static bool isPlainMeasurementName(const QString& name);
+    // A display settings file opened through the plain-file door for reading; false with a log
+    // line for a file that is missing or does not open.
+    static bool openSettingsFile(QFile& file, const QString& path);
 
 signals:
     void sgWorkflowChanged(eWorkflowType workflow);

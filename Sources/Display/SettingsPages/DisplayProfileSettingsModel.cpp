@@ -1,7 +1,6 @@
 #include "DisplayProfileSettingsModel.h"
 
 #include <QFileInfo>
-#include "FileSave/PlainFileQt.h"
 #include "FileSave/SaveFile.h"
 #include <QSettings>
 #include <QTextStream>
@@ -11,6 +10,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLCxf3Records.h"
@@ -164,18 +164,8 @@ bool DisplayProfileSettingsModel::loadParams(ZVProfileParamsRef raw)
 
 bool DisplayProfileSettingsModel::loadProfileSettings(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Profile Configuration file not found - %1").arg(path));
-        return false;
-    }
     QFile file;
-    filesave::PlainRead status = filesave::PlainRead::Unopened;
-    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
-        displayLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
-        return false;
-    }
-    return loadProfileSettings(file, path);
+    return DisplayProfileOptionsModel::openSettingsFile(file, path) && loadProfileSettings(file, path);
 }
 
 bool DisplayProfileSettingsModel::loadProfileSettings(QFile& file, const QString& path)
