@@ -4,19 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "Customization.h"
 #include "Kaleon/KLProfile.h"
 #include "KaleonString.h"
-#include "Logger.h"
-
-namespace {
-
-Logger* mainLog()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
-} // namespace
+#include "MainLog.h"
 
 HeldProfile::HeldProfile(const QString& path)
     : m_path(path)
