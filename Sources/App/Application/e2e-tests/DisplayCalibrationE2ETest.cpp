@@ -2025,14 +2025,7 @@ bool sceneWithoutTheSecondDisplay(const QString& home)
 // there, mean and largest CIEDE2000 over 500 colours.
 std::pair<double, double> againstTheDisplay(const Instruments::SceneDisplay& shown, cmsHPROFILE profile)
 {
-    Instruments::SceneDisplay display = shown;
-    const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile, 256);
-    for (size_t c = 0; c < 3; ++c) {
-        display.ramp[c].clear();
-        for (double v : vcgt[c])
-            display.ramp[c].push_back(v / 65535.0);
-    }
-    return profileAgainstDisplay(display, profile);
+    return profileAgainstDisplay(throughVcgt(shown, profile), profile);
 }
 
 // A later start in the HOME the first run left: the workflow file as text (written before) and

@@ -9,7 +9,6 @@
 
 #include "ColorToolsLogger.h"
 #include "Cxf3DisplayMeasurementFile.h"
-#include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -19,6 +18,7 @@
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MeasuredDisplay.h"
+#include "TestDisplayEntry.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
@@ -187,15 +187,6 @@ TEST_F(DisplayWorkflowFileTest, MeasurementsTheEngineRefusesLeaveTheOpenWorkflow
     EXPECT_EQ(measurement.measurements(0).size(), 11);
 }
 
-DisplayEntry display(const char* name, const char* serial, int id)
-{
-    DisplayEntry entry;
-    entry.name = QString::fromLatin1(name);
-    entry.serialNumber = QString::fromLatin1(serial);
-    entry.displayId = id;
-    return entry;
-}
-
 QByteArray fileText(const QString& path)
 {
     QFile file(path);
@@ -217,8 +208,8 @@ TEST_F(DisplayWorkflowFileTest, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
 {
     // Two displays in the engine's list: the make and model of the one measured go into the file.
     KLTestSetHostDisplays(nullptr, nullptr, 2);
-    const DisplayEntry monitor = display("Ordvane OA2512", "SIM2512001", 0);
-    const DisplayEntry second = display("Velquor Virtual 24", "VLQ2400001", 1);
+    const DisplayEntry monitor = testDisplay("Ordvane OA2512", "SIM2512001", 0);
+    const DisplayEntry second = testDisplay("Velquor Virtual 24", "VLQ2400001", 1);
     DisplaySelector* selector = DisplaySelector::getInstance();
     selector->setDisplays({ monitor, second });
     options.selectDisplay(second);
@@ -248,13 +239,13 @@ TEST_F(DisplayWorkflowFileTest, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
         { "both connected", saved, { monitor, second }, 1, "", false },
         // Displays come in another order another day: the name and serial find it.
         { "in another order", saved,
-            { display("Velquor Virtual 24", "VLQ2400001", 0), display("Ordvane OA2512", "SIM2512001", 1) }, 0, "",
+            { testDisplay("Velquor Virtual 24", "VLQ2400001", 0), testDisplay("Ordvane OA2512", "SIM2512001", 1) }, 0, "",
             false },
         { "its display gone", saved, { monitor }, 0,
             "These readings were measured on Velquor Virtual 24 (serial VLQ2400001), which is not connected: no "
             "profile is made from them for Ordvane OA2512.",
             true },
-        { "another of its name", saved, { monitor, display("Velquor Virtual 24", "VLQ2400002", 1) }, 0,
+        { "another of its name", saved, { monitor, testDisplay("Velquor Virtual 24", "VLQ2400002", 1) }, 0,
             "which is not connected", true },
         { "a file of before", unrecorded, { monitor, second }, 0,
             "The file of these readings does not say which display they were measured on: they are taken as "

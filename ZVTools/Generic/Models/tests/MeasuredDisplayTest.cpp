@@ -2,19 +2,10 @@
 // bounds, and found again among the displays offered by name and serial, the index a hint.
 #include <gtest/gtest.h>
 
-#include "DisplayEntry.h"
 #include "MeasuredDisplay.h"
+#include "TestDisplayEntry.h"
 
 namespace {
-
-DisplayEntry display(const char* name, const char* serial, int id)
-{
-    DisplayEntry entry;
-    entry.name = QString::fromLatin1(name);
-    entry.serialNumber = QString::fromLatin1(serial);
-    entry.displayId = id;
-    return entry;
-}
 
 TEST(MeasuredDisplay, ReadFromAFilesAttributes)
 {
@@ -67,14 +58,14 @@ TEST(MeasuredDisplay, FoundByNameAndSerialWithTheIndexAHintAmongEquals)
         QList<DisplayEntry> offered;
         int found; // the display id found, -1 for none
     } cases[] = {
-        { "in its place", { display("Ordvane OA2512", "S1", 0), display("Velquor Virtual 24", "S2", 1) }, 1 },
-        { "in another place", { display("Velquor Virtual 24", "S2", 0), display("Ordvane OA2512", "S1", 1) }, 0 },
-        { "only its name", { display("Ordvane OA2512", "S1", 0), display("Velquor Virtual 24", "S3", 1) }, -1 },
-        { "only its serial", { display("Ordvane OA2512", "S2", 1) }, -1 },
+        { "in its place", { testDisplay("Ordvane OA2512", "S1", 0), testDisplay("Velquor Virtual 24", "S2", 1) }, 1 },
+        { "in another place", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Ordvane OA2512", "S1", 1) }, 0 },
+        { "only its name", { testDisplay("Ordvane OA2512", "S1", 0), testDisplay("Velquor Virtual 24", "S3", 1) }, -1 },
+        { "only its serial", { testDisplay("Ordvane OA2512", "S2", 1) }, -1 },
         // Two alike (no serial of their own): the one at its index; the list numbers the second name.
-        { "among equals", { display("Velquor Virtual 24", "S2", 0), display("Velquor Virtual 24(2)", "S2", 1) }, 1 },
+        { "among equals", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Velquor Virtual 24(2)", "S2", 1) }, 1 },
         { "among equals, its index gone",
-            { display("Velquor Virtual 24", "S2", 0), display("Velquor Virtual 24(2)", "S2", 2) }, 0 },
+            { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Velquor Virtual 24(2)", "S2", 2) }, 0 },
         { "none", {}, -1 },
     };
     for (const auto& c : cases) {
@@ -82,7 +73,7 @@ TEST(MeasuredDisplay, FoundByNameAndSerialWithTheIndexAHintAmongEquals)
         const DisplayEntry* found = second.findIn(c.offered);
         EXPECT_EQ(found ? found->displayId : -1, c.found);
     }
-    EXPECT_EQ(MeasuredDisplay().findIn({ display("Velquor Virtual 24", "", 0) }), nullptr) << "no record names none";
+    EXPECT_EQ(MeasuredDisplay().findIn({ testDisplay("Velquor Virtual 24", "", 0) }), nullptr) << "no record names none";
 }
 
 } // namespace
