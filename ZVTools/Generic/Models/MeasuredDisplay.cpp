@@ -168,10 +168,10 @@ QString measuredDisplayRefusal(const MeasuredDisplay& readings, const QString& s
         return QString();
     if (!readings.findIn(offered))
         return tr("The profile is not made: its readings were measured on %1, which is not connected, and a profile "
-                  "made from them would be wrong for %2. Connect %1 and open the workflow again, or measure %2.")
+                  "made from them would be wrong for %2. Connect it and open them again, or measure %2.")
             .arg(readings.describe(), selectedName);
-    return tr("The profile is not made: its readings were measured on %1, not on %2, the display selected. Open the "
-              "workflow again to make it for %1, or measure %2.")
+    return tr("The profile is not made: its readings were measured on %1, not on %2, the display selected. Select "
+              "it and open them again, or measure %2.")
         .arg(readings.describe(), selectedName);
 }
 

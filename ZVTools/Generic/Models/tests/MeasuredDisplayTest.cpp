@@ -59,11 +59,13 @@ TEST(MeasuredDisplay, FoundByNameAndSerialWithTheIndexAHintAmongEquals)
         int found; // the display id found, -1 for none
     } cases[] = {
         { "in its place", { testDisplay("Ordvane OA2512", "S1", 0), testDisplay("Velquor Virtual 24", "S2", 1) }, 1 },
-        { "in another place", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Ordvane OA2512", "S1", 1) }, 0 },
+        { "in another place", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Ordvane OA2512", "S1", 1) },
+            0 },
         { "only its name", { testDisplay("Ordvane OA2512", "S1", 0), testDisplay("Velquor Virtual 24", "S3", 1) }, -1 },
         { "only its serial", { testDisplay("Ordvane OA2512", "S2", 1) }, -1 },
         // Two alike (no serial of their own): the one at its index; the list numbers the second name.
-        { "among equals", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Velquor Virtual 24(2)", "S2", 1) }, 1 },
+        { "among equals", { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Velquor Virtual 24(2)", "S2", 1) },
+            1 },
         { "among equals, its index gone",
             { testDisplay("Velquor Virtual 24", "S2", 0), testDisplay("Velquor Virtual 24(2)", "S2", 2) }, 0 },
         { "none", {}, -1 },
@@ -73,7 +75,8 @@ TEST(MeasuredDisplay, FoundByNameAndSerialWithTheIndexAHintAmongEquals)
         const DisplayEntry* found = second.findIn(c.offered);
         EXPECT_EQ(found ? found->displayId : -1, c.found);
     }
-    EXPECT_EQ(MeasuredDisplay().findIn({ testDisplay("Velquor Virtual 24", "", 0) }), nullptr) << "no record names none";
+    EXPECT_EQ(MeasuredDisplay().findIn({ testDisplay("Velquor Virtual 24", "", 0) }), nullptr)
+        << "no record names none";
 }
 
 } // namespace
