@@ -1,16 +1,18 @@
 // Display measurement files as the measurement page, the patch-set page and the workflow file load
-// them, from a file and as text.
+// them, from a file and as text, with the record of the display their readings are of.
 #include <cstddef>
 #include <cstdint>
 
 #include <QFile>
 
 #include "Cxf3DisplayMeasurementFile.h"
+#include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             QMap<QString, QString> attributes;
             Cxf3DisplayMeasurementFile file(nullptr);
             file.loadDisplayMeasurements(path, options, info, attributes, kind);
+            // The record of the readings' display, as the pages read it.
+            DisplayEntry offered;
+            offered.name = info.measuredOn().name;
+            offered.serialNumber = info.measuredOn().serial;
+            measuredDisplayNote(info.measuredOn(), options.displayName, options.displaySerialNumber, { offered });
+            measuredDisplayRefusal(info.measuredOn(), options.displayName, options.displaySerialNumber, {});
             // The loaded flare readings are the caller's.
             qDeleteAll(info.flareMeasurements());
             info.setFlareMeasurements({});

@@ -13,6 +13,7 @@
 #include "LogStream.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
 #include "WorkflowModel.h"
@@ -98,12 +99,21 @@ bool Cxf3DisplayMeasurementFile::saveWithOptions(const DisplayProfileOptionsInfo
         logError(VELQUOR_LOCATION, QStringLiteral("Failed to build ZVProfileParamsRef from DisplayProfileOptionsInfo"));
         return false;
     }
-    if (!attributes.isEmpty()) {
+    // Readings keep the display they are of: the one their file named, else the one selected.
+    QMap<QString, QString> kept = attributes;
+    if (includeMeasurements) {
+        const MeasuredDisplay& of = info.measuredOn();
+        (of.kind == MeasuredDisplay::Kind::Recorded
+                ? of
+                : MeasuredDisplay::of(options.displayName, options.displaySerialNumber, options.displayId()))
+            .addTo(kept);
+    }
+    if (!kept.isEmpty()) {
         KLStatus status = KL_FAILURE;
         ZVNameValueMapRef map = ZVProfileDisplayParamsGetCustomAttributes(params, &status);
         if (!map)
             map = ZVNameValueMapCreate(&status);
-        KaleonUtilities::toNameValueMap(map, attributes);
+        KaleonUtilities::toNameValueMap(map, kept);
         ZVProfileDisplayParamsSetCustomAttributes(params, map, &status);
         // The parameters keep their own reference.
         ZVNameValueMapRelease(map);
@@ -398,6 +408,17 @@ bool Cxf3DisplayMeasurementFile::loadDocument(
     const QMap<QString, QString> custom = KaleonUtilities::toQMap(map);
     if (!options.loadFromAttributes(params, kind))
         return false;
+    if (withMeasurements) {
+        // A workflow file of before keeps no record, and is told; a measurement file or profile of
+        // before is taken as of the display selected, as it was.
+        MeasuredDisplay on = MeasuredDisplay::fromAttributes(custom);
+        if (on.kind == MeasuredDisplay::Kind::Unrecorded && kind != 39)
+            on = MeasuredDisplay();
+        if (on.kind == MeasuredDisplay::Kind::Unreadable)
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("The display readings' record of their display cannot be read: %1.").arg(on.fault));
+        info.setMeasuredOn(on);
+    }
     if (attributes)
         *attributes = custom;
     return true;

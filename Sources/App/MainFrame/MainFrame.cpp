@@ -432,8 +432,9 @@ void MainFrame::onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace co
             edition->getNoDisplayFoundMessage(), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
-    // Until the user picks one, a display workflow profiles the first display offered.
-    if (isDisplayType(type))
+    // Until the user picks one, a display workflow profiles the first display offered; readings
+    // opened from a file keep the display they were measured on.
+    if (isDisplayType(type) && !(m_displayWorkflowModel && m_displayWorkflowModel->measuredOnTheSelectedDisplay()))
         DisplayProfileOptionsInfo::getInstance()->selectOfferedDisplay(displays);
     OverrideCursor wait(Qt::WaitCursor);
     setupWorkflowType(type, colorSpace);

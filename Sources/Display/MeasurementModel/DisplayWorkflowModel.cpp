@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 
+#include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileWrapper.h"
+#include "DisplaySelector.h"
 #include "MainLog.h"
 #include "WorkflowModel.h"
 
@@ -61,6 +63,7 @@ bool DisplayWorkflowModel::loadWith(
     QMap<QString, QString> loaded = attributes;
     if (!read(options, measurement, loaded))
         return false;
+    const MeasuredDisplay measuredOn = measurement.measuredOn();
     // The engine takes the measurements before anything is replaced; it has logged why it refused.
     if (!DisplayProfileWrapper::loadMeasurementData(options, measurement, WorkflowModel::getCurrentWorkflowType())) {
         mainLog()->error(VELQUOR_LOCATION,
@@ -78,6 +81,8 @@ bool DisplayWorkflowModel::loadWith(
     m_options->setGreenPrimary(green.first, green.second);
     m_options->setBluePrimary(blue.first, blue.second);
     *m_measurement = measurement;
+    m_measurement->setMeasuredOn(measuredOn);
+    selectMeasuredDisplay();
     attributes = loaded;
     const QString title = QFileInfo(path).completeBaseName();
     m_options->setSettingsName(title);
@@ -85,6 +90,34 @@ bool DisplayWorkflowModel::loadWith(
     emit sgUpdateIndependentTitleString(title);
     emit sgWorkflowDropped();
     return true;
+}
+
+void DisplayWorkflowModel::selectMeasuredDisplay()
+{
+    const MeasuredDisplay& on = m_measurement->measuredOn();
+    if (on.kind != MeasuredDisplay::Kind::Recorded)
+        return;
+    // The displays the page offers a button for.
+    const QList<DisplayEntry> offered = DisplaySelector::getInstance()->getDisplays();
+    if (const DisplayEntry* found = on.findIn(offered)) {
+        m_options->selectDisplay(*found);
+        mainLog()->info(QStringLiteral("The display workflow's readings are of %1, display %2: it is selected.")
+                            .arg(on.describe())
+                            .arg(found->displayId));
+    } else {
+        mainLog()->info(
+            QStringLiteral("The display workflow's readings are of %1, which is not connected.").arg(on.describe()));
+    }
+}
+
+bool DisplayWorkflowModel::measuredOnTheSelectedDisplay() const
+{
+    if (!m_options || !m_measurement)
+        return false;
+    DisplayEntry selected;
+    selected.name = m_options->displayName;
+    selected.serialNumber = m_options->displaySerialNumber;
+    return m_measurement->measuredOn().names(selected);
 }
 
 bool DisplayWorkflowModel::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)

@@ -34,6 +34,9 @@ public:
     virtual bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes);
     // The same of file, opened on path through the plain-file door.
     virtual bool loadWorkflow(QFile& file, const QString& path, QMap<QString, QString>& attributes);
+    // Whether the readings in hand are of the display selected, as their file says: a workflow
+    // that starts on them keeps that display.
+    bool measuredOnTheSelectedDisplay() const;
 
 signals:
     void sgUpdateIndependentTitleString(const QString& title);
@@ -42,6 +45,8 @@ signals:
 private:
     using Reader = std::function<bool(DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, QMap<QString, QString>&)>;
     bool loadWith(const QString& path, QMap<QString, QString>& attributes, bool installed, const Reader& read);
+    // The display the loaded readings are of, when it is connected: they are of no other.
+    void selectMeasuredDisplay();
     DisplayMeasurementModel* m_measurementModel = nullptr;
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;

@@ -28,6 +28,7 @@
 #include "LutsErrorView.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
 #include "OptionNameTables.h"
 #include "Patch.h"
 #include "ProfileBuildThread.h"
@@ -199,6 +200,17 @@ void DisplayIccProfileModel::setIncludeCxfData(bool include)
 {
     if (m_options)
         m_options->embedMeasurementData = include;
+}
+
+bool DisplayIccProfileModel::checkBeforeProfileCreation(QString& message)
+{
+    if (!IccProfileModel::checkBeforeProfileCreation(message))
+        return false;
+    if (m_options && m_measurementInfo)
+        message = measuredDisplayRefusal(*m_measurementInfo, *m_options);
+    if (!message.isEmpty())
+        displayLog()->error(VELQUOR_LOCATION, message);
+    return message.isEmpty();
 }
 
 bool DisplayIccProfileModel::startProfileCreation()

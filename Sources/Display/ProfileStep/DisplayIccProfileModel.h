@@ -48,6 +48,8 @@ public:
     bool showAmbientLightControls() const override;
     bool includeCxfData() const override;
     void setIncludeCxfData(bool include) override;
+    // Refused for readings of another display than the one selected.
+    bool checkBeforeProfileCreation(QString& message) override;
     bool startProfileCreation() override;
 
     // After a successful build: installs the profile (a failure shows LutsErrorView and stops),

@@ -34,6 +34,7 @@
 #include "LightingInfo.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
 #include "MultipleDisplaySelectorWidget.h"
 #include "OptionNameTables.h"
 #include "OverrideCursor.h"
@@ -351,6 +352,12 @@ void DisplayProfileOptionsView::onUpdateView()
     m_ui->deviceStatusForLuminance->hide();
     m_ui->deviceStackedWidget->setCurrentWidget(m_ui->shoeSolePage);
     setMeasuringState(false);
+
+    // Readings of another display than the one selected, or of one their file does not name.
+    const QString readings
+        = m_model->measurement() ? measuredDisplayNote(*m_model->measurement(), *options) : QString();
+    m_ui->readingsDisplayLabel->setText(readings);
+    m_ui->readingsDisplayLabel->setVisible(!readings.isEmpty());
 
     // White point. A workflow opened from a file starts no new workflow: the page made before any
     // workflow has no white points yet.

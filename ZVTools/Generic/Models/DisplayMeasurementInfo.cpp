@@ -82,6 +82,7 @@ bool DisplayMeasurementInfo::setRunPatches(const QList<Patch>& patches)
 
 void DisplayMeasurementInfo::clearPatchLists()
 {
+    m_measuredOn = MeasuredDisplay();
     m_flareMeasurements.clear();
     for (auto it = m_patchesByType.begin(); it != m_patchesByType.end(); ++it)
         it.value().clear();
@@ -89,6 +90,7 @@ void DisplayMeasurementInfo::clearPatchLists()
 
 void DisplayMeasurementInfo::clearAllMeasurements()
 {
+    m_measuredOn = MeasuredDisplay();
     m_flareMeasurements.clear();
     for (auto it = m_patchesByType.cbegin(); it != m_patchesByType.cend(); ++it)
         clearMeasurements(it.key());
@@ -98,6 +100,7 @@ void DisplayMeasurementInfo::clearMeasurements(int type)
 {
     displayLog()->info(
         QStringLiteral("DisplayMeasurementInfo::clearMeasurements(%1) ------------------------").arg(type));
+    m_measuredOn = MeasuredDisplay();
     for (Patch& patch : m_patchesByType[type])
         patch.clearMeasurements();
 }
@@ -108,6 +111,7 @@ bool DisplayMeasurementInfo::setDisplayMeasurements(int type, const QList<Patch>
     QList<Patch>& stored = m_patchesByType[type];
     if (stored.size() != measured.size())
         return false;
+    m_measuredOn = MeasuredDisplay();
     for (int i = 0; i < measured.size(); ++i) {
         MeasuredColorValue* value = nullptr;
         if (!measured.at(i).measuredColor(eIlluminationEmissive, value) || !value)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "MeasuredDisplay.h"
 #include "Patch.h"
 
 namespace ZVCT {
@@ -51,10 +52,16 @@ public:
     // Every patch of a non-empty list has an emissive value holding XYZ, Lab or spectral.
     bool hasCompleteMeasurements(int type) const;
 
+    // The display the readings are of, as their file said; a reading taken or cleared here makes
+    // them the selected display's again.
+    const MeasuredDisplay& measuredOn() const { return m_measuredOn; }
+    void setMeasuredOn(const MeasuredDisplay& display) { m_measuredOn = display; }
+
 private:
     QMap<int, QList<ZVCT::Patch>> m_patchesByType;
     QVector<ZVCT::MeasuredColorValue*> m_flareMeasurements;
     QList<ZVCT::Patch> m_runPatches;
+    MeasuredDisplay m_measuredOn;
 };
 
 // Translated tables, built on the first call.

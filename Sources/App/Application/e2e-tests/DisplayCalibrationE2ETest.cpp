@@ -1999,3 +1999,185 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramD
         std::cout << (after.display(0)->pipeline ? "; tables of its own" : "; as delivered") << std::endl;
     }
 }
+
+namespace {
+
+// The scene of a later start that has only the monitor: the second display is gone.
+bool sceneWithoutTheSecondDisplay(const QString& home)
+{
+    const QString folder = QDir(home).filePath(QStringLiteral("runtime/Velquor"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(
+        QFileInfo(folder).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Instruments::Scene scene = Instruments::defaultScene(folder.toStdString());
+    scene.displays.resize(1);
+    std::string error;
+    const bool truth
+        = Instruments::writeTruthProfile(scene.displays[0].profilePath, "Ordvane OA2512 truth", 2.2, error);
+    EXPECT_TRUE(truth) << error;
+    return truth
+        && Instruments::writeSceneFile(QDir(folder).filePath(QStringLiteral("VirtualScene")).toStdString(), scene);
+}
+
+// How far the profile is from a display of the scene it would be installed on: its 'vcgt' loaded
+// there, mean and largest CIEDE2000 over 500 colours.
+std::pair<double, double> againstTheDisplay(const Instruments::SceneDisplay& shown, cmsHPROFILE profile)
+{
+    return profileAgainstDisplay(throughVcgt(shown, profile), profile);
+}
+
+// A later start in the HOME the first run left: the workflow file as text (written before) and
+// the scene with or without the second display; the workflow opened from the landing page and
+// its profile made. The display log's lines of this start alone are in `added`.
+struct Reopening {
+    ProbeRun run;
+    QByteArray added;
+    std::string skipped;
+};
+
+Reopening reopenIn(
+    const QString& home, const QString& snapshot, const QString& workflow, const QByteArray& text, bool secondDisplay)
+{
+    Reopening out;
+    EXPECT_TRUE(restoreHome(snapshot, home));
+    QFile file(workflow);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+    file.close();
+    if (!secondDisplay) {
+        EXPECT_TRUE(sceneWithoutTheSecondDisplay(home));
+    }
+    LaterStart session;
+    if (!session.start(false)) {
+        out.skipped = session.why;
+        return out;
+    }
+    const qint64 before
+        = QFileInfo(QDir(home).filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt"))).size();
+    out.run = runProbe(home, session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow } });
+    out.added = out.run.displayLog.mid(int(before));
+    return out;
+}
+
+QStringList installedLines(const QByteArray& log)
+{
+    QStringList found;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.contains("Installed profile"))
+            found << QString::fromUtf8(line);
+    return found;
+}
+
+} // namespace
+
+// The second of two displays measured and its workflow saved; another day the file comes back on
+// that display: selected, its profile made and installed there, true to it as the scene shows it.
+// With that display gone the page says which display the readings are of and Create makes nothing
+// for the other; a file of before, which keeps no record of its display, says so.
+TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
+{
+    QTemporaryDir home, snapshot;
+    ASSERT_TRUE(home.isValid() && snapshot.isValid());
+    QString workflow;
+    {
+        LaterStart session;
+        if (!session.start(false))
+            GTEST_SKIP() << session.why;
+        const ProbeRun first = runProbe(home.path(), session.server, session.systemBus,
+            { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
+                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
+        expectACleanEnd(first);
+        ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
+        const QString saved = value(first.report, QStringLiteral("saved"));
+        ASSERT_TRUE(saved.endsWith(QLatin1String(":1"))) << first.all;
+        workflow = saved.left(saved.lastIndexOf(QLatin1Char(':')));
+    }
+    // The login session's runtime folder (and the scene in it) ends with the session.
+    ASSERT_TRUE(copyTree(home.path(), snapshot.path(), QStringLiteral("runtime")));
+    const QStringList firstProfiles = madeProfiles(home.path());
+    ASSERT_EQ(firstProfiles.size(), 1);
+    const QByteArray recorded = readFile(workflow);
+    ASSERT_FALSE(recorded.isEmpty());
+
+    {
+        SCOPED_TRACE("the second display connected");
+        const Reopening again = reopenIn(home.path(), snapshot.path(), workflow, recorded, true);
+        if (!again.skipped.empty())
+            GTEST_SKIP() << again.skipped;
+        const ProbeRun& run = again.run;
+        expectACleanEnd(run);
+        const QString made = value(run.report, QStringLiteral("profile.path"));
+        const QStringList installed = installedLines(again.added);
+        std::cout << "reopened with both displays: "
+                  << value(run.report, QStringLiteral("reopen.display")).toStdString() << " selected, "
+                  << made.toStdString() << "; " << installed.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.display")), QStringLiteral("Velquor Virtual 24:1"))
+            << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.readings")), QString()) << run.all;
+        EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QLatin1String("1:0:"))) << run.all;
+        EXPECT_EQ(made, numberedPast(firstProfiles.first())) << run.all;
+        EXPECT_TRUE(again.added.contains(QStringLiteral("Installed profile %1 on display 1").arg(made).toUtf8()))
+            << again.added.toStdString();
+        EXPECT_TRUE(installed.filter(QStringLiteral(" on display 0")).isEmpty()) << again.added.toStdString();
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile) << run.all;
+        const Instruments::Scene scene = sceneOf(home.path());
+        ASSERT_TRUE(scene.display(0) && scene.display(1));
+        const auto onTheMonitor = againstTheDisplay(*scene.display(0), profile.get());
+        const auto onItsDisplay = againstTheDisplay(*scene.display(1), profile.get());
+        std::cout << "the reopened profile: against Velquor Virtual 24 mean dE00 " << onItsDisplay.first << ", max "
+                  << onItsDisplay.second << "; against Ordvane OA2512 mean " << onTheMonitor.first << ", max "
+                  << onTheMonitor.second << std::endl;
+        expectTheSceneTruth(*scene.display(1), profile.get(), CalibrationTarget {}, "Velquor Virtual 24 reopened");
+    }
+    {
+        SCOPED_TRACE("the second display gone");
+        const Reopening gone = reopenIn(home.path(), snapshot.path(), workflow, recorded, false);
+        if (!gone.skipped.empty())
+            GTEST_SKIP() << gone.skipped;
+        const ProbeRun& run = gone.run;
+        expectACleanEnd(run);
+        std::cout << "reopened without the second display: "
+                  << value(run.report, QStringLiteral("reopen.display")).toStdString() << " selected; the page: '"
+                  << value(run.report, QStringLiteral("reopen.readings")).toStdString()
+                  << "'; Create: " << value(run.report, QStringLiteral("created")).toStdString() << std::endl;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.display")), QStringLiteral("Ordvane OA2512:0")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.readings")),
+            QStringLiteral("These readings were measured on Velquor Virtual 24 (serial VLQ2400001), which is not "
+                           "connected: no profile is made from them for Ordvane OA2512."))
+            << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("created")), QStringLiteral("refused")) << run.all;
+        EXPECT_FALSE(run.report
+                         .filter(QStringLiteral("|The profile is not made: its readings were measured on Velquor "
+                                                "Virtual 24 (serial VLQ2400001), which is not connected"))
+                         .isEmpty())
+            << run.all;
+        EXPECT_EQ(madeProfiles(home.path()), firstProfiles);
+        EXPECT_TRUE(installedLines(gone.added).filter(QStringLiteral(" on display 0")).isEmpty())
+            << gone.added.toStdString();
+    }
+    {
+        SCOPED_TRACE("a file of before");
+        const QByteArray before = QString::fromUtf8(recorded)
+                                      .remove(QRegularExpression(QStringLiteral(
+                                          R"(\s*<zk:Attribute Name="MeasuredDisplay\w+" Value="[^"]*"/>)")))
+                                      .toUtf8();
+        ASSERT_FALSE(before.contains("MeasuredDisplay"));
+        const Reopening old = reopenIn(home.path(), snapshot.path(), workflow, before, true);
+        if (!old.skipped.empty())
+            GTEST_SKIP() << old.skipped;
+        const ProbeRun& run = old.run;
+        expectACleanEnd(run);
+        std::cout << "a file of before: " << value(run.report, QStringLiteral("reopen.display")).toStdString()
+                  << " selected; the page: '" << value(run.report, QStringLiteral("reopen.readings")).toStdString()
+                  << "'" << std::endl;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.display")), QStringLiteral("Ordvane OA2512:0")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.readings")),
+            QStringLiteral("The file of these readings does not say which display they were measured on: they are "
+                           "taken as readings of Ordvane OA2512, the display selected."))
+            << run.all;
+    }
+}

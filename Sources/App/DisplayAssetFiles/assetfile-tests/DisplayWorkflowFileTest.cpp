@@ -2,6 +2,7 @@
 // saved, changed, opened back; a file the loader refuses changes nothing and announces nothing.
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,15 +12,26 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplaySelector.h"
 #include "DisplayWorkflowModel.h"
 #include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
+#include "TestDisplayEntry.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
+
+QT_BEGIN_NAMESPACE
+// Failure messages show the text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -173,6 +185,119 @@ TEST_F(DisplayWorkflowFileTest, MeasurementsTheEngineRefusesLeaveTheOpenWorkflow
     EXPECT_EQ(options.settingsName(), QStringLiteral("Open"));
     EXPECT_EQ(options.profileObject(), object);
     EXPECT_EQ(measurement.measurements(0).size(), 11);
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// A workflow measured on the second of two displays keeps its display; opened again it selects it
+// while it is connected, and otherwise says which display its readings are of and makes no profile
+// for another. A file of before without the record, and one whose record is damaged, open as they
+// did, on the display selected, and say so.
+TEST_F(DisplayWorkflowFileTest, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
+{
+    // Two displays in the engine's list: the make and model of the one measured go into the file.
+    KLTestSetHostDisplays(nullptr, nullptr, 2);
+    const DisplayEntry monitor = testDisplay("Ordvane OA2512", "SIM2512001", 0);
+    const DisplayEntry second = testDisplay("Velquor Virtual 24", "VLQ2400001", 1);
+    DisplaySelector* selector = DisplaySelector::getInstance();
+    selector->setDisplays({ monitor, second });
+    options.selectDisplay(second);
+    const QString path = folder.filePath(QStringLiteral("Second.dwxf"));
+    ASSERT_TRUE(model.saveWorkflow(path, { { QStringLiteral("WorkflowType"), QStringLiteral("1") } }));
+    const QByteArray saved = fileText(path);
+    EXPECT_TRUE(saved.contains(R"(<zk:Attribute Name="MeasuredDisplayName" Value="Velquor Virtual 24"/>)"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains(R"(<zk:Attribute Name="MeasuredDisplaySerial" Value="VLQ2400001"/>)"));
+    EXPECT_TRUE(saved.contains(R"(<zk:Attribute Name="MeasuredDisplayIndex" Value="1"/>)"));
+
+    // The files of the cases below: without the record, and with records no display has.
+    const QByteArray unrecorded
+        = QString::fromUtf8(saved)
+              .remove(
+                  QRegularExpression(QStringLiteral(R"(\s*<zk:Attribute Name="MeasuredDisplay\w+" Value="[^"]*"/>)")))
+              .toUtf8();
+    ASSERT_FALSE(unrecorded.contains("MeasuredDisplay"));
+    const struct {
+        const char* name;
+        QByteArray text;
+        QList<DisplayEntry> offered;
+        int selected; // the display the workflow comes back on
+        const char* note; // what the Settings page says, empty for nothing
+        bool refused;
+    } cases[] = {
+        { "both connected", saved, { monitor, second }, 1, "", false },
+        // Displays come in another order another day: the name and serial find it.
+        { "in another order", saved,
+            { testDisplay("Velquor Virtual 24", "VLQ2400001", 0), testDisplay("Ordvane OA2512", "SIM2512001", 1) }, 0, "",
+            false },
+        { "its display gone", saved, { monitor }, 0,
+            "These readings were measured on Velquor Virtual 24 (serial VLQ2400001), which is not connected: no "
+            "profile is made from them for Ordvane OA2512.",
+            true },
+        { "another of its name", saved, { monitor, testDisplay("Velquor Virtual 24", "VLQ2400002", 1) }, 0,
+            "which is not connected", true },
+        { "a file of before", unrecorded, { monitor, second }, 0,
+            "The file of these readings does not say which display they were measured on: they are taken as "
+            "readings of Ordvane OA2512, the display selected.",
+            false },
+        { "an index no number",
+            QByteArray(saved).replace(
+                R"(Name="MeasuredDisplayIndex" Value="1")", R"(Name="MeasuredDisplayIndex" Value="one")"),
+            { monitor, second }, 0, "in a record that cannot be read (its display index is no number from 0 to 1023)",
+            false },
+        { "a name of nothing", QByteArray(saved).replace(R"(Value="Velquor Virtual 24")", R"(Value="  ")"),
+            { monitor, second }, 0, "in a record that cannot be read (it names no display)", false },
+        { "a control character", QByteArray(saved).replace(R"(Value="VLQ2400001")", R"(Value="VLQ&#x7f;2400001")"),
+            { monitor, second }, 0, "its serial number holds a control character", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dwxf"));
+        writeText(file, c.text);
+        selector->setDisplays(c.offered);
+        // The display chosen today: the monitor.
+        for (const DisplayEntry& entry : c.offered)
+            if (entry.name == monitor.name)
+                options.selectDisplay(entry);
+        measurement.clearPatchLists();
+        QMap<QString, QString> attributes;
+        ASSERT_TRUE(model.onWorkflowDropped(file, attributes));
+        EXPECT_EQ(measurement.measurements(0).size(), 11);
+        EXPECT_EQ(attributes.value(QStringLiteral("WorkflowType")), QStringLiteral("1"));
+        EXPECT_EQ(options.displayId(), c.selected);
+        const QString note = measuredDisplayNote(measurement, options);
+        if (!*c.note) {
+            EXPECT_EQ(note, QString()) << note.toStdString();
+        } else {
+            EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << note.toStdString();
+        }
+        const QString refusal = measuredDisplayRefusal(measurement, options);
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+    }
+
+    // Saved again with its display gone, the file still names the display of its readings; a new
+    // reading makes them the selected display's.
+    selector->setDisplays({ monitor });
+    const QString again = folder.filePath(QStringLiteral("Again.dwxf"));
+    writeText(again, saved);
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(model.onWorkflowDropped(again, attributes));
+    ASSERT_TRUE(model.saveWorkflow(again, attributes));
+    EXPECT_TRUE(fileText(again).contains(R"(Value="Velquor Virtual 24")"));
+    measurement.clearMeasurements(0);
+    EXPECT_EQ(measuredDisplayRefusal(measurement, options), QString());
+    selector->setDisplays({});
 }
 
 } // namespace

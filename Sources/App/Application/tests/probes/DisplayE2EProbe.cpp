@@ -917,9 +917,19 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
         report << QStringLiteral("error=no createProfileButton");
         return false;
     }
+    // A build the page refuses ends in its box, before it starts.
+    const auto shown = [] {
+        return report.filter(QStringLiteral("box=")).size() + report.filter(QStringLiteral("question=")).size();
+    };
+    const int boxes = shown();
+    const auto refused = [boxes, shown] { return shown() > boxes; };
     click(create);
-    if (!waitFor([&finished] { return finished; }, 120000)) {
+    if (!waitFor([&finished, &refused] { return finished || refused(); }, 120000)) {
         report << QStringLiteral("error=no end of the profile build");
+        return false;
+    }
+    if (!finished) {
+        report << QStringLiteral("created=refused");
         return false;
     }
     // The install and the results follow the signal on the same pass.
@@ -977,6 +987,12 @@ void reopenTheWorkflow(MainFrame& window)
         return;
     report << QStringLiteral("reopen.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("reopen"));
+    // The display the workflow came back on, and what the page says of its readings.
+    const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    report << QStringLiteral("reopen.display=%1:%2").arg(options->displayName).arg(options->displayId());
+    auto* readings = settings->findChild<QLabel*>(QStringLiteral("readingsDisplayLabel"));
+    report << QStringLiteral("reopen.readings=")
+            + (readings ? (readings->isVisible() ? readings->text() : QString()) : QStringLiteral("(none)"));
     picture(&window, stop(20, "reopened-settings"));
     QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
     if (!measurement)
