@@ -90,6 +90,12 @@ void ChromaticityWidget::setAchievedWhitePoint(double x, double y, const QColor&
     updatePlot();
 }
 
+void ChromaticityWidget::clearAchievedWhitePoint()
+{
+    showAchieved = false;
+    updatePlot();
+}
+
 void ChromaticityWidget::setCustomPrimaries(double rx, double ry, double gx, double gy, double bx, double by)
 {
     redX = rx;

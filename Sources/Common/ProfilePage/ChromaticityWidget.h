@@ -22,6 +22,8 @@ public:
     void setWhitePoint(double x, double y, const QColor& colour);
     void setChromaticity(double x, double y, const QColor& colour);
     void setAchievedWhitePoint(double x, double y, const QColor& colour);
+    // No achieved white drawn (nothing measured for a profile yet).
+    void clearAchievedWhitePoint();
     // In the coordinates of the diagram shown now.
     void setCustomPrimaries(double redX, double redY, double greenX, double greenY, double blueX, double blueY);
     // The target's gamut (white) and the display's measured one (the achieved colour), each as xy of

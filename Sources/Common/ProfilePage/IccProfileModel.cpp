@@ -429,6 +429,7 @@ void IccProfileModel::onTestChartInfoUpdated()
     if (m_profilingRunning)
         return;
     m_currentProfilePath.clear();
+    forgetResults();
     proposeNameForNewData();
     emit sgResetView();
 }

@@ -129,6 +129,8 @@ protected:
     virtual void keepShownData() { }
     // The page forgets its profile for new data: a kind may offer the name of the next one here.
     virtual void proposeNameForNewData() { }
+    // And the figures it showed of that profile: a kind that keeps results of its own clears them.
+    virtual void forgetResults() { }
     // Sounds go through here so a test can count them.
     virtual void playAlert(int times);
     // Null: the kind saves no calibration (answers as "not supported").

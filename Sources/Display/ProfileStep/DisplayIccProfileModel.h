@@ -111,6 +111,8 @@ public slots:
 
 protected:
     CalibrationStore* calibrationStore() override { return m_calibrationStore; }
+    // New measurements: the achieved figures were the earlier profile's, not theirs.
+    void forgetResults() override { resetResults(); }
     // Tests replace the boxes.
     virtual void showInstallError(const QString& error);
     virtual void showSerializationError();

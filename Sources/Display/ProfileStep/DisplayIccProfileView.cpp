@@ -233,6 +233,8 @@ void DisplayIccProfileView::showResultsPage()
         chromaticityWidget->setWhitePoint(xy[0], xy[1], Qt::black);
     if (m_displayModel->achievedWhitePointXy(xy))
         chromaticityWidget->setAchievedWhitePoint(xy[0], xy[1], Qt::red);
+    else
+        chromaticityWidget->clearAchievedWhitePoint();
     // The gamut: the target's triangle and the measured one beside the two whites.
     QList<double> target, measured;
     m_displayModel->targetPrimariesXy(target);
@@ -625,6 +627,9 @@ void DisplayIccProfileView::onResetView()
         m_installedLabel->clear();
         m_installedLabel->hide();
     }
+    // The figures shown were the profile's the model has forgotten.
+    if (viewStackedWidget->currentWidget() == resultsPage)
+        showResultsPage();
 }
 
 void DisplayIccProfileView::onProfileLoaded()

@@ -302,6 +302,11 @@ void BaseDeviceView::showEvent(QShowEvent* event)
 {
     m_ended = false;
     QWidget::showEvent(event);
+    // The page the run shows is the program's active window: the page it follows may hide right
+    // after, and without a window manager nothing else is made active then, so the application's
+    // keys (Ctrl+Q) would match no window. A page that activates its indicator over it does so after.
+    if (isWindow() && !event->spontaneous())
+        activateWindow();
 }
 
 void BaseDeviceView::measureAfter(int milliseconds)

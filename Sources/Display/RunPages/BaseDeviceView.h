@@ -106,6 +106,7 @@ protected:
     // Every end of a page hides it (its Previous, its Cancel, its close by a quit or a signal): the
     // measure command it still has to send is dropped, and a reading that comes after is not used.
     void hideEvent(QHideEvent* event) override;
+    // Every page shown becomes the active window, so that the application's keys reach the run.
     void showEvent(QShowEvent* event) override;
     // Escape is the user's way out of the full-screen run on every page.
     void keyPressEvent(QKeyEvent* event) override;

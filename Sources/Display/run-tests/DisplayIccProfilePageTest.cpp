@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "ChromaticityWidget.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
@@ -608,6 +609,74 @@ TEST_F(DisplayIccProfilePageTest, AProfileMadeHereShowsItsGamutAndItsOptions)
     EXPECT_TRUE(page.addProfileToGamutView(own, true));
     EXPECT_EQ(page.gamutDescriptions().size(), 1);
     EXPECT_EQ(options->luminance, 155);
+}
+
+// A second run in the same workflow, to another target: until its profile is made the page shows
+// no figure of the earlier profile, whether the page is shown again or open when the measurements
+// come; once the profile is made, that profile's.
+TEST_F(DisplayIccProfilePageTest, ASecondRunShowsNoFigureOfTheEarlierProfile)
+{
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    PageModel model(options, &record);
+    DisplayIccProfileView page(&model);
+    page.resize(1000, 760);
+    model.startWorkflow(true);
+    auto* diagram = part<ChromaticityWidget>(page, "chromaticityWidget");
+    ASSERT_NE(diagram, nullptr);
+    auto figures = [&page] {
+        QStringList shown;
+        for (const char* name : { "lblTargetWhitePoint", "lblTargetWhitexy", "lblAchievedWhitePoint",
+                 "lblAchievedWhitexy", "lblAchievedLuminance", "lblAchievedContrastRatio", "lblAchievedGamma" }) {
+            auto* label = part<QLabel>(page, name);
+            shown << (label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name)));
+        }
+        return shown.join(QStringLiteral(" | ")).toStdString();
+    };
+    // A run's measured white (x, y at Y cd/m2) over a black of 0.14 cd/m2, its measurements come.
+    auto measured = [&](double x, double y, double Y) {
+        options->setMeasuredWhiteXyz({ x / y * Y, Y, (1 - x - y) / y * Y });
+        options->setMeasuredBlackXyz({ 0.13, 0.14, 0.15 });
+        record.setMeasurements(0, { measuredGrey(0.14), measuredGrey(Y) });
+        model.onDisplayMeasurementsUpdated(QStringLiteral("Studio"));
+    };
+    auto made = [&] {
+        installNewProfile(model);
+        ASSERT_TRUE(model.computeResults());
+        part<QPushButton>(page, "resultsButton")->click();
+    };
+    const std::string noFigures = " | n/a | x: n/a, y: n/a | n/a | n/a : 1 | n/a";
+
+    // The first run, D65: before its profile nothing is achieved, after it its figures.
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    measured(0.3127, 0.3290, 120);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const std::string d65 = "CCT: CIE Illuminant D65 | x: 0.313, y: 0.329";
+    EXPECT_EQ(figures(), d65 + noFigures);
+    made();
+    EXPECT_EQ(figures(), d65 + " | CCT: 6504 K | x: 0.313, y: 0.329 | 120 cd/m\u00b2 | 857 : 1 | 2.20");
+    EXPECT_TRUE(diagram->showAchieved);
+
+    // The second run, D50, with the page left and shown again, then with the page open.
+    const std::string d50 = "CCT: CIE Illuminant D50 | x: 0.346, y: 0.358";
+    for (const bool openMeanwhile : { false, true }) {
+        SCOPED_TRACE(openMeanwhile ? "the page open" : "the page shown again");
+        if (!openMeanwhile)
+            page.hide();
+        options->setIlluminantIndex(0);
+        measured(0.3457, 0.3585, 110);
+        if (!openMeanwhile)
+            page.show();
+        EXPECT_EQ(figures(), d50 + noFigures);
+        EXPECT_FALSE(diagram->showAchieved) << "the earlier profile's white is drawn";
+        made();
+        EXPECT_EQ(figures(), d50 + " | CCT: 5001 K | x: 0.346, y: 0.359 | 110 cd/m\u00b2 | 785 : 1 | 2.20");
+        EXPECT_TRUE(diagram->showAchieved);
+    }
+    const QString out = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(out);
+    EXPECT_TRUE(page.grab().save(out + QStringLiteral("/display-icc-profile-second-run.png")));
 }
 
 // Quitting the application runs the handler the main window connects to aboutToQuit.

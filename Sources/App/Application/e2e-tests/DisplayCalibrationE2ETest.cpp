@@ -1648,6 +1648,61 @@ void expectTheMonitorAtItsTarget(const ProbeRun& run, const CalibrationTarget& t
 
 } // namespace
 
+// Two runs in one start of the program, the second from the same workflow's Settings step to
+// another target (D50, gamma 2.4): before Create the ICC Profile step shows the new target and no
+// achieved figure of the first profile (as before the first run's Create); after it, the second
+// profile's figures.
+TEST(DisplayCalibrationE2E, ASecondRunShowsItsOwnResultsNotTheEarlierProfiles)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Run.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("settings") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_WHITE"), QStringLiteral("CIE Illuminant D50") },
+            { QStringLiteral("VELQUOR_PROBE_AGAIN_GAMMA"), QStringLiteral("2.4") } });
+    expectACleanEnd(run);
+    const ProbeRun again = theRoadAgain(run);
+    ASSERT_TRUE(value(again.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
+    EXPECT_EQ(madeProfiles(home.path()).size(), 2) << run.all;
+    const char* achieved[] = { "lblAchievedWhitePoint", "lblAchievedWhitexy", "lblAchievedLuminance",
+        "lblAchievedContrastRatio", "lblAchievedGamma" };
+    const QStringList nothing = { QStringLiteral("n/a"), QStringLiteral("x: n/a, y: n/a"), QStringLiteral("n/a"),
+        QStringLiteral("n/a : 1"), QStringLiteral("n/a") };
+    auto figures = [](const ProbeRun& road, const QString& prefix, const char* const* names, int count) {
+        QStringList shown;
+        for (int i = 0; i < count; ++i)
+            shown << value(road.report, prefix + QLatin1String(names[i]));
+        return shown;
+    };
+    const ProbeRun* roads[] = { &run, &again };
+    for (const ProbeRun* road : roads) {
+        SCOPED_TRACE(road == &run ? "the first run" : "the second run");
+        EXPECT_EQ(figures(*road, QStringLiteral("before.results."), achieved, 5), nothing) << run.all;
+    }
+    EXPECT_EQ(value(again.report, QStringLiteral("before.results.lblTargetWhitePoint")),
+        QStringLiteral("CCT: CIE Illuminant D50"))
+        << run.all;
+    EXPECT_EQ(value(again.report, QStringLiteral("before.results.lblTargetGamma")), QStringLiteral("2.40")) << run.all;
+    // After Create, each profile's own white and gamma.
+    EXPECT_EQ(value(run.report, QStringLiteral("results.lblAchievedWhitexy")), QStringLiteral("x: 0.313, y: 0.329"))
+        << run.all;
+    EXPECT_EQ(value(again.report, QStringLiteral("results.lblAchievedWhitexy")), QStringLiteral("x: 0.346, y: 0.358"))
+        << run.all;
+    const double gamma = value(again.report, QStringLiteral("results.lblAchievedGamma")).toDouble();
+    EXPECT_NEAR(gamma, 2.4, 0.05) << run.all;
+    for (const ProbeRun* road : roads)
+        std::cout
+            << (road == &run ? "first run" : "second run") << ", before Create: "
+            << figures(*road, QStringLiteral("before.results."), achieved, 5).join(QStringLiteral(" | ")).toStdString()
+            << "\n  after Create: "
+            << figures(*road, QStringLiteral("results."), achieved, 5).join(QStringLiteral(" | ")).toStdString()
+            << std::endl;
+}
+
 // The monitor's own calibration three times on one monitor, as a user who recalibrates: D50 and
 // gamma 2.4, then in the same start D65 and 2.2 with the spectrophotometer, then after a restart
 // of the program D65 and 2.2 with the colorimeter. Each run measures the panel as it calibrates
@@ -1895,43 +1950,74 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
     }
 }
 
-// Ctrl+Q once the profiling patches are up, the question left open: the patches go on being
-// measured under it and end, and the ambient page comes up full screen. The question is still the
-// window that takes the input (modal, active, with the keys) and the X server's top window over
-// that page; answered Cancel, the page's Next goes on and the run makes its profile.
+// Ctrl+Q pressed on the X server's keyboard once the patches are up, no window manager running,
+// the question left open: on the profiling patches of each display and user mode (the patches
+// follow the instruction page, which hides), and on display QA's patches. The patches go on being
+// measured under it; on the profiling road the ambient page comes up full screen. The question is
+// the window that takes the input (modal, active, with the keys) and the X server's top window over
+// the run's page; answered Cancel, the run goes on and makes its profile (and its QA report).
 TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheNextPage)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
     if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         GTEST_SKIP() << "no xwininfo to read the X server's stacking";
-    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
-        { { QStringLiteral("VELQUOR_PROBE_QUIT"), QStringLiteral("patches") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Asked To Quit.dwxf") } });
-    expectACleanEnd(run);
-    ASSERT_TRUE(run.report.contains(QStringLiteral("quit.asked=1"))) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.over")), QStringLiteral("LM3DisplayInstructionAmbientView"))
-        << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.shown")), QStringLiteral("1")) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.modal")), QStringLiteral("1")) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.active")), QStringLiteral("1")) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.keys")), QStringLiteral("1")) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("quit.question.above")), QStringLiteral("1"))
-        << value(run.report, QStringLiteral("quit.stack")).toStdString() << "\n"
-        << run.all;
-    EXPECT_TRUE(run.report.contains(QStringLiteral("quit.question.closed=Cancel"))) << run.all;
-    EXPECT_TRUE(run.displayLog.contains("The user stays in the run rather than quit.")) << run.all;
-    // The ambient page's Next went on: the room read, the run done, the profile made.
-    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
-    EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
-    EXPECT_EQ(madeProfiles(home.path()).size(), 1) << run.all;
-    const QString places = value(run.report, QStringLiteral("quit.places"));
-    std::cout << "the X server's stack over the ambient page (0 on top): the question at "
-              << places.section(QLatin1Char(':'), 0, 0).toStdString() << ", the page at "
-              << places.section(QLatin1Char(':'), 1, 1).toStdString() << std::endl;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool to press the keys on the X server";
+    const struct {
+        const char* what;
+        const char* display; // empty: the edition's own monitor, its calibration blocked
+        const char* landing; // the landing page's user mode; empty: as it opens
+        bool qa; // Ctrl+Q over display QA's patches, after the profile's run
+        const char* over; // the page the question is looked at over
+    } cases[] = {
+        { "the edition's monitor", "", "", false, "LM3DisplayInstructionAmbientView" },
+        { "Velquor Virtual 24, Advanced", "Velquor Virtual 24", "advanced", false, "LM3DisplayInstructionAmbientView" },
+        { "Velquor Virtual 24, Basic", "Velquor Virtual 24", "basic", false, "LM3DisplayInstructionAmbientView" },
+        { "display QA", "", "", true, "DisplayMeasureQAPatchesView" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_QUIT"),
+                                                   c.qa ? QStringLiteral("qa-patches") : QStringLiteral("patches") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Asked To Quit.dwxf") } };
+        if (*c.display)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.display) });
+        if (*c.landing)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_LANDING_MODE"), QString::fromLatin1(c.landing) });
+        if (c.qa)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("qa") });
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
+        expectACleanEnd(run);
+        ASSERT_TRUE(run.report.contains(QStringLiteral("quit.asked=1"))) << run.all;
+        EXPECT_TRUE(value(run.report, QStringLiteral("quit.page")).endsWith(QLatin1String("PatchesView"))) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.over")), QLatin1String(c.over)) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.question.shown")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.question.modal")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.question.active")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.question.keys")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("quit.question.above")), QStringLiteral("1"))
+            << value(run.report, QStringLiteral("quit.stack")).toStdString() << "\n"
+            << run.all;
+        EXPECT_TRUE(run.report.contains(QStringLiteral("quit.question.closed=Cancel"))) << run.all;
+        EXPECT_TRUE(run.displayLog.contains("The user stays in the run rather than quit.")) << run.all;
+        // The run went on: the room read (or the QA patches measured), the run done, the profile made.
+        const QStringList ends = run.report.filter(QRegularExpression(QStringLiteral("^done=")));
+        EXPECT_EQ(ends.size(), c.qa ? 2 : 1) << run.all;
+        EXPECT_EQ(ends.filter(QStringLiteral("done=1")), ends) << run.all;
+        EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
+        EXPECT_EQ(madeProfiles(home.path()).size(), 1) << run.all;
+        if (c.qa) {
+            EXPECT_TRUE(value(run.report, QStringLiteral("qa.reportFile")).endsWith(QLatin1String(":1"))) << run.all;
+        }
+        const QString places = value(run.report, QStringLiteral("quit.places"));
+        std::cout << c.what << ": the X server's stack over " << c.over << " (0 on top): the question at "
+                  << places.section(QLatin1Char(':'), 0, 0).toStdString() << ", the page at "
+                  << places.section(QLatin1Char(':'), 1, 1).toStdString() << std::endl;
+    }
 }
 
 // A logout (SIGTERM) during the monitor's own calibration on a fresh home, every default as a new

@@ -26,7 +26,13 @@
 // SIGTERM comes while the quit question is open as a real box. With VELQUOR_PROBE_QUIT=patches the
 // user presses Ctrl+Q once the profiling patches are up and leaves the question open while the run
 // goes on under it; once the page after the patches is up, what takes the input and what the X
-// server stacks on top are reported, the question is answered Cancel, and the road goes on.
+// server stacks on top are reported, the question is answered Cancel, and the road goes on. With
+// =qa-patches the same over display QA's patches, the question answered once it has been looked at.
+// Those keys go through the X server (xdotool's XTest), to whichever window it sends them to. With
+// VELQUOR_PROBE_AGAIN=settings the second road stays in the workflow: the Settings step's button,
+// the targets of _AGAIN_WHITE and _GAMMA, and a second run; the ICC Profile step's results are
+// reported before Create ("before.results.") as after it ("results."). VELQUOR_PROBE_LANDING_MODE
+// (basic, advanced) is the landing page's user mode the road starts in.
 #include <signal.h>
 
 #include <QAbstractButton>
@@ -72,6 +78,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayRunQuit.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -247,8 +254,8 @@ QString windowId(const QWidget* window)
     return window->windowHandle() ? QStringLiteral("0x%1").arg(window->windowHandle()->winId(), 0, 16) : QString();
 }
 
-// The quit question left open while the run goes on: once the page after the patches is up, what
-// takes the input and what is on top; then Cancel.
+// The quit question left open while the run goes on: once the page after the patches is up (in
+// display QA, the patches page itself), what takes the input and what is on top; then Cancel.
 QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QWidget* parent)
 {
@@ -258,9 +265,10 @@ QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, co
     clock.start();
     QTimer look;
     look.setInterval(200);
-    QPointer<DisplayInstructionPageView> next;
+    QPointer<QWidget> next;
     QObject::connect(&look, &QTimer::timeout, &box, [&] {
-        auto* page = topLevel<LM3DisplayInstructionAmbientView>();
+        QWidget* page = qaPhase ? static_cast<QWidget*>(DisplayRunQuit::shownRunPage())
+                                : topLevel<LM3DisplayInstructionAmbientView>();
         if (!page || !page->isVisible()) {
             if (clock.elapsed() > 300000) {
                 report << QStringLiteral("quit.over=none");
@@ -349,6 +357,19 @@ public:
 void writeReport()
 {
     writeProbeReport(report.lines);
+}
+
+// Keys pressed as on the keyboard: the X server sends them to the window it has the focus in (or
+// that grabs the keyboard), as it does for the user; false when they could not be sent.
+bool pressOnTheXServer(const QString& keys)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), { QStringLiteral("key"), keys });
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        report << QStringLiteral("error=xdotool did not press %1: %2").arg(keys, tool.errorString());
+        return false;
+    }
+    return true;
 }
 
 void picture(QWidget* widget, const QString& name)
@@ -491,8 +512,10 @@ bool runMeasurement(QWidget* step)
     }
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     const QString signalAt = qEnvironmentVariable("VELQUOR_PROBE_SIGNAL");
-    const bool quitOverThePatches = qEnvironmentVariable("VELQUOR_PROBE_QUIT") == QLatin1String("patches");
+    const QString quitAt = qEnvironmentVariable("VELQUOR_PROBE_QUIT");
+    const bool quitOverThePatches = quitAt == (qaPhase ? QLatin1String("qa-patches") : QLatin1String("patches"));
     bool quitAsked = false;
+    QElapsedTimer quitPressed;
     if (!signalAt.isEmpty())
         report << QStringLiteral("before.scene=") + keepScene(QStringLiteral("before-run-VirtualScene"));
     click(startButton);
@@ -586,20 +609,25 @@ bool runMeasurement(QWidget* step)
                     ::raise(SIGTERM);
                 }
             }
-            if (quitOverThePatches && !quitAsked && name.endsWith(QLatin1String("MeasureTestPatchesView"))
+            // Once the patches have been up a moment: the page that came before them has gone.
+            if (quitOverThePatches && !quitAsked && name.endsWith(QLatin1String("PatchesView"))
                 && qobject_cast<QWidget*>(page) && qobject_cast<QWidget*>(page)->isVisible()) {
-                quitAsked = true;
-                QWindow* keys = QGuiApplication::focusWindow();
-                askedToQuitOverThePatches = true;
-                report << QStringLiteral("quit.asked=1");
-                writeReport();
-                // Returns once the question is answered.
-                if (keys)
-                    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
-                if (askedToQuitOverThePatches) {
-                    askedToQuitOverThePatches = false;
-                    report << QStringLiteral("error=Ctrl+Q asked nothing");
+                if (!quitPressed.isValid()) {
+                    quitPressed.start();
+                } else if (quitPressed.elapsed() > 1500) {
+                    quitAsked = true;
+                    askedToQuitOverThePatches = true;
+                    report << QStringLiteral("quit.asked=1");
+                    report << QStringLiteral("quit.page=") + name;
+                    writeReport();
+                    // The question comes in a later pass of the loop, as the X server's keys do.
+                    pressOnTheXServer(QStringLiteral("ctrl+q"));
+                    quitPressed.start();
                 }
+            }
+            if (quitAsked && askedToQuitOverThePatches && quitPressed.elapsed() > 20000) {
+                askedToQuitOverThePatches = false;
+                report << QStringLiteral("error=Ctrl+Q asked nothing");
             }
             if (!signalAt.isEmpty() && signalAt != QLatin1String("question") && !signalledDuringTheRun
                 && (signalAt == QLatin1String("factory")
@@ -667,6 +695,10 @@ bool runMeasurement(QWidget* step)
         1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
     qApp->removeEventFilter(&watch);
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    if (askedToQuitOverThePatches) {
+        askedToQuitOverThePatches = false;
+        report << QStringLiteral("error=Ctrl+Q asked nothing");
+    }
     if (signalledDuringTheRun)
         return false;
     if (!ended && !waitingOn.isEmpty()) {
@@ -901,6 +933,20 @@ void dropFile(QWidget* target, const QString& path)
     QCoreApplication::processEvents();
 }
 
+// The results page as the user reads it; a hidden note reads as empty.
+void reportResults(DisplayIccProfileView* icc, const QString& prefix)
+{
+    for (const char* name : { "lblTargetWhitePoint", "lblTargetWhitexy", "lblTargetLuminance", "lblAchievedWhitePoint",
+             "lblAchievedWhitexy", "lblAchievedLuminance", "lblAchievedContrastRatio", "lblTargetGamma",
+             "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
+        auto* label = icc->findChild<QLabel*>(QLatin1String(name));
+        report << QStringLiteral("%1.%2=").arg(prefix, QLatin1String(name))
+                + (label ? (
+                       label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
+                         : QStringLiteral("(none)"));
+    }
+}
+
 // Create on the ICC Profile step, waiting for the build's end.
 bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
 {
@@ -935,14 +981,7 @@ bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
     // The install and the results follow the signal on the same pass.
     waitFor([] { return false; }, 500);
     report << QStringLiteral("profile.path=") + icc->model()->getCurrentProfilePath();
-    // The results page as the user reads it; a hidden note reads as empty.
-    for (const char* name : { "lblAchievedWhitePoint", "lblAchievedWhitexy", "lblAchievedLuminance", "lblTargetGamma",
-             "lblAchievedGamma", "targetMissLabel", "gamutLimitLabel" }) {
-        auto* label = icc->findChild<QLabel*>(QLatin1String(name));
-        report << QStringLiteral("results.%1=").arg(QLatin1String(name))
-                + (label ? (label->isHidden() ? QString() : label->text().replace(QLatin1Char('\n'), QLatin1String(" | ")))
-                         : QStringLiteral("(none)"));
-    }
+    reportResults(icc, QStringLiteral("results"));
     (void)window;
     return true;
 }
@@ -1177,6 +1216,8 @@ void chooseDisplayAndTarget(QWidget* settings)
     }
 }
 
+void walkFromTheSettings(MainFrame& window, QWidget* settings);
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
@@ -1219,7 +1260,6 @@ void walkTheRoad(MainFrame& window)
         report << QStringLiteral("landing.instrument=") + DeviceSettings::instance()->defaultDisplayDeviceName();
     }
     click(landing);
-    WorkflowView* bar = window.ui._workflowFrame;
 
     QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
     if (!settings || !waitFor([settings] { return settings->isVisible(); }, 10000)) {
@@ -1232,6 +1272,14 @@ void walkTheRoad(MainFrame& window)
     if (QWidget* slider = settings->findChild<QWidget*>(QStringLiteral("gammaBss")))
         if (auto* field = slider->findChild<QLineEdit*>())
             report << QStringLiteral("opened.gammaValue=") + field->text();
+    walkFromTheSettings(window, settings);
+}
+
+// The road from the Settings step on: the display and target chosen, the steps, the run, Create.
+void walkFromTheSettings(MainFrame& window, QWidget* settings)
+{
+    const bool basic = landingMode == QLatin1String("basic");
+    WorkflowView* bar = window.ui._workflowFrame;
     chooseDisplayAndTarget(settings);
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
@@ -1293,6 +1341,7 @@ void walkTheRoad(MainFrame& window)
     if (!icc)
         return;
     picture(&window, stop(7, "icc-profile"));
+    reportResults(icc, QStringLiteral("before.results"));
     if (!createProfile(window, icc))
         return;
     picture(&window, stop(8, "icc-results"));
@@ -1307,7 +1356,9 @@ void walkTheRoad(MainFrame& window)
         if (!hardwareRoad)
             lookAtTheResults(window, icc);
     }
-    saveTheWorkflow(window);
+    // Basic mode offers no workflow file.
+    if (!basic)
+        saveTheWorkflow(window);
     if (qaRoad)
         runDisplayQA(window);
 }
@@ -1351,10 +1402,12 @@ bool goHome(MainFrame& window)
     return true;
 }
 
-// The road taken again: the first road's settings unless the test names others for it.
+// The road taken again: the first road's settings unless the test names others for it. From the
+// landing page, or with VELQUOR_PROBE_AGAIN=settings from the same workflow's Settings step.
 void walkTheRoadAgain(MainFrame& window)
 {
-    if (!goHome(window))
+    const bool inTheWorkflow = qEnvironmentVariable("VELQUOR_PROBE_AGAIN") == QLatin1String("settings");
+    if (!inTheWorkflow && !goHome(window))
         return;
     for (const char* name : { "WHITE", "GAMMA", "INSTRUMENT" }) {
         const QByteArray again = QByteArrayLiteral("VELQUOR_PROBE_AGAIN_") + name;
@@ -1363,7 +1416,13 @@ void walkTheRoadAgain(MainFrame& window)
     }
     report.prefix = QStringLiteral("again.");
     savedWorkflow.clear();
-    walkTheRoad(window);
+    if (inTheWorkflow) {
+        if (QWidget* settings
+            = goToStep(window, window.ui._workflowFrame->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView"))
+            walkFromTheSettings(window, settings);
+    } else {
+        walkTheRoad(window);
+    }
     keepWhatTheRoadLeft();
     report.prefix.clear();
 }
@@ -1578,6 +1637,8 @@ int main(int argc, char** argv)
     projectorRoad = mode == QLatin1String("projector")
         || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
+    // The landing page's user mode the road starts in ("basic" or "advanced"; unset: as it is).
+    landingMode = qEnvironmentVariable("VELQUOR_PROBE_LANDING_MODE");
     qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
@@ -1597,7 +1658,8 @@ int main(int argc, char** argv)
         }
         keepWhatTheRoadLeft();
         writeReport();
-        if (qEnvironmentVariableIntValue("VELQUOR_PROBE_AGAIN") == 1
+        if ((qEnvironmentVariableIntValue("VELQUOR_PROBE_AGAIN") == 1
+                || qEnvironmentVariable("VELQUOR_PROBE_AGAIN") == QLatin1String("settings"))
             && !report.filter(QStringLiteral("profile.path=/")).isEmpty()) {
             walkTheRoadAgain(window);
             writeReport();
