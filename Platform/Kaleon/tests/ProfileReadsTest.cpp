@@ -40,6 +40,17 @@ Black makeBlack(bool maximum, const std::vector<double>& x, const std::vector<do
 
 class ProfileReadsTest : public EngineTest { };
 
+// The colour space of the profile the engine reads at path; unset when it reads none.
+ZVColorSpace spaceOf(const QString& path)
+{
+    String name(ZVUniStringCreate(path.toUtf8().constData()));
+    KLStatus st = -1;
+    _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
+    const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
+    ZVProfileRelease(profile);
+    return space;
+}
+
 } // namespace
 
 TEST_F(ProfileReadsTest, BlackGenerationReads)
@@ -215,14 +226,6 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    const auto spaceOf = [](const QString& path) {
-        String name(ZVUniStringCreate(path.toUtf8().constData()));
-        KLStatus st = -1;
-        _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
-        const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
-        ZVProfileRelease(profile);
-        return space;
-    };
 
     KLStatus st = -1;
     String heldName(ZVUniStringCreate(held.toUtf8().constData()));
@@ -282,14 +285,6 @@ TEST_F(ProfileReadsTest, AHeldProfileIsTheFileItsPathNamesThroughLinks)
     const QString throughLink = root.filePath(QStringLiteral("d/via/../p.icc"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), inD));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), inE));
-    const auto spaceOf = [](const QString& path) {
-        String name(ZVUniStringCreate(path.toUtf8().constData()));
-        KLStatus st = -1;
-        _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
-        const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
-        ZVProfileRelease(profile);
-        return space;
-    };
     ASSERT_EQ(spaceOf(throughLink), kZVColorSpaceRGB);
     const struct {
         const char* what;
