@@ -1,5 +1,7 @@
 // Profile files held in memory for a task: the caller opened the file once, and every read of the
 // engine during the task takes those bytes instead of opening the path again.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -13,10 +15,23 @@
 
 using kaleon::setStatus;
 
+// Which file a path names, as the system finds it: through links, whatever the spelling.
+struct FileIdentity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return known && other.known && device == other.device && inode == other.inode;
+    }
+};
+
 struct _ZVProfileHold : kaleon::Counted {
-    // The path as given, made absolute and lexically normal.
-    std::string lexical;
-    // The file name the path resolved to when the hold was made; empty when it did not resolve.
+    // The file the path named when the hold was made.
+    FileIdentity file;
+    // The file name the path resolved to then, links followed; empty when it did not resolve. A
+    // read of that name takes the held bytes also once another file is renamed over it, so the
+    // reads of one task see one file.
     std::string resolved;
     std::shared_ptr<const std::vector<char>> bytes;
 };
@@ -36,17 +51,16 @@ std::string withoutTrailingSlash(std::string text)
     return text;
 }
 
-std::string lexicalForm(const std::string& path)
+FileIdentity identityOf(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path form(path);
-    if (form.is_relative()) {
-        fs::path absolute = fs::absolute(form, error);
-        if (!error)
-            form = absolute;
+    FileIdentity identity;
+    struct stat status { };
+    if (::stat(path.c_str(), &status) == 0) {
+        identity.known = true;
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
     }
-    return withoutTrailingSlash(form.lexically_normal().string());
+    return identity;
 }
 
 // Resolves links and dot segments without opening anything; empty when the path does not resolve.
@@ -62,13 +76,13 @@ std::shared_ptr<const std::vector<char>> heldBytes(const std::string& path)
 {
     if (s_holdCount.load(std::memory_order_acquire) == 0 || path.empty())
         return nullptr;
-    const std::string lexical = lexicalForm(path);
+    const FileIdentity file = identityOf(path);
     std::string resolved;
     bool resolvedKnown = false;
     std::lock_guard<std::mutex> lock(s_holdsLock);
     for (auto it = s_holds.rbegin(); it != s_holds.rend(); ++it) {
         const _ZVProfileHold& hold = **it;
-        if (hold.lexical == lexical)
+        if (hold.file == file)
             return hold.bytes;
         if (hold.resolved.empty())
             continue;
@@ -132,7 +146,7 @@ KL_API ZVProfileHoldRef ZVProfileHoldCreate(
     }
     return kaleon::guarded<ZVProfileHoldRef>(status, nullptr, [&]() -> ZVProfileHoldRef {
         auto hold = std::make_unique<_ZVProfileHold>();
-        hold->lexical = lexicalForm(path->utf8);
+        hold->file = identityOf(path->utf8);
         hold->resolved = resolvedForm(path->utf8);
         const char* begin = static_cast<const char*>(bytes);
         hold->bytes = std::make_shared<const std::vector<char>>(begin, begin + size);

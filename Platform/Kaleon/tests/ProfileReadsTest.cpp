@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -36,6 +39,17 @@ Black makeBlack(bool maximum, const std::vector<double>& x, const std::vector<do
 }
 
 class ProfileReadsTest : public EngineTest { };
+
+// The colour space of the profile the engine reads at path; unset when it reads none.
+ZVColorSpace spaceOf(const QString& path)
+{
+    String name(ZVUniStringCreate(path.toUtf8().constData()));
+    KLStatus st = -1;
+    _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
+    const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
+    ZVProfileRelease(profile);
+    return space;
+}
 
 } // namespace
 
@@ -207,18 +221,11 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), held));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), other));
     ASSERT_TRUE(QFile::link(held, link));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     QFile file(held);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    const auto spaceOf = [](const QString& path) {
-        String name(ZVUniStringCreate(path.toUtf8().constData()));
-        KLStatus st = -1;
-        _ZVProfile* profile = ZVProfileFromPathCreate(name.get(), &st);
-        const ZVColorSpace space = profile ? ZVProfileGetColorSpace(profile, &st) : kZVColorSpaceUnset;
-        ZVProfileRelease(profile);
-        return space;
-    };
 
     KLStatus st = -1;
     String heldName(ZVUniStringCreate(held.toUtf8().constData()));
@@ -231,6 +238,8 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     for (const QString& path : spelled)
         EXPECT_EQ(spaceOf(path), kZVColorSpaceRGB) << path.toStdString();
     EXPECT_EQ(opens.opens(), 0);
+    // Through a folder that is not there, the path names no file.
+    EXPECT_EQ(spaceOf(dir.path() + QStringLiteral("/none/../held.icc")), kZVColorSpaceUnset);
     const QString renamed = QDir(dir.path()).filePath(QStringLiteral("renamed.icc"));
     ASSERT_TRUE(QFile::copy(other, renamed));
     ASSERT_EQ(std::rename(QFile::encodeName(renamed).constData(), QFile::encodeName(held).constData()), 0);
@@ -243,6 +252,14 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     ZVProfileHoldRelease(hold);
     EXPECT_EQ(spaceOf(held), kZVColorSpaceCMYK);
 
+    // A second name of the file held (a hard link) is that file: it takes the bytes held.
+    hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+    ASSERT_TRUE(hold);
+    const QString second = QDir(dir.path()).filePath(QStringLiteral("second.icc"));
+    ASSERT_EQ(::link(QFile::encodeName(held).constData(), QFile::encodeName(second).constData()), 0);
+    EXPECT_EQ(spaceOf(second), kZVColorSpaceRGB);
+    ZVProfileHoldRelease(hold);
+
     // Refused: no path, bytes missing, more than a profile may hold (not read).
     EXPECT_FALSE(ZVProfileHoldCreate(nullptr, bytes.constData(), bytes.size(), &st));
     EXPECT_EQ(st, KL_BAD_PARAMETER);
@@ -251,4 +268,51 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), bytes.constData(), ZVProfileLargestFileBytes() + 1, &st));
     EXPECT_EQ(st, KL_NOT_VALID_ICC);
     ZVProfileHoldRelease(nullptr);
+}
+
+// A path is the held one by the file it names, not by its spelling: through a link to a folder
+// elsewhere, "d/via/../p.icc" names "e/p.icc", not "d/p.icc", whichever of the two is held.
+TEST_F(ProfileReadsTest, AHeldProfileIsTheFileItsPathNamesThroughLinks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("d")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("e/sub")));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("e/sub")), root.filePath(QStringLiteral("d/via"))));
+    const QString inD = root.filePath(QStringLiteral("d/p.icc"));
+    const QString inE = root.filePath(QStringLiteral("e/p.icc"));
+    const QString throughLink = root.filePath(QStringLiteral("d/via/../p.icc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), inD));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), inE));
+    ASSERT_EQ(spaceOf(throughLink), kZVColorSpaceRGB);
+    const struct {
+        const char* what;
+        QString held;
+        QString same;
+        QString other;
+        ZVColorSpace otherSpace;
+    } cases[] = {
+        { "held through the link", throughLink, inE, inD, kZVColorSpaceCMYK },
+        { "held in d", inD, QDir::cleanPath(inD), throughLink, kZVColorSpaceRGB },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(c.held);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const ZVColorSpace heldSpace = c.otherSpace == kZVColorSpaceCMYK ? kZVColorSpaceRGB : kZVColorSpaceCMYK;
+        KLStatus st = -1;
+        String heldName(ZVUniStringCreate(c.held.toUtf8().constData()));
+        ZVProfileHoldRef hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+        ASSERT_TRUE(hold);
+        VelquorTest::OpenWatch heldOpens(QFile::encodeName(QFileInfo(c.same).canonicalFilePath()).toStdString());
+        VelquorTest::OpenWatch otherOpens(QFile::encodeName(QFileInfo(c.other).canonicalFilePath()).toStdString());
+        EXPECT_EQ(spaceOf(c.held), heldSpace);
+        EXPECT_EQ(spaceOf(c.same), heldSpace);
+        EXPECT_EQ(heldOpens.opens(), 0) << "the held file is read from its bytes";
+        EXPECT_EQ(spaceOf(c.other), c.otherSpace) << "another file is read from the disk";
+        EXPECT_GE(otherOpens.opens(), 1);
+        ZVProfileHoldRelease(hold);
+    }
 }

@@ -708,6 +708,9 @@ constexpr std::size_t kJpegSourceBlock = 511;
 // statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
 // than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
 constexpr long kLookaheadZeros = 4;
+// Of those, the bytes the decoder holds ahead: decisions it makes while it has taken no more zeros
+// than these still come from the data's own bits.
+constexpr long kHeldAheadZeros = 2;
 constexpr long kChangesPerZero = 8;
 
 // What an arithmetic-coded scan decodes once its data have run out. Its coder leaves out the zero
@@ -728,6 +731,7 @@ struct ArithmeticWatch {
     long mcu = 0; // MCUs of the scan decoded
     bool inMcu = false;
     long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
+    long pastHeld = -1; // the MCU it was in when it took a zero beyond the bytes it holds ahead
     long lastChange = -1; // the last MCU with a block other than the one before it of its component
     long lastRowChange = -1; // the last MCU with a block other than the one above it
     long zeros = 0; // bytes taken past the data
@@ -747,6 +751,7 @@ struct ArithmeticWatch {
         mcu = 0;
         inMcu = false;
         ranOut = -1;
+        pastHeld = -1;
         lastChange = -1;
         lastRowChange = -1;
         zeros = 0;
@@ -819,15 +824,34 @@ bool rowsRemain(j_decompress_ptr info)
     return info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
-// Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: past the
-// row after the data's end, blocks unlike the one before them and unlike the one above them; or,
-// where the scan codes the colour, the colour flat from the middle of a row on.
+// Whether blocks unlike the one before them and unlike the one above them were decoded past the
+// row after the data's end and past the bytes the decoder holds ahead, whose bits are the data's
+// own (in a picture one block wide, a row is one block and those bytes hold several). Where the
+// decoder took the zeros after a restart itself, they are not counted: the row alone tells.
+bool unlikeBothWays(const ArithmeticWatch& w, long perRow)
+{
+    if (w.ranOut < 0)
+        return false;
+    long from = w.ranOut + perRow;
+    if (w.feeding) {
+        if (w.pastHeld < 0)
+            return false;
+        from = std::max(from, w.pastHeld);
+    }
+    return std::min(w.lastChange, w.lastRowChange - perRow) > from;
+}
+
+// Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: blocks
+// unlike both ways past the data; or, where the scan codes the colour, the colour flat from the
+// middle of a row on. A flat end begins at a row: its first block is the row's first, or the
+// previous row's last, whose blocks of each component already end in the flat colour where an MCU
+// holds more than one row of blocks.
 bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
 {
     if (w.ranOut < 0 || w.lastChange < 0)
         return false;
     const long perRow = long(std::max(1u, info->MCUs_per_row));
-    if (std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow)
+    if (unlikeBothWays(w, perRow))
         return true;
     if (info->Ah != 0)
         return false;
@@ -836,7 +860,8 @@ bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
     if (info->Ss != 0)
         return false;
     const long rows = long(std::max(1u, info->MCU_rows_in_scan));
-    return w.lastChange % perRow != 0 && w.lastChange / perRow < rows - 1;
+    const bool atARow = w.lastChange % perRow == 0 || (w.lastChange + 1) % perRow == 0;
+    return !atARow && w.lastChange / perRow < rows - 1;
 }
 
 // Whether the count bytes libjpeg passed over before a marker, up to where its source stands (or
@@ -933,7 +958,8 @@ boolean jpegSourceFill(j_decompress_ptr info)
         // read, it is given, and libjpeg takes the zeros after it itself.
         if (w.feeding && !w.restarting) {
             static const JOCTET zero[1] = { 0 };
-            ++w.zeros;
+            if (++w.zeros > kHeldAheadZeros && w.pastHeld < 0)
+                w.pastHeld = w.mcu;
             c.source.next_input_byte = zero;
             c.source.bytes_in_buffer = 1;
             return TRUE;
@@ -1026,7 +1052,7 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
         w.lastRowChange = w.mcu;
     ++w.mcu;
     // Unlike both ways past the row after the data's end: a cut, whatever follows.
-    const bool unlike = w.ranOut >= 0 && std::min(w.lastChange, w.lastRowChange - perRow) > w.ranOut + perRow;
+    const bool unlike = unlikeBothWays(w, perRow);
     if (unlike || (w.mcu == perRow * long(info->MCU_rows_in_scan) && cutAtItsEnd(w, info))) {
         c.loss = JpegLoss::CutShort;
         std::longjmp(c.escape, 1);

@@ -78,6 +78,30 @@ protected:
 
 QTemporaryDir* CameraPhotoTest::s_folder = nullptr;
 
+// The legal JPEGs kept as files: arithmetic-coded progressive pictures whose coded data end early
+// at an MCU row's boundary, as libjpeg wrote them.
+QString legalJpeg(const char* name)
+{
+    return QStringLiteral(VELQUOR_TEST_DATA "/legal-jpegs/") + QString::fromLatin1(name);
+}
+
+const char* const kBandedPhotos[] = {
+    "photo-600x400-black-band-31-rows-arith-progressive-no-restarts.jpg",
+    "photo-600x400-black-band-31-rows-arith-progressive-restart-every-row.jpg",
+    "photo-600x400-white-margin-31-rows-arith-progressive-no-restarts.jpg",
+    "photo-600x400-white-margin-31-rows-arith-progressive-restart-every-row.jpg",
+};
+const char* const kOnePixelGradients[] = {
+    "gradient-1x1500-arith-progressive-no-restarts-420.jpg",
+    "gradient-1x1500-arith-progressive-no-restarts-444.jpg",
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 bool sixteenBit(QImage::Format format)
 {
     return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
@@ -314,12 +338,8 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QString progressive = folderPath("small-progressive.jpg");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Tiff, tiff.toStdString()));
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::ProgressiveJpeg, progressive.toStdString()));
-    const auto bytesOf = [](const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    };
-    const QByteArray jpegBytes = bytesOf(jpeg), tiffBytes = bytesOf(tiff);
-    const std::string progressiveBytes = bytesOf(progressive).toStdString();
+    const QByteArray jpegBytes = fileBytes(jpeg), tiffBytes = fileBytes(tiff);
+    const std::string progressiveBytes = fileBytes(progressive).toStdString();
     ASSERT_GT(jpegBytes.size(), 4000);
     const std::vector<VelquorTest::JpegScanBytes> scans = VelquorTest::jpegScans(progressiveBytes);
     ASSERT_EQ(scans.size(), 10u);
@@ -341,10 +361,10 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     const QString damaged = QStringLiteral("cannot be read: its coded data are damaged");
     // Arithmetic decoding reads zeros past the data's end without a warning; the grain makes the
     // coded data dense, as a photo's are.
-    const auto written = [&bytesOf](VelquorTest::FlatPhoto flat, PhotoFormat format, const char* name) {
+    const auto written = [](VelquorTest::FlatPhoto flat, PhotoFormat format, const char* name) {
         const QString path = folderPath(name);
         EXPECT_TRUE(VelquorTest::writeFlatPhoto(flat, format, path.toStdString())) << name;
-        return bytesOf(path);
+        return fileBytes(path);
     };
     VelquorTest::FlatPhoto grained = small;
     grained.width = 2000;
@@ -457,7 +477,7 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     VelquorTest::FlatPhoto flat2000 = small;
     flat2000.width = 2000;
     flat2000.height = 1500;
-    const QByteArray camera = bytesOf(photo(PhotoFormat::Jpeg, "photo"));
+    const QByteArray camera = fileBytes(photo(PhotoFormat::Jpeg, "photo"));
     ASSERT_EQ(scansOf(camera).size(), 1u);
     struct Case {
         std::string what;
@@ -566,6 +586,14 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         { "an arithmetic-coded photo with a white margin", "arithmetic-margin", arithmeticMargin },
         { "an arithmetic-coded progressive photo with a white margin", "arithmetic-margin-progressive",
             arithmeticMarginProgressive },
+        { "an arithmetic-coded progressive photo with a black band of 31 rows", "band-31",
+            fileBytes(legalJpeg(kBandedPhotos[0])) },
+        { "an arithmetic-coded progressive photo with a black band of 31 rows and a restart every row",
+            "band-31-restarts", fileBytes(legalJpeg(kBandedPhotos[1])) },
+        { "an arithmetic-coded progressive photo with a white margin of 31 rows", "margin-31",
+            fileBytes(legalJpeg(kBandedPhotos[2])) },
+        { "an arithmetic-coded progressive photo with a white margin of 31 rows and a restart every row",
+            "margin-31-restarts", fileBytes(legalJpeg(kBandedPhotos[3])) },
     };
     // A restart marker with data after it: out of sequence in a file with restarts, and in one
     // without them no writer puts one.
@@ -589,6 +617,24 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         return bytes.left((dataAt(bytes, all[cut]) + int(all[cut].end)) / 2)
             + bytes.mid(int(last.begin), int(last.end - last.begin)) + QByteArray("\xff\xd9", 2);
     };
+    // A picture one pixel wide, a block to an MCU row: its first scan, or its largest middle one, cut
+    // in the middle of its data, then its last scan whole, or a comment, and its end marker.
+    for (const char* name : kOnePixelGradients) {
+        const QByteArray bytes = fileBytes(legalJpeg(name));
+        const std::vector<VelquorTest::JpegScanBytes> all = scansOf(bytes);
+        ASSERT_EQ(all.size(), 10u) << name;
+        const int firstMiddle = (dataAt(bytes, all.front()) + int(all.front().end)) / 2;
+        for (const bool first : { true, false })
+            cases.push_back({ std::string(name) + " cut in the middle of its " + (first ? "first" : "largest middle")
+                    + " scan, then its last scan whole and its end marker",
+                std::string(name) + (first ? "-first" : "-middle") + "-cut-last-whole.jpg",
+                cutInScanThenLast(bytes, first), dataEnd });
+        cases.push_back({ std::string(name) + " cut in the middle of its first scan, its end marker put back",
+            std::string(name) + "-first-ended.jpg", endedAt(bytes, firstMiddle), dataEnd });
+        cases.push_back({ std::string(name) + " cut in the middle of its first scan, then a comment and its end marker",
+            std::string(name) + "-first-comment.jpg", bytes.left(firstMiddle) + between[0].bytes + endMarker,
+            dataEnd });
+    }
     for (const auto& w : whole) {
         cases.push_back({ std::string(w.what) + " cut in half, then a restart marker, 200 bytes and its end marker",
             std::string(w.name) + "-half-restart-data.jpg", withRestartAfterHalf(w.bytes), damaged });
@@ -705,10 +751,6 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
     const std::vector<jpeg_scan_info> toBitOne = { scan(3, 0, 0, 0, 1), scan(0, 1, 63, 0, 1), scan(1, 1, 63, 0, 1),
         scan(2, 1, 63, 0, 1), scan(3, 0, 0, 1, 0) };
     const std::vector<jpeg_scan_info> dcOnly = { scan(3, 0, 0, 0, 0) };
-    const auto bytesOf = [](const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    };
     struct Case {
         const char* what;
         const char* name;
@@ -752,7 +794,7 @@ TEST_F(CameraPhotoTest, ALegalJpegIsReadInEveryUseWhateverItLeavesUncoded)
         ASSERT_TRUE(VelquorTest::writeFlatPhoto(
             photo, progressive ? PhotoFormat::ProgressiveJpeg : PhotoFormat::Jpeg, path.toStdString()));
         if (c.edit != Case::Whole) {
-            const std::string bytes = bytesOf(path).toStdString();
+            const std::string bytes = fileBytes(path).toStdString();
             const std::string kept = c.edit == Case::DropLastScan
                 ? VelquorTest::cutWithEndMarker(bytes, VelquorTest::jpegScans(bytes).back().begin)
                 : bytes.substr(0, bytes.size() - 2)
@@ -912,6 +954,60 @@ TEST_F(CameraPhotoTest, AnArithmeticCodedPhotoWhoseLastRowsAreOneFlatColourIsRea
         }
 }
 
+// Arithmetic-coded progressive pictures whose data end early at an MCU row's boundary are read in
+// every use: a photo whose last 31 rows are a black band or a white margin (its flat end begins one
+// row into a 16-row MCU row), without restarts or with one every row, and a gradient one pixel wide,
+// whose MCU rows are one block each, 4:2:0 and 4:4:4.
+TEST_F(CameraPhotoTest, AnArithmeticCodedPictureWhoseDataEndAtAnMcuRowIsReadInEveryUse)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        int bottom; // the last row's grey, or -1 for a gradient's
+    };
+    std::vector<Case> cases;
+    for (const char* name : kBandedPhotos)
+        cases.push_back({ name, QSize(600, 400), std::string(name).find("black") != std::string::npos ? 0 : 255 });
+    for (const char* name : kOnePixelGradients)
+        cases.push_back({ name, QSize(1, 1500), -1 });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = legalJpeg(c.name);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        StandardErrorCapture err;
+        QString why;
+        EXPECT_TRUE(pictureformat::jpegWhole(path, &why)) << why.toStdString();
+        const QImage whole = OutsidePicture::read(path, &why);
+        EXPECT_EQ(whole.size(), c.size) << why.toStdString();
+        if (whole.size() == c.size && c.bottom >= 0) {
+            const std::uint8_t flat[3] = { std::uint8_t(c.bottom), std::uint8_t(c.bottom), std::uint8_t(c.bottom) };
+            expectColour(whole.pixel(300, 399), flat, 4);
+        }
+        if (whole.size() == c.size && c.bottom < 0) {
+            EXPECT_NE(whole.pixel(0, 0), whole.pixel(0, 1499)) << "the gradient goes to its end";
+        }
+        EXPECT_EQ(
+            OutsidePicture::readFitting(path, QSize(OutsidePicture::kViewSide, OutsidePicture::kViewSide), &why).size(),
+            c.size)
+            << why.toStdString();
+        const QSize thumbnail = OutsidePicture::sizeAtHeight(c.size, 80);
+        EXPECT_EQ(OutsidePicture::readAtHeight(path, 80, &why).size(), thumbnail) << why.toStdString();
+        KLStatus status = KL_FAILURE;
+        Image print;
+        print.handle = ZVKaleonImageCreateFromFileFittingIn(UniString(path).handle, 300, 300, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        Image engineWhole;
+        status = KL_FAILURE;
+        engineWhole.handle = ZVKaleonImageCreateFromFile(UniString(path).handle, 0, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        if (engineWhole.handle) {
+            EXPECT_EQ(ZVKaleonImageGetWidth(engineWhole.handle), c.size.width());
+            EXPECT_EQ(ZVKaleonImageGetHeight(engineWhole.handle), c.size.height());
+        }
+        EXPECT_EQ(err.text(), QString());
+    }
+}
+
 // A BigTIFF under a TIFF's name is named for what it is.
 TEST_F(CameraPhotoTest, ABigTiffIsRefusedAsSuch)
 {
@@ -954,17 +1050,13 @@ TEST_F(CameraPhotoTest, WhatTheJpegLibrarySaysOfADamagedPictureGoesToTheLogNotTh
     const QString wholeProgressive = folderPath("whole-progressive.jpg");
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::Jpeg, whole.toStdString()));
     ASSERT_TRUE(VelquorTest::writeFlatPhoto(small, PhotoFormat::ProgressiveJpeg, wholeProgressive.toStdString()));
-    const auto bytesOf = [](const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    };
-    QByteArray extraneous = bytesOf(whole);
+    QByteArray extraneous = fileBytes(whole);
     ASSERT_TRUE(extraneous.endsWith(QByteArray("\xff\xd9", 2)));
     // Stray bytes before the end marker, more than the decoder reads ahead: "Corrupt JPEG data: …
     // extraneous bytes before marker 0xd9".
     extraneous.insert(extraneous.size() - 2, QByteArray(64, '\x12'));
     const std::string repeated
-        = VelquorTest::withSmallestAcScanRepeated(bytesOf(wholeProgressive).toStdString(), 40, 1);
+        = VelquorTest::withSmallestAcScanRepeated(fileBytes(wholeProgressive).toStdString(), 40, 1);
     const struct {
         const char* name;
         QByteArray bytes;

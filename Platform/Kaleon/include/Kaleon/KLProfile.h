@@ -15,9 +15,11 @@ KL_API unsigned long long ZVProfileLargestFileBytes(void);
 // Holds the bytes of the profile file at path, read once by the caller: until the hold is released,
 // every profile the engine reads from that path, on any thread, is read from these bytes and the
 // path is not opened, so the reads of one task all see the one file the caller opened. A path is
-// the same when it is after making both absolute and lexically normal, or when both resolve to one
-// file name. The bytes are copied. More than ZVProfileLargestFileBytes gives KL_NOT_VALID_ICC and
-// no hold; of two holds of one path, the later counts.
+// the same when it names the file that path named at the hold (its device and inode, links
+// followed), or when both resolve to one file name, links followed, as after another file was
+// renamed over it; never by their spelling alone. The bytes are copied. More than
+// ZVProfileLargestFileBytes gives KL_NOT_VALID_ICC and no hold; of two holds of one path, the later
+// counts.
 KL_API ZVProfileHoldRef ZVProfileHoldCreate(
     ZVUniStringRef path, const void* bytes, unsigned long long size, KLStatus* status);
 KL_API void ZVProfileHoldRelease(ZVProfileHoldRef hold);

@@ -29,6 +29,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileWrapper.h"
+#include "EventLoopTurn.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "FileSave/PlainFileQt.h"
@@ -771,7 +772,7 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileFailsClearlyAndNothingLeavesTheSlot)
         window.onIccProfileDropped(path);
         EXPECT_TRUE(log.contains(QStringLiteral("Failed to load profile settings from Profile.")));
     }
-    QTest::qWait(10); // the check's own warnings come after a zero-length timer
+    ASSERT_TRUE(VelquorTest::eventLoopTurned()); // the check's own warnings come after a zero-length timer
 }
 
 TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
@@ -876,7 +877,7 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
     KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
     LogFileWatch log;
     window.onIccProfileDropped(QDir::temp().filePath(QStringLiteral("no-such-printer.icc")));
-    QTest::qWait(10);
+    ASSERT_TRUE(VelquorTest::eventLoopTurned());
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to load measurements from Profile.")));
 
@@ -887,7 +888,7 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
     ASSERT_EQ(writePrinterProfileWithoutCxf(withoutCxf), withoutCxf);
     ASSERT_TRUE(KaleonSDKWrapper::instance()->profileCreatorMatches(withoutCxf));
     window.onIccProfileDropped(withoutCxf);
-    QTest::qWait(10);
+    ASSERT_TRUE(VelquorTest::eventLoopTurned());
     EXPECT_EQ(asked, 0);
     bool told = false;
     for (const auto& box : prompts.boxes)
@@ -942,7 +943,7 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithItsMeasurementsFillsTheChart)
     KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
     LogFileWatch log;
     window.onIccProfileDropped(withCxf);
-    QTest::qWait(10);
+    ASSERT_TRUE(VelquorTest::eventLoopTurned());
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to load measurements from Profile.")))
         << log.added().toStdString();
     EXPECT_EQ(WorkFlow::getInstance()->getMeasurementModel()->testChartInfo()->patchCount(), 6);
@@ -1110,7 +1111,7 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
 
         window.onIccProfileDropped(dropped);
         const int openCount = opens.opens();
-        QTest::qWait(10); // the check's own warnings come after a zero-length timer
+        ASSERT_TRUE(VelquorTest::eventLoopTurned()); // the check's own warnings come after a zero-length timer
         if (c.drop == Drop::Fifo) {
             ASSERT_EQ(prompts.boxes.size(), 1);
             EXPECT_EQ(prompts.boxes.first().second, filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped));

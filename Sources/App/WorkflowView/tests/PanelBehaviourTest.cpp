@@ -424,9 +424,9 @@ TEST_F(ShownPanel, AClickOnAShadeGoesOneStepBackOrOn)
             x += button->width() + 1;
         else
             x -= 2;
-        if (c.where != Where::Over && (x < 0 || x >= shade->width()))
-            continue; // no room beside the button
-        ASSERT_TRUE(x >= 0 && x < shade->width()) << "the step's button is not under the shade";
+        // The panel's margin and its width leave room beside the outer buttons under their shades.
+        ASSERT_TRUE(x >= 0 && x < shade->width())
+            << (c.where == Where::Over ? "the step's button is not under the shade" : "no room beside the button");
         pressed.clear();
         next = 0;
         previous = 0;
