@@ -339,7 +339,8 @@ inline void startPrinterProfiling(RoadRun& run)
     }
 }
 
-inline void choosePatchSet(RoadRun& run)
+// The patch-set page's count of patches (the page shown, else reached by Next) set to patches.
+inline void choosePatchSet(RoadRun& run, int patches = 1617)
 {
     PatchSetView* page = nextUntil<PatchSetView>(run);
     ASSERT_NE(page, nullptr) << "no patch-set page";
@@ -348,9 +349,9 @@ inline void choosePatchSet(RoadRun& run)
     if (!count->isVisible())
         click(page->findChild<QAbstractButton*>(QStringLiteral("_numberOfPatchesButton")));
     ASSERT_TRUE(waitFor([count] { return count->isVisible(); }));
-    typeValue(count, 1617);
+    typeValue(count, patches);
     TestChartInfo* chart = WorkflowPages::instance().patchSetModel->testChartInfo();
-    ASSERT_TRUE(waitFor([chart] { return chart->corePatchCount() == 1617; }))
+    ASSERT_TRUE(waitFor([chart, patches] { return chart->corePatchCount() == patches; }))
         << "the patch set holds " << chart->corePatchCount();
     picture(run, QStringLiteral("patch-set"));
 }
