@@ -564,20 +564,31 @@ bool testChartTicked(RoadRun& run)
     return step && step->isGreen();
 }
 
-// Back on the Patch Set step the printed chart gets another count of patches, and Next lays the new
-// chart out on the Test Chart step: not the chart printed, so without the tick.
-void changeThePrintedChart(RoadRun& run, int patches)
+// Back on the Patch Set step the printed chart gets another count of patches: not the chart
+// printed, so the Test Chart step loses its tick at once. Then Next lays the new chart out on the
+// Test Chart step, or the step bar opens the Measurement step before the Test Chart page is shown.
+enum class ThenTo { TestChart, Measurement };
+void changeThePrintedChart(RoadRun& run, int patches, ThenTo then)
 {
     ASSERT_TRUE(testChartTicked(run)) << "the printed chart is not ticked";
     const int pagesBefore = WorkflowPages::instance().testChartModel->pageCount();
     click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
     ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; })) << int(run.window->currentStep());
     ASSERT_NO_FATAL_FAILURE(choosePatchSet(run, patches));
-    ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
-    std::cout << "printed on " << pagesBefore << " pages, changed to " << patches << " patches on "
-              << WorkflowPages::instance().testChartModel->pageCount() << " pages: Test Chart "
-              << (testChartTicked(run) ? "ticked" : "not ticked") << std::endl;
+    std::cout << "printed on " << pagesBefore << " pages, changed to " << patches
+              << " patches on the Patch Set page: Test Chart " << (testChartTicked(run) ? "ticked" : "not ticked")
+              << std::endl;
     EXPECT_FALSE(testChartTicked(run)) << "the chart of " << patches << " patches is ticked as printed";
+    if (then == ThenTo::Measurement) {
+        click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+        ASSERT_TRUE(waitFor([&run] { return shown<MeasurementWidgetForm>(run) != nullptr; }))
+            << int(run.window->currentStep());
+        return;
+    }
+    ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
+    std::cout << "the Test Chart page: " << WorkflowPages::instance().testChartModel->pageCount() << " pages, "
+              << (testChartTicked(run) ? "ticked" : "not ticked") << std::endl;
+    EXPECT_FALSE(testChartTicked(run)) << "the Test Chart page ticked the chart of " << patches << " patches";
     picture(run, QStringLiteral("changed-chart"));
 }
 
@@ -671,8 +682,9 @@ void printTheChangedChart(RoadRun& run, ChartFiles& files, QString& title)
 } // namespace
 
 // A chart printed, then changed on the Patch Set step (the table's of 1,800 patches on 2 pages to
-// 2,033 on 3, the hand-held's of 2,100 to 2,500): the Test Chart step loses its tick, and the
-// Measurement step says the chart must be printed first and measures nothing of the old sheet.
+// 2,033 on 3, then through the Test Chart page; the hand-held's of 2,100 to 2,500, then straight to
+// Measurement): the Test Chart step loses its tick, and the Measurement step says the chart must be
+// printed first and measures nothing of the old sheet.
 // Printed again, the chart is ticked and measured whole. Before, the new chart stayed ticked and
 // the table and hand-held read the old sheet against it.
 TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItIsMeasured)
@@ -688,7 +700,7 @@ TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItI
             [&] { choosePatchSet(run, 1800); },
             [&] { layOutAndPrintTheChart(run, files, title); },
             [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 2); },
-            [&] { changeThePrintedChart(run, 2033); },
+            [&] { changeThePrintedChart(run, 2033, ThenTo::TestChart); },
             [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 3); },
             [&] { expectTheTableToRefuseTheChart(run, title); },
             [&] { printTheChangedChart(run, files, title); },
@@ -705,7 +717,7 @@ TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItI
                 ASSERT_EQ(page->model()->measurementDevice(), MeasurementDeviceSpectrel2);
                 printOrSaveTheChart(run, files, title);
             },
-            [&] { changeThePrintedChart(run, 2500); },
+            [&] { changeThePrintedChart(run, 2500, ThenTo::Measurement); },
             [&] { expectTheHandHeldToRefuseTheChart(run, title); },
             [&] { printTheChangedChart(run, files, title); },
             [&] { measureWithTheHandHeld(run, title); },
