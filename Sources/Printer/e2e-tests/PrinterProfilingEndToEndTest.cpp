@@ -632,19 +632,8 @@ void expectTheHandHeldToRefuseTheChart(RoadRun& run, const QString& title)
     SpectrelGen2MeasurementView* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
-    ASSERT_TRUE(message && full && instructed);
-    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
-    QPushButton* calibrate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        calibrate = nullptr;
-        for (QPushButton* button : { full, instructed })
-            if (button->isVisible() && button->isEnabled())
-                calibrate = button;
-        return calibrate != nullptr;
-    })) << message->text().toStdString();
-    click(calibrate);
+    ASSERT_NE(message, nullptr);
+    ASSERT_NO_FATAL_FAILURE(calibrateTheHandHeld(*page));
     ASSERT_TRUE(waitFor([message] {
         return message->text() == kNotPrinted || message->text().startsWith(QStringLiteral("Measuring row 1 "));
     })) << message->text().toStdString();

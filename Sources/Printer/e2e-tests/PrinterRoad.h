@@ -701,6 +701,26 @@ inline bool waitUntilTheHandHeldIsIdle()
     });
 }
 
+// Calibrate on the hand-held's measuring page once the instrument is idle: the full page's, or the
+// one under the calibration instructions of the easy page, whichever is offered.
+inline void calibrateTheHandHeld(QWidget& page)
+{
+    auto* message = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    auto* full = page.findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    auto* instructed = page.findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
+    ASSERT_TRUE(message && full && instructed);
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    QPushButton* calibrate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        calibrate = nullptr;
+        for (QPushButton* button : { full, instructed })
+            if (button->isVisible() && button->isEnabled())
+                calibrate = button;
+        return calibrate != nullptr;
+    })) << message->text().toStdString();
+    click(calibrate);
+}
+
 // How the hand-held scans a row: once in single scan, forward and back again in dual scan.
 enum class HandHeldScan { Single, Dual };
 
@@ -713,12 +733,9 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
     SpectrelGen2MeasurementView* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    // The full page's Calibrate, or the one under the calibration instructions of the easy page.
-    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
     const bool dual = scan == HandHeldScan::Dual;
     auto* mode = page->findChild<QAbstractButton*>(dual ? QStringLiteral("dualScan") : QStringLiteral("singleScan"));
-    ASSERT_TRUE(message && full && instructed && mode);
+    ASSERT_TRUE(message && mode);
     Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
     ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
     ASSERT_TRUE(waitFor([mode] { return mode->isVisible(); })) << message->text().toStdString();
@@ -726,16 +743,7 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
         click(mode);
     ASSERT_TRUE(mode->isChecked()) << mode->text().toStdString();
     picture(run, QStringLiteral("hand-held-measurement-empty"));
-    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
-    QPushButton* calibrate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        calibrate = nullptr;
-        for (QPushButton* button : { full, instructed })
-            if (button->isVisible() && button->isEnabled())
-                calibrate = button;
-        return calibrate != nullptr;
-    })) << message->text().toStdString();
-    click(calibrate);
+    ASSERT_NO_FATAL_FAILURE(calibrateTheHandHeld(*page));
     ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
         << message->text().toStdString() << "\n"
         << run.prompts->boxes.join('\n').toStdString();
