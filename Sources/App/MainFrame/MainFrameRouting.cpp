@@ -380,6 +380,9 @@ const Route kPageRoutes[] = {
     // Printer chart and measurement models.
     { "PatchSetModel", "sgGenerateTestChartPixmap()", "TestChartModel", "onUpdateViewAndControls()" },
     { "PatchSetModel", "sgGenerateTestChartPixmap()", "MeasurementModel", "onUpdateViewAndControls()" },
+    // Patches other than the printed ones take the Test Chart tick, whichever page is shown.
+    { "PatchSetModel", "sgUpdateColorPatchesView()", "TestChartModel", "onPatchSetChanged()" },
+    { "PatchSetModel", "sgGenerateTestChartPixmap()", "TestChartModel", "onPatchSetChanged()" },
     // Page titles.
     { "DisplayMeasurementModel", "sgUpdateIndependentTitleString(QString)", "DisplayProfileOptionsView",
         "onSetDisplaySettingsTitleString(QString)" },

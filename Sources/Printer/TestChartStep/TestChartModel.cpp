@@ -923,6 +923,12 @@ QVector<qint64> TestChartModel::pageLayout() const
         length(laidOutGenerator()->getAbsolutePaperHeight()), length(laidOutGenerator()->getTopMargin()),
         length(laidOutGenerator()->getBottomMargin()), length(laidOutGenerator()->getLeftMargin()),
         length(laidOutGenerator()->getRightMargin()) };
+    layout.append(patchDigest());
+    return layout;
+}
+
+qint64 TestChartModel::patchDigest() const
+{
     uint digest = uint(m_chart->patches().size());
     for (const ZVCT::Patch& patch : m_chart->patches()) {
         ZVCT::ColorValue* target = nullptr;
@@ -931,8 +937,19 @@ QVector<qint64> TestChartModel::pageLayout() const
             for (double value : target->coordinates())
                 digest = qHash(value, digest);
     }
-    layout.append(qint64(digest));
-    return layout;
+    return qint64(digest);
+}
+
+void TestChartModel::onPatchSetChanged()
+{
+    if (!m_generator || !m_chart || m_chart->patches().isEmpty())
+        return;
+    // The patches the pages were laid out with last: nothing to judge.
+    if (!m_laidOut.isEmpty() && m_laidOut.last() == patchDigest())
+        return;
+    // Laid out now, not when the Test Chart page is shown: the Measurement step may come first.
+    m_generator->createGenerator(*m_chart);
+    noteLayout();
 }
 
 void TestChartModel::noteLayout()
@@ -946,18 +963,22 @@ void TestChartModel::noteLayout()
         m_printedDevice = m_chart->measurementDevice();
     if (now == m_laidOut)
         return;
-    const bool samePatches = !m_laidOut.isEmpty() && m_laidOut.last() == now.last();
     m_laidOut = now;
     // A control wedge keeps the wedge's own layout, the one its proofs were printed with.
     if (inPrinterQA() || m_chart->isControlWedge())
         return;
-    if (!samePatches) {
-        if (!m_chart->isLayoutUnprinted()) {
+    const bool printedPatches = !m_printed.isEmpty() && m_printed.last() == now.last();
+    if (!printedPatches && !m_chart->isLayoutUnprinted()) {
+        // Patches of a workflow begun come before anything of it is printed; a chart that comes
+        // with its readings was printed as it is. Other patches than the ones printed are a chart
+        // not printed yet.
+        const bool measured = m_chart->hasAnyMeasurement();
+        if (!m_printedSheets || measured) {
             m_printed = now;
             m_printedDevice = m_chart->measurementDevice();
-            m_printedSheets = false;
+            m_printedSheets = measured;
+            return;
         }
-        return;
     }
     if (laidOutAsPrinted(now)) {
         clearUnprintedMark();

@@ -177,6 +177,9 @@ public slots:
     void onTestChartInfoUpdated();
     void onUpdateViewAndControls();
     void onCheckForSaved();
+    // The Patch Set step changed the chart's patches: they are laid out and judged at once, as the
+    // pages of the Test Chart step are (a chart printed with other patches is not printed).
+    void onPatchSetChanged();
 
 private:
     // The generator, laid out for the chart again if another chart took it.
@@ -201,10 +204,13 @@ private:
     // The pages the generator has laid out (their count, grid, patch, paper and margin sizes) and
     // a digest of the patches laid out; empty when the generator has no layout.
     QVector<qint64> pageLayout() const;
-    // After each layout of the chart: pages other than the ones printed, of the same patches, are
-    // a new layout not printed yet; the pages printed again clear the mark (not for a control
-    // wedge, laid out as the wedge is). Another chart's patches only become the layout compared
-    // with, unless the chart is marked.
+    // The digest of the chart's patches, their numbers and device values, that ends pageLayout.
+    qint64 patchDigest() const;
+    // After each layout of the chart, the one judge of whether it is printed: pages or patches
+    // other than the ones printed are a chart not printed yet, marked; the pages printed again
+    // clear the mark (not for a control wedge, laid out as the wedge is). Other patches only become
+    // the layout compared with while nothing of the workflow is printed yet, or when they come
+    // with their readings.
     void noteLayout();
     // The chart's own layout of now becomes the one compared with, and the chart is not marked (a
     // workflow started or read; printed, when the sheets were printed, saved or read from a chart

@@ -555,6 +555,167 @@ TEST(PrinterProfilingEndToEnd, AMeasurementAgainClearsTheProfilePageUntilTheNext
 
 namespace {
 
+const QString kNotPrinted
+    = QStringLiteral("This test chart layout has not been printed yet. Please print the chart first, then measure it.");
+
+bool testChartTicked(RoadRun& run)
+{
+    auto* step = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_testChartButton"));
+    return step && step->isGreen();
+}
+
+// Back on the Patch Set step the printed chart gets another count of patches: not the chart
+// printed, so the Test Chart step loses its tick at once. Then Next lays the new chart out on the
+// Test Chart step, or the step bar opens the Measurement step before the Test Chart page is shown.
+enum class ThenTo { TestChart, Measurement };
+void changeThePrintedChart(RoadRun& run, int patches, ThenTo then)
+{
+    ASSERT_TRUE(testChartTicked(run)) << "the printed chart is not ticked";
+    const int pagesBefore = WorkflowPages::instance().testChartModel->pageCount();
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; })) << int(run.window->currentStep());
+    ASSERT_NO_FATAL_FAILURE(choosePatchSet(run, patches));
+    std::cout << "printed on " << pagesBefore << " pages, changed to " << patches
+              << " patches on the Patch Set page: Test Chart " << (testChartTicked(run) ? "ticked" : "not ticked")
+              << std::endl;
+    EXPECT_FALSE(testChartTicked(run)) << "the chart of " << patches << " patches is ticked as printed";
+    if (then == ThenTo::Measurement) {
+        click(run.window->findChild<QAbstractButton*>(QStringLiteral("_measurementButton")));
+        ASSERT_TRUE(waitFor([&run] { return shown<MeasurementWidgetForm>(run) != nullptr; }))
+            << int(run.window->currentStep());
+        return;
+    }
+    ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
+    std::cout << "the Test Chart page: " << WorkflowPages::instance().testChartModel->pageCount() << " pages, "
+              << (testChartTicked(run) ? "ticked" : "not ticked") << std::endl;
+    EXPECT_FALSE(testChartTicked(run)) << "the Test Chart page ticked the chart of " << patches << " patches";
+    picture(run, QStringLiteral("changed-chart"));
+}
+
+// The Measurement step of the changed chart with the old sheet on the table: the page says the chart
+// must be printed first, and Measure asks the table nothing.
+void expectTheTableToRefuseTheChart(RoadRun& run, const QString& title)
+{
+    RailvoMeasurementView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
+    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
+    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    ASSERT_TRUE(measure && message);
+    auto* table = run.table->as<Instruments::SimulatedRailvo>();
+    ASSERT_NE(table, nullptr);
+    Instruments::SensorPlacement onPage;
+    onPage.target = Instruments::SensorPlacement::Target::Patch;
+    onPage.page = 1;
+    onPage.chart = title.toStdString();
+    table->placeSensor(onPage);
+    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
+        << message->text().toStdString();
+    ASSERT_TRUE(waitUntilIdle());
+    std::cout << "the table's Measurement page: \"" << message->text().toStdString() << "\"" << std::endl;
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    const size_t commands = table->receivedCommands().size();
+    click(measure);
+    ASSERT_TRUE(waitUntilIdle());
+    std::cout << "after Measure: \"" << message->text().toStdString() << "\", "
+              << table->receivedCommands().size() - commands << " commands to the table" << std::endl;
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    EXPECT_EQ(table->receivedCommands().size(), commands) << "the table was asked for the old sheet";
+    EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
+    picture(run, QStringLiteral("table-refuses"));
+}
+
+// The Measurement step of the changed chart with the hand-held calibrated: the page says the chart
+// must be printed first in place of a row to scan, and a row of the old sheet scanned anyway stores
+// nothing.
+void expectTheHandHeldToRefuseTheChart(RoadRun& run, const QString& title)
+{
+    SpectrelGen2MeasurementView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
+    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NO_FATAL_FAILURE(calibrateTheHandHeld(*page));
+    ASSERT_TRUE(waitFor([message] {
+        return message->text() == kNotPrinted || message->text().startsWith(QStringLiteral("Measuring row 1 "));
+    })) << message->text().toStdString();
+    std::cout << "the hand-held's Measurement page once calibrated: \"" << message->text().toStdString() << "\""
+              << std::endl;
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+    ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
+    Instruments::SensorPlacement strip;
+    strip.target = Instruments::SensorPlacement::Target::Patch;
+    strip.chart = title.toStdString();
+    strip.page = 1;
+    strip.row = 0;
+    handHeld->instrument().placeSensor(strip);
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    handHeld->instrument().pressMeasureButton();
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    const TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    std::cout << "a row of the old sheet scanned: " << (chart->hasAnyMeasurement() ? "stored" : "nothing stored")
+              << std::endl;
+    EXPECT_FALSE(chart->hasAnyMeasurement()) << "a row of the old sheet was stored";
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    picture(run, QStringLiteral("hand-held-refuses"));
+}
+
+// The changed chart printed on the Test Chart step: ticked again.
+void printTheChangedChart(RoadRun& run, ChartFiles& files, QString& title)
+{
+    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton")));
+    ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
+    ASSERT_NO_FATAL_FAILURE(printOrSaveTheChart(run, files, title));
+    EXPECT_TRUE(testChartTicked(run)) << "the chart printed again is not ticked";
+}
+
+} // namespace
+
+// A chart printed, then changed on the Patch Set step (the table's of 1,800 patches on 2 pages to
+// 2,033 on 3, then through the Test Chart page; the hand-held's of 2,100 to 2,500, then straight to
+// Measurement): the Test Chart step loses its tick, and the Measurement step says the chart must be
+// printed first and measures nothing of the old sheet.
+// Printed again, the chart is ticked and measured whole. Before, the new chart stayed ticked and
+// the table and hand-held read the old sheet against it.
+TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItIsMeasured)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("reprint-");
+        return {
+            [&] { ASSERT_NE(run.table, nullptr); },
+            [&] { startPrinterProfiling(run); },
+            [&] { choosePatchSet(run, 1800); },
+            [&] { layOutAndPrintTheChart(run, files, title); },
+            [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 2); },
+            [&] { changeThePrintedChart(run, 2033, ThenTo::TestChart); },
+            [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 3); },
+            [&] { expectTheTableToRefuseTheChart(run, title); },
+            [&] { printTheChangedChart(run, files, title); },
+            [&] { measureWithTheTable(run, title); },
+
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] { choosePatchSet(run, 2100); },
+            [&] {
+                TestChartView* page = nextUntil<TestChartView>(run);
+                ASSERT_NE(page, nullptr) << "no test-chart page";
+                if (page->model()->measurementDevice() != MeasurementDeviceSpectrel2)
+                    choose(page->form()->deviceTypeComboBox,
+                        allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+                ASSERT_EQ(page->model()->measurementDevice(), MeasurementDeviceSpectrel2);
+                printOrSaveTheChart(run, files, title);
+            },
+            [&] { changeThePrintedChart(run, 2500, ThenTo::Measurement); },
+            [&] { expectTheHandHeldToRefuseTheChart(run, title); },
+            [&] { printTheChangedChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title); },
+        };
+    });
+}
+
+namespace {
+
 // The OBC step: the grey chart computed from the measured chart for the paper's finish (matte or
 // high gloss), and the user's pick of the matching grey for each column.
 void makeTheGreyChart(RoadRun& run, bool matte)

@@ -339,7 +339,8 @@ inline void startPrinterProfiling(RoadRun& run)
     }
 }
 
-inline void choosePatchSet(RoadRun& run)
+// The patch-set page's count of patches (the page shown, else reached by Next) set to patches.
+inline void choosePatchSet(RoadRun& run, int patches = 1617)
 {
     PatchSetView* page = nextUntil<PatchSetView>(run);
     ASSERT_NE(page, nullptr) << "no patch-set page";
@@ -348,9 +349,9 @@ inline void choosePatchSet(RoadRun& run)
     if (!count->isVisible())
         click(page->findChild<QAbstractButton*>(QStringLiteral("_numberOfPatchesButton")));
     ASSERT_TRUE(waitFor([count] { return count->isVisible(); }));
-    typeValue(count, 1617);
+    typeValue(count, patches);
     TestChartInfo* chart = WorkflowPages::instance().patchSetModel->testChartInfo();
-    ASSERT_TRUE(waitFor([chart] { return chart->corePatchCount() == 1617; }))
+    ASSERT_TRUE(waitFor([chart, patches] { return chart->corePatchCount() == patches; }))
         << "the patch set holds " << chart->corePatchCount();
     picture(run, QStringLiteral("patch-set"));
 }
@@ -700,6 +701,26 @@ inline bool waitUntilTheHandHeldIsIdle()
     });
 }
 
+// Calibrate on the hand-held's measuring page once the instrument is idle: the full page's, or the
+// one under the calibration instructions of the easy page, whichever is offered.
+inline void calibrateTheHandHeld(QWidget& page)
+{
+    auto* message = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    auto* full = page.findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    auto* instructed = page.findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
+    ASSERT_TRUE(message && full && instructed);
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    QPushButton* calibrate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        calibrate = nullptr;
+        for (QPushButton* button : { full, instructed })
+            if (button->isVisible() && button->isEnabled())
+                calibrate = button;
+        return calibrate != nullptr;
+    })) << message->text().toStdString();
+    click(calibrate);
+}
+
 // How the hand-held scans a row: once in single scan, forward and back again in dual scan.
 enum class HandHeldScan { Single, Dual };
 
@@ -712,12 +733,9 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
     SpectrelGen2MeasurementView* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    // The full page's Calibrate, or the one under the calibration instructions of the easy page.
-    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
-    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
     const bool dual = scan == HandHeldScan::Dual;
     auto* mode = page->findChild<QAbstractButton*>(dual ? QStringLiteral("dualScan") : QStringLiteral("singleScan"));
-    ASSERT_TRUE(message && full && instructed && mode);
+    ASSERT_TRUE(message && mode);
     Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
     ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
     ASSERT_TRUE(waitFor([mode] { return mode->isVisible(); })) << message->text().toStdString();
@@ -725,16 +743,7 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
         click(mode);
     ASSERT_TRUE(mode->isChecked()) << mode->text().toStdString();
     picture(run, QStringLiteral("hand-held-measurement-empty"));
-    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
-    QPushButton* calibrate = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        calibrate = nullptr;
-        for (QPushButton* button : { full, instructed })
-            if (button->isVisible() && button->isEnabled())
-                calibrate = button;
-        return calibrate != nullptr;
-    })) << message->text().toStdString();
-    click(calibrate);
+    ASSERT_NO_FATAL_FAILURE(calibrateTheHandHeld(*page));
     ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
         << message->text().toStdString() << "\n"
         << run.prompts->boxes.join('\n').toStdString();

@@ -26,6 +26,7 @@
 #include "FileChoiceService.h"
 #include "Host/HostScene.h"
 #include "Instruments/VirtualScene.h"
+#include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "PaperFormats.h"
 #include "PrinterQAInfo.h"
@@ -501,6 +502,82 @@ TEST_F(TestChartPrintTest, EveryNewLayoutTakesTheTickAndTheSamePagesKeepIt)
     pump();
     EXPECT_NE(model.pageCount(), pages) << "the file's chart is laid out as it was";
     EXPECT_TRUE(ticks.isEmpty());
+    EXPECT_FALSE(chart.isLayoutUnprinted());
+}
+
+// The Patch Set step gives the printed chart other patches: the chart as printed is not the chart
+// now, so the Test Chart tick goes and the chart is marked not printed, with whichever page shown,
+// until it is printed again; the printed patches set back are the printed chart again. Patches that
+// come with their readings (a measured chart read) and the patches of a workflow begun, before
+// anything of it is printed, are no chart changed after its print.
+TEST_F(TestChartPrintTest, OtherPatchesThanThePrintedOnesTakeTheTickUntilTheyArePrinted)
+{
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) { dialog.printer()->setOutputFileName(pdf); };
+    using Ticks = QList<QPair<int, bool>>;
+    const Ticks untick { { int(eStepTestChart), false } };
+    const Ticks tick { { int(eStepTestChart), true } };
+    const auto patchSet = [this](int count, bool measured) {
+        fillChart(chart, count, 1);
+        if (measured)
+            for (ZVCT::Patch& patch : chart.patches())
+                patch.addMeasuredColor(
+                    eIlluminationM2, new ZVCT::LabColorValue(50, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+        model.onPatchSetChanged();
+        pump();
+    };
+    struct Case {
+        const char* name;
+        int patches;
+        bool measured;
+        Ticks ticks;
+        bool unprinted;
+        // Then the printed patches set back, else the chart printed again.
+        bool setBack;
+    };
+    const Case cases[] = {
+        { "other patches, printed again", 1800, false, untick, true, false },
+        { "other patches, the printed ones set back", 2033, false, untick, true, true },
+        { "the printed patches again", 1617, false, {}, false, false },
+        { "other patches with their readings", 1800, true, {}, false, false },
+    };
+    // The Test Chart page is not shown while the Patch Set step changes the chart.
+    page.hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        patchSet(1617, false);
+        ui()._btnPrint->click();
+        pump();
+        ASSERT_FALSE(chart.isLayoutUnprinted()) << prompts.boxes.join('|').toStdString();
+        TicksSet ticks(page);
+        patchSet(c.patches, c.measured);
+        EXPECT_EQ(ticks.marks, c.ticks);
+        EXPECT_EQ(chart.isLayoutUnprinted(), c.unprinted);
+        if (!c.unprinted)
+            continue;
+        ticks.marks.clear();
+        if (c.setBack)
+            patchSet(1617, false);
+        else
+            ui()._btnPrint->click();
+        pump();
+        EXPECT_EQ(ticks.marks, tick);
+        EXPECT_FALSE(chart.isLayoutUnprinted()) << "the chart printed is not measured";
+    }
+
+    // A measured chart given other patches on the Patch Set step, which come without readings.
+    {
+        TicksSet ticks(page);
+        patchSet(2033, false);
+        EXPECT_EQ(ticks.marks, untick);
+        EXPECT_TRUE(chart.isLayoutUnprinted());
+    }
+
+    // A workflow begun lays out its patches before anything of it is printed.
+    model.initializeForWorkflow(true);
+    TicksSet ticks(page);
+    patchSet(1800, false);
+    EXPECT_TRUE(ticks.marks.isEmpty());
     EXPECT_FALSE(chart.isLayoutUnprinted());
 }
 
