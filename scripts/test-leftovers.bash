@@ -80,13 +80,17 @@ leftovers_look() {
   return 0
 }
 
-# Looks every half second while the run goes on; ends with the shell that started it.
+# Looks every half second while the run goes on; ends with the shell that started it, or at once
+# when told to (its pause is a child it waits for, which the signal interrupts).
 leftovers_watch() {
   local parent=$1
-  trap 'exit 0' TERM
+  leftovers_pause=""
+  trap 'kill "$leftovers_pause" 2>/dev/null; exit 0' TERM
   while kill -0 "$parent" 2>/dev/null; do
     leftovers_look
-    sleep 0.5
+    sleep 0.5 &
+    leftovers_pause=$!
+    wait "$leftovers_pause" || true
   done
 }
 
@@ -130,14 +134,20 @@ leftovers_of_run() {
   { tr '\0' '\n' <"/proc/$1/environ"; } 2>/dev/null | grep -qxF "VELQUOR_TEST_RUN=$run_mark"
 }
 
+# The run's processes, as leftovers_of_run tells them, in one look at every process: a command per
+# process costs seconds on a busy machine. A process without a program (a kernel thread, a zombie)
+# is none.
 leftovers_run_processes() {
-  local proc pid
-  for proc in /proc/[0-9]*; do
-    pid=${proc#/proc/}
+  local entry pid
+  while IFS= read -r entry; do
+    pid=${entry#/proc/}
+    pid=${pid%%/*}
     [[ "$pid" == "$$" || "$pid" == "$BASHPID" ]] && continue
-    [[ -n "$(readlink "$proc/exe" 2>/dev/null)" ]] || continue
-    leftovers_of_run "$pid" && echo "$pid"
-  done
+    [[ -e "/proc/$pid/exe" ]] && echo "$pid"
+  done < <({
+    find /proc/[0-9]*/exe -maxdepth 0 -lname "$build_path/*" 2>/dev/null
+    grep -lzxF "VELQUOR_TEST_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null
+  } | LC_ALL=C sort -u)
 }
 
 # Seconds since the epoch at which a process began.
@@ -154,11 +164,11 @@ leftovers_started() {
 # no later than the entry: the entry is that program's. Prints its pid.
 leftovers_other_maker() {
   local entry=$1 made=$2 proc pid exe name temporary started
-  for proc in /proc/[0-9]*; do
+  # Every process's program in one look; only those of the entry's name are looked at closer.
+  while IFS=$'\t' read -r proc exe; do
     pid=${proc#/proc/}
-    exe=$(readlink "$proc/exe" 2>/dev/null || true)
     [[ -n "$exe" ]] || continue
-    name=$(basename "$exe")
+    name=${exe##*/}
     [[ "$entry" == "$name-"* || "$entry" == "$name."* ]] || continue
     leftovers_of_run "$pid" && continue
     [[ -r "$proc/environ" ]] || continue
@@ -170,7 +180,7 @@ leftovers_other_maker() {
     ((started <= made + 1)) || continue
     echo "$pid"
     return 0
-  done
+  done < <(find /proc/[0-9]*/exe -maxdepth 0 -printf '%h\t%l\n' 2>/dev/null)
   return 1
 }
 

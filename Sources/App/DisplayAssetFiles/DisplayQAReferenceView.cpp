@@ -227,8 +227,12 @@ void DisplayQAReferenceView::loadStandardFile()
     ui->_referencesComboBox->clear();
     ui->_lblReferences->setVisible(hasReferences);
     ui->_referencesComboBox->setVisible(hasReferences);
-    if (!hasReferences || !loaded)
+    if (!loaded)
         return;
+    if (!hasReferences) {
+        emit sgReferenceRead(m_standardModel->standardType(), QString());
+        return;
+    }
     const QMap<int, QString> names = referenceConditionNames(m_standardIndex);
     for (const QString& name : names)
         ui->_referencesComboBox->addItem(name);
@@ -254,6 +258,7 @@ void DisplayQAReferenceView::loadReferenceFile()
     --m_pendingCursors;
     if (loaded) {
         emit sgReferenceFileSelected(m_referenceFileName);
+        emit sgReferenceRead(m_standardModel->standardType(), m_referenceFileName);
         return;
     }
     // The model says which data is missing or unfit, when it knows.

@@ -50,6 +50,9 @@ signals:
     void sgRebuildAssetView(eWorkflowType type);
     void sgAnimateUpdate(eWorkflowStep step);
     void sgUpdateMetaInfo(const QString& text);
+    // The chart of the standard and its reference (none for a chart without references) are read
+    // and the model's patches are theirs now.
+    void sgReferenceRead(int standard, const QString& reference);
 
 public slots:
     void onMeasurementDropped(const QString& fullfilePath);

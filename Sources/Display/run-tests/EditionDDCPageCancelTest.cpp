@@ -605,6 +605,99 @@ private:
     BaseDisplayController* m_controller;
 };
 
+// The window's status line while the engine's thread puts the monitor back.
+QString puttingBackLine()
+{
+    return QStringLiteral("Putting the monitor back as it was before the run...");
+}
+
+// Holds the engine's thread at every put back, once it has sent the monitor's tables back, until the
+// window's status line says what the program waits for: what a test looks at during the put back is
+// there however quickly the thread would have been done. Open again when it goes; the state
+// outlives the gate for a thread still in it.
+class PutBackGate {
+public:
+    explicit PutBackGate(QMainWindow& window)
+        : m_state(std::make_shared<State>())
+        , m_window(window)
+    {
+        // The line reaches only a status bar that exists when it is said.
+        m_window.statusBar();
+        ColorCalibration::ColorCalibrator::testSetPutBackGate([state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->held = true;
+            state->opened.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~PutBackGate()
+    {
+        open();
+        ColorCalibration::ColorCalibrator::testSetPutBackGate(nullptr);
+    }
+    PutBackGate(const PutBackGate&) = delete;
+    PutBackGate& operator=(const PutBackGate&) = delete;
+    bool held() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->held;
+    }
+    // From now on, at each turn of the event loop: the status line is noted while working() holds,
+    // and once the gate holds the thread and the line says what the program waits for, atTheGate()
+    // runs and the gate opens. Should the line never come, the gate opens after two minutes and
+    // stuck says so: the test fails, but ends.
+    void watch(std::function<bool()> working, std::function<void()> atTheGate = {})
+    {
+        m_watch.setInterval(0);
+        QObject::connect(
+            &m_watch, &QTimer::timeout, [this, working = std::move(working), atTheGate = std::move(atTheGate)] {
+                const QString line = m_window.statusBar()->currentMessage();
+                if (working())
+                    statusWhileWorking << line;
+                if (m_passed || !held() || line != puttingBackLine())
+                    return;
+                m_passed = true;
+                if (atTheGate)
+                    atTheGate();
+                open();
+            });
+        m_watch.start();
+        m_stuck.setSingleShot(true);
+        QObject::connect(&m_stuck, &QTimer::timeout, [this] {
+            stuck = true;
+            open();
+        });
+        m_stuck.start(120000);
+    }
+    // What was seen is kept; a thread still at the gate goes on.
+    void stopWatching()
+    {
+        m_watch.stop();
+        m_stuck.stop();
+        open();
+    }
+    QSet<QString> statusWhileWorking;
+    bool stuck = false;
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool held = false;
+        bool open = false;
+    };
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->opened.notify_all();
+    }
+    std::shared_ptr<State> m_state;
+    QMainWindow& m_window;
+    bool m_passed = false;
+    QTimer m_watch;
+    QTimer m_stuck;
+};
+
 // A D50 run whose profile was installed, then a D65 run left at its measured page without one:
 // the user is asked, by the profile page of the program's window as the step panel has it ask, the
 // default puts the monitor back to the D50 calibration the profile describes, and only an explicit
@@ -664,21 +757,16 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
         prompts.answers = { c.answer };
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         // The window's status line while the engine's thread works on the monitor.
-        QSet<QString> statusWhileWorking;
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (ColorCalibration::ColorCalibrator::getInstance()->isCalibrating())
-                statusWhileWorking << mainWindow->statusBar()->currentMessage();
-        });
-        watch.start();
+        PutBackGate gate(*mainWindow);
+        gate.watch([] { return ColorCalibration::ColorCalibrator::getInstance()->isCalibrating(); });
         QElapsedTimer took;
         took.start();
         // As a box that closed leaves it without a window manager.
         QApplication::setActiveWindow(nullptr);
         EXPECT_EQ(profilePage->leaveQuestion()->confirmLeaveDevice(), c.leaves);
         const qint64 tookMs = took.elapsed();
-        watch.stop();
+        gate.stopWatching();
+        EXPECT_FALSE(gate.stuck) << "the put back was held, and the status line never said so";
         ASSERT_EQ(prompts.texts.size(), 1);
         EXPECT_TRUE(prompts.texts.front().contains(
             QLatin1String("The monitor holds the new calibration of this run, which the installed profile does not "
@@ -698,9 +786,8 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
             c.leaves && c.keepsTheNewCalibration);
         EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
         const bool putBack = c.leaves && !c.keepsTheNewCalibration;
-        EXPECT_EQ(statusWhileWorking,
-            putBack ? QSet<QString> { QStringLiteral("Putting the monitor back as it was before the run...") }
-                    : QSet<QString> {});
+        EXPECT_EQ(gate.held(), putBack);
+        EXPECT_EQ(gate.statusWhileWorking, putBack ? QSet<QString> { puttingBackLine() } : QSet<QString> {});
         EXPECT_TRUE(mainWindow->statusBar()->currentMessage().isEmpty());
         std::printf("[leave] %s: answered and done in %lld ms\n", c.what, static_cast<long long>(tookMs));
         runPending = c.leaves;
@@ -715,36 +802,33 @@ TEST_F(EditionDDCPageCancelTest, LeavingAFinishedRunWithoutItsProfileAsksWhatThe
 }
 
 // What a user does while the monitor is put back: clicks and keys on the window, and a box that
-// opens in that time, done once the engine's thread works on the monitor. What the window showed
-// then is kept.
+// opens in that time, done while the engine's thread is held at the put back and the window's
+// status line says what it waits for. What the window showed then is kept.
 class InputDuringThePutBack {
 public:
-    explicit InputDuringThePutBack(std::function<void()> input)
-        : m_input(std::move(input))
+    InputDuringThePutBack(QMainWindow& window, std::function<void()> input)
+        : m_gate(window)
     {
-        m_watch.setInterval(0);
-        QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            if (done || !ColorCalibration::ColorCalibrator::getInstance()->isCalibrating())
-                return;
-            done = true;
-            waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            m_input();
-            // A box of the wait's own still takes its answer.
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Velquor"), QStringLiteral("A box of its own"),
-                QMessageBox::Ok | QMessageBox::Cancel);
-            box.setWindowModality(Qt::ApplicationModal);
-            QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
-            boxAnswer = box.exec();
-        });
-        m_watch.start();
+        m_gate.watch([] { return false; },
+            [this, input = std::move(input)] {
+                done = true;
+                waitCursor
+                    = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                input();
+                // A box of the wait's own still takes its answer.
+                QMessageBox box(QMessageBox::Information, QStringLiteral("Velquor"), QStringLiteral("A box of its own"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+                box.setWindowModality(Qt::ApplicationModal);
+                QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+                boxAnswer = box.exec();
+            });
     }
     bool done = false;
     bool waitCursor = false;
     int boxAnswer = -1;
 
 private:
-    std::function<void()> m_input;
-    QTimer m_watch;
+    PutBackGate m_gate;
 };
 
 // A click or a key while the monitor is put back is dropped, never done once the put back is over:
@@ -816,7 +900,7 @@ TEST_F(EditionDDCPageCancelTest, InputWhileTheMonitorIsPutBackIsDropped)
         prompts.answers = { QMessageBox::Yes };
         LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
         QSet<QString> statusWhileWorking;
-        InputDuringThePutBack input([&] {
+        InputDuringThePutBack input(*mainWindow, [&] {
             statusWhileWorking << mainWindow->statusBar()->currentMessage();
             QApplication::setActiveWindow(mainWindow.get());
             QTest::mouseClick(landing, Qt::LeftButton);
@@ -831,12 +915,11 @@ TEST_F(EditionDDCPageCancelTest, InputWhileTheMonitorIsPutBackIsDropped)
         if (road == Road::Leave) {
             EXPECT_TRUE(profilePage->leaveQuestion()->confirmLeaveDevice());
             EXPECT_EQ(prompts.texts.size(), 1);
-            EXPECT_EQ(statusWhileWorking,
-                QSet<QString> { QStringLiteral("Putting the monitor back as it was before the run...") });
+            EXPECT_EQ(statusWhileWorking, QSet<QString> { puttingBackLine() });
         } else {
             measurePage->showRunEnd(eRunEnd::Cancelled, true);
         }
-        ASSERT_TRUE(input.done) << "the put back was over before the input";
+        ASSERT_TRUE(input.done) << "no put back was held while the status line said so";
         EXPECT_TRUE(input.waitCursor);
         EXPECT_EQ(input.boxAnswer, int(QMessageBox::Ok));
         EXPECT_FALSE(QApplication::overrideCursor());
@@ -899,48 +982,6 @@ private:
     std::function<void()> m_quit;
 };
 
-// Holds the engine's thread once a put back has sent the monitor's tables back, until the test
-// opens the gate; open again when it goes. The state outlives the gate for a thread still in it.
-class PutBackGate {
-public:
-    PutBackGate()
-        : m_state(std::make_shared<State>())
-    {
-        ColorCalibration::ColorCalibrator::testSetPutBackGate([state = m_state] {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            state->held = true;
-            state->opened.wait(lock, [&] { return state->open; });
-        });
-    }
-    ~PutBackGate()
-    {
-        open();
-        ColorCalibration::ColorCalibrator::testSetPutBackGate(nullptr);
-    }
-    PutBackGate(const PutBackGate&) = delete;
-    PutBackGate& operator=(const PutBackGate&) = delete;
-    bool held() const
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->held;
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->open = true;
-        m_state->opened.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool held = false;
-        bool open = false;
-    };
-    std::shared_ptr<State> m_state;
-};
-
 // The program asked to end during the run (Quit, its key from any window and the window's close
 // come to the run's quit, as a termination signal does): the quit asks first, and Cancel stays in
 // the run; Yes, or a signal, ends the run through its Cancel, and the quit goes on only once the
@@ -956,7 +997,6 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
         "The measurements are still running.\nDo you want to cancel them and quit?\n\nYes cancels them as their "
         "Cancel does: the display is put back as it was before the run, which may take a few minutes, and the "
         "program ends then.");
-    const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
     const QString signalWhileAsked = QStringLiteral(
         "A termination signal came while the quit question was open: the question is closed unanswered, and the "
         "signal ends the program.");
@@ -1032,11 +1072,10 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
             << "the phase was not reached";
         ASSERT_TRUE(ends.empty() && actions.empty()) << "the run ended before the phase";
         ASSERT_TRUE(engine->isCalibrating());
-        // The quit comes during the cancel's put back: the engine waits there, its tables sent back,
-        // until the status line has said what the program waits for.
-        std::optional<PutBackGate> gate;
+        // Every put back waits at its gate, its tables sent back, until the status line has said what
+        // the program waits for; with the user's Cancel first, the quit comes while it waits there.
+        PutBackGate gate(*mainWindow);
         if (c.cancelFirst) {
-            gate.emplace();
             QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
             ASSERT_TRUE(page->isCancelling());
             // Once the earlier tables went out again (each one the monitor holds already is not
@@ -1044,7 +1083,7 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
             ASSERT_TRUE(pumpUntil(
                 [&] {
                     QCoreApplication::processEvents();
-                    return gate->held() || !actions.empty();
+                    return gate.held() || !actions.empty();
                 },
                 120000));
             ASSERT_TRUE(actions.empty()) << "the put back was over before the quit";
@@ -1074,26 +1113,7 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
             asked = 0;
         }
         // The status line while the engine puts the monitor back (a question open before says nothing).
-        QSet<QString> statusWhileWorking;
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (engine->isCalibrating() && page->isCancelling())
-                statusWhileWorking << mainWindow->statusBar()->currentMessage();
-            if (gate && gate->held() && mainWindow->statusBar()->currentMessage() == working)
-                gate->open();
-        });
-        watch.start();
-        // Only should the line never come: the test then fails, but ends.
-        bool gateStuck = false;
-        QTimer stuckGate;
-        stuckGate.setSingleShot(true);
-        QObject::connect(&stuckGate, &QTimer::timeout, [&] {
-            gateStuck = true;
-            gate->open();
-        });
-        if (gate)
-            stuckGate.start(120000);
+        gate.watch([&] { return engine->isCalibrating() && page->isCancelling(); });
         if (c.quit == Quit::Asked) {
             prompts.answers = { QMessageBox::Yes };
             ctrlQ();
@@ -1125,16 +1145,16 @@ TEST_F(EditionDDCPageCancelTest, AQuitDuringTheRunEndsItThroughItsCancelAndWaits
                 },
                 120000));
         }
-        watch.stop();
-        stuckGate.stop();
-        EXPECT_FALSE(gateStuck) << "the put back was held, and the status line never said so";
+        gate.stopWatching();
+        EXPECT_FALSE(gate.stuck) << "the put back was held, and the status line never said so";
+        EXPECT_TRUE(gate.held()) << "the quit's cancel did not put the monitor back";
         EXPECT_EQ(quits, 1);
         EXPECT_FALSE(endedUnderTheEngine) << "the program would have ended under the engine's thread";
         EXPECT_FALSE(page->isVisible());
         EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the page kept the keyboard";
         EXPECT_EQ(actions, std::vector<int>({ int(ePageActionPrevious) }));
         EXPECT_TRUE(ends.empty());
-        EXPECT_EQ(statusWhileWorking, QSet<QString> { working });
+        EXPECT_EQ(gate.statusWhileWorking, QSet<QString> { puttingBackLine() });
         EXPECT_TRUE(mainWindow->statusBar()->currentMessage().isEmpty());
         const QString added = log.added();
         EXPECT_EQ(added.contains(signalWhileAsked), c.quit == Quit::SignalWhileAsked) << added.toStdString();
@@ -1173,7 +1193,7 @@ TEST_F(EditionDDCPageCancelTest, ASignalWhileTheMonitorIsPutBackQuitsOnceItIsBac
     int quits = 0;
     bool quitUnderTheEngine = false;
     int quitsDuringTheWait = -1;
-    InputDuringThePutBack signal([&] {
+    InputDuringThePutBack signal(*mainWindow, [&] {
         DisplayRunQuit::quitOnSignal([&] {
             ++quits;
             quitUnderTheEngine = engine->isCalibrating();
@@ -1181,7 +1201,7 @@ TEST_F(EditionDDCPageCancelTest, ASignalWhileTheMonitorIsPutBackQuitsOnceItIsBac
         quitsDuringTheWait = quits;
     });
     EXPECT_TRUE(controller->putBackMonitorAfterRun());
-    ASSERT_TRUE(signal.done) << "the put back was over before the signal";
+    ASSERT_TRUE(signal.done) << "no put back was held while the status line said so";
     EXPECT_EQ(quitsDuringTheWait, 0);
     // Not before the caller has heard the put back's end.
     EXPECT_EQ(quits, 0);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -70,15 +71,27 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             const QString installed = ProfilesDirectory::instance()->displayProfilePath(0);
             ASSERT_FALSE(installed.isEmpty());
 
-            window.on_btnDisplayQA_clicked();
-            ASSERT_TRUE(waitFor([&window] { return window.currentStep() == 26; }));
             auto* page
                 = qobject_cast<DisplayQAReferenceView*>(window.stepPage(QStringLiteral("DisplayQAReferenceView")));
             ASSERT_NE(page, nullptr);
+            // The page's news that a standard's chart and reference are read; a box says why one is not.
+            QSignalSpy read(page, &DisplayQAReferenceView::sgReferenceRead);
+            const auto readOrRefused = [&](int standard, const QString& reference) {
+                return waitFor([&] {
+                    for (const QList<QVariant>& news : read)
+                        if (news.at(0).toInt() == standard && news.at(1).toString() == reference)
+                            return true;
+                    return !prompts.boxes.isEmpty();
+                });
+            };
+            window.on_btnDisplayQA_clicked();
+            ASSERT_TRUE(waitFor([&window] { return window.currentStep() == 26; }));
             DisplayQAReferenceInfo* info = page->model()->info();
             ASSERT_TRUE(waitFor([info] { return info->displayIndex >= 0; }));
-            ASSERT_TRUE(waitFor([info] { return info->referencePatches.size() == 24; }))
-                << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            // The checker chart, which has no references.
+            ASSERT_TRUE(readOrRefused(4, QString()));
+            ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(info->referencePatches.size(), 24);
             EXPECT_TRUE(info->canQA);
             EXPECT_EQ(info->profilePath, installed);
             Ui::DisplayQAReferenceForm* form = page->form();
@@ -87,7 +100,6 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             EXPECT_FALSE(form->_referencesComboBox->isVisible());
             EXPECT_EQ(form->displayProfileLabel->text(), QFileInfo(installed).fileName());
             EXPECT_EQ(form->displayQAReferenceTitleLabel->text(), QFileInfo(installed).completeBaseName());
-            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
             QTest::qWait(300); // the chart page fits its scene 200 ms after it changed
             savePicture(window, artifactPath(QStringLiteral("program"), QStringLiteral("display-qa-reference.png")));
 
@@ -101,19 +113,21 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             } standards[] = { { 1, 26, 72 }, { 0, 3, 54 }, { 2, 3, 1617 }, { 3, 26, 928 } };
             for (const auto& c : standards) {
                 SCOPED_TRACE(c.standard);
+                read.clear();
                 form->_standardComboBox->setCurrentIndex(c.standard);
                 ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__standardComboBox_activated", Q_ARG(int, c.standard)));
-                ASSERT_TRUE(waitFor([&] {
-                    return info->referencePatches.size() == c.patches && form->_referencesComboBox->count() == c.names;
-                })) << info->referencePatches.size()
-                    << " " << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+                ASSERT_TRUE(readOrRefused(c.standard, QStringLiteral("GRACoL 2006 Coated 1")));
+                ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(info->referencePatches.size(), c.patches);
+                EXPECT_EQ(form->_referencesComboBox->count(), c.names);
                 EXPECT_EQ(info->referenceName, QStringLiteral("GRACoL 2006 Coated 1"));
                 EXPECT_TRUE(form->_referencesComboBox->isVisible());
             }
-            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(QMetaObject::invokeMethod(
                 page, "on__referencesComboBox_activated", Q_ARG(QString, QStringLiteral("FOGRA40L"))));
-            ASSERT_TRUE(waitFor([&] { return info->referenceName == QStringLiteral("FOGRA40L"); }));
+            ASSERT_TRUE(readOrRefused(3, QStringLiteral("FOGRA40L")));
+            ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(info->referenceName, QStringLiteral("FOGRA40L"));
             ASSERT_TRUE(QMetaObject::invokeMethod(
                 page, "on__referencesComboBox_activated", Q_ARG(QString, QStringLiteral("FOGRA31L"))));
             ASSERT_TRUE(waitFor([&] { return !prompts.boxes.isEmpty(); }));

@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -129,7 +129,11 @@ inline void savePicture(QWidget& widget, const QString& path)
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+// The bound of a wait, as the end-to-end tests give a load: room for a machine that runs many
+// builds and tests beside this one. A wait whose condition holds ends at once.
+constexpr int kBusyMachineWait = 60000;
+
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = kBusyMachineWait)
 {
     return QTest::qWaitFor(done, milliseconds);
 }
