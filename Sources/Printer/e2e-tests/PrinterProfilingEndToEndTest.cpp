@@ -869,6 +869,26 @@ void coreAndTwoLibraries(RoadRun& run, BoundFiles& files, int core, int spots, b
     run.prompts->boxes.clear();
 }
 
+// A new user's profile of the scene's printer, measured with the scanning table, written to written.
+void profileThePrinter(RoadRun& run, ChartFiles& files, QString& written)
+{
+    ASSERT_NE(run.table, nullptr);
+    QString title;
+    const std::function<void()> steps[] = {
+        [&] { startPrinterProfiling(run); },
+        [&] { choosePatchSet(run); },
+        [&] { layOutAndPrintTheChart(run, files, title); },
+        [&] { measureWithTheTable(run, title); },
+        [&] { lightingAndSettings(run); },
+        [&] { createTheProfile(run, written); },
+    };
+    for (const auto& step : steps) {
+        step();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // The Test Chart step's Save of the chart as it is to name in the filter's format.
 void saveTheChart(RoadRun& run, BoundFiles& files, const QString& name, const QString& filter)
 {
@@ -884,7 +904,6 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
 {
     RoadSurroundings surroundings;
     BoundFiles files;
-    QString title;
     QString written;
     const QString txf = QStringLiteral("Test chart files (*.txf)");
     const QString cgats = QStringLiteral("Velquor CGATS(*.txt)");
@@ -892,13 +911,7 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
     runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
         run.pictureSteps = QStringLiteral("bound-");
         return {
-            [&] { ASSERT_NE(run.table, nullptr); },
-            [&] { startPrinterProfiling(run); },
-            [&] { choosePatchSet(run); },
-            [&] { layOutAndPrintTheChart(run, files, title); },
-            [&] { measureWithTheTable(run, title); },
-            [&] { lightingAndSettings(run); },
-            [&] { createTheProfile(run, written); },
+            [&] { profileThePrinter(run, files, written); },
             // The optimisation of that profile takes spot colours.
             [&] { startFromTheLanding(run, "btnPrinterProfileOptimization", 7); },
             [&] {
