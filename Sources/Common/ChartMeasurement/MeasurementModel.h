@@ -187,6 +187,8 @@ public:
     virtual bool saveMeasurementFile(const QString& path);
     // One file per illumination mode of the first patch.
     virtual bool exportCGATS(const QString& path, CGATSOptionsInfo* options);
+    // Why the last export wrote nothing, for the page's box; empty when no bound refused it.
+    const QString& saveRefusal() const { return m_saveRefusal; }
 
     // The paper-white patch's M0 and M2 readings differ by more than 1 deltaE.
     bool isOpticalBrightenerPresent();
@@ -272,7 +274,8 @@ protected:
     const ChartGeometry& storedChartGeometry() const { return m_geometry; }
     // Printer QA: the wedge the chart's patches are, or -1.
     int controlWedgeStep();
-    // One CGATS file per illumination mode of the first patch, which must have measurements.
+    // One CGATS file per illumination mode of the first patch, which must have measurements;
+    // nothing of a chart past the largest the program keeps (saveRefusal says why).
     bool writeCGATSConditions(const QString& path, CGATSOptionsInfo* options);
 
 private:
@@ -285,6 +288,7 @@ private:
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;
     QString m_cgatsRefusal;
+    QString m_saveRefusal;
     QList<ZVCT::Patch>* m_noPatches = nullptr;
     ChartGeometry m_geometry;
     bool m_barcodeEnabled = false;

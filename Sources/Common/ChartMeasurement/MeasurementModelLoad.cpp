@@ -12,6 +12,7 @@
 #include "Customization.h"
 #include "CxfIO.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
@@ -544,8 +545,15 @@ bool MeasurementModel::saveMeasurementFile(const QString& path)
 bool MeasurementModel::writeCGATSConditions(const QString& path, CGATSOptionsInfo* options)
 {
     const MeasurementModelServices& s = services();
+    m_saveRefusal.clear();
     if (!s.writeCGATSCondition)
         return missing("writeCGATSCondition");
+    // Asked before any condition's file is written: a chart past the largest would not open again.
+    if (!LargestChart::holds(m_chart->patches().size())) {
+        m_saveRefusal = LargestChart::saveRefusal(path, m_chart->patches().size());
+        log()->error(VELQUOR_LOCATION, m_saveRefusal);
+        return false;
+    }
     const ZVCT::Patch& first = m_chart->patches().first();
     for (int i = 0;; ++i) {
         ZVCT::MeasuredColorValue* measured = nullptr;
@@ -570,6 +578,7 @@ bool MeasurementModel::writeCGATSConditions(const QString& path, CGATSOptionsInf
 
 bool MeasurementModel::exportCGATS(const QString& path, CGATSOptionsInfo* options)
 {
+    m_saveRefusal.clear();
     if (!m_chart || m_chart->patches().isEmpty()) {
         log()->error(VELQUOR_LOCATION, QStringLiteral("No patches available"));
         return false;

@@ -11,6 +11,7 @@
 #include "CxfWrapper.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "OutsidePicture.h"
 #include "Patch.h"
@@ -211,7 +212,15 @@ void PatchSetModel::setColorCorrectionPatchCount(int count)
 
 bool PatchSetModel::addSpotColors(const QVector<_ZVColor*>& colors)
 {
-    return m_chart && m_chart->addSpotColors(colors);
+    m_loadRefusal.clear();
+    qint64 wouldHold = 0;
+    if (!m_chart)
+        return false;
+    if (m_chart->addSpotColors(colors, &wouldHold))
+        return true;
+    if (!LargestChart::holds(wouldHold))
+        m_loadRefusal = LargestChart::additionRefusal(QString(), colors.size(), wouldHold);
+    return false;
 }
 
 bool PatchSetModel::addSpotColors(const std::vector<_ZVColor*>& colors)
@@ -232,11 +241,14 @@ bool PatchSetModel::setSpotColors(const QList<ZVCT::Patch>& patches)
 
 bool PatchSetModel::appendSpotColors(const QList<ZVCT::Patch>& patches)
 {
-    if (m_chart) {
-        m_chart->appendSourceSpotPatches(patches);
-        if (m_generator)
-            m_generator->createGenerator(*m_chart);
+    m_loadRefusal.clear();
+    qint64 wouldHold = 0;
+    if (m_chart && !m_chart->appendSourceSpotPatches(patches, &wouldHold)) {
+        m_loadRefusal = LargestChart::additionRefusal(QString(), patches.size(), wouldHold);
+        return false;
     }
+    if (m_chart && m_generator)
+        m_generator->createGenerator(*m_chart);
     emit sgUpdateView();
     return true;
 }
@@ -250,7 +262,11 @@ bool PatchSetModel::loadSpotColorsFromFile(const QString& path, bool notify)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading patch file : %1").arg(path));
         return false;
     }
-    m_chart->appendSourceSpotPatches(patches);
+    qint64 wouldHold = 0;
+    if (!m_chart->appendSourceSpotPatches(patches, &wouldHold)) {
+        m_loadRefusal = LargestChart::additionRefusal(path, patches.size(), wouldHold);
+        return false;
+    }
     if (notify)
         emit sgUpdateView();
     return true;

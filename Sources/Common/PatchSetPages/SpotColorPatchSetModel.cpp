@@ -4,6 +4,7 @@
 
 #include "CxfWrapper.h"
 #include "DataAnalysisModel.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -75,6 +76,7 @@ void SpotColorPatchSetModel::announceAddition(const QString& name)
 
 bool SpotColorPatchSetModel::addSpotColors(const ZVColorVec_t& colors)
 {
+    m_loadRefusal.clear();
     PatchList_t added;
     const QVector<ZVColorRef> handles(colors.begin(), colors.end());
     if (!wrapper()->colorsToDeviceFromZVColorRef(handles, targetColorProfilePath(), added)) {
@@ -82,7 +84,11 @@ bool SpotColorPatchSetModel::addSpotColors(const ZVColorVec_t& colors)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading spot patches"));
         return false;
     }
-    m_chart->appendSourceSpotPatches(added);
+    qint64 wouldHold = 0;
+    if (!m_chart->appendSourceSpotPatches(added, &wouldHold)) {
+        m_loadRefusal = LargestChart::additionRefusal(QString(), added.size(), wouldHold);
+        return false;
+    }
     announceAddition(tr("Spot Colors"));
     return true;
 }
@@ -95,7 +101,11 @@ bool SpotColorPatchSetModel::loadSpotColorsFromFile(const QString& filePath)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading patch file : %1").arg(filePath));
         return false;
     }
-    m_chart->appendSourceSpotPatches(added);
+    qint64 wouldHold = 0;
+    if (!m_chart->appendSourceSpotPatches(added, &wouldHold)) {
+        m_loadRefusal = LargestChart::additionRefusal(filePath, added.size(), wouldHold);
+        return false;
+    }
     m_chart->setMeasurementCondition(kLibraryCondition, WorkflowModel::getCurrentWorkflowType());
     announceAddition(QFileInfo(filePath).completeBaseName());
     return true;

@@ -47,7 +47,8 @@ void SpotColorPatchSetView::on__spotDropAreaWidget_filesDropped(QStringList& fil
 void SpotColorPatchSetView::on__spotDropAreaWidget_colorsDropped(ZVColorVec_t& colors)
 {
     if (!m_model->addSpotColors(colors))
-        PromptService::information(QApplication::activeWindow(), tr("Error"), tr("Unable to extract color(s)"));
+        PromptService::information(QApplication::activeWindow(), tr("Error"),
+            m_model->loadRefusal().isEmpty() ? tr("Unable to extract color(s)") : m_model->loadRefusal());
 }
 
 void SpotColorPatchSetView::on__loadSpotBtn_clicked(bool)

@@ -462,6 +462,7 @@ void MeasurementViewBase::saveMeasurements()
         return;
 
     bool written = false;
+    QString cgatsRefusal;
     if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         if (selected.contains(QLatin1String("(TDT)"), Qt::CaseInsensitive)) {
             TabDelimitedInfo info;
@@ -489,6 +490,7 @@ void MeasurementViewBase::saveMeasurements()
             }
             options.SelectedCGATSVersion = dialect;
             written = _model->exportCGATS(name, &options);
+            cgatsRefusal = _model->saveRefusal();
         }
     } else {
         written = _model->saveMeasurementFile(name);
@@ -498,7 +500,9 @@ void MeasurementViewBase::saveMeasurements()
         return;
     }
     // A file too large to open again is not written: the box says so.
-    const QString refusal = CxfIO::takeWriteRefusal();
+    QString refusal = CxfIO::takeWriteRefusal();
+    if (refusal.isEmpty())
+        refusal = cgatsRefusal;
     WorkFlow::showCriticalMessage(!refusal.isEmpty() ? refusal
             : _model->hasIncompleteMeasurements()
             ? tr("The measurements are incomplete\n and cannot be saved to a file.")

@@ -705,7 +705,10 @@ void PatchSetView::on__spotDropAreaWidget_colorsDropped(ZVColorVec_t& colours)
 {
     if (!_model || !_form->_additionalPatchesWidget->isEnabled())
         return;
-    _model->addSpotColors(colours);
+    if (!_model->addSpotColors(colours) && !_model->loadRefusal().isEmpty()) {
+        PromptService::information(QApplication::activeWindow(), tr("Error"), _model->loadRefusal());
+        return;
+    }
     drawPatchGroup(_form->_spotPatchView, QStringLiteral("Spot"));
     _form->_spotStackWidget->setCurrentIndex(_spotDisplayIndex);
     onUpdateView();

@@ -13,6 +13,7 @@
 #include "ColorValue.h"
 #include "CxfWrapper.h"
 #include "FileSave/PlainFileQt.h"
+#include "LargestChart.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PaperFormats.h"
@@ -708,9 +709,9 @@ int TestChartModel::loadTestChart(const QString& path)
     QFile file;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
-        const QString refusal = filesave::plainFileRefusal(status, path);
-        mainLog()->error(
-            VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        m_loadRefusal = filesave::plainFileRefusal(status, path);
+        mainLog()->error(VELQUOR_LOCATION,
+            m_loadRefusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : m_loadRefusal);
         return 1;
     }
     return loadTestChart(file, path);
@@ -721,9 +722,14 @@ int TestChartModel::loadTestChart(QFile& file, const QString& path)
     // Through the one door of the CxF3 files: a regular file within their size bound.
     CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
     QString text;
-    if (!serializer->readCxfFile(file, path, text))
+    m_loadRefusal.clear();
+    if (!serializer->readCxfFile(file, path, text, &m_loadRefusal))
         return 1;
-    return loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
+    const int result = loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
+    // The reader's refusal names the file the user chose.
+    if (result == 1 && m_pastLargestChart)
+        m_loadRefusal = LargestChart::refusal(path);
+    return result;
 }
 
 int TestChartModel::loadTestChartFromProfile(const QString& path)
@@ -741,6 +747,8 @@ int TestChartModel::loadTestChartFromProfile(const QString& path)
 
 int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& title)
 {
+    m_loadRefusal.clear();
+    m_pastLargestChart = false;
     if (!m_chart)
         return 1;
     CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
@@ -754,8 +762,11 @@ int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& tit
     emit sgAnimateUpdate(eWorkflowStep(6));
     emit sgAnimateUpdate(eWorkflowStep(7));
     // A text that opens but does not read is a chart file that cannot be loaded.
-    if (!serializer->deSerializePatchSetFromCxf(text, *m_chart, type, kTestChartFileKind))
+    if (!serializer->deSerializePatchSetFromCxf(text, *m_chart, type, kTestChartFileKind, &m_pastLargestChart)) {
+        if (m_pastLargestChart)
+            m_loadRefusal = LargestChart::refusal(title);
         return 1;
+    }
 
     if (type == kOptimization) {
         emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
@@ -792,12 +803,19 @@ int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& tit
 
 bool TestChartModel::saveTestChart(const QString& fileName, const QString& selectedFilter)
 {
+    m_saveRefusal.clear();
     if (fileName.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty test chart path"));
         return false;
     }
     if (!m_chart)
         return false;
+    // Asked before any format is written: a chart past the largest would not open again.
+    if (!LargestChart::holds(m_chart->patches().size())) {
+        m_saveRefusal = LargestChart::saveRefusal(fileName, m_chart->patches().size());
+        mainLog()->error(VELQUOR_LOCATION, m_saveRefusal);
+        return false;
+    }
     m_chart->setTitleString(QFileInfo(QDir::toNativeSeparators(fileName)).completeBaseName());
     if (m_generator) {
         m_chart->setNumberPatchRows(laidOutGenerator()->getNumberOfRows());

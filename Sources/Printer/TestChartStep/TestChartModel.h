@@ -138,7 +138,12 @@ public:
     int loadTestChart(QFile& file, const QString& path);
     int loadTestChartFromProfile(const QString& path);
     int loadTestChartFromCxf(const QString& text, const QString& title);
+    // Why the last load gave 1, in a sentence for the page's box; empty when no reader said.
+    const QString& loadRefusal() const { return m_loadRefusal; }
+    // A chart past the largest chart the program keeps is refused before any format is written
+    // (saveRefusal says why): what is saved opens again.
     bool saveTestChart(const QString& fileName, const QString& selectedFilter);
+    const QString& saveRefusal() const { return m_saveRefusal; }
     // The chart as a workflow type starts it. A new workflow (not one read from a file) also starts
     // in the chart's default measuring mode and lets the pages choose the instrument anew
     // (sgWorkflowStarted).
@@ -235,6 +240,9 @@ private:
     bool m_printedSheets = false;
     // While an instrument is chosen its layouts say nothing: the choice says it once.
     bool m_choosingDevice = false;
+    QString m_loadRefusal;
+    bool m_pastLargestChart = false;
+    QString m_saveRefusal;
 };
 
 #endif

@@ -1124,8 +1124,9 @@ void TestChartView::onSaveButtonPressed(eWorkflowStep step)
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     } else {
         QApplication::restoreOverrideCursor();
-        PromptService::information(
-            QApplication::activeWindow(), tr("Error"), tr("Unable to save test chart"), QMessageBox::Ok);
+        PromptService::information(QApplication::activeWindow(), tr("Error"),
+            m_model->saveRefusal().isEmpty() ? tr("Unable to save test chart") : m_model->saveRefusal(),
+            QMessageBox::Ok);
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -1242,7 +1243,9 @@ bool TestChartView::onProfileDropped(const QString& profileName)
         untickWhatWasMeasured();
     if (result != 0) {
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-            tr("Cannot load test chart file"), QMessageBox::Ok);
+            result == 1 && !m_model->loadRefusal().isEmpty() ? m_model->loadRefusal()
+                                                             : tr("Cannot load test chart file"),
+            QMessageBox::Ok);
     } else {
         emit sgWorkflowStepSetGreen(eWorkflowStep(6), true);
         emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
@@ -1277,6 +1280,8 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
         mainLog()->error(
             VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(fileName) : refusal);
     }
+    if (result == 1 && refusal.isEmpty())
+        refusal = m_model->loadRefusal();
     if (result == 1 || result == 2) {
         const QString cannot = result == 1
             ? tr("Cannot load test chart file")

@@ -12,8 +12,18 @@
 
 #include <optional>
 
+#include "CGATSFile.h"
+#include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
+#include "CmykColorValue.h"
+#include "CxfWrapper.h"
+#include "DropAreaWidget.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLString.h"
 #include "LightingParametersModel.h"
 #include "LinearizationView.h"
+#include "LogFileWatch.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
 #include "OBCParametersView.h"
@@ -842,6 +852,332 @@ TEST(PrinterProfilingEndToEnd, AnObcWorkflowBehindTheUvCutFilterSaysSoAndMeasure
                 EXPECT_FALSE(chart->hasAnyMeasurement());
                 EXPECT_FALSE(run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"))->isGreen());
                 EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+            },
+        };
+    });
+}
+
+// The largest chart the program keeps, on the Patch Set and Test Chart steps: an optimisation of a
+// profile the road builds takes a core set and spot-colour libraries dropped onto it up to the
+// largest chart and refuses a drop that would take the chart past it, the chart as it was; the Test
+// Chart step's Save writes the largest chart as a test chart file and as CGATS, both read back
+// whole, and refuses a chart of one patch more before anything is written; a test chart file past
+// the bound is refused at its load with its reason in the box. Before, the drops were taken (8,020
+// and 8,200 patches), the Save wrote both files of 8,001 patches and their load said only "Cannot
+// load test chart file".
+namespace {
+
+// The road's files, and the Test Chart step's Save and the spot-colour library it is given.
+class BoundFiles : public ChartFiles {
+public:
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        if (caption.endsWith(QStringLiteral("Test Chart"))) {
+            asked << caption;
+            return chartToOpen;
+        }
+        return ChartFiles::openFileName(parent, caption, folder, filter);
+    }
+    QString saveFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selected) override
+    {
+        if (caption != QStringLiteral("Save test chart"))
+            return ChartFiles::saveFileNameWithFilter(parent, caption, folder, filter, selected);
+        asked << caption;
+        if (selected)
+            *selected = chartFilter;
+        return chartFile;
+    }
+    QString chartFile;
+    QString chartFilter;
+    QString chartToOpen;
+};
+
+// A CMYK patch set of n patches for the optimisation of profile, as the program writes a .pxf.
+bool writeCoreSet(const QString& path, int n, const QString& profile)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setOptimizeProfile(profile);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> {
+            double(i % 101), double((i / 101) % 101), double((i * 7) % 101), double((i * 13) % 61) }));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    const QString text = CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1);
+    QFile file(path);
+    return !text.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0;
+}
+
+// A spot-colour library of n Lab colours, as the engine writes one.
+bool writeLibrary(const QString& path, int n)
+{
+    KLStatus status = KL_FAILURE;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&status);
+    std::vector<ZVColorRef> colours;
+    for (int i = 0; i < n; ++i) {
+        const double lab[3] = { 20.0 + (i % 60), double(i % 41) - 20, double((i / 41) % 41) - 20 };
+        colours.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &status));
+    }
+    ZVUniStringRef group = ZVUniStringCreate("Brand");
+    bool written = ZVCxf3AddColors(stream, group, colours.data(), colours.size(), nullptr, nullptr, &status);
+    const char* text = nullptr;
+    const char* unused = nullptr;
+    written = written && ZVCxf3WriteStream(stream, &text, &unused, &status) && text;
+    QFile file(path);
+    written = written && file.open(QIODevice::WriteOnly) && file.write(text) > 0;
+    ZVCxf3CloseStream(stream, &status);
+    for (ZVColorRef colour : colours)
+        ZVColorRelease(colour);
+    ZVUniStringRelease(group);
+    return written;
+}
+
+// The patches' CMYK values, the printed chart.
+QList<QVector<double>> targetsOf(const QList<ZVCT::Patch>& patches)
+{
+    QList<QVector<double>> targets;
+    for (const ZVCT::Patch& patch : patches) {
+        ZVCT::ColorValue* cmyk = nullptr;
+        QVector<double> values
+            = patch.targetColor(kZVColorSpaceCMYK, cmyk) && cmyk ? cmyk->coordinates() : QVector<double>();
+        // As a file keeps them.
+        for (double& value : values)
+            value = std::round(value * 100) / 100;
+        targets << values;
+    }
+    return targets;
+}
+
+TestChartInfo* theChart()
+{
+    return WorkflowPages::instance().patchSetModel->testChartInfo();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// On the Patch Set step: the spot colours emptied, then a core set of core patches opened by its
+// Load.
+void openACoreSet(RoadRun& run, BoundFiles& files, int core)
+{
+    PatchSetView* page = shown<PatchSetView>(run);
+    ASSERT_NE(page, nullptr) << "not on the Patch Set step";
+    files.patchSetToOpen = files.folder.filePath(QStringLiteral("core %1.pxf").arg(core));
+    TestChartInfo* chart = theChart();
+    // The spot colours of the case before go first: a new core set keeps them.
+    if (chart->spotPatchCount() > 0) {
+        click(page->findChild<QAbstractButton*>(QStringLiteral("_spotBtn")));
+        click(page->findChild<QAbstractButton*>(QStringLiteral("_removeSpotBtn")));
+    }
+    ASSERT_TRUE(chart->sourceSpotPatches().isEmpty());
+    const QString profile = chart->optimizeProfile();
+    ASSERT_TRUE(writeCoreSet(files.patchSetToOpen, core, profile));
+    click(run.window->ui._importButton);
+    ASSERT_EQ(chart->optimizeProfile(), profile);
+    ASSERT_TRUE(waitFor([chart, core] { return chart->corePatchCount() == core; }))
+        << "the core set holds " << chart->corePatchCount() << "\n"
+        << run.prompts->boxes.join('\n').toStdString();
+    ASSERT_EQ(chart->patches().size(), core);
+    run.prompts->boxes.clear();
+}
+
+// The core set, then a library of spots dropped twice. second: whether the second drop is taken.
+void coreAndTwoLibraries(RoadRun& run, BoundFiles& files, int core, int spots, bool second)
+{
+    SCOPED_TRACE(QStringLiteral("%1 + %2 x 2").arg(core).arg(spots).toStdString());
+    openACoreSet(run, files, core);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    PatchSetView* page = shown<PatchSetView>(run);
+    TestChartInfo* chart = theChart();
+
+    const QString library = files.folder.filePath(QStringLiteral("library %1.cxf").arg(spots));
+    ASSERT_TRUE(writeLibrary(library, spots));
+    auto* drop = page->findChild<DropAreaWidget*>(QStringLiteral("_spotDropAreaWidget"));
+    ASSERT_NE(drop, nullptr);
+    QStringList dropped { library };
+    const LogFileWatch log;
+    emit drop->filesDropped(dropped);
+    ASSERT_EQ(chart->patches().size(), core + spots) << run.prompts->boxes.join('\n').toStdString() << "\n"
+                                                     << log.added().toStdString();
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    const QList<QVector<double>> before = targetsOf(chart->patches());
+    emit drop->filesDropped(dropped);
+    std::cout << "core " << core << " + library " << spots << " dropped twice: the chart holds "
+              << chart->patches().size() << " patches; boxes: " << run.prompts->boxes.join(" | ").toStdString()
+              << std::endl;
+    if (second) {
+        EXPECT_EQ(chart->patches().size(), core + 2 * spots);
+        EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    } else {
+        const QString sentence = QStringLiteral("Error: The file library %1.cxf is not added: its %2 patches "
+                                                "would take the chart to %3, past the 8,000 of the largest chart "
+                                                "the program keeps.")
+                                     .arg(spots)
+                                     .arg(QLocale(QLocale::English).toString(spots))
+                                     .arg(QLocale(QLocale::English).toString(core + 2 * spots));
+        EXPECT_EQ(run.prompts->boxes, QStringList { sentence });
+        EXPECT_TRUE(targetsOf(chart->patches()) == before) << "the chart changed with the refused drop";
+        EXPECT_EQ(chart->sourceSpotPatches().size(), spots);
+    }
+    run.prompts->boxes.clear();
+}
+
+// A new user's profile of the scene's printer, measured with the scanning table, written to written.
+void profileThePrinter(RoadRun& run, ChartFiles& files, QString& written)
+{
+    ASSERT_NE(run.table, nullptr);
+    QString title;
+    const std::function<void()> steps[] = {
+        [&] { startPrinterProfiling(run); },
+        [&] { choosePatchSet(run); },
+        [&] { layOutAndPrintTheChart(run, files, title); },
+        [&] { measureWithTheTable(run, title); },
+        [&] { lightingAndSettings(run); },
+        [&] { createTheProfile(run, written); },
+    };
+    for (const auto& step : steps) {
+        step();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// The Test Chart step's Save of the chart as it is to name in the filter's format.
+void saveTheChart(RoadRun& run, BoundFiles& files, const QString& name, const QString& filter)
+{
+    files.chartFile = files.folder.filePath(name);
+    files.chartFilter = filter;
+    click(run.window->ui._saveButton);
+    EXPECT_TRUE(files.asked.contains(QStringLiteral("Save test chart"))) << files.asked.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
+{
+    RoadSurroundings surroundings;
+    BoundFiles files;
+    QString written;
+    const QString txf = QStringLiteral("Test chart files (*.txf)");
+    const QString cgats = QStringLiteral("Velquor CGATS(*.txt)");
+    QList<QVector<double>> largest;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("bound-");
+        return {
+            [&] { profileThePrinter(run, files, written); },
+            // The optimisation of that profile takes spot colours.
+            [&] { startFromTheLanding(run, "btnPrinterProfileOptimization", 7); },
+            [&] {
+                PatchSetView* page = nextUntil<PatchSetView>(run);
+                ASSERT_NE(page, nullptr) << "no patch-set page";
+                choose(page->findChild<QComboBox*>(QStringLiteral("cbSourceProfiles")), QFileInfo(written).fileName());
+                ASSERT_EQ(
+                    theChart()->optimizeProfile(), QDir::toNativeSeparators(QFileInfo(written).canonicalFilePath()));
+                run.prompts->boxes.clear();
+            },
+            // Each library within the bound, their sum past it: the second drop is refused.
+            [&] { coreAndTwoLibraries(run, files, 7900, 60, false); },
+            [&] { coreAndTwoLibraries(run, files, 100, 4050, false); },
+            [&] { coreAndTwoLibraries(run, files, 7900, 50, true); },
+            [&] { picture(run, QStringLiteral("patch-set-largest")); },
+            // The largest chart with its spot colours saved as a test chart file and read back whole.
+            [&] {
+                ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
+                largest = targetsOf(theChart()->patches());
+                ASSERT_EQ(largest.size(), 8000);
+                saveTheChart(run, files, QStringLiteral("largest.txf"), txf);
+                EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+                std::cout << "the largest chart saved as a test chart file: "
+                          << QFileInfo(files.folder.filePath(QStringLiteral("largest.txf"))).size() << " bytes"
+                          << std::endl;
+                files.chartToOpen = files.folder.filePath(QStringLiteral("largest.txf"));
+                theChart()->setCorePatches({});
+                click(run.window->ui._importButton);
+                ASSERT_EQ(theChart()->patches().size(), 8000) << run.prompts->boxes.join('\n').toStdString();
+                run.prompts->boxes.clear();
+                EXPECT_TRUE(targetsOf(theChart()->patches()) == largest) << "the test chart file read back differs";
+            },
+            // A core set of the largest chart saved as CGATS and read back whole by the reader the
+            // Patch Set step opens a CGATS patch set with.
+            [&] {
+                click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
+                ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; }));
+                run.prompts->boxes.clear();
+                openACoreSet(run, files, 8000);
+            },
+            [&] {
+                ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
+                largest = targetsOf(theChart()->patches());
+                saveTheChart(run, files, QStringLiteral("largest.txt"), cgats);
+                EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+                const QString written = files.folder.filePath(QStringLiteral("largest.txt"));
+                std::cout << "the largest chart saved as CGATS: " << QFileInfo(written).size() << " bytes" << std::endl;
+                TestChartInfo read;
+                CGATSOptionsInfo options;
+                std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(written, options));
+                ASSERT_NE(reader, nullptr);
+                CGATSHeaderInfo header;
+                const LogFileWatch log;
+                ASSERT_EQ(reader->read(written, read, &header), int(CGATSFile::ReadOk))
+                    << reader->refusal(written).toStdString() << "\n"
+                    << log.added().toStdString();
+                EXPECT_EQ(read.patches().size(), 8000);
+                EXPECT_TRUE(targetsOf(read.patches()) == largest) << "the CGATS file read back differs";
+            },
+            // One patch more, as an older program's workflow could hold: refused in both formats
+            // before anything is written, the files saved before as they were.
+            [&] {
+                TestChartInfo* chart = theChart();
+                QList<ZVCT::Patch> core = chart->corePatches();
+                ZVCT::Patch extra;
+                extra.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 1, 2, 3, 4 }));
+                core.append(extra);
+                chart->setCorePatches(core);
+                ASSERT_EQ(chart->patches().size(), 8001);
+                for (const auto& format : { std::make_pair(QStringLiteral("largest.txf"), txf),
+                         std::make_pair(QStringLiteral("largest.txt"), cgats) }) {
+                    SCOPED_TRACE(format.first.toStdString());
+                    const QByteArray kept = bytesOf(files.folder.filePath(format.first));
+                    run.prompts->boxes.clear();
+                    saveTheChart(run, files, format.first, format.second);
+                    std::cout << "a chart of 8,001 patches saved as " << format.first.toStdString() << ": "
+                              << QFileInfo(files.folder.filePath(format.first)).size()
+                              << " bytes; boxes: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+                    EXPECT_EQ(run.prompts->boxes,
+                        QStringList { QStringLiteral("Error: The file %1 is not saved: its 8,001 patches are "
+                                                     "more than the 8,000 of the largest chart the program keeps, "
+                                                     "so it could not be opened again.")
+                                          .arg(format.first) });
+                    EXPECT_TRUE(bytesOf(files.folder.filePath(format.first)) == kept) << "the earlier file changed";
+                }
+                run.prompts->boxes.clear();
+            },
+            // Such a chart's file, as the program wrote it before, is refused at its load with its
+            // reason in the box.
+            [&] {
+                const QString past = files.folder.filePath(QStringLiteral("past.txf"));
+                QFile file(past);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(*theChart(), 2).toUtf8());
+                file.close();
+                files.chartToOpen = past;
+                click(run.window->ui._importButton);
+                std::cout << "a test chart file of 8,001 patches loaded: "
+                          << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+                EXPECT_TRUE(run.prompts->boxes.contains(QStringLiteral("%1: The file past.txf is not read: it "
+                                                                       "holds more than 8,000 patches, the largest "
+                                                                       "chart the program keeps.")
+                                                            .arg(Customization::getInstance()->applicationName())))
+                    << run.prompts->boxes.join('\n').toStdString();
+                picture(run, QStringLiteral("test-chart-refused"));
             },
         };
     });

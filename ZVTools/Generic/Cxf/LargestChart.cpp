@@ -18,3 +18,15 @@ QString LargestChart::saveRefusal(const QString& path, qint64 patches)
                        "program keeps, so it could not be opened again.")
         .arg(QFileInfo(path).fileName(), english.toString(patches), english.toString(kPatches));
 }
+
+QString LargestChart::additionRefusal(const QString& path, qint64 added, qint64 chart)
+{
+    const QLocale english(QLocale::English);
+    const QString sentence = path.isEmpty()
+        ? QObject::tr("The dropped colours are not added: their %1 patches would take the chart to %2, past the %3 "
+                      "of the largest chart the program keeps.")
+        : QObject::tr("The file %4 is not added: its %1 patches would take the chart to %2, past the %3 of the "
+                      "largest chart the program keeps.")
+              .replace(QLatin1String("%4"), QFileInfo(path).fileName());
+    return sentence.arg(english.toString(added), english.toString(chart), english.toString(kPatches));
+}

@@ -19,6 +19,9 @@ constexpr bool holds(qint64 patches)
 QString refusal(const QString& path);
 // "The file X is not saved: …" of a writer.
 QString saveRefusal(const QString& path, qint64 patches);
+// "The file X is not added: …" of colours that would take a chart of its own past the bound (no
+// path: dropped colours).
+QString additionRefusal(const QString& path, qint64 added, qint64 chart);
 } // namespace LargestChart
 
 #endif

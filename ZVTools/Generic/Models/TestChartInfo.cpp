@@ -11,6 +11,7 @@
 #include "Kaleon/KLPatchSet.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
@@ -488,10 +489,24 @@ void TestChartInfo::setSourceSpotPatches(const QList<ZVCT::Patch>& patches)
     updateSpotPatches();
 }
 
-void TestChartInfo::appendSourceSpotPatches(const QList<ZVCT::Patch>& patches)
+bool TestChartInfo::appendSourceSpotPatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold)
 {
+    // Each library is bounded on its own; their sum is bounded here, before anything is kept.
+    const qint64 total = qint64(m_patches.size()) - m_chartGroups.groupSize(ZVCT::groupSpot)
+        + m_sourceSpots.groupSize(ZVCT::groupSpot) + patches.size();
+    if (wouldHold)
+        *wouldHold = total;
+    if (!LargestChart::holds(total)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("%1 spot colours not added: the chart would hold %2 patches, more than %3.")
+                .arg(patches.size())
+                .arg(total)
+                .arg(LargestChart::kPatches));
+        return false;
+    }
     m_sourceSpots.appendToGroup(ZVCT::groupSpot, patches);
     updateSpotPatches();
+    return true;
 }
 
 void TestChartInfo::clearSpotPatches()
@@ -604,7 +619,7 @@ bool TestChartInfo::generateSpotColorCorrection(
     return result;
 }
 
-bool TestChartInfo::addSpotColors(const QVector<_ZVColor*>& colors)
+bool TestChartInfo::addSpotColors(const QVector<_ZVColor*>& colors, qint64* wouldHold)
 {
     QList<ZVCT::Patch> added;
     ZVCT::PatchVec vec(added);
@@ -618,9 +633,7 @@ bool TestChartInfo::addSpotColors(const QVector<_ZVColor*>& colors)
                 .arg(m_optimizeProfile));
         return false;
     }
-    m_sourceSpots.appendToGroup(ZVCT::groupSpot, added);
-    updateSpotPatches();
-    return true;
+    return appendSourceSpotPatches(added, wouldHold);
 }
 
 void TestChartInfo::updateSourceSpotTargets()

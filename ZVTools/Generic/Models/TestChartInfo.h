@@ -216,14 +216,17 @@ public:
     // The spot colours as the user chose them; the printed group "Spot" is made from them.
     QList<ZVCT::Patch>& sourceSpotPatches();
     void setSourceSpotPatches(const QList<ZVCT::Patch>& patches);
-    void appendSourceSpotPatches(const QList<ZVCT::Patch>& patches);
+    // The one door of every spot colour added: false, and nothing of them kept, when the chart
+    // would then hold more than the largest chart the program keeps (each source spot counted as
+    // one patch); *wouldHold gets the patches it would hold.
+    bool appendSourceSpotPatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold = nullptr);
     void clearSpotPatches();
     // The printed group becomes a copy of the source spots, or their correction clusters when
     // a correction option is set. None of the spot operations announces the change.
     void updateSpotPatches();
     // Appends one source spot per engine colour (the caller keeps the colours), its targets
-    // completed through the printer profile optimizeProfile.
-    bool addSpotColors(const QVector<_ZVColor*>& colors);
+    // completed through the printer profile optimizeProfile, through appendSourceSpotPatches.
+    bool addSpotColors(const QVector<_ZVColor*>& colors, qint64* wouldHold = nullptr);
     // The source spots' targets computed again through optimizeProfile.
     void updateSourceSpotTargets();
     // The correction clusters of the source spots through a printer profile into output, which is

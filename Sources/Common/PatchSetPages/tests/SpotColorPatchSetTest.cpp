@@ -192,6 +192,18 @@ TEST_F(SpotColorPatchSetTest, ALibraryPastTheLargestChartIsRefusedWithItsReason)
     ASSERT_TRUE(model.loadSpotColorsFromFile(largest));
     EXPECT_TRUE(model.loadRefusal().isEmpty());
     EXPECT_EQ(model.patches().size(), kZVCxf3LargestChartPatches);
+
+    // Each library within the bound, their sum past it: nothing of the second is kept.
+    prompts.texts.clear();
+    chooser.answer = writeLibrary(QStringLiteral("two.cxf"), 0, 2);
+    FileChoiceService::setInstance(&chooser);
+    view.form()->_loadSpotBtn->click();
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_EQ(prompts.texts,
+        QStringList { QStringLiteral("The file two.cxf is not added: its 2 patches would take the chart to 8,002, "
+                                     "past the 8,000 of the largest chart the program keeps.") });
+    EXPECT_EQ(model.patches().size(), kZVCxf3LargestChartPatches);
+    EXPECT_EQ(model.chart()->sourceSpotPatches().size(), kZVCxf3LargestChartPatches);
 }
 
 TEST_F(SpotColorPatchSetTest, ThePageTellsWhichFileGaveNoColoursAndShowsTheGridOtherwise)

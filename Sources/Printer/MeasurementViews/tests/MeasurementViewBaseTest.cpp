@@ -500,31 +500,69 @@ TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants
     EXPECT_EQ(chart.patchCount(), 8);
 }
 
-// A CGATS measurement file of the largest chart is imported whole; one of a set more is refused with
-// the sentence every patch-set reader gives, and the chart stays as it was.
-TEST_F(MeasurementViewBaseTest, ACgatsImportPastTheLargestChartSaysSo)
+// The page's CGATS export writes a chart of the largest chart's patches, and its import reads it
+// back whole; one patch more is refused at the export before anything is written (the file saved
+// before stays byte for byte) and, grown so by hand, at the import, each with its sentence, the
+// chart as it was.
+TEST_F(MeasurementViewBaseTest, TheCgatsExportAndImportKeepTheLargestChartAndRefuseOneMore)
 {
-    for (const int count : { int(kZVCxf3LargestChartPatches), kZVCxf3LargestChartPatches + 1 }) {
-        SCOPED_TRACE(count);
-        TestChartInfo source;
-        fillChart(source, count, { eIlluminationM0 });
-        MeasurementModel writer(nullptr, &source);
-        const QString name = QStringLiteral("sets-%1").arg(count);
-        ASSERT_TRUE(writer.exportCGATS(path(name + QStringLiteral(".txt")), nullptr));
+    files.chosenFilter = QStringLiteral("Velquor CGATS CIELab (*.txt)");
+    fillChart(chart, kZVCxf3LargestChartPatches, { eIlluminationM0 });
+    files.save = path("largest.txt");
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+    QFile written(path("largest_M0.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray largest = written.readAll();
+    written.close();
+
+    fillChart(chart, kZVCxf3LargestChartPatches + 1, { eIlluminationM0 });
+    QFile::copy(path("largest_M0.txt"), path("past_M0.txt"));
+    files.save = path("past.txt");
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_EQ(boxes.texts,
+        QStringList { QStringLiteral("The file past.txt is not saved: its 8,001 patches are more than the 8,000 of "
+                                     "the largest chart the program keeps, so it could not be opened again.") });
+    QFile kept(path("past_M0.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), largest);
+    kept.close();
+    EXPECT_EQ(chart.patchCount(), kZVCxf3LargestChartPatches + 1);
+
+    // The largest file with one set more, as another program could write it.
+    QByteArray grown = largest;
+    const int lastRow = grown.lastIndexOf('\n', grown.indexOf("END_DATA\n", grown.indexOf("BEGIN_DATA\n") + 11) - 2);
+    const int rowEnd = grown.indexOf('\n', lastRow + 1);
+    grown.insert(rowEnd + 1, grown.mid(lastRow + 1, rowEnd - lastRow));
+    grown.replace(QByteArray("NUMBER_OF_SETS\t8000"), QByteArray("NUMBER_OF_SETS\t8001"));
+    ASSERT_TRUE(grown.contains("NUMBER_OF_SETS\t8001"));
+    QFile past(path("grown_M0.txt"));
+    ASSERT_TRUE(past.open(QIODevice::WriteOnly));
+    past.write(grown);
+    past.close();
+
+    const struct {
+        const char* file;
+        int patches;
+        const char* box;
+    } imports[] = {
+        { "largest_M0.txt", kZVCxf3LargestChartPatches, nullptr },
+        { "grown_M0.txt", 40,
+            "The file grown_M0.txt is not read: it holds more than 8,000 patches, the largest chart the program "
+            "keeps." },
+    };
+    for (const auto& c : imports) {
+        SCOPED_TRACE(c.file);
         WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
         fillChart(chart, 40, {});
-        files.open = path(name + QStringLiteral("_M0.txt"));
+        files.open = path(c.file);
         boxes.texts.clear();
         view->onImportButtonPressed(eStepMeasurement);
-        if (count == kZVCxf3LargestChartPatches) {
-            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
-            EXPECT_EQ(chart.patchCount(), count);
-        } else {
-            EXPECT_EQ(boxes.texts,
-                QStringList { QStringLiteral("The file %1_M0.txt is not read: it holds more than 8,000 patches, the "
-                                             "largest chart the program keeps.")
-                                  .arg(name) });
-            EXPECT_EQ(chart.patchCount(), 40);
+        EXPECT_EQ(boxes.texts, c.box ? QStringList { QString::fromLatin1(c.box) } : QStringList())
+            << boxes.texts.join("\n").toStdString();
+        EXPECT_EQ(chart.patchCount(), c.patches);
+        if (c.patches == kZVCxf3LargestChartPatches) {
+            EXPECT_TRUE(chart.hasMeasurements());
         }
     }
 }
