@@ -335,15 +335,7 @@ void BM_EditorLoadInProgram(benchmark::State& state)
     bool left = false;
     for (auto _ : state) {
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            if (name.startsWith(QLatin1String("XDG_")))
-                env.remove(name);
-        env.insert(QStringLiteral("HOME"), home.path());
-        QDir(home.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        QProcessEnvironment env = newUserEnvironment(home);
         // The program's own folder with its profiles, pictures and Qt plug-ins.
         env.insert(QStringLiteral("VELQUOR_APP_DIR"), QStringLiteral(VELQUOR_PROGRAM_FOLDER));
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
