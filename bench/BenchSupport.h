@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,22 @@ private:
     QString m_path;
     bool m_inMemory = false;
 };
+
+// A new user's environment for a program a benchmark starts: home in the folder, no XDG folders of
+// the caller's, and a private runtime folder inside the home.
+inline QProcessEnvironment newUserEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("XDG_")))
+            env.remove(name);
+    env.insert(QStringLiteral("HOME"), home.path());
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    return env;
+}
 
 #ifdef VELQUOR_BUILD_PROFILES_DIR
 // The program's profiles are made into <build>/Profiles: the program folder is the one above.

@@ -24,15 +24,7 @@ const char* const kProgramArgument = "--as-program";
 
 QProcessEnvironment freshEnvironment(const QTemporaryDir& home, bool simulation)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QLatin1String("XDG_")))
-            env.remove(name);
-    env.insert(QStringLiteral("HOME"), home.path());
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    QProcessEnvironment env = newUserEnvironment(home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), simulation ? QStringLiteral("1") : QStringLiteral("0"));
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));

@@ -476,11 +476,14 @@ bool Cxf3MeasurementFile1_1::load(ReferenceQASettingsModel* model)
     QList<eIlluminationMode> conditions;
     if (!loadReference(*reference, conditions, false))
         return false;
+    // A file of several conditions is the reference in the one it names as shown (a dual scan's,
+    // shown in M2), not in its first; the QA report names and compares in that one.
+    const auto shownIn = eIlluminationMode(reference->selectedMeasurementCondition());
+    const eIlluminationMode referenceIn = conditions.contains(shownIn) ? shownIn : conditions.first();
     // Measurements that hold the new reference's condition meet it there, whatever was picked
     // against an earlier reference: they are named by a condition of their own, and no chooser asks.
     if (const TestChartInfo* measurement = WorkflowPages::instance().measurementChart) {
         WorkFlow* workflow = WorkFlow::getInstance();
-        const eIlluminationMode referenceIn = conditions.first();
         if (!measurement->patches().isEmpty() && measurement->patches().first().mConditionList().contains(referenceIn)
             && workflow->selectedConditions.value(0, eIlluminationUnknown) != referenceIn) {
             workflow->removeMeasurementCondition(1);
@@ -489,7 +492,7 @@ bool Cxf3MeasurementFile1_1::load(ReferenceQASettingsModel* model)
             emit workflow->sgUpdateIllumination(referenceIn);
         }
     }
-    updateWorkflowIllumination(ZVCT::IlluminationModeList(conditions.begin(), conditions.end()), conditions.first());
+    updateWorkflowIllumination(ZVCT::IlluminationModeList(conditions.begin(), conditions.end()), referenceIn);
     const eIlluminationMode selected = WorkFlow::getInstance()->measurementCondition(1);
     reference->setSelectedMeasurementCondition(selected);
     DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel;
@@ -707,9 +710,9 @@ bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
     QList<ZVCT::Patch>& patches = chart.patches();
     // A workflow file keeps every condition any patch was read in; a measurement file, of a chart
     // measured whole, those of its first patch, which every patch must have.
-    const QList<int> conditions = measuredConditions(
-        lenientRead || patches.isEmpty() ? patches : QList<ZVCT::Patch> { patches.first() },
-        ZVCT::ColorValue::printMeasurementColorSpaces());
+    const QList<int> conditions
+        = measuredConditions(lenientRead || patches.isEmpty() ? patches : QList<ZVCT::Patch> { patches.first() },
+            ZVCT::ColorValue::printMeasurementColorSpaces());
     if (conditions.isEmpty()) {
         // A workflow kept before measuring holds its chart alone: nothing went wrong.
         if (!lenientRead)

@@ -1,5 +1,6 @@
 // The data-analysis page around a finished comparison: the HTML and PDF reports, the display-QA
 // trend entry, clearing the results, and the two QA entry points that start a comparison.
+#include "FileSave/SaveFile.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPdfWriter>
-#include "FileSave/SaveFile.h"
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextStream>
@@ -261,8 +261,7 @@ bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pd
         // At the screen's resolution, on the paper of the user's measurement system.
         const QScreen* screen = QGuiApplication::primaryScreen();
         writer.setResolution(screen ? qRound(screen->logicalDotsPerInchX()) : 96);
-        writer.setPageSize(
-            QPageSize(defaultPaperFormat() == kPaperFormatLetter ? QPageSize::Letter : QPageSize::A4));
+        writer.setPageSize(QPageSize(defaultPaperFormat() == kPaperFormatLetter ? QPageSize::Letter : QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);
         writer.setCreator(Customization::getInstance()->organizationName() + QLatin1Char('-')
             + Customization::getInstance()->applicationName());
@@ -404,8 +403,17 @@ void DataAnalysisView::onQAReferenceFileSelected(const TestChartInfo& chart)
         WorkFlow* workflow = WorkFlow::getInstance();
         const bool chooser = workflow->mismatchDialogEnabled;
         workflow->setMismatchDialogEnabled(0, false);
+        // The report's set A is the reference, the workflow's first side the measurements: the
+        // workflow keeps the sides the reference page gave it, else the next reference's chooser
+        // and warning name them swapped.
+        const QMap<int, eIlluminationMode> sides = workflow->selectedConditions;
         _model->setSelectedMeasurementCondition(1, chosen.reference);
         _model->setSelectedMeasurementCondition(2, chosen.measurement);
+        for (int side = 0; side < 2; ++side) {
+            workflow->removeMeasurementCondition(side);
+            if (sides.contains(side))
+                workflow->setMeasurementCondition(side, sides.value(side));
+        }
         workflow->setMismatchDialogEnabled(0, chooser);
         if (!chosen.note.isEmpty()) {
             ui->_conditionNoteLbl->setText(chosen.note);

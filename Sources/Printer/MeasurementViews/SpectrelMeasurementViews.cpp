@@ -727,9 +727,7 @@ void SpectrelBaseMeasurementView::setIndicatorLed(int state)
 
 int SpectrelBaseMeasurementView::currentRowNumber() const
 {
-    const int row = _scene ? _scene->selectedRowIndex() : -1;
-    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
-    return _currentPage > 1 ? row + perPage * (_currentPage - 1) : row;
+    return _scene ? _scene->selectedRowIndex() : -1;
 }
 
 QString SpectrelBaseMeasurementView::columnLabel(int column)
@@ -758,9 +756,6 @@ void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnI
     // The sheets at hand are of the chart's layout before: no row is asked for.
     if (refusesUnprintedLayout())
         return;
-    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
-    if (_currentPage > 1)
-        rowIndex += perPage * (_currentPage - 1);
     if (selectedMeasurementMode() == 3)
         ui->_messageLabel->setText(tr("Measuring row %1 column %2 on page %3")
                                        .arg(rowIndex)
@@ -826,11 +821,9 @@ void SpectrelBaseMeasurementView::confirmMeasuringAgain()
 {
     if (!waitsOnCompleteChart() || !_scene)
         return;
-    const int perPage = _model->testChartInfo()->numberPatchRows();
-    const int row = _currentPage > 1 ? m_pickedRow + perPage * (_currentPage - 1) : m_pickedRow;
     const QString place = selectedMeasurementMode() == 3
-        ? tr("row %1 column %2 on page %3").arg(row).arg(columnLabel(m_pickedColumn - 1)).arg(_currentPage)
-        : tr("row %1 on page %2").arg(row).arg(_currentPage);
+        ? tr("row %1 column %2 on page %3").arg(m_pickedRow).arg(columnLabel(m_pickedColumn - 1)).arg(_currentPage)
+        : tr("row %1 on page %2").arg(m_pickedRow).arg(_currentPage);
     if (!agreeToMeasureAgain(place) || !waitsOnCompleteChart()) {
         showCompleteChart();
         return;
@@ -884,13 +877,13 @@ int SpectrelBaseMeasurementView::emptyPlacesOfLastRow(int rowNumber) const
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
     if (!chart || chart->rowsPerPage().isEmpty())
         return 0;
-    int lastRow = 0;
-    if (_currentPage == chart->rowsPerPage().size() && _currentPage == chart->numberPatchPages())
-        for (int rows : chart->rowsPerPage())
-            lastRow += rows;
-    if (rowNumber != lastRow)
+    const bool lastPage = _currentPage == chart->rowsPerPage().size() && _currentPage == chart->numberPatchPages();
+    if (!lastPage || rowNumber != chart->rowsPerPage().last())
         return 0;
-    return chart->numberPatchColumns() * lastRow - int(chart->patches().size());
+    int chartRows = 0;
+    for (int rows : chart->rowsPerPage())
+        chartRows += rows;
+    return chart->numberPatchColumns() * chartRows - int(chart->patches().size());
 }
 
 int SpectrelBaseMeasurementView::patchesPlacedInRow(int rowOnPage) const
@@ -934,17 +927,15 @@ bool SpectrelBaseMeasurementView::checkPatchCountOfRow(const std::vector<Measure
 bool SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot(const std::vector<Measurement>& readings)
 {
     emit sgMeasurementInProgress(false);
-    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
     const int row = (_scene ? _scene->selectedRowIndex() : 0) - 1;
     const int column = (_scene ? _scene->selectedColumnIndex() : 0) - 1;
-    const int chartRow = _currentPage > 1 ? row + perPage * (_currentPage - 1) : row;
     if (readings.size() != 1) {
         ui->_messageLabel->setText(
             tr("Invalid measurement: Expected to find %1 patches but got %2. Please try scanning row %3 and column %4 "
                "again.")
                 .arg(1)
                 .arg(int(readings.size()))
-                .arg(chartRow + 1)
+                .arg(row + 1)
                 .arg(columnLabel(column)));
         setIndicatorLed(2);
         return false;

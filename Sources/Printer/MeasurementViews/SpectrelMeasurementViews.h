@@ -28,7 +28,7 @@ public:
 
     // A, ..., Z, then 2A for 26, 2B for 27, 3A for 52.
     static QString columnLabel(int column);
-    // The selected row counted over the whole chart.
+    // The selected row, counted on its page from 1 as the user sees the sheet.
     int currentRowNumber() const;
     QString decodeError(int responseCode) override;
     SpectrelCalibration* calibrationWidget() const;
@@ -142,7 +142,7 @@ protected:
     virtual void playAlertSoundAfter(int milliseconds);
     // After an accepted reading: the next row or patch, the next page, or the finished chart.
     void advanceAfterReading(ZevrinDevice::DeviceController* controller, bool brightenerNotice);
-    // The rows of the chart's last page's last row it leaves empty, on that row; else 0.
+    // The places the chart's last row (rowNumber on the current page, from 1) leaves empty; else 0.
     int emptyPlacesOfLastRow(int rowNumber) const;
     // The chart's patches placed on row rowOnPage (from 0) of the current page.
     int patchesPlacedInRow(int rowOnPage) const;

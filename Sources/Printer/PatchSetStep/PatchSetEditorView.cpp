@@ -22,6 +22,7 @@
 #include "BrenloStyleSliderWidget.h"
 #include "ColorValue.h"
 #include "Customization.h"
+#include "DisplayProfilesHeld.h"
 #include "DropAreaWidget.h"
 #include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
@@ -475,6 +476,8 @@ void PatchSetEditorView::refillRows()
     // The rows are made in one step: each insertRow laid out every row made before it again, which
     // held the page some 23 s for a chart of 8,000 patches.
     tableWidget->setRowCount(patches.size());
+    // Asked for every swatch, the display's profile held the shown page some 10 s for that chart.
+    const ZVCT::DisplayProfilesHeld displayProfiles;
     for (int i = 0; i < patches.size(); ++i)
         fillPatchRow(i, patches.at(i));
     connectTable();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ColorToolsLog.h"
+#include "DisplayProfilesHeld.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLConvert.h"
@@ -70,6 +71,36 @@ TransformCache& transformMap()
 {
     static TransformCache cache;
     return cache;
+}
+
+// The display profiles asked while a DisplayProfilesHeld lives, by screen.
+struct HeldDestinations {
+    int holders = 0;
+    QMap<int, DestinationStamp> stamps;
+};
+
+HeldDestinations& heldDestinations()
+{
+    static HeldDestinations held;
+    return held;
+}
+
+DestinationStamp displayDestination(int screen)
+{
+    HeldDestinations& held = heldDestinations();
+    if (held.holders > 0) {
+        const auto known = held.stamps.constFind(screen);
+        if (known != held.stamps.constEnd())
+            return known.value();
+    }
+    ProfilesDirectory* profiles = ProfilesDirectory::instance();
+    QString destination = profiles->displayProfilePath(screen);
+    if (destination.isEmpty())
+        destination = profiles->srgbProfilePath();
+    const DestinationStamp stamp = DestinationStamp::of(destination);
+    if (held.holders > 0)
+        held.stamps.insert(screen, stamp);
+    return stamp;
 }
 
 int transformKey(ZVColorSpace space, int screen)
@@ -165,11 +196,7 @@ _ZVTransform* ColorValue::rgbTransform(int screen)
 {
     TransformCache& cache = transformMap();
     const int key = transformKey(m_colorSpace, screen);
-    ProfilesDirectory* profiles = ProfilesDirectory::instance();
-    QString destination = profiles->displayProfilePath(screen);
-    if (destination.isEmpty())
-        destination = profiles->srgbProfilePath();
-    const DestinationStamp stamp = DestinationStamp::of(destination);
+    const DestinationStamp stamp = displayDestination(screen);
     const auto cached = cache.transforms.constFind(key);
     if (cached != cache.transforms.constEnd()) {
         if (cache.destinations.value(key) == stamp)
@@ -177,7 +204,7 @@ _ZVTransform* ColorValue::rgbTransform(int screen)
         cache.remove(key);
     }
     KaleonString source(inputProfile());
-    KaleonString display(destination);
+    KaleonString display(stamp.path);
     KLStatus status = KL_SUCCESS;
     _ZVTransform* transform = ZVTransformCreateHandleFromTwoProfiles(source.toUtf8(), display.toUtf8(), 3, &status);
     if (status != KL_SUCCESS && transform) {
@@ -191,6 +218,18 @@ _ZVTransform* ColorValue::rgbTransform(int screen)
             ZVCT_LOCATION, QStringLiteral("ZVTransformCreateHandleFromTwoProfiles() failed. Error=%1.").arg(status));
     }
     return transform;
+}
+
+DisplayProfilesHeld::DisplayProfilesHeld()
+{
+    ++heldDestinations().holders;
+}
+
+DisplayProfilesHeld::~DisplayProfilesHeld()
+{
+    HeldDestinations& held = heldDestinations();
+    if (--held.holders == 0)
+        held.stamps.clear();
 }
 
 void ColorValue::clearTransform(int screen)

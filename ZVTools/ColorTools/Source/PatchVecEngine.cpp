@@ -9,6 +9,7 @@
 
 #include "ColorToolsLog.h"
 #include "ColorValue.h"
+#include "DisplayProfilesHeld.h"
 #include "Kaleon/KLColor.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
@@ -151,6 +152,7 @@ bool PatchVec::zvAddTargets(_ZVColor* const* colours, unsigned long count)
         return false;
     }
     const int screens = screenCount();
+    const DisplayProfilesHeld held;
     m_patches->reserve(m_patches->size() + int(count));
     for (unsigned long i = 0; i < count; ++i) {
         Patch& patch = appendPatch(int(i));
@@ -281,6 +283,7 @@ bool PatchVec::addTargets(const QList<QColor>& colours, DevDependentColorSpace_e
     m_patches->clear();
     m_patches->reserve(colours.size());
     const int screens = screenCount();
+    const DisplayProfilesHeld held;
     for (size_t i = 0; i < values.size(); ++i) {
         Patch& patch = appendPatch(int(i));
         fillDisplayColours(*values[i], screens);
@@ -293,6 +296,7 @@ bool PatchVec::addTargets(const QList<QColor>& colours, DevDependentColorSpace_e
 bool PatchVec::updateTargetRgbDisplay()
 {
     const int screens = screenCount();
+    const DisplayProfilesHeld held;
     for (const Patch& patch : *m_patches) {
         for (ColorValue* target : patch.targetColors()) {
             if (!target)

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -604,13 +605,14 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
                 fullRow = readings.measurements.front();
             if (rowNumber == 12)
                 picture(page, "measure-spectrel-row.png");
+            // The next row is counted on its page, as the sheet in the user's hand shows it.
             if (rowNumber < 24) {
                 EXPECT_EQ(page.widgets()._messageLabel->text(),
                     pageNumber < 3 && row == rows - 1
                         ? QStringLiteral("Page %1 of 3 completed. Continue with test chart page %2")
                               .arg(pageNumber)
                               .arg(pageNumber + 1)
-                        : QStringLiteral("Measuring row %1 on page %2").arg(rowNumber + 1).arg(pageNumber));
+                        : QStringLiteral("Measuring row %1 on page %2").arg(row + 2).arg(pageNumber));
             }
         }
     }
@@ -658,13 +660,13 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
     settle();
     EXPECT_EQ(page.widgets().singleScan->text(), QStringLiteral("Single scan (M2)"));
 
-    // A spot reading of two on page 2, row 3, column 1 names row 13 and column A.
+    // A spot reading of two on page 2, row 3, column 1 names row 3 and column A.
     page.setCurrentPage(2);
     page.scene()->setHighlightMode(3);
     ASSERT_TRUE(page.scene()->selectPatch(3, 1));
     EXPECT_FALSE(page.processMeasurementReceivedPerSpot({ fullRow[0], fullRow[1] }));
     EXPECT_EQ(page.widgets()._messageLabel->text(),
-        QStringLiteral("Invalid measurement: Expected to find 1 patches but got 2. Please try scanning row 13 and "
+        QStringLiteral("Invalid measurement: Expected to find 1 patches but got 2. Please try scanning row 3 and "
                        "column A again."));
     page.hide();
     settle();
@@ -720,7 +722,7 @@ TEST_F(InstrumentPagesTest, AChartMeasuredInPartAndOpenedAgainGoesOnWhereItsRead
     settle();
     ASSERT_EQ(spectrel().currentStep(), 4) << "ready to scan";
     EXPECT_EQ(page.currentPage(), 2);
-    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row %1 on page 2").arg(rowsOfPage1 + 4));
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 4 on page 2"));
     picture(page, "measure-spectrel-resumed.png");
 
     Instruments::SensorPlacement onRow;
@@ -730,7 +732,7 @@ TEST_F(InstrumentPagesTest, AChartMeasuredInPartAndOpenedAgainGoesOnWhereItsRead
     handHeld.placeSensor(onRow);
     handHeld.pressMeasureButton();
     settle();
-    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row %1 on page 2").arg(rowsOfPage1 + 5));
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 5 on page 2"));
     EXPECT_EQ(readings(read), before) << "the rows read keep their readings";
     int onRow4 = 0;
     for (const ZVCT::Patch& patch : chart.patches()) {
@@ -780,13 +782,13 @@ TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
         { 1, 1, 13, "Error: Expected to find 12 patches but got 13. Please try scanning row number 1 again." },
         { 1, 1, 9,
             "Error: Expected to find 12 patches but got 9. Please try scanning row number 1 at a slower speed." },
-        { 3, 4, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 24 again." },
+        { 3, 4, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 4 again." },
         { 3, 4, 4,
-            "Error: Expected to find 11 patches but got 4. Please try scanning row number 24 at a slower speed." },
+            "Error: Expected to find 11 patches but got 4. Please try scanning row number 4 at a slower speed." },
         { 3, 4, 11, "" },
         { 2, 3, 12, "" },
         { 2, 6, 12, "" },
-        { 2, 7, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 17 again." },
+        { 2, 7, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 7 again." },
         { 2, 7, 11, "" },
     };
     for (const Case& c : cases) {
@@ -1156,7 +1158,8 @@ TEST_F(InstrumentPagesTest, CancelDuringATablesScanKeepsTheRowsAndGivesThePageBa
     client.tick();
     settle();
     EXPECT_EQ(measuredOnPage(chart, 2), 240);
-    EXPECT_EQ(message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
+    EXPECT_EQ(
+        message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
     EXPECT_EQ(page.currentPage(), 1);
     EXPECT_TRUE(green.isEmpty() || !green.last().at(1).toBool());
 
@@ -1601,10 +1604,10 @@ TEST_F(InstrumentPagesTest, CancelAtTheColourQuestionStopsTheTableAndKeepsNothin
         client.tick();
         settle();
 
-        ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before,
-            earlierOnPage1,
-            QStringLiteral("Measurement canceled: the readings of page 1 were not kept. Make sure that page 1 of "
-                           "this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
+                QStringLiteral("Measurement canceled: the readings of page 1 were not kept. Make sure that page 1 of "
+                               "this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
         EXPECT_EQ(prompts.texts.size(), 2) << prompts.texts.join('\n').toStdString();
         if (c.sendsBehindTheBox && c.sheetRows == 12)
             picture(page, "measure-railvo-refused-sheet.png");
@@ -1677,8 +1680,7 @@ TEST_F(InstrumentPagesTest, ARowThatCannotBeReadKeepsNothingOfItsSheetAndEveryEa
     settle();
     table->misnameIlluminationAfter(-1);
 
-    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before,
-        earlierOnPage1,
+    ASSERT_NO_FATAL_FAILURE(expectTheSheetNotKept(page, running, railvo().currentStep(), chart, before, earlierOnPage1,
         QStringLiteral("A row of page 1 could not be read: the readings of page 1 were not kept. Make sure that page "
                        "1 of this test chart lies on the Railvo table and press \"Measure\" to measure it again.")));
     // The corners' question only: the page says the rest.
@@ -1991,16 +1993,16 @@ TEST_F(InstrumentPagesTest, AChartNamedByTheBarcodeOverReadingsAsksFirst)
         const char* barcode;
         // The box that the bar code names no saved chart comes first on the road that locates it.
         bool located;
-    } roads[] = { { "found by its bar code", "2 My Chart", false },
-        { "located by the user", "2 No Such Chart", true } };
+    } roads[]
+        = { { "found by its bar code", "2 My Chart", false }, { "located by the user", "2 No Such Chart", true } };
     const struct {
         const char* name;
         bool measured;
         QMessageBox::StandardButton answer;
         bool loads;
     } cases[] = { { "measured, Cancel", true, QMessageBox::Cancel, false },
-        { "measured, box closed", true, QMessageBox::Escape, false },
-        { "measured, Yes", true, QMessageBox::Yes, true }, { "not measured", false, QMessageBox::NoButton, true } };
+        { "measured, box closed", true, QMessageBox::Escape, false }, { "measured, Yes", true, QMessageBox::Yes, true },
+        { "not measured", false, QMessageBox::NoButton, true } };
     for (const auto& road : roads) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(road.name) + ", " + c.name);
@@ -2666,13 +2668,14 @@ TEST_F(InstrumentPagesTest, TheSimulatedHandScansThePrintedChartRowByRowAsThePag
     ASSERT_TRUE(done) << shown.join('\n').toStdString();
     EXPECT_TRUE(green.last().at(1).toBool());
     EXPECT_EQ(shown.last(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
-    // Row by row: rows 11 and 21 start their pages under the page-turn line.
+    // Row by row, each counted on its page: the first rows of pages 2 and 3 start under the
+    // page-turn line.
     QStringList expected;
     for (int row = 1; row <= 24; ++row) {
         const int onPage = (row - 1) / 10 + 1;
         expected << (row == 11 || row == 21
                 ? QStringLiteral("Page %1 of 3 completed. Continue with test chart page %2").arg(onPage - 1).arg(onPage)
-                : QStringLiteral("Measuring row %1 on page %2").arg(row).arg(onPage));
+                : QStringLiteral("Measuring row %1 on page %2").arg((row - 1) % 10 + 1).arg(onPage));
     }
     QStringList progress = shown;
     progress.removeLast();
@@ -2848,7 +2851,8 @@ TEST_F(InstrumentPagesTest, ATablesSheetCountsOnlyTheReadingsInItsOwnCondition)
     ASSERT_FALSE(HasFatalFailure());
     client.tick();
     settle();
-    EXPECT_EQ(message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
+    EXPECT_EQ(
+        message(), QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."));
     EXPECT_EQ(page.currentPage(), 1);
     EXPECT_TRUE(green.isEmpty() || !green.last().at(1).toBool());
 }
@@ -3603,8 +3607,7 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         { "hand-held, another chart printed under the page's title", Kind::HandHeld, "CMYK chart" },
         { "table, nothing printed", Kind::Table, "" }, { "table, another chart printed", Kind::Table, "RGB chart" },
         { "table, another chart printed under the page's title", Kind::Table, "CMYK chart" },
-        { "reader, nothing printed", Kind::Reader, "" },
-        { "reader, another chart printed", Kind::Reader, "RGB chart" },
+        { "reader, nothing printed", Kind::Reader, "" }, { "reader, another chart printed", Kind::Reader, "RGB chart" },
         { "reader, another chart printed under the page's title", Kind::Reader, "CMYK chart" } };
     int made = 0;
     for (const Case& c : cases) {
@@ -4484,8 +4487,8 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
     const QList<QVector<double>> reference = referenceLab(chart);
     ASSERT_EQ(reference.size(), chart.patches().size());
     const std::string path = std::string("/sim/anyorder/") + road.name;
-    SimulatedInstrument& device = std::string(road.what) == "Railvo" ? *readyTable(path.c_str())
-                                                                      : instrument(road.what, path);
+    SimulatedInstrument& device
+        = std::string(road.what) == "Railvo" ? *readyTable(path.c_str()) : instrument(road.what, path);
     device.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
     device.setFollowsAsks(true);
     if (road.device == 1)
@@ -4511,11 +4514,16 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
     settle();
     client.tick(); // the hand's first look
     settle();
+    // What the page said, each line once in a row.
+    QStringList said;
     const auto tickedUntil = [&](const std::function<bool()>& done) {
         return pumpUntil(
                    [&] {
                        client.tick();
                        QApplication::processEvents();
+                       const QString line = form._messageLabel->text();
+                       if (said.isEmpty() || said.last() != line)
+                           said << line;
                        return done();
                    },
                    120000)
@@ -4524,7 +4532,8 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
                                             << prompts.texts.join('\n').toStdString();
     };
     const auto ticked = [&] {
-        return std::any_of(green.cbegin(), green.cend(), [](const QList<QVariant>& mark) { return mark.at(1).toBool(); });
+        return std::any_of(
+            green.cbegin(), green.cend(), [](const QList<QVariant>& mark) { return mark.at(1).toBool(); });
     };
     // The page's sheet read and the instrument back at rest.
     const auto sheetEnded = [&](int sheet) {
@@ -4550,6 +4559,24 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
     measure();
     ASSERT_TRUE(tickedUntil([&] { return sheetEnded(2); }));
     settle();
+    // The hand-held counts the rows on their page: page 2's first row is its row 1, not the chart's 30th.
+    const auto rowsSaid = [&](int sheet) {
+        QList<int> rows;
+        const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page %1$").arg(sheet));
+        for (const QString& line : qAsConst(said)) {
+            const QRegularExpressionMatch match = asked.match(line);
+            if (match.hasMatch())
+                rows << match.captured(1).toInt();
+        }
+        return rows;
+    };
+    if (road.device == 1) {
+        const QList<int> rows = rowsSaid(2);
+        EXPECT_TRUE(rows.contains(1) && rows.contains(29)) << said.join('\n').toStdString();
+        EXPECT_TRUE(std::all_of(rows.cbegin(), rows.cend(), [](int row) { return row >= 1 && row <= 29; }))
+            << said.join('\n').toStdString();
+    }
+    said.clear();
     EXPECT_EQ(measuredOnPage(chart, 1), 0);
     EXPECT_FALSE(ticked()) << "ticked with page 1 unmeasured";
     EXPECT_EQ(form._messageLabel->text(), road.nextSheetLine);
@@ -4572,6 +4599,12 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
     }
     ASSERT_TRUE(tickedUntil([&] { return ticked() && sheetEnded(1); }));
     settle();
+    if (road.device == 1) {
+        const QList<int> rows = rowsSaid(1);
+        EXPECT_TRUE(rows.contains(29)) << said.join('\n').toStdString();
+        EXPECT_TRUE(std::all_of(rows.cbegin(), rows.cend(), [](int row) { return row >= 1 && row <= 29; }))
+            << said.join('\n').toStdString();
+    }
     EXPECT_TRUE(green.last().at(1).toBool());
     EXPECT_EQ(form._messageLabel->text(),
         QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
@@ -4645,10 +4678,9 @@ TEST_P(PagesInAnyOrderTest, PageTwoThenPageOneFinishesTheChartOnlyWhenBothAreRea
 }
 
 INSTANTIATE_TEST_SUITE_P(Instruments, PagesInAnyOrderTest,
-    ::testing::Values(
-        AnyOrderRoad { "reader", 5, "Sheetra",
-            QStringLiteral("Please insert page 1 into device and press \"Measure\" to continue..."),
-            QStringLiteral("UV excluded [M2]") },
+    ::testing::Values(AnyOrderRoad { "reader", 5, "Sheetra",
+                          QStringLiteral("Please insert page 1 into device and press \"Measure\" to continue..."),
+                          QStringLiteral("UV excluded [M2]") },
         AnyOrderRoad { "table", 2, "Railvo",
             QStringLiteral("Please place page 1 on the Railvo table and press \"Measure\" to continue..."),
             QStringLiteral("UV excluded [M2]") },

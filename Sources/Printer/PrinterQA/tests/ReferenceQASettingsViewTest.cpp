@@ -16,6 +16,7 @@
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
 #include "FileChoiceService.h"
 #include "IlluminationConditionNames.h"
 #include "LabColorValue.h"
@@ -26,9 +27,9 @@
 #include "ResolveMismatchDialog.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "UnwrittenFiles.h"
 #include "WorkFlow.h"
 #include "WorkflowFactory.h"
-#include "UnwrittenFiles.h"
 #include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
 #include "ui_ReferenceQASettingsForm.h"
@@ -135,15 +136,21 @@ protected:
     }
     // A reference of the wedge's colours (the 2013 wedge unless told), measured (M1 Lab unless
     // told), less the last `missing`.
-    QString writeReference(
-        const QString& name, int missing = 0, eIlluminationMode condition = eIlluminationM1, int wedgeType = 1)
+    // With allThree, measured in M0, M1 and M2 and shown in condition, as a dual scan's file is.
+    QString writeReference(const QString& name, int missing = 0, eIlluminationMode condition = eIlluminationM1,
+        int wedgeType = 1, bool allThree = false)
     {
         TestChartInfo chart;
         QList<ZVCT::Patch> patches = ReferenceQASettingsModel::wedgePatches(wedgeType);
         patches = patches.mid(0, patches.size() - missing);
+        const QList<eIlluminationMode> held = allThree
+            ? QList<eIlluminationMode> { eIlluminationM0, eIlluminationM1, eIlluminationM2 }
+            : QList<eIlluminationMode> { condition };
         for (int i = 0; i < patches.size(); ++i)
-            patches[i].addMeasuredColor(
-                condition, new ZVCT::LabColorValue(20 + i * 0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
+            for (eIlluminationMode in : held)
+                patches[i].addMeasuredColor(in,
+                    new ZVCT::LabColorValue(
+                        20 + i * 0.5 + (allThree ? in : 0), 0, 0, kZVIlluminantD50, kZVObserver2Degree));
         chart.setColorSpace(1);
         chart.setMeasurementDevice(0);
         chart.setPrinterName(QStringLiteral("Proof printer"));
@@ -344,6 +351,8 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         // comes first, chosen from the list.
         bool allThree = false;
         bool swopFirst = false;
+        // The reference files hold all three too (the wedge's own file of a dual scan).
+        bool referencesAllThree = false;
     };
     const QList<Case> cases {
         { eIlluminationM2, { eIlluminationM2 }, {} },
@@ -358,6 +367,8 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         // SWOP 2006 Coated 3 chosen, then the wedge's own M2 file imported.
         { eIlluminationM2, { eIlluminationM2 }, { chooser(m2, m0) }, false, true },
         { eIlluminationM2, { eIlluminationM2 }, {}, true, true },
+        // The wedge's own file of all three, shown in M2, after SWOP 2006 Coated 3 (M0): compared in M2.
+        { eIlluminationM2, { eIlluminationM2 }, {}, true, true, true },
         // The wedge read in all three meets each reference in its condition.
         { eIlluminationM2, { eIlluminationM1, eIlluminationM2 }, {}, true },
     };
@@ -378,6 +389,13 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
         // The wedge is chosen before it is measured.
         model = std::make_unique<ReferenceQASettingsModel>(&wrapper, &shared, &info);
         model->setControlWedgeType(wedgeType, false);
+        // The QA report, as the window routes each paired reference to it.
+        TestChartInfo reportChart;
+        DataAnalysisModel reportModel(nullptr, &reportChart, &info, nullptr);
+        DataAnalysisView report(&reportModel);
+        report._workflowType = eWorkflowType(13);
+        QObject::connect(model.get(), &ReferenceQASettingsModel::sgQAReferenceFileSelected, &report,
+            &DataAnalysisView::onQAReferenceFileSelected);
         const QList<eIlluminationMode> held = c.allThree
             ? QList<eIlluminationMode> { eIlluminationM0, eIlluminationM1, eIlluminationM2 }
             : QList<eIlluminationMode> { c.measuredIn };
@@ -388,6 +406,7 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
                     in, new ZVCT::LabColorValue(21 + i * 0.5 + in, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
         measured.setColorSpace(1);
         measured.setPatches(wedge, QStringLiteral("All"));
+        info.controlWedgePatches = wedge;
         measured.setSelectedMeasurementCondition(c.measuredIn);
         // What the finished Measurement step tells the workflow and the analysis.
         workflow->removeMeasurementCondition(0);
@@ -412,14 +431,26 @@ TEST_F(ReferencePageTest, AnImportedReferenceAsksOnceAndNamesBothConditionsAsThe
             QFile::remove(folder + QStringLiteral("/SWOP 2006 Coated 3.mxf"));
         }
         for (eIlluminationMode referenceIn : c.references) {
-            const QString path = writeReference(
-                QStringLiteral("wedge %1.mxf").arg(names.value(referenceIn)), 0, referenceIn, wedgeType);
+            const QString path = writeReference(QStringLiteral("wedge %1.mxf").arg(names.value(referenceIn)), 0,
+                referenceIn, wedgeType, c.referencesAllThree);
             EXPECT_TRUE(page->onMeasurementDropped(path)) << boxes.texts.join('\n').toStdString();
             QFile::remove(path);
             workflow->onUnblockMconditionDialog();
             const eIlluminationMode measuredIn = metIn(referenceIn);
             EXPECT_EQ(workflow->selectedConditions.value(0), measuredIn) << "the measurements keep their condition";
             EXPECT_EQ(workflow->selectedConditions.value(1), referenceIn);
+            // The report names the condition it compared in: the reference's, where the wedge has it.
+            const auto* noteLabel = report.findChild<QLabel*>(QStringLiteral("_conditionNoteLbl"));
+            ASSERT_NE(noteLabel, nullptr);
+            const QString note = noteLabel->text();
+            if (held.contains(referenceIn))
+                EXPECT_EQ(note,
+                    QStringLiteral("Compared in %1, the measurement condition of the reference.")
+                        .arg(names.value(referenceIn)));
+            else
+                EXPECT_TRUE(note.startsWith(QStringLiteral("The reference is measured in %1, the wedge in %2:")
+                                                .arg(names.value(referenceIn), names.value(c.measuredIn))))
+                    << note.toStdString();
             // The page's warning line names the same two.
             EXPECT_EQ(workflow->mismatchWarning.isEmpty(), referenceIn == measuredIn);
             if (referenceIn != measuredIn) {

@@ -3,8 +3,11 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 #include "CmykColorValue.h"
 #include "ColorToolsTestSupport.h"
+#include "DisplayProfilesHeld.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -162,6 +165,32 @@ TEST_F(DisplayRGBTest, AProfileInstalledSinceGivesANewTransform)
     RgbColorValue after(128, 128, 128);
     EXPECT_NEAR(after.displayRGB(1).red(), 128, 1);
     EXPECT_THAT(ColorValue::cachedTransformKeys(), ElementsAre(1005));
+}
+
+// A page drawing many values at once holds the display profiles: the profile the first value found
+// serves every value until the last holder ends, and the one installed meanwhile serves the next.
+TEST_F(DisplayRGBTest, HeldDisplayProfilesServeUntilTheLastHolderEnds)
+{
+    RgbColorValue first(128, 128, 128);
+    RgbColorValue second(128, 128, 128);
+    RgbColorValue third(128, 128, 128);
+    RgbColorValue after(128, 128, 128);
+    std::unique_ptr<ScopedEnvironment> linear(
+        new ScopedEnvironment("KALEON_DISPLAY_PROFILE_1", programProfile("Zevrin_LinearProfile.icc")));
+    {
+        const DisplayProfilesHeld outer;
+        EXPECT_NEAR(first.displayRGB(1).red(), 55, 2);
+        linear.reset();
+        const ScopedEnvironment srgb("KALEON_DISPLAY_PROFILE_1", ProfilesDirectory::instance()->srgbProfilePath());
+        {
+            const DisplayProfilesHeld inner;
+            EXPECT_NEAR(second.displayRGB(1).red(), 55, 2) << "the held profile";
+        }
+        EXPECT_NEAR(third.displayRGB(1).red(), 55, 2) << "held while the outer holder lives";
+    }
+    const ScopedEnvironment srgb("KALEON_DISPLAY_PROFILE_1", ProfilesDirectory::instance()->srgbProfilePath());
+    EXPECT_NEAR(after.displayRGB(1).red(), 128, 1) << "the profile installed since";
+    EXPECT_THAT(log.texts(), IsEmpty());
 }
 
 TEST_F(DisplayRGBTest, FailedDisplayColourIsBlackAndNotRetried)
