@@ -649,18 +649,6 @@ public:
     using DropAreaWidget::dropEvent;
 };
 
-// Yes to every question, as a user who keeps what they drop among the assets.
-class YesToQuestions : public ProgramRun::RecordingPrompts {
-public:
-    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
-    {
-        const QMessageBox::StandardButton answer
-            = RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
-        return icon == QMessageBox::Question ? QMessageBox::Yes : answer;
-    }
-};
-
 // The bytes of every file in folder.
 qint64 bytesIn(const QString& folder)
 {
@@ -679,7 +667,8 @@ TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingIn
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());
     Customization::setInstanceForTests(new PrinterGroupEdition);
-    YesToQuestions prompts;
+    ProgramRun::RecordingPrompts prompts;
+    prompts.yesToQuestions = true;
     PromptService::setInstance(&prompts);
     QTemporaryDir desktop;
     ASSERT_TRUE(desktop.isValid());
