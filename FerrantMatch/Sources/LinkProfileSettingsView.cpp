@@ -560,22 +560,22 @@ bool LinkProfileSettingsView::onProfileSettingsDropped(const QString& path)
     LinkProfileWorkflow* workflow = linkWorkflow();
     if (!workflow || path.isEmpty())
         return false;
-    // One open: the offer copies and the settings file reads the file looked at; nothing is offered
-    // of a file that does not open.
+    // One open: the settings file reads the file looked at, and the offer copies the bytes it read;
+    // nothing is offered of a file that does not open or load.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-    QString folder = WorkspaceUtilities::getDeviceLinkProfileSettingsFolder();
-    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
-        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     if (opens && LinkProfileWorkflow::files().loadOpenedSettings
         && LinkProfileWorkflow::files().loadOpenedSettings(*workflow, opened, path, false)) {
         loadSettings();
         emit sgUpdateView();
+        QString folder = WorkspaceUtilities::getDeviceLinkProfileSettingsFolder();
+        if (WorkspaceUtilities::offerCopyToAssets(folder, path, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         return true;
     }
     const QString message = tr("Error loading device link settings file");
-    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
+    const QString refusal = opens ? filesave::refusalNoted(opened) : filesave::plainFileRefusal(status, path);
     WorkFlow::showCriticalMessage(refusal.isEmpty() ? message : refusal);
     linkLogError(VELQUOR_LOCATION, QStringLiteral("%1\n\n%2").arg(message, path));
     return false;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QVariant>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,9 +114,10 @@ PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes)
     return status;
 }
 
-PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes)
+namespace {
+
+PlainRead readOpenedFile(QFile& file, qint64 bound, QByteArray& bytes)
 {
-    bytes.clear();
     if (!file.isOpen())
         return PlainRead::Unopened;
     const qint64 limit = heldAtMost(bound);
@@ -129,6 +131,36 @@ PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes)
     if (!S_ISREG(opened.st_mode))
         return PlainRead::NotPlain;
     return readOpened(fd, opened.st_size, limit, bytes);
+}
+
+const char kBytesRead[] = "filesave.bytesRead";
+const char kRefusal[] = "filesave.refusal";
+
+} // namespace
+
+PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes)
+{
+    bytes.clear();
+    const PlainRead status = readOpenedFile(file, bound, bytes);
+    // Shared with the reader's copy: keeping them costs no second buffer.
+    file.setProperty(kBytesRead, status == PlainRead::Read ? QVariant(bytes) : QVariant());
+    return status;
+}
+
+QByteArray bytesRead(const QFile& file)
+{
+    const QVariant kept = file.property(kBytesRead);
+    return kept.isValid() ? kept.toByteArray() : QByteArray();
+}
+
+void noteRefusal(QFile& file, const QString& sentence)
+{
+    file.setProperty(kRefusal, sentence);
+}
+
+QString refusalNoted(const QFile& file)
+{
+    return file.property(kRefusal).toString();
 }
 
 QString plainFileRefusal(PlainRead status, const QString& path)

@@ -298,16 +298,16 @@ void DisplayQAReferenceView::onMeasurementDropped(const QString& fullfilePath)
     QString path = fullfilePath;
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    // One open: the offer copies and the patch page reads the file looked at; nothing is offered of
-    // a file that does not open.
+    // One open: the patch page reads the file looked at, and the offer copies the bytes it read;
+    // nothing is offered of a file that does not open or load.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-    QString folder = WorkspaceUtilities::getDisplayQAReferenceMeasurementsFolder();
-    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, fullfilePath, opened))
-        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     if (!m_customPage->loadMeasurementFile(opened, path, opens ? QString() : filesave::plainFileRefusal(status, path)))
         return;
+    QString folder = WorkspaceUtilities::getDisplayQAReferenceMeasurementsFolder();
+    if (WorkspaceUtilities::offerCopyToAssets(folder, fullfilePath, filesave::bytesRead(opened)))
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     if (ui->_patchSetTypeComboBox->count() == 3)
         ui->_patchSetTypeComboBox->addItem(tr("Custom"));
     ui->_patchSetTypeComboBox->setCurrentIndex(

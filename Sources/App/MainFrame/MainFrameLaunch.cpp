@@ -549,12 +549,14 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
-            if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
-                emit sgRebuildAssetView(eWorkflowType(type));
-            if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
-                display->loadProfile(path);
-            else
+            IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel;
+            if (!display) {
                 logMissing(QStringLiteral("The display profile page"));
+                return;
+            }
+            display->loadProfile(path);
+            if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, held.bytes()))
+                emit sgRebuildAssetView(eWorkflowType(type));
             return;
         }
         bool loaded = false;
@@ -572,7 +574,8 @@ void MainFrame::onIccProfileDropped(const QString& path)
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to load measurements from Profile."));
             return;
         }
-        if (held.opened() && WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, *held.opened()))
+        // The copy is of the bytes the engine used, also when the file is rewritten meanwhile.
+        if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path, held.bytes()))
             emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {

@@ -42,7 +42,9 @@ bool CustomPatchSetView::loadMeasurementFile(QFile& file, const QString& path, c
         return refuse(refusal.isEmpty() ? tr("Unable to open %1 file").arg(path) : refusal);
     QByteArray bytes;
     if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive) || !CxfIO::readBoundedFile(file, path, bytes)
-        || !m_customModel->loadPatchesFromMeasurement(path, bytes))
-        return refuse(tr("Invalid measurement file"));
+        || !m_customModel->loadPatchesFromMeasurement(path, bytes)) {
+        const QString noted = filesave::refusalNoted(file);
+        return refuse(noted.isEmpty() ? tr("Invalid measurement file") : noted);
+    }
     return true;
 }

@@ -139,20 +139,9 @@ bool WorkflowButton::dropWorkflowFile(const QString& path, bool singleLocalFile)
         return false;
     if (!opened)
         return true;
-    if (!model) {
-        // No load read it: the copy is made of the one open here.
-        read = std::make_unique<QFile>();
-        filesave::PlainRead status = filesave::PlainRead::Unopened;
-        if (!filesave::openPlainFile(*read, path, QIODevice::ReadOnly, status)) {
-            const QString refusal = filesave::plainFileRefusal(status, path);
-            mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("%1 is not offered for copying: %2")
-                    .arg(path, refusal.isEmpty() ? QStringLiteral("it does not open") : refusal));
-            return true;
-        }
-    }
-    // A load that read no open of its own (the file appeared after it looked) offers nothing.
-    if (read && WorkflowFileCopyOffer::offer(folder, type, colorSpace, path, *read))
+    // A file no load read (no model, or the file appeared after it looked) offers nothing: the
+    // assets keep only the bytes a load took.
+    if (read && WorkflowFileCopyOffer::offer(folder, type, colorSpace, path, filesave::bytesRead(*read)))
         emit sgRebuildAssetView(eWorkflowType(type));
     return true;
 }

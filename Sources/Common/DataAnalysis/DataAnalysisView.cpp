@@ -320,15 +320,8 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
             emit sgUpdateMetaInfoB(QStringLiteral("0"));
             emit sgWorkflowStepSetGreen(eWorkflowStep(37), false);
         }
-        const auto colorSpace = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
-        QString folder;
-        if (fileName.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive))
-            folder = WorkspaceUtilities::getMeasurementsFolder(colorSpace);
-        else if (fileName.endsWith(QLatin1String(".cmxf"), Qt::CaseInsensitive))
-            folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(colorSpace);
-        else if (fileName.endsWith(QLatin1String(".rmxf"), Qt::CaseInsensitive))
-            folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colorSpace);
-        // One open of a CxF3 file: the offer copies and the reader reads the file looked at.
+        // One open of a CxF3 file: the reader reads the file looked at, and the offer copies the
+        // bytes it read.
         QFile opened;
         if (endsWithAny(fileName, { ".mxf", ".rmxf", ".cmxf" })) {
             filesave::PlainRead status = filesave::PlainRead::Unopened;
@@ -338,8 +331,6 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
                     refusal.isEmpty() ? tr("Could not open file: \n\n%1").arg(fileName) : refusal);
                 return false;
             }
-            if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
-                emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         }
 
         // A scope object: the exception paths restore the cursor too.
@@ -363,7 +354,8 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
             failure = tr("Invalid file type: \n\n%1");
         }
         if (!loaded) {
-            WorkFlow::showCriticalMessage(failure.arg(shortName));
+            const QString refusal = filesave::refusalNoted(opened);
+            WorkFlow::showCriticalMessage(refusal.isEmpty() ? failure.arg(shortName) : refusal);
             return false;
         }
         if (set == 1) {
@@ -382,6 +374,17 @@ bool DataAnalysisView::loadDataSet(const QString& fileName, DataSetType set)
             _dataSetBLoaded = true;
             emit sgWorkflowStepSetGreen(eWorkflowStep(37), true);
         }
+        // Only what the load took is kept among the assets: the bytes it read.
+        const auto colorSpace = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
+        QString folder;
+        if (fileName.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive))
+            folder = WorkspaceUtilities::getMeasurementsFolder(colorSpace);
+        else if (fileName.endsWith(QLatin1String(".cmxf"), Qt::CaseInsensitive))
+            folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(colorSpace);
+        else if (fileName.endsWith(QLatin1String(".rmxf"), Qt::CaseInsensitive))
+            folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colorSpace);
+        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         emit sgWorkflowStepSetGreen(eWorkflowStep(36), true);
         onClearResults();
         updateButtonStates();
@@ -818,8 +821,8 @@ void DataAnalysisView::on_btnSaveReport_clicked()
 void DataAnalysisView::on_btnIDEAlliance_clicked()
 {
     if (!ui->_measurementDetailControl->detailModel()) {
-        mainLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("DataAnalysisView::on_btnIDEAlliance_clicked(): getSourceModel() failed."));
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DataAnalysisView::on_btnIDEAlliance_clicked(): getSourceModel() failed."));
         return;
     }
     IDEAllianceOptionsInfo options;

@@ -137,6 +137,7 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return false;
     }
+    m_loadRefusal.clear();
     emit sgAnimateUpdate(kPatchSetStep);
 
     const int type = WorkflowModel::getCurrentWorkflowType();
@@ -223,8 +224,10 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
     } else {
         // Bounded and checked by the wrapper before the engine sees it, read from the open above.
         QString text;
-        const bool read = serializer()->readCxfFile(file, path, text);
+        const bool read = serializer()->readCxfFile(file, path, text, &m_loadRefusal);
         file.close();
+        if (!read && !m_loadRefusal.isEmpty())
+            WorkFlow::showCriticalMessage(m_loadRefusal);
         if (read) {
             if (loadPatchSetFromCxf(
                     KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName(), path)) {

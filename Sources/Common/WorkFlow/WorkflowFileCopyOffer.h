@@ -4,7 +4,7 @@
 #ifndef VELQUOR_WORKFLOWFILECOPYOFFER_H
 #define VELQUOR_WORKFLOWFILECOPYOFFER_H
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -21,13 +21,12 @@ enum Folder {
 };
 
 // True when the file was copied. type and colorSpace choose the printer and chart folders. The copy
-// is made of opened, open on path through the plain-file door (the open the load read): the path is
-// not opened again.
-using Offer = std::function<bool(Folder folder, int type, int colorSpace, const QString& path, QFile& opened)>;
+// is made of read, the bytes the load read from path: the path is not opened again.
+using Offer = std::function<bool(Folder folder, int type, int colorSpace, const QString& path, const QByteArray& read)>;
 
 // An empty offer puts the unavailable one back.
 void install(Offer offer);
-bool offer(Folder folder, int type, int colorSpace, const QString& path, QFile& opened);
+bool offer(Folder folder, int type, int colorSpace, const QString& path, const QByteArray& read);
 
 } // namespace WorkflowFileCopyOffer
 

@@ -9,7 +9,7 @@ namespace {
 
 // A workflow file dropped on the step panel goes into the workflow folder of its kind.
 bool offerWorkflowFileCopy(
-    WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path, QFile& opened)
+    WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path, const QByteArray& read)
 {
     const auto space = TestChartColorSpace(colorSpace);
     QString destination;
@@ -30,7 +30,7 @@ bool offerWorkflowFileCopy(
         destination = WorkspaceUtilities::getMeasureReferenceWorkflowsFolder(space);
         break;
     }
-    return WorkspaceUtilities::offerCopyToAssets(destination, path, opened);
+    return WorkspaceUtilities::offerCopyToAssets(destination, path, read);
 }
 
 } // namespace

@@ -802,20 +802,20 @@ void DisplayMeasurementView::onDisplayMeasurementsDropped(const QString& path)
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString folder = type == 2 ? WorkspaceUtilities::getProjectorMeasurementsFolder()
                                : WorkspaceUtilities::getDisplayMeasurementsFolder();
-    // One open: the offer copies and the model reads the file looked at. Nothing is offered of a
-    // file that does not open; the failed load reports it.
+    // One open: the model reads the file looked at, and the offer copies the bytes it read. Nothing
+    // is offered of a file that does not open or load; the failed load reports it.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
-        emit sgRebuildAssetView(eWorkflowType(type));
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
     if (m_model->loadMeasurements(opened, path)) {
         wait.reset();
         onMeasurementsLoaded(path);
+        if (WorkspaceUtilities::offerCopyToAssets(folder, path, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(type));
     } else {
         wait.reset();
-        const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
+        const QString refusal = opens ? filesave::refusalNoted(opened) : filesave::plainFileRefusal(status, path);
         PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
             refusal.isEmpty() ? tr("Cannot load display settings file.") : refusal);
     }

@@ -308,17 +308,18 @@ void DisplayPatchSetView::onDisplayPatchSetDropped(const QString& given)
     QString path = given;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
-    // One open: the offer copies and the model reads the file looked at.
+    // One open: the model reads the file looked at, and the offer copies the bytes it read.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-    QString folder = WorkspaceUtilities::getDisplayPatchSetsFolder();
-    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, given, opened))
-        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     emit sgAnimateUpdate(eWorkflowStep(kPatchSetStep));
     emit sgAnimateUpdate(eWorkflowStep(kMeasurementStep));
     const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
-    emit sgWorkflowStepSetGreen(eWorkflowStep(kPatchSetStep), loadDisplayPatchSetFile(path, opened, refusal));
+    const bool loaded = loadDisplayPatchSetFile(path, opened, refusal);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(kPatchSetStep), loaded);
+    QString folder = WorkspaceUtilities::getDisplayPatchSetsFolder();
+    if (loaded && WorkspaceUtilities::offerCopyToAssets(folder, given, filesave::bytesRead(opened)))
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
 }
 
 bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& path, QFile& file, const QString& refusal)
@@ -333,7 +334,9 @@ bool DisplayPatchSetView::loadDisplayPatchSetFile(const QString& path, QFile& fi
     }
     if (!path.endsWith(kExtension, Qt::CaseInsensitive) || !m_model->loadPatchSet(file, path)) {
         wait.reset();
-        PromptService::warning(QApplication::activeWindow(), product, tr("Invalid display patch set file"));
+        const QString noted = filesave::refusalNoted(file);
+        PromptService::warning(
+            QApplication::activeWindow(), product, noted.isEmpty() ? tr("Invalid display patch set file") : noted);
         return false;
     }
     if (!m_updating)

@@ -167,19 +167,20 @@ void DisplayProfileSettingsView::onDisplayProfileSettingsDropped(const QString& 
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString folder = type == 2 ? WorkspaceUtilities::getProjectorProfileSettingsFolder()
                                : WorkspaceUtilities::getDisplayProfileSettingsFolder();
-    // One open: the offer copies and the model reads the file looked at.
+    // One open: the model reads the file looked at, and the offer copies the bytes it read.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     const bool opens = filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status);
-    if (opens && WorkspaceUtilities::offerCopyToAssets(folder, path, opened))
-        emit sgRebuildAssetView(eWorkflowType(type));
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
     if (opens && m_model->loadProfileSettings(opened, path)) {
         takeLoadedName(path);
+        wait.reset();
+        if (WorkspaceUtilities::offerCopyToAssets(folder, path, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(type));
         return;
     }
     wait.reset();
-    const QString refusal = opens ? QString() : filesave::plainFileRefusal(status, path);
+    const QString refusal = opens ? filesave::refusalNoted(opened) : filesave::plainFileRefusal(status, path);
     PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
         refusal.isEmpty() ? tr("Cannot load display profile settings file.") : refusal);
 }

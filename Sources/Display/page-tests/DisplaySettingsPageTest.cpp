@@ -705,7 +705,8 @@ TEST_F(DisplaySettingsPageTest, ProfileSettingsPage)
 }
 
 // A settings file dropped on its page is opened once: the copy kept among the assets is the file the
-// page read. A FIFO is refused at once with the door's sentence, and nothing is offered.
+// page read. A FIFO is refused at once with the door's sentence, a sparse file of 1 GiB with the
+// reader's bound, and nothing is offered.
 TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndTheLoad)
 {
     std::unique_ptr<DisplayProfileOptionsView> optionsPage = makePage();
@@ -724,6 +725,16 @@ TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndThe
     VelquorTest::UnwrittenFifo fifos[] = { VelquorTest::UnwrittenFifo(optionsFifo.toStdString()),
         VelquorTest::UnwrittenFifo(settingsFifo.toStdString()) };
     ASSERT_TRUE(fifos[0].made() && fifos[1].made());
+    const QString optionsHuge = dir.filePath(QStringLiteral("huge.dpxf"));
+    const QString settingsHuge = dir.filePath(QStringLiteral("huge.dpsf"));
+    for (const QString& huge : { optionsHuge, settingsHuge }) {
+        QFile sparse(huge);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 30));
+    }
+    const auto tooLarge = [](const QString& file) {
+        return QStringLiteral("The file %1 is not read: it is larger than 64 MB, far beyond any chart's measurements.")
+            .arg(QFileInfo(file).fileName());
+    };
 
     struct Case {
         const char* name;
@@ -748,6 +759,8 @@ TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndThe
             } },
         { "settings FIFO", optionsPage.get(), optionsFifo, optionsFolder, [] {}, nullptr },
         { "profile settings FIFO", &settingsPage, settingsFifo, settingsFolder, [] {}, nullptr },
+        { "settings past the bound", optionsPage.get(), optionsHuge, optionsFolder, [] {}, nullptr },
+        { "profile settings past the bound", &settingsPage, settingsHuge, settingsFolder, [] {}, nullptr },
     };
     CopyQuestions questions;
     for (const Case& c : cases) {
@@ -763,7 +776,10 @@ TEST_F(DisplaySettingsPageTest, ADroppedSettingsFileIsOpenedOnceForTheCopyAndThe
         EXPECT_EQ(watch.opens(), 1);
         if (!c.loaded) {
             EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(prompts.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.file) });
+            const QString refusal = c.file.contains(QLatin1String("fifo"))
+                ? filesave::plainFileRefusal(filesave::PlainRead::NotPlain, c.file)
+                : tooLarge(c.file);
+            EXPECT_EQ(prompts.texts, QStringList { refusal });
             EXPECT_FALSE(QFileInfo::exists(kept));
             continue;
         }
@@ -839,8 +855,9 @@ TEST_F(DisplaySettingsPageTest, PatchSetPage)
     };
     page.onDisplayPatchSetDropped(upper);
     WorkspaceUtilities::hooks() = before;
-    EXPECT_EQ(asked, QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
-                                       .arg(Customization::getInstance()->applicationName()) });
+    EXPECT_EQ(asked,
+        QStringList { QStringLiteral("Would you like to copy this file to the %1 Assets?")
+                          .arg(Customization::getInstance()->applicationName()) });
     QFile copy(kept);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);

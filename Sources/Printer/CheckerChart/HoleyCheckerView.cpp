@@ -118,10 +118,13 @@ bool HoleyCheckerView::onIccProfileDropped(const QString& pathName)
         PromptService::warning(window(), Customization::getInstance()->applicationName(), refusal);
         return false;
     }
+    if (!setActiveProfile(pathName))
+        return false;
+    // The copy is of the bytes the proof used, also when the file is rewritten meanwhile.
     QString folder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
-    if (held.opened() && WorkspaceUtilities::offerCopyToAssets(folder, pathName, *held.opened()))
+    if (WorkspaceUtilities::offerCopyToAssets(folder, pathName, held.bytes()))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    return setActiveProfile(pathName);
+    return true;
 }
 
 void HoleyCheckerView::on__outputIntentBtn_clicked(bool checked)

@@ -239,10 +239,6 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             }
         }
     } else if (ends(".mxf") || ends(".cxf") || ends(".rmxf")) {
-        QString folder = ends(".rmxf") ? WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colourSpace())
-                                       : WorkspaceUtilities::getMeasurementsFolder(colourSpace());
-        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
-            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         loaded = s.openOpenedMeasurementFile && loadCxf(s.openOpenedMeasurementFile(opened, fileName));
     } else if (ends(".cmxf")) {
         loaded = s.openMeasurementOnlyFile && loadCxf(s.openMeasurementOnlyFile(opened, fileName));
@@ -252,8 +248,16 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     }
     if (!loaded) {
         emit sgWorkflowStepSetGreen(eStepMeasurement, false);
-        WorkFlow::showCriticalMessage(invalid.arg(fileName, error));
+        const QString refusal = filesave::refusalNoted(opened);
+        WorkFlow::showCriticalMessage(refusal.isEmpty() ? invalid.arg(fileName, error) : refusal);
         return;
+    }
+    if (ends(".mxf") || ends(".cxf") || ends(".rmxf")) {
+        // Only what the load took is kept among the assets: the bytes it read.
+        QString folder = ends(".rmxf") ? WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(colourSpace())
+                                       : WorkspaceUtilities::getMeasurementsFolder(colourSpace());
+        if (WorkspaceUtilities::offerCopyToAssets(folder, fileName, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     }
     checkMeasurementModeButton();
     const int type = WorkflowModel::getCurrentWorkflowType();

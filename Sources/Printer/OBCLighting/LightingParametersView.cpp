@@ -414,7 +414,7 @@ void LightingParametersView::onDone(bool)
     endMeasurement();
 }
 
-void LightingParametersView::showLoadResult(bool loaded, const QString& path)
+void LightingParametersView::showLoadResult(bool loaded, const QString& path, const QString& refusal)
 {
     if (loaded) {
         m_title = QFileInfo(path).completeBaseName();
@@ -424,7 +424,7 @@ void LightingParametersView::showLoadResult(bool loaded, const QString& path)
         return;
     }
     PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
-        tr("Failed to load %1 Lighting Settings file.").arg(QFileInfo(path).fileName()));
+        refusal.isEmpty() ? tr("Failed to load %1 Lighting Settings file.").arg(QFileInfo(path).fileName()) : refusal);
 }
 
 bool LightingParametersView::onLightingParametersDropped(const QString& fileName)
@@ -432,7 +432,7 @@ bool LightingParametersView::onLightingParametersDropped(const QString& fileName
     if (!m_model)
         return false;
     if (fileName.endsWith(QLatin1String(".lxf"), Qt::CaseInsensitive)) {
-        // One open: the copy in the assets and the settings read are the same file.
+        // One open: the settings read and the copy in the assets are the same bytes.
         QFile opened;
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
@@ -447,15 +447,16 @@ bool LightingParametersView::onLightingParametersDropped(const QString& fileName
                     QApplication::activeWindow(), Customization::getInstance()->applicationName(), refusal);
             return false;
         }
-        QString assetFolder = WorkspaceUtilities::getLightingParametersFolder();
-        if (WorkspaceUtilities::offerCopyToAssets(assetFolder, fileName, opened))
-            emit sgRebuildAssetView(currentType());
         bool loaded = false;
         {
             OverrideCursor wait(Qt::WaitCursor);
             loaded = m_model->loadLightingFile(opened, fileName);
         }
-        showLoadResult(loaded, fileName);
+        showLoadResult(loaded, fileName, filesave::refusalNoted(opened));
+        // Only what the load took is kept among the assets: the bytes it read.
+        QString assetFolder = WorkspaceUtilities::getLightingParametersFolder();
+        if (loaded && WorkspaceUtilities::offerCopyToAssets(assetFolder, fileName, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(currentType());
         return loaded;
     }
     m_plot->gradient = true;

@@ -100,7 +100,8 @@ private:
     // The illuminance, correlated colour temperature and chromaticity of a measured light, by
     // which the user checks it is the light the prints are seen in; hidden for other lights.
     void showLightFigures();
-    void showLoadResult(bool loaded, const QString& path);
+    // refusal: the reader's sentence for a file it refused, shown instead of the plain failure.
+    void showLoadResult(bool loaded, const QString& path, const QString& refusal = QString());
     // What the headline shows: the title, or the measured light's name under the default title.
     QString headline() const;
     void showSourcePage(QWidget* page);

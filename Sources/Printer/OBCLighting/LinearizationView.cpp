@@ -27,7 +27,6 @@ const eWorkflowStep kLinearizationStep = eWorkflowStep(10);
 const eWorkflowStep kMeasurementStep = eWorkflowStep(8);
 const QString kResultSuffix = QStringLiteral(".rxf");
 
-
 eWorkflowType currentType()
 {
     return eWorkflowType(WorkflowModel::getCurrentWorkflowType());
@@ -209,10 +208,6 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
             refusal.isEmpty() ? tr("Unable to load linearization Results") : refusal);
         return false;
     }
-    QString assetFolder = resultsFolder();
-    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given, opened))
-        emit sgRebuildAssetView(currentType());
-
     OverrideCursor wait(Qt::WaitCursor);
     bool loaded = false;
     const MeasurementModelServices& services = MeasurementModel::services();
@@ -226,11 +221,17 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
     } else {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The measurement files are not installed."));
     }
+    wait.release();
     if (!loaded) {
-        wait.release();
-        WorkFlow::showCriticalMessage(tr("Invalid measurement file: \n\n%1\n\n%2").arg(path, error));
+        const QString refusal = filesave::refusalNoted(opened);
+        WorkFlow::showCriticalMessage(
+            refusal.isEmpty() ? tr("Invalid measurement file: \n\n%1\n\n%2").arg(path, error) : refusal);
         return false;
     }
+    // Only what the load took is kept among the assets: the bytes it read.
+    QString assetFolder = resultsFolder();
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given, filesave::bytesRead(opened)))
+        emit sgRebuildAssetView(currentType());
     WorkflowSettings::instance()->setLastMeasurements(WorkflowModel::getCurrentWorkflowType(), path);
     emit sgWorkflowStepSetGreen(kLinearizationStep, true);
     ui->_linearizationSuccessLabel->show();

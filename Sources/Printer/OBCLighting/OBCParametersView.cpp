@@ -323,7 +323,7 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
         QString path = fullfilePath;
         if (!path.startsWith(QLatin1Char('/')))
             path.prepend(QLatin1Char('/'));
-        // One open: the copy in the assets and the measurement read are the same file.
+        // One open: the measurement read and the copy in the assets are the same bytes.
         QFile opened;
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
@@ -334,10 +334,6 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
                 return false;
             }
             // A missing file fails in the load below, as it always did; no copy is offered.
-        } else {
-            QString assetFolder = WorkspaceUtilities::getOBCParametersFolder(currentColorSpace());
-            if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, opened))
-                emit sgRebuildAssetView(currentType());
         }
         OverrideCursor wait(Qt::WaitCursor);
         const bool loaded = loadOBCFile(opened, path);
@@ -350,6 +346,10 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
         redrawChart();
         wait.release();
         if (loaded) {
+            // Only what the load took is kept among the assets: the bytes it read.
+            QString assetFolder = WorkspaceUtilities::getOBCParametersFolder(currentColorSpace());
+            if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, filesave::bytesRead(opened)))
+                emit sgRebuildAssetView(currentType());
             TestChartInfo* chart = m_measurement ? m_measurement->testChartInfo() : m_model->testChartInfo();
             if (!chart || !chart->hasM0Measurements())
                 inform(tr("No M0 (UV-included) measurements detected"),
@@ -362,7 +362,8 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
         emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
         emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
         emit sgWorkflowStepSetGreen(kOBCStep, false);
-        inform(applicationName(), tr("Please load a valid measurement file"));
+        const QString refusal = filesave::refusalNoted(opened);
+        inform(applicationName(), refusal.isEmpty() ? tr("Please load a valid measurement file") : refusal);
         return false;
     });
 }

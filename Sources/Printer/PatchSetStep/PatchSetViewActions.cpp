@@ -159,7 +159,7 @@ void PatchSetView::onPatchSetDropped(const QString& path)
     const int type = workflowType();
     if (type == 13 || !_model)
         return;
-    // One open: the copy in the assets and the patch set read are the same file.
+    // One open: the patch set read and the copy in the assets are the same bytes.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)) {
@@ -169,22 +169,24 @@ void PatchSetView::onPatchSetDropped(const QString& path)
         warn(refusal.isEmpty() ? tr("Cannot load patch set file") : refusal);
         return;
     }
-    QString assetFolder = WorkspaceUtilities::getPatchSetsFolder(colorSpace());
-    const QString before = assetFolder;
-    // Copied or not, the patch set is read from where it was dropped.
-    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, opened) && assetFolder != before)
-        emit sgRebuildAssetView(eWorkflowType(type));
     bool loaded = false;
     {
         OverrideCursor wait(Qt::WaitCursor);
         loaded = _model->loadPatchSetFile(opened, path);
     }
-    if (loaded) {
-        TestChartInfo* chart = _model->testChartInfo();
-        _form->_patchSetLabel->setText(chart ? chart->titleString() : QString());
-    } else {
-        warn(tr("Cannot load patch set file"));
+    if (!loaded) {
+        // A refusal with its reason was shown by the model.
+        if (_model->loadRefusal().isEmpty())
+            warn(tr("Cannot load patch set file"));
+        return;
     }
+    TestChartInfo* chart = _model->testChartInfo();
+    _form->_patchSetLabel->setText(chart ? chart->titleString() : QString());
+    // Only what the load took is kept among the assets: the bytes it read.
+    QString assetFolder = WorkspaceUtilities::getPatchSetsFolder(colorSpace());
+    const QString before = assetFolder;
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path, filesave::bytesRead(opened)) && assetFolder != before)
+        emit sgRebuildAssetView(eWorkflowType(type));
 }
 
 void PatchSetView::onLoadInPatchSetPage(const QString& path)

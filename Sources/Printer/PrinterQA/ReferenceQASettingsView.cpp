@@ -118,8 +118,8 @@ void ReferenceQASettingsView::fillReferenceComboBox()
 
 void ReferenceQASettingsView::drawMeasurementFilePatches()
 {
-    const QList<ZVCT::Patch> wedge = m_model && m_model->wedgeChart() ? m_model->wedgeChart()->patches()
-                                                                        : QList<ZVCT::Patch>();
+    const QList<ZVCT::Patch> wedge
+        = m_model && m_model->wedgeChart() ? m_model->wedgeChart()->patches() : QList<ZVCT::Patch>();
     const QList<ZVCT::Patch> reference
         = m_model && m_model->qaInfo() ? m_model->qaInfo()->referencePatches : QList<ZVCT::Patch>();
     const int n = reference.size();
@@ -245,12 +245,9 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
             } else if (!path.endsWith(QLatin1String(".mxf"), Qt::CaseInsensitive)) {
                 failure = tr("Invalid measurement file");
             } else {
-                QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(
-                    TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-                if (WorkspaceUtilities::offerCopyToAssets(folder, path, file))
-                    emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
                 if (!m_model || !m_model->loadReferenceMeasurement(file, path)) {
-                    failure = tr("Invalid measurement file");
+                    const QString refusal = filesave::refusalNoted(file);
+                    failure = refusal.isEmpty() ? tr("Invalid measurement file") : refusal;
                 } else {
                     if (WorkFlow* workflow = activeWorkflow())
                         workflow->removeMeasurementCondition(1);
@@ -273,6 +270,11 @@ bool ReferenceQASettingsView::onMeasurementDropped(const QString& given)
                         emit sgAnimateUpdate(kReferenceStep);
                         drawMeasurementFilePatches();
                         loaded = true;
+                        // Only what the load took is kept among the assets: the bytes it read.
+                        QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(
+                            TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+                        if (WorkspaceUtilities::offerCopyToAssets(folder, path, filesave::bytesRead(file)))
+                            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
                     }
                 }
             }
@@ -397,7 +399,8 @@ void ReferenceQASettingsView::connectModelSignals()
     if (m_modelSignals || !m_model)
         return;
     connect(m_model, &ReferenceQASettingsModel::sgUpdateView, this, &ReferenceQASettingsView::onUpdateView);
-    connect(m_model, &ReferenceQASettingsModel::sgUpdateView, this, &ReferenceQASettingsView::onInitializeReferenceFile);
+    connect(
+        m_model, &ReferenceQASettingsModel::sgUpdateView, this, &ReferenceQASettingsView::onInitializeReferenceFile);
     m_modelSignals = true;
 }
 

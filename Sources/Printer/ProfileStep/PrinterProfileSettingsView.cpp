@@ -194,12 +194,12 @@ PrinterProfileSettingsView::PrinterProfileSettingsView(PrinterProfileSettingsMod
     connect(_model, &PrinterProfileSettingsModel::sgUpdateCurve, this, &PrinterProfileSettingsView::onUpdateCurve);
     connect(_model, &PrinterProfileSettingsModel::sgShowBlackgenerationControls, this,
         &PrinterProfileSettingsView::onShowBlackgenerationControls);
-    connect(_inkLimitZid, &BrenloStyleSliderWidget::dataChanged, this,
-        &PrinterProfileSettingsView::onInkLimitDataChanged);
+    connect(
+        _inkLimitZid, &BrenloStyleSliderWidget::dataChanged, this, &PrinterProfileSettingsView::onInkLimitDataChanged);
     connect(_smoothnessZid, &BrenloStyleSliderWidget::dataChanged, this,
         &PrinterProfileSettingsView::onSmoothnessDataChanged);
-    connect(_contrastZid, &BrenloStyleSliderWidget::dataChanged, this,
-        &PrinterProfileSettingsView::onContrastDataChanged);
+    connect(
+        _contrastZid, &BrenloStyleSliderWidget::dataChanged, this, &PrinterProfileSettingsView::onContrastDataChanged);
     connect(_saturationZid, &BrenloStyleSliderWidget::dataChanged, this,
         &PrinterProfileSettingsView::onSaturationDataChanged);
     connect(_neutralizeGrayZid, &BrenloStyleSliderWidget::dataChanged, this,
@@ -223,8 +223,8 @@ PrinterProfileSettingsView::PrinterProfileSettingsView(PrinterProfileSettingsMod
     connect(_blackCurvePicker, &BlackCurvePicker::sgSwitch2CustomMode, this,
         &PrinterProfileSettingsView::onSwitch2CustomMode);
     connect(_blackCurvePlot, &BlackCurvePlot::sgRemovePoint, this, &PrinterProfileSettingsView::onRemovePoint);
-    connect(_model, &PrinterProfileSettingsModel::sgSelectKLPoint, _blackCurvePicker,
-        &BlackCurvePicker::onSelectKLPoint);
+    connect(
+        _model, &PrinterProfileSettingsModel::sgSelectKLPoint, _blackCurvePicker, &BlackCurvePicker::onSelectKLPoint);
 
     for (QPushButton* button : { _cmyk0Button, _cmyk1Button, _cmyk2Button, _cmyk3Button, _cmyk4Button })
         button->setIconSize(QSize(14, 14));
@@ -329,8 +329,8 @@ void PrinterProfileSettingsView::setupSeparationControls()
     _maxBlackNeutralAmountZid->setUpperLimit(100);
     _separationRangeZid->setLowerLimit(0);
     _separationRangeZid->setUpperLimit(7);
-    _separationRangeZid->setTextList({ tr("min"), tr("light"), tr("light+"), tr("med"), tr("med+"), tr("heavy"),
-        tr("heavy+"), tr("max") });
+    _separationRangeZid->setTextList(
+        { tr("min"), tr("light"), tr("light+"), tr("med"), tr("med+"), tr("heavy"), tr("heavy+"), tr("max") });
     for (BrenloStyleSliderWidget* slider : { _contrastZid, _saturationZid }) {
         slider->setLowerLimit(-50);
         slider->setUpperLimit(50);
@@ -410,8 +410,8 @@ void PrinterProfileSettingsView::onColorSpaceChanged()
     }
     applyExtraInkSwatches(cs >= 2 && cs <= 5 ? cs - 1 : 0);
     onShowBlackgenerationControls(cs > 0);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             _maxBlackCheckBox, _separationSettingsWidget, _separationSettingsButton, _defaultSeparationsCheckBox, line_15 })
+    for (QWidget* w : std::initializer_list<QWidget*> { _maxBlackCheckBox, _separationSettingsWidget,
+             _separationSettingsButton, _defaultSeparationsCheckBox, line_15 })
         w->setVisible(cs > 0);
     if (cs == 1) {
         _previewButton->setChecked(true);
@@ -733,7 +733,8 @@ void PrinterProfileSettingsView::on__tableSizeComboBox_activated(int index)
         return;
     }
     _customTableSize = false;
-    _aToBTableSizeComboBox->setCurrentIndex(itemWithText(_aToBTableSizeComboBox, noneSmallMediumLargeNames().value(key)));
+    _aToBTableSizeComboBox->setCurrentIndex(
+        itemWithText(_aToBTableSizeComboBox, noneSmallMediumLargeNames().value(key)));
     _bToATableSizeComboBox->setCurrentIndex(
         itemWithText(_bToATableSizeComboBox, noneSmallMediumLargeNames2().value(key)));
     _bitDepthComboBox->setCurrentIndex(depth == 8 ? 1 : 0);
@@ -1035,8 +1036,8 @@ bool PrinterProfileSettingsView::paperWhite(
     ZVCT::MeasuredColorValue* measured = nullptr;
     if (!_whitePointPatch.measuredColor(mode, measured) || !measured)
         return false;
-    return measured->convertToCustomLab(white, viewingLight(),
-        ChromaticAdaptationType(settings() ? settings()->chromaticAdaptation() : 0));
+    return measured->convertToCustomLab(
+        white, viewingLight(), ChromaticAdaptationType(settings() ? settings()->chromaticAdaptation() : 0));
 }
 
 int PrinterProfileSettingsView::computeDefaultWhitePoint()
@@ -1086,7 +1087,8 @@ int PrinterProfileSettingsView::loadWhitePointFromProfile()
     KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
     if (engine->profileDeviceClass(file) <= 3) {
         showInformation(tr("Only printer profiles may be used for white point extraction."));
-        QTimer::singleShot(kWhitePointDelayMs, this, qOverload<>(&PrinterProfileSettingsView::onHandleWhitePointSelection));
+        QTimer::singleShot(
+            kWhitePointDelayMs, this, qOverload<>(&PrinterProfileSettingsView::onHandleWhitePointSelection));
         return 2;
     }
     ZVCT::LabColorValue white;
@@ -1302,7 +1304,8 @@ void PrinterProfileSettingsView::onUpdateWhitePointValues()
             chart->setSelectedMeasurementCondition(offered.first());
         _useFileWhitePoint = !chart || !chart->hasAnyMeasurement();
         if (chart)
-            _illuminationWidget->setMeasurementConditionSelection(eIlluminationMode(chart->selectedMeasurementCondition()));
+            _illuminationWidget->setMeasurementConditionSelection(
+                eIlluminationMode(chart->selectedMeasurementCondition()));
         showDefaultWhitePoint(_useFileWhitePoint);
         break;
     }
@@ -1395,7 +1398,8 @@ void PrinterProfileSettingsView::showWhitePoint(bool useFileWhitePoint, eIllumin
     ZVCT::MeasuredColorValue* measured = nullptr;
     ZVCT::LabColorValue white;
     if (_whitePointPatch.measuredColor(mode, measured) && measured
-        && measured->convertToCustomLab(white, viewingLight(), ChromaticAdaptationType(settings()->chromaticAdaptation()))) {
+        && measured->convertToCustomLab(
+            white, viewingLight(), ChromaticAdaptationType(settings()->chromaticAdaptation()))) {
         storeWhitePoint(white);
         _illuminationWidget->show();
         writeWhitePointLabels(white);
@@ -1446,8 +1450,8 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
     if (!_model)
         return false;
     QString file = rooted(path);
-    // One open, before any question: the copy in the assets and the settings read are the same
-    // file, and what cannot be read is refused at once.
+    // One open, before any question: the settings read and the copy in the assets are the same
+    // bytes, and what cannot be read is refused at once.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     if (!filesave::openPlainFile(opened, file, QIODevice::ReadOnly, status)) {
@@ -1465,11 +1469,15 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
                                 "load?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
+    bool ok = false;
+    {
+        OverrideCursor wait(Qt::WaitCursor);
+        ok = _model->loadProfileSettingsFile(opened, file, _useFileWhitePoint);
+    }
+    // Only what the load took is kept among the assets: the bytes it read.
     QString folder = WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace());
-    if (WorkspaceUtilities::offerCopyToAssets(folder, file, opened))
+    if (ok && WorkspaceUtilities::offerCopyToAssets(folder, file, filesave::bytesRead(opened)))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    OverrideCursor wait(Qt::WaitCursor);
-    const bool ok = _model->loadProfileSettingsFile(opened, file, _useFileWhitePoint);
     if (ok && _built && settings()) {
         const ZVCT::LabColorValue& white = settings()->profileWhitePoint();
         if (white.L() >= 0 && white.L() <= 100 && white.a() >= -120 && white.b() >= -120) {
@@ -1478,7 +1486,7 @@ bool PrinterProfileSettingsView::onProfileSettingsDropped(const QString& path)
             showWhitePoint(_useFileWhitePoint, eIlluminationM2);
         }
     }
-    return finishSettingsLoad(ok, file);
+    return finishSettingsLoad(ok, file, filesave::refusalNoted(opened));
 }
 
 bool PrinterProfileSettingsView::onIccProfileDropped(const QString& path)
@@ -1494,7 +1502,7 @@ bool PrinterProfileSettingsView::onIccProfileDropped(const QString& path)
     return finishSettingsLoad(_model->updateFromProfile(file), file);
 }
 
-bool PrinterProfileSettingsView::finishSettingsLoad(bool ok, const QString& path)
+bool PrinterProfileSettingsView::finishSettingsLoad(bool ok, const QString& path, const QString& refusal)
 {
     if (ok) {
         _titleString = QFileInfo(path).completeBaseName();
@@ -1506,7 +1514,7 @@ bool PrinterProfileSettingsView::finishSettingsLoad(bool ok, const QString& path
         return true;
     }
     PromptService::warning(window(), Customization::getInstance()->applicationName(),
-        tr("Failed to load %1 Profile Settings file.").arg(path));
+        refusal.isEmpty() ? tr("Failed to load %1 Profile Settings file.").arg(path) : refusal);
     return false;
 }
 
@@ -1527,7 +1535,8 @@ void PrinterProfileSettingsView::onSaveButtonPressed(eWorkflowStep step)
     const QString shown = shownTitle();
     const QString proposed = (shown.isEmpty() ? tr("My profile settings") : shown) + QStringLiteral(".sxf");
     const QString file = FileChoiceService::getSaveFileName(this, tr("Save profile settings"),
-        WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace()) + proposed, tr("Profile setting files (*.sxf)"));
+        WorkspaceUtilities::getProfileSettingsFolder(chartColorSpace()) + proposed,
+        tr("Profile setting files (*.sxf)"));
     if (file.isEmpty() || !_model->saveProfileSettingsFile(file))
         return;
     // The headline names the file until the settings are shown again.
@@ -1573,7 +1582,8 @@ void PrinterProfileSettingsView::setupPreviewImage()
         if (custom)
             index = _cbPreviewImages->count() - 1;
         else
-            index = std::max(0, _cbPreviewImages->findText(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            index = std::max(
+                0, _cbPreviewImages->findText(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else {
         path = WorkspaceUtilities::getPreviewImagesFolder() + QLatin1Char('/') + _cbPreviewImages->itemText(0);
         index = 0;
@@ -1643,7 +1653,8 @@ void PrinterProfileSettingsView::on__cbPreviewImages_activated(int index)
 
 void PrinterProfileSettingsView::on_btnLoadImage_clicked()
 {
-    updateImage(FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
+    updateImage(
+        FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
 }
 
 void PrinterProfileSettingsView::updateImage(const QString& fileName)

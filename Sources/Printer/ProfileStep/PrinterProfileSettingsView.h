@@ -156,7 +156,8 @@ private:
     void setupPreviewImage();
     void fillPreviewImageList();
     void rememberPreviewImage(bool custom, const QString& path);
-    bool finishSettingsLoad(bool ok, const QString& path);
+    // refusal: the reader's sentence for a file it refused, shown instead of the plain failure.
+    bool finishSettingsLoad(bool ok, const QString& path, const QString& refusal = QString());
     void showInformation(const QString& text);
 
     // White point sources: 1 taken, 0 cancelled, -1 failed, 2 refused and asked again.

@@ -140,8 +140,7 @@ MeasurementDevice TestChartView::deviceKindOf(ZevrinDevice::DeviceController* co
     return kind;
 }
 
-MeasurementDevice TestChartView::attachedKindOf(
-    ZevrinDevice::DeviceController* controller, MeasurementDevice* replaced)
+MeasurementDevice TestChartView::attachedKindOf(ZevrinDevice::DeviceController* controller, MeasurementDevice* replaced)
 {
     const MeasurementDevice before = m_lastKinds.value(controller, MeasurementDeviceUnknown);
     const MeasurementDevice kind = deviceKindOf(controller);
@@ -1262,16 +1261,12 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
     const bool measured = m_model->testChartInfo() && m_model->testChartInfo()->hasAnyMeasurement();
     if (!confirmNewChart(m_model->testChartInfo()))
         return false;
-    // One open: the copy in the assets and the chart read are the same file.
+    // One open: the chart read and the copy in the assets are the same bytes.
     QFile opened;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
     int result = 1;
     QString refusal;
     if (filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
-        QString assets
-            = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-        if (WorkspaceUtilities::offerCopyToAssets(assets, fileName, opened))
-            emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         result = m_model->loadTestChart(opened, fileName);
         QApplication::restoreOverrideCursor();
@@ -1312,6 +1307,11 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
     emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
     refreshPatchSizeWarnings();
     QApplication::restoreOverrideCursor();
+    // Only what the load took is kept among the assets: the bytes it read.
+    QString assets
+        = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    if (WorkspaceUtilities::offerCopyToAssets(assets, fileName, filesave::bytesRead(opened)))
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     return true;
 }
 

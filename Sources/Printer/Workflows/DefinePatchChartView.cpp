@@ -235,7 +235,7 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
         const bool rmxf = fileName.endsWith(QLatin1String(".rmxf"), Qt::CaseInsensitive);
         if (!cmxf && !rmxf)
             return;
-        // One open: the copy in the assets and the chart read are the same file.
+        // One open: the chart read and the copy in the assets are the same bytes.
         QFile opened;
         filesave::PlainRead status = filesave::PlainRead::Unopened;
         if (!filesave::openPlainFile(opened, fileName, QIODevice::ReadOnly, status)) {
@@ -247,15 +247,6 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
                     QApplication::activeWindow(), Customization::getInstance()->applicationName(), refusal);
             return;
         }
-        const int type = WorkflowModel::getCurrentWorkflowType();
-        const auto space = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
-        QString folder;
-        if (type == kMeasureChart && cmxf)
-            folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(space);
-        else if (type == kMeasureReference && rmxf)
-            folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(space);
-        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, opened))
-            emit sgRebuildAssetView(eWorkflowType(type));
         MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow();
         if (!workflow)
             return;
@@ -264,10 +255,20 @@ void DefinePatchChartView::onDefineChartDropped(const QString& fileName)
             OverrideCursor wait(Qt::WaitCursor);
             loaded = workflow->loadChart(opened, fileName);
         }
-        if (loaded) {
-            emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
-            onUpdateView();
-        }
+        if (!loaded)
+            return;
+        emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
+        onUpdateView();
+        // Only what the load took is kept among the assets: the bytes it read.
+        const int type = WorkflowModel::getCurrentWorkflowType();
+        const auto space = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
+        QString folder;
+        if (type == kMeasureChart && cmxf)
+            folder = WorkspaceUtilities::getMeasureChartMeasurementsFolder(space);
+        else if (type == kMeasureReference && rmxf)
+            folder = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(space);
+        if (!folder.isEmpty() && WorkspaceUtilities::offerCopyToAssets(folder, fileName, filesave::bytesRead(opened)))
+            emit sgRebuildAssetView(eWorkflowType(type));
     } catch (const Exception& error) {
         mainLog()->error(VELQUOR_LOCATION, error.text());
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CMD caught exception; command canceled."));

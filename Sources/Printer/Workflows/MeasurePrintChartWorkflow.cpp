@@ -228,8 +228,8 @@ void MeasurePrintChartWorkflow::connectViews()
     connect(m_measurementModel.get(), &MeasurementModel::sgTestChartInfoUpdated, page,
         &DefinePatchChartView::onTestChartInfoUpdated);
     // The page's own signal goes to the step bar.
-    connect(this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page,
-        &DefinePatchChartView::sgWorkflowStepSetGreen);
+    connect(
+        this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page, &DefinePatchChartView::sgWorkflowStepSetGreen);
     connect(this, &MeasurePrintChartWorkflow::sgSetDeviceChoices, page, &DefinePatchChartView::onSetDeviceChoices);
     emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
     WorkFlow::connectViews();
@@ -242,8 +242,8 @@ void MeasurePrintChartWorkflow::disconnectViews()
         return;
     disconnect(m_measurementModel.get(), &MeasurementModel::sgTestChartInfoUpdated, page,
         &DefinePatchChartView::onTestChartInfoUpdated);
-    disconnect(this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page,
-        &DefinePatchChartView::sgWorkflowStepSetGreen);
+    disconnect(
+        this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page, &DefinePatchChartView::sgWorkflowStepSetGreen);
     disconnect(this, &MeasurePrintChartWorkflow::sgSetDeviceChoices, page, &DefinePatchChartView::onSetDeviceChoices);
     WorkFlow::disconnectViews();
 }
@@ -354,7 +354,11 @@ bool MeasurePrintChartWorkflow::loadChart(QFile& file, const QString& path)
     TestChartInfo read;
     QMap<QString, QString> attributes;
     QByteArray bytes;
-    CxfIO::readBoundedFile(file, path, bytes);
+    QString refusal;
+    if (!CxfIO::readBoundedFile(file, path, bytes, &refusal) && !refusal.isEmpty()) {
+        showCriticalMessage(refusal);
+        return false;
+    }
     const int result = files().readChart(*this, path, bytes, true, false, read, attributes);
     if (result < 0)
         return false;

@@ -52,12 +52,14 @@ bool CxfIO::readBoundedFile(QFile& file, const QString& path, QByteArray& bytes,
             bytes.truncate(nul);
         return true;
     }
-    const QString sentence = status == filesave::PlainRead::TooLarge ? sizeRefusal(path)
-                                                                    : filesave::plainFileRefusal(status, path);
+    const QString sentence
+        = status == filesave::PlainRead::TooLarge ? sizeRefusal(path) : filesave::plainFileRefusal(status, path);
     // What is no plain file, or cannot be read, is said by the caller.
     if (sentence.isEmpty() || status == filesave::PlainRead::NotPlain)
         return false;
     mainLog()->error(VELQUOR_LOCATION, sentence);
+    // Kept with the file for the page that handed it on and says why in its box.
+    filesave::noteRefusal(file, sentence);
     if (refusal)
         *refusal = sentence;
     return false;

@@ -13,14 +13,13 @@ HeldProfile::HeldProfile(const QString& path)
 {
     if (!filesave::openPlainFile(m_file, path, QIODevice::ReadOnly, m_read))
         return;
-    QByteArray bytes;
-    m_read = filesave::readPlainFile(m_file, qint64(ZVProfileLargestFileBytes()), bytes);
+    m_read = filesave::readPlainFile(m_file, qint64(ZVProfileLargestFileBytes()), m_bytes);
     if (m_read != filesave::PlainRead::Read)
         return;
     KaleonString enginePath(path);
     KLStatus status = KL_FAILURE;
     m_hold = ZVProfileHoldCreate(
-        enginePath.toUniString(), bytes.constData(), static_cast<unsigned long long>(bytes.size()), &status);
+        enginePath.toUniString(), m_bytes.constData(), static_cast<unsigned long long>(m_bytes.size()), &status);
     if (!m_hold || status != KL_SUCCESS) {
         ZVProfileHoldRelease(m_hold);
         m_hold = nullptr;

@@ -4,6 +4,7 @@
 #ifndef VELQUOR_HELDPROFILE_H
 #define VELQUOR_HELDPROFILE_H
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -20,8 +21,9 @@ public:
     HeldProfile(const HeldProfile&) = delete;
     HeldProfile& operator=(const HeldProfile&) = delete;
 
-    // The file opened, for a copy of it (seek to its start first); null when the path did not open.
-    QFile* opened() { return m_file.isOpen() ? &m_file : nullptr; }
+    // The bytes the engine reads for the path while this lives, for the assets' copy of what the
+    // page used; null unless the profile is held.
+    QByteArray bytes() const { return isHeld() ? m_bytes : QByteArray(); }
     bool isHeld() const { return m_hold != nullptr; }
     // Why the file is refused, for the user: the door's sentence for a FIFO, a folder or a file that
     // grew while it was read, else the bound's or the read's; empty for a held or a missing file.
@@ -30,6 +32,7 @@ public:
 private:
     QString m_path;
     QFile m_file;
+    QByteArray m_bytes;
     filesave::PlainRead m_read = filesave::PlainRead::Unopened;
     ZVProfileHoldRef m_hold = nullptr;
 };

@@ -131,26 +131,17 @@ bool ownProfile(const QString& path, bool deviceLinkMask)
         || KaleonEngine::isOBCPrinterProfile(path);
 }
 
-// Writes the copy beside the destination and renames it over the old file only when complete;
-// in is read from its start.
-bool copyWhole(const QString& source, const QString& destination, QFile& in)
+// Writes the copy beside the destination and renames it over the old file only when complete.
+bool writeCopy(const QString& source, const QString& destination, const QByteArray& read)
 {
-    if (!in.seek(0)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
-        return false;
-    }
     filesave::SaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(out)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not write %1: %2").arg(destination, out.errorString()));
         return false;
     }
-    QByteArray chunk;
-    bool complete = true;
-    while (complete && !(chunk = in.read(1 << 20)).isEmpty())
-        complete = out.write(chunk) == chunk.size();
-    // A short write (a full disk, a size limit) is a failure even when the source was read whole.
-    if (!complete || in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
+    // A short write (a full disk, a size limit) is a failure.
+    if (out.write(read) != read.size() || !out.commit()) {
         out.cancelWriting();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not copy %1 to %2").arg(source, destination));
         return false;
@@ -480,10 +471,14 @@ void WorkspaceUtilities::getProfileFilesByColorSpace(
     });
 }
 
-bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened)
+bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& path, const QByteArray& read)
 {
     if (assetFolder.isEmpty() || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return false;
+    if (read.isNull()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 was not read whole; no copy is offered.").arg(path));
+        return false;
+    }
     const QString source = QDir::toNativeSeparators(path);
     const QFileInfo info(source);
     const QString suffix = info.suffix();
@@ -508,7 +503,7 @@ bool WorkspaceUtilities::offerCopyToAssets(QString& assetFolder, const QString& 
         if (!ask(tr("Would you like to overwrite the existing file?")))
             return true;
     }
-    return copyWhole(source, assetFolder, opened);
+    return writeCopy(source, assetFolder, read);
 }
 
 QString WorkspaceUtilities::getCanonicalNativePath(const QFileInfo& info)

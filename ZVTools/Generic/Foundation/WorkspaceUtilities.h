@@ -122,10 +122,11 @@ public:
         const QString& folder, QMultiMap<int, QFileInfo>& found, int selection, bool recursive);
 
     // Offers to copy a file from outside the workspace into assetFolder; on Yes assetFolder becomes
-    // the destination path. True when the file is (or stays) there. The copy is made from opened,
-    // the page's one open of path through the plain-file door, so the assets keep the file the page
-    // read; opened is read from its start and left anywhere.
-    static bool offerCopyToAssets(QString& assetFolder, const QString& path, QFile& opened);
+    // the destination path. True when the file is (or stays) there. Offered after the page's load took
+    // the file: the copy is made of read, the bytes that load read (filesave::bytesRead of the page's
+    // one open, a held profile's bytes), so the assets keep only what a page read, within its reader's
+    // bound, whatever the path holds by the answer. Null bytes (nothing was read whole) offer nothing.
+    static bool offerCopyToAssets(QString& assetFolder, const QString& path, const QByteArray& read);
     // Empty for a missing file.
     static QString getCanonicalNativePath(const QFileInfo& info);
     // message is always set.

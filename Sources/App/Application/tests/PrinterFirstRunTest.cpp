@@ -13,10 +13,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cups/cups.h>
 #include <tiffio.h>
@@ -37,12 +41,15 @@
 
 #include "BrenloStyleSliderWidget.h"
 #include "DeviceController.h"
+#include "DropAreaWidget.h"
 #include "Instruments/VirtualScene.h"
 #include "MainFrame.h"
 #include "MeasurementViewBase.h"
 #include "MeasurementWidgetForm.h"
 #include "OrdvaneCustomization.h"
 #include "PaperFormats.h"
+#include "PatchSetForm.h"
+#include "PatchSetView.h"
 #include "PrinterOptionTables.h"
 #include "PrinterProfileSettingsModel.h"
 #include "PrinterProfileSettingsView.h"
@@ -62,6 +69,7 @@
 #include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 #include "ui_MainFrameForm.h"
 #include "ui_TestChartForm.h"
 
@@ -633,6 +641,100 @@ TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTemporary);
+}
+
+// The drop area as the window's drag and drop reaches it.
+class DropArea : public DropAreaWidget {
+public:
+    using DropAreaWidget::dropEvent;
+};
+
+// The bytes of every file in folder.
+qint64 bytesIn(const QString& folder)
+{
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        total += file.size();
+    return total;
+}
+
+// Patch set files past the reader's bound (sparse: one byte past 64 MB, then 1 GiB) dropped on the
+// Patch Set step of the started program, the copy question answered Yes: the load refuses each at
+// once for its size, the box says so, and nothing of it reaches the assets. The gigabyte is dropped
+// only once the first file kept nothing, so a run that copies writes no gigabyte.
+TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingInTheAssets)
+{
+    ProgramRun::FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    Customization::setInstanceForTests(new PrinterGroupEdition);
+    ProgramRun::RecordingPrompts prompts;
+    prompts.yesToQuestions = true;
+    PromptService::setInstance(&prompts);
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const struct {
+        QString name;
+        qint64 size;
+    } files[]
+        = { { QStringLiteral("past.pxf"), (qint64(64) << 20) + 1 }, { QStringLiteral("huge.pxf"), qint64(1) << 30 } };
+    for (const auto& file : files) {
+        QFile sparse(desktop.filePath(file.name));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(file.size));
+    }
+
+    int dropped = 0;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        openPrinterProfiling(window, prompts, false);
+        PatchSetView* page = nullptr;
+        for (int steps = 0; steps < 4 && !page && !::testing::Test::HasFatalFailure(); ++steps) {
+            click(window.ui._backButton);
+            page = qobject_cast<PatchSetView*>(window.ui._scrollArea->widget());
+        }
+        EXPECT_NE(page, nullptr) << "no Patch Set step before the Test Chart step";
+        const QString assets = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpaceCMYK);
+        for (const auto& file : files) {
+            if (!page)
+                break;
+            const qint64 before = bytesIn(assets);
+            prompts.boxes.clear();
+            QMimeData data;
+            data.setUrls({ QUrl::fromLocalFile(desktop.filePath(file.name)) });
+            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QElapsedTimer took;
+            took.start();
+            // On the page's drop area, where the user lets the file go.
+            static_cast<DropArea*>(page->form()->dropAreaWidget)->dropEvent(&drop);
+            // The page's box may come after a zero-length timer.
+            const auto answered = [&prompts] {
+                for (const QString& box : prompts.boxes)
+                    if (!box.contains(QLatin1String("Would you like to copy")))
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(waitFor(answered));
+            const qint64 ms = took.elapsed();
+            ++dropped;
+            const qint64 kept = bytesIn(assets) - before;
+            std::cout << file.size << " bytes of patch set dropped on the Patch Set step: " << kept
+                      << " bytes into the assets, " << ms
+                      << " ms, boxes: " << prompts.boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+            EXPECT_EQ(kept, 0) << file.name.toStdString();
+            EXPECT_EQ(prompts.boxes.size(), 1) << "no copy question, one box";
+            EXPECT_TRUE(prompts.boxes.join(QLatin1Char('\n'))
+                            .endsWith(QStringLiteral(": The file %1 is not read: it is larger than 64 MB, far beyond "
+                                                     "any chart's measurements.")
+                                          .arg(file.name)));
+            QFile::remove(assets + file.name);
+            if (kept != 0)
+                break;
+        }
+        QApplication::quit();
+    };
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
+    EXPECT_EQ(dropped, 2);
+    PromptService::setInstance(nullptr);
 }
 
 } // namespace

@@ -99,10 +99,12 @@ private:
 // Every box is written down and answered with its default: the run must show none.
 class RecordingPrompts : public MessageBoxPromptService {
 public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
     {
         boxes << title + QStringLiteral(": ") + text;
+        if (yesToQuestions && icon == QMessageBox::Question)
+            return QMessageBox::Yes;
         return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
     }
     int exec(QDialog& dialog) override
@@ -111,6 +113,8 @@ public:
         return QDialog::Rejected;
     }
     QStringList boxes;
+    // Yes to every question, as a user who keeps what they drop among the assets; else the default.
+    bool yesToQuestions = false;
 };
 
 // <build>/test-artifacts/<folder>/<name>; an empty folder names test-artifacts itself.

@@ -403,9 +403,12 @@ TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyComeWithThatEditi
         const char* button;
         const char* line;
     } table[] = {
-        { "btnFerrantCalibration", "The printer maker's calibration comes with the printer maker's edition only; nothing is started." },
-        { "btnPocketaPrinterProfiling", "The two-step printer profiling comes with the printer maker's edition only; nothing is started." },
-        { "btnManageProfiles", "The profile management comes with the printer maker's edition only; nothing is started." },
+        { "btnFerrantCalibration",
+            "The printer maker's calibration comes with the printer maker's edition only; nothing is started." },
+        { "btnPocketaPrinterProfiling",
+            "The two-step printer profiling comes with the printer maker's edition only; nothing is started." },
+        { "btnManageProfiles",
+            "The profile management comes with the printer maker's edition only; nothing is started." },
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.button);
@@ -1035,7 +1038,7 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
     ASSERT_FALSE(sixPatches.isEmpty());
     ASSERT_FALSE(fourPatches.isEmpty());
 
-    enum class Drop { Profile, RenamedOverAtTheQuestion, Fifo };
+    enum class Drop { Profile, RenamedOverAtTheQuestion, RewrittenInPlaceAtTheQuestion, Fifo };
     const struct Case {
         const char* name;
         int type;
@@ -1043,9 +1046,11 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
     } cases[] = {
         { "display", 1, Drop::Profile },
         { "display, renamed over", 1, Drop::RenamedOverAtTheQuestion },
+        { "display, rewritten in place", 1, Drop::RewrittenInPlaceAtTheQuestion },
         { "display, fifo", 1, Drop::Fifo },
         { "printer", 6, Drop::Profile },
         { "printer, renamed over", 6, Drop::RenamedOverAtTheQuestion },
+        { "printer, rewritten in place", 6, Drop::RewrittenInPlaceAtTheQuestion },
         { "printer, fifo", 6, Drop::Fifo },
         { "obc", 8, Drop::Profile },
         { "obc, renamed over", 8, Drop::RenamedOverAtTheQuestion },
@@ -1070,6 +1075,7 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
             ASSERT_FALSE(writeDescribedProfile(display, other, L"The other one", nullptr, {}).isEmpty());
         }
         const QByteArray first = c.drop == Drop::Fifo ? QByteArray() : wholeFile(dropped);
+        const QByteArray second = c.drop == Drop::Fifo ? QByteArray() : wholeFile(other);
 
         WorkFlow::createInstance(eWorkflowType(c.type));
         WorkflowModel::setCurrentWorkflowType(c.type, printer ? 1 : -1);
@@ -1098,11 +1104,16 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
         VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
         ASSERT_TRUE(opens.ready());
         bool renamed = false;
+        bool rewritten = false;
         CopyQuestions questions;
         questions.whileAsked = [&](const QString&) {
             if (c.drop == Drop::RenamedOverAtTheQuestion)
                 renamed
                     = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
+            // The same file, so the page's open sees the other profile's bytes from now on.
+            QFile same(dropped);
+            if (c.drop == Drop::RewrittenInPlaceAtTheQuestion && same.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                rewritten = same.write(second) == second.size();
         };
         const QString copy = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped.icc");
         QFile::remove(copy);
@@ -1110,7 +1121,8 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
         KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
 
         window.onIccProfileDropped(dropped);
-        const int openCount = opens.opens();
+        // Less the rewrite's own open.
+        const int openCount = opens.opens() - (rewritten ? 1 : 0);
         ASSERT_TRUE(VelquorTest::eventLoopTurned()); // the check's own warnings come after a zero-length timer
         if (c.drop == Drop::Fifo) {
             ASSERT_EQ(prompts.boxes.size(), 1);
@@ -1124,9 +1136,10 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileIsOpenedOnceForItsCheckLoadsAndCopy)
             EXPECT_EQ(openCount, 1);
             EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
             EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
+            EXPECT_EQ(rewritten, c.drop == Drop::RewrittenInPlaceAtTheQuestion);
             ASSERT_EQ(questions.asked.size(), 1);
             EXPECT_TRUE(questions.asked.first().startsWith(copyQuestion));
-            EXPECT_EQ(wholeFile(copy), first) << "the copy is the file opened";
+            EXPECT_EQ(wholeFile(copy), first) << "the copy is the bytes the engine used";
             const QString dropped = QStringLiteral("The dropped one");
             if (printer) {
                 // The OBC road reads the measurements through the OBC model, here the recorded hook.

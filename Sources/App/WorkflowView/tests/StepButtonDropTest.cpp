@@ -86,6 +86,29 @@ QList<QUrl> files(const QStringList& paths)
     return urls;
 }
 
+// A workflow model that loads every workflow file dropped on button as a load does: it reads the
+// file whole through the plain-file door and hands the open on with its news.
+class ReadingModel {
+public:
+    explicit ReadingModel(WorkflowButton& button)
+    {
+        WorkflowPages::instance().workflowModel = &model;
+        QObject::connect(&button, &WorkflowButton::sgWorkflowDropped, &model, [this](const QString& path) {
+            auto read = std::make_unique<QFile>();
+            filesave::PlainRead status = filesave::PlainRead::Unopened;
+            QByteArray bytes;
+            const bool opens = filesave::openPlainFile(*read, path, QIODevice::ReadOnly, status)
+                && filesave::readPlainFile(*read, 1 << 20, bytes) == filesave::PlainRead::Read;
+            model.emitWorkflowLoaded(opens, std::move(read));
+        });
+    }
+    ~ReadingModel() { WorkflowPages::resetForTests(); }
+    ReadingModel(const ReadingModel&) = delete;
+    ReadingModel& operator=(const ReadingModel&) = delete;
+
+    WorkflowModel model { nullptr, nullptr, nullptr };
+};
+
 struct DropCase {
     int type;
     int step;
@@ -183,12 +206,11 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         QByteArray bytes;
     };
     QList<Offer> offers;
-    WorkflowFileCopyOffer::install(
-        [&](WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path, QFile& opened) {
-            opened.seek(0);
-            offers.append({ int(folder), type, colorSpace, path, opened.readAll() });
-            return true;
-        });
+    WorkflowFileCopyOffer::install([&](WorkflowFileCopyOffer::Folder folder, int type, int colorSpace,
+                                       const QString& path, const QByteArray& read) {
+        offers.append({ int(folder), type, colorSpace, path, read });
+        return true;
+    });
     WorkflowModel::setCurrentWorkflowType(6, 2);
     QTemporaryDir desktop;
     ASSERT_TRUE(desktop.isValid());
@@ -202,6 +224,7 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         WorkflowButton button;
         button.workflowStep = eWorkflowStep(6);
         Recorder recorder(button);
+        ReadingModel reading(button);
         drop(button, files({ file }));
         EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "rebuild 6" }));
         ASSERT_EQ(offers.size(), 1);
@@ -216,6 +239,7 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         WorkflowButton button;
         button.workflowStep = eWorkflowStep(6);
         Recorder recorder(button);
+        ReadingModel reading(button);
         drop(button, files({ file, QStringLiteral("/d/other.pxf") }));
         EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "animate 6" }));
         EXPECT_EQ(offers.size(), 1);
@@ -229,8 +253,17 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         EXPECT_TRUE(recorder.events.isEmpty());
     }
     {
-        // The workflow the file would replace: a file it did not open, the user keeping the workflow
-        // or the file unreadable, is offered to no folder; one it opened is, from the open it read.
+        // Without a workflow model nothing reads the file, and nothing of it is offered.
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(6);
+        Recorder recorder(button);
+        drop(button, files({ file }));
+        EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file }));
+        EXPECT_EQ(offers.size(), 1);
+    }
+    {
+        // The workflow the file would replace: a file it did not read whole, the user keeping the
+        // workflow or the file unreadable, is offered to no folder; one it read is, of the bytes read.
         WorkflowModel model(nullptr, nullptr, nullptr);
         WorkflowPages::instance().workflowModel = &model;
         bool opens = false;
@@ -247,19 +280,40 @@ TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
         opens = true;
         drop(button, files({ file }));
         ASSERT_EQ(offers.size(), 2);
-        EXPECT_EQ(offers.at(1).bytes, QByteArray("workflow bytes")) << "copied from its start";
+        EXPECT_TRUE(offers.at(1).bytes.isNull()) << "only four bytes were read: nothing to copy";
+        QObject::disconnect(&button, &WorkflowButton::sgWorkflowDropped, &model, nullptr);
+        QObject::connect(&button, &WorkflowButton::sgWorkflowDropped, &model, [&](const QString& path) {
+            auto read = std::make_unique<QFile>();
+            filesave::PlainRead status = filesave::PlainRead::Unopened;
+            QByteArray bytes;
+            filesave::openPlainFile(*read, path, QIODevice::ReadOnly, status);
+            filesave::readPlainFile(*read, 1 << 20, bytes);
+            // Rewritten once the load has read it: the copy is of what the load read.
+            QFile rewrite(path);
+            rewrite.open(QIODevice::WriteOnly);
+            rewrite.write("rewritten");
+            rewrite.close();
+            model.emitWorkflowLoaded(true, std::move(read));
+        });
+        drop(button, files({ file }));
+        ASSERT_EQ(offers.size(), 3);
+        EXPECT_EQ(offers.at(2).bytes, QByteArray("workflow bytes")) << "the bytes the load read";
         EXPECT_FALSE(model.takeReadFile()) << "the open is let go after the news";
         WorkflowPages::resetForTests();
+        QFile restore(file);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write("workflow bytes");
     }
     {
         // A button still at step 0 reacts to workflow files only; a refused copy rebuilds nothing.
         WorkflowFileCopyOffer::install(
-            [](WorkflowFileCopyOffer::Folder, int, int, const QString&, QFile&) { return false; });
+            [](WorkflowFileCopyOffer::Folder, int, int, const QString&, const QByteArray&) { return false; });
         WorkflowModel::setCurrentWorkflowType(1, -1);
         const QString screen = desktop.filePath(QStringLiteral("screen.DWXF"));
         ASSERT_TRUE(QFile::copy(file, screen));
         WorkflowButton button;
         Recorder recorder(button);
+        ReadingModel reading(button);
         drop(button, files({ screen }));
         EXPECT_EQ(recorder.events, (QStringList { "animate 20", "workflow " + screen }));
     }
@@ -277,6 +331,7 @@ TEST_F(StepButtonDrops, WithoutTheWorkspaceLayerTheCopyIsRefusedAndLogged)
     }
     WorkflowButton button;
     Recorder recorder(button);
+    ReadingModel reading(button);
     LogFileWatch log;
     drop(button, files({ chart }));
     EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + chart }));
@@ -307,6 +362,7 @@ TEST_F(StepButtonDrops, AWorkflowFileFromOutsideTheWorkspaceGoesThroughTheWorksp
     WorkflowButton button;
     button.workflowStep = eWorkflowStep(6);
     Recorder recorder(button);
+    ReadingModel reading(button);
     VelquorTest::OpenWatch watch(file.toStdString());
     ASSERT_TRUE(watch.ready());
     drop(button, files({ file }));

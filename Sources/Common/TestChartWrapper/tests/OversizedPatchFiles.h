@@ -28,6 +28,27 @@ inline QByteArray cxfColours(const QByteArray& objects)
         + objects + "</ObjectCollection></Resources></CxF>";
 }
 
+// A CxF3 document the program saved (a .pxf patch set, a measurement file) with its object
+// collection made `count` copies of its first object, each of its own Id.
+inline QByteArray grownDocument(const QByteArray& saved, int count)
+{
+    const QByteArray open = "<cc:ObjectCollection>";
+    const QByteArray close = "</cc:ObjectCollection>";
+    const int start = saved.indexOf(open);
+    const int end = saved.indexOf(close);
+    const int first = saved.indexOf("<cc:Object ", start);
+    const int firstEnd = saved.indexOf("</cc:Object>", first);
+    if (start < 0 || end < 0 || first < 0 || firstEnd < 0 || firstEnd > end)
+        return QByteArray();
+    QByteArray object = saved.mid(first, firstEnd + 12 - first);
+    const int id = object.indexOf(" Id=\"");
+    const int idEnd = object.indexOf('"', id + 5);
+    QByteArray objects;
+    for (int i = 0; i < count; ++i)
+        objects += QByteArray(object).replace(id, idEnd + 1 - id, " Id=\"o" + QByteArray::number(i + 1) + '"');
+    return saved.left(start + open.size()) + objects + saved.mid(end);
+}
+
 } // namespace OversizedPatchFiles
 
 #endif

@@ -62,14 +62,16 @@ protected:
         WorkflowFixture::TearDown();
     }
 
-    // The offer as a page makes it: on the page's one open of the file.
+    // The offer as a page makes it: of the bytes its load read from its one open of the file.
     static bool offer(QString& folder, const QString& path)
     {
         QFile opened;
         filesave::PlainRead status = filesave::PlainRead::Unopened;
-        if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status))
+        QByteArray read;
+        if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status)
+            || filesave::readPlainFile(opened, 1 << 20, read) != filesave::PlainRead::Read)
             return false;
-        return WorkspaceUtilities::offerCopyToAssets(folder, path, opened);
+        return WorkspaceUtilities::offerCopyToAssets(folder, path, filesave::bytesRead(opened));
     }
 
     static QByteArray bytes(const QString& path)
@@ -156,6 +158,41 @@ TEST_F(WorkspaceCopyOfferTest, TheAssetsKeepTheFileThePageOpenedWhateverThePathN
     EXPECT_TRUE(offer(folder, outside + "m.cxf"));
     EXPECT_EQ(bytes(outside + "m.cxf"), QByteArray("another file"));
     EXPECT_EQ(bytes(assets + "m.cxf"), QByteArray("the file the page read"));
+}
+
+// Rewritten in place while the question is open (the same file, so the page's open sees the new
+// bytes): the assets keep the bytes the load read. A file no load read whole is not offered.
+TEST_F(WorkspaceCopyOfferTest, TheAssetsKeepTheBytesTheLoadReadAndNothingOfAFileNotRead)
+{
+    ASSERT_TRUE(writeFile(outside + "m.cxf", "the bytes the page read"));
+    AnswerQueue prompts;
+    prompts.answers = { QMessageBox::Yes };
+    prompts.whileAsked = [this] {
+        QFile same(outside + "m.cxf");
+        ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+        same.write("rewritten while the question is open, and longer");
+    };
+    QString folder = assets;
+    EXPECT_TRUE(offer(folder, outside + "m.cxf"));
+    EXPECT_EQ(bytes(assets + "m.cxf"), QByteArray("the bytes the page read"));
+
+    // Past the reader's bound, or only opened: nothing read, nothing asked, nothing copied.
+    ASSERT_TRUE(writeFile(outside + "big.cxf", QByteArray(64, 'b')));
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    ASSERT_TRUE(filesave::openPlainFile(opened, outside + "big.cxf", QIODevice::ReadOnly, status));
+    QByteArray read;
+    EXPECT_EQ(filesave::readPlainFile(opened, 16, read), filesave::PlainRead::TooLarge);
+    LogFileWatch log;
+    prompts.asked.clear();
+    prompts.answers = { QMessageBox::Yes };
+    for (const QByteArray& kept : { filesave::bytesRead(opened), QByteArray() }) {
+        folder = assets;
+        EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(folder, outside + "big.cxf", kept));
+    }
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_EQ(folderEntries(assets), QStringList { "m.cxf" });
+    EXPECT_EQ(log.errors().size(), 2);
 }
 
 TEST_F(WorkspaceCopyOfferTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)

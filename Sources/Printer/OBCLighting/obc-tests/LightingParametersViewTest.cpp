@@ -317,20 +317,26 @@ TEST_F(LightingPageTest, LightingFilesThroughThePage)
 }
 
 // A dropped lighting file is opened once: the copy kept in the assets is the file the page loaded.
-// A FIFO under the name is refused at once with the reason, and no copy is offered.
+// A FIFO under the name is refused at once with the reason, and no copy is offered; so is a sparse
+// file of 1 GiB, past the reader's bound, though the question would be answered Yes.
 TEST_F(LightingPageTest, ADroppedLightingFileIsReadThroughOneOpen)
 {
     model.selectStandardIlluminant(7);
     const int saved = model.standardIlluminant();
     ASSERT_TRUE(model.saveLightingFile(path("shop light.lxf")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.lxf")).constData(), 0600), 0);
+    {
+        QFile sparse(path("huge.lxf"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 30));
+    }
     struct Case {
         const char* name;
         bool loads;
         const char* box;
     };
     for (const Case& c : { Case { "shop light.lxf", true, nullptr },
-             Case { "pipe.lxf", false, "The file pipe.lxf is not read: it is no plain file" } }) {
+             Case { "pipe.lxf", false, "The file pipe.lxf is not read: it is no plain file" },
+             Case { "huge.lxf", false, "The file huge.lxf is not read: it is larger than 64 MB" } }) {
         SCOPED_TRACE(c.name);
         const QString dropped = path(c.name);
         const QString copy = WorkspaceUtilities::getLightingParametersFolder() + c.name;

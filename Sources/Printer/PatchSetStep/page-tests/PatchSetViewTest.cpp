@@ -584,6 +584,55 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
     }
 }
 
+// A patch set the load refuses, dropped with Yes to every question, leaves nothing in the assets
+// and asks nothing: a sparse file of 1 GiB, past the reader's bound, and a set of one patch more than
+// the largest chart. The box says why.
+TEST_F(PatchSetViewTest, ADroppedPatchSetTheLoadRefusesIsNotCopiedAndSaysWhy)
+{
+    QTemporaryDir folder;
+    start(6, 1, 3);
+    const QString saved = folder.filePath(QStringLiteral("three.pxf"));
+    ASSERT_TRUE(model.savePatchSet(saved, QStringLiteral("Patch set files (*.pxf)")));
+    QFile three(saved);
+    ASSERT_TRUE(three.open(QIODevice::ReadOnly));
+    const QByteArray past = OversizedPatchFiles::grownDocument(three.readAll(), kZVCxf3LargestChartPatches + 1);
+    ASSERT_FALSE(past.isEmpty());
+    const QString large = folder.filePath(QStringLiteral("large.pxf"));
+    QFile out(large);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(past) == past.size());
+    out.close();
+    const QString huge = folder.filePath(QStringLiteral("huge.pxf"));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 30));
+    sparse.close();
+    const struct {
+        QString path;
+        QString box;
+    } cases[] = {
+        { huge,
+            QStringLiteral(
+                "The file huge.pxf is not read: it is larger than 64 MB, far beyond any chart's measurements.") },
+        { large,
+            QStringLiteral("The file large.pxf is not read: it holds more than 8,000 patches, the largest chart the "
+                           "program keeps.") },
+    };
+    const QString assets = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpaceCMYK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        start(6, 1, 3);
+        const QString copy = assets + QFileInfo(c.path).fileName();
+        QFile::remove(copy);
+        CopyQuestions questions;
+        const int boxes = prompts.boxes().size();
+        page.onPatchSetDropped(c.path);
+        EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(copy));
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes().last().text, c.box);
+        EXPECT_EQ(chart.patches().size(), 3);
+    }
+}
+
 // The step's Save keeps the largest chart in a file it opens again whole, and refuses one patch more
 // before anything is written: the file saved before stays.
 TEST_F(PatchSetViewTest, TheSaveKeepsTheLargestChartAndRefusesOneMore)

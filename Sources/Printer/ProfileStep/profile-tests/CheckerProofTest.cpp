@@ -521,20 +521,23 @@ TEST_F(CheckerProofTest, DropsOnThePageTakeOnlyTheFirstProfile)
 }
 
 // A dropped profile is opened once: its asset copy and the proof both come from that one open
-// file, also when another profile is renamed over the path at the copy question; a FIFO is refused
-// at once with the door's sentence and nothing is offered.
+// file, also when another profile is renamed over the path or written into the file at the copy
+// question (the copy is of the bytes the proof used); a FIFO is refused at once with the door's
+// sentence and nothing is offered.
 TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
 {
     const QByteArray cmyk = fileBytes(printerProfile());
     const QString rgb = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+    const QByteArray rgbBytes = fileBytes(rgb);
     const QString copyQuestion = QStringLiteral("Would you like to copy this file");
-    enum class Drop { Profile, RenamedOverAtTheQuestion, Fifo };
+    enum class Drop { Profile, RenamedOverAtTheQuestion, RewrittenInPlaceAtTheQuestion, Fifo };
     const struct Case {
         const char* name;
         Drop drop;
     } cases[] = {
         { "profile", Drop::Profile },
         { "renamed over at the question", Drop::RenamedOverAtTheQuestion },
+        { "rewritten in place at the question", Drop::RewrittenInPlaceAtTheQuestion },
         { "fifo", Drop::Fifo },
     };
     for (const Case& c : cases) {
@@ -555,20 +558,26 @@ TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
         VelquorTest::OpenWatch otherOpens(QFile::encodeName(other).toStdString());
         ASSERT_TRUE(opens.ready());
         bool renamed = false;
+        bool rewritten = false;
         boxes.texts.clear();
-        // The copy question answered Yes; meanwhile another profile may be renamed over the path.
+        // The copy question answered Yes; meanwhile another profile may be renamed over the path, or
+        // written into the same file, which the page's open then reads.
         CopyQuestions questions;
         questions.whileAsked = [&](const QString&) {
             if (c.drop == Drop::RenamedOverAtTheQuestion)
                 renamed
                     = std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dropped).constData()) == 0;
+            QFile same(dropped);
+            if (c.drop == Drop::RewrittenInPlaceAtTheQuestion && same.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                rewritten = same.write(rgbBytes) == rgbBytes.size();
         };
         const QString copy
             = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("dropped proof.icc");
         QFile::remove(copy);
 
         const bool taken = page.onIccProfileDropped(dropped);
-        const int openCount = opens.opens();
+        // Less the rewrite's own open.
+        const int openCount = opens.opens() - (rewritten ? 1 : 0);
         if (c.drop == Drop::Fifo) {
             EXPECT_FALSE(taken);
             EXPECT_EQ(boxes.texts, QStringList { filesave::plainFileRefusal(filesave::PlainRead::NotPlain, dropped) });
@@ -580,9 +589,10 @@ TEST_F(CheckerProofTest, ADroppedProfileIsOpenedOnceForItsCopyAndItsProof)
             EXPECT_EQ(openCount, 1);
             EXPECT_EQ(otherOpens.opens(), 0) << "the file renamed over the path is not read";
             EXPECT_EQ(renamed, c.drop == Drop::RenamedOverAtTheQuestion);
+            EXPECT_EQ(rewritten, c.drop == Drop::RewrittenInPlaceAtTheQuestion);
             ASSERT_EQ(questions.asked.size(), 1);
             EXPECT_TRUE(questions.asked.first().startsWith(copyQuestion));
-            EXPECT_EQ(fileBytes(copy), cmyk) << "the copy is the file opened";
+            EXPECT_EQ(fileBytes(copy), cmyk) << "the copy is the bytes the proof used";
             EXPECT_EQ(model.colorSpaceIndex(), 1);
             EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("CMYK"));
         }

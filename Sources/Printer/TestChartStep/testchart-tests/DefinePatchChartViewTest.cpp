@@ -16,6 +16,7 @@
 #include "CopyQuestions.h"
 #include "Customization.h"
 #include "DefinePatchChartView.h"
+#include "FileSave/PlainFileQt.h"
 #include "MeasurePrintChartWorkflow.h"
 #include "MeasurementModel.h"
 #include "TestChartPageSupport.h"
@@ -43,7 +44,8 @@ public:
     bool loadChart(QFile& file, const QString& path) override
     {
         loaded << path;
-        read = file.seek(0) ? file.readAll() : QByteArray();
+        // As the workflow's reader does: whole, through the plain-file door.
+        filesave::readPlainFile(file, 1 << 20, read);
         return answer && file.isOpen();
     }
     static bool answer;
@@ -227,20 +229,23 @@ TEST_F(DefinePatchChartViewTest, DroppedChartsGoToTheWorkflow)
     page.onDefineChartDropped(chart);
     ASSERT_EQ(ScriptedChartWorkflow::loaded, QStringList { chart });
     EXPECT_TRUE(steps.isEmpty()) << "a failed load changes nothing";
+    EXPECT_TRUE(questions.isEmpty()) << "nor offers what it refused";
+
+    ScriptedChartWorkflow::answer = true;
+    page.onDefineChartDropped(chart);
     ASSERT_EQ(questions.size(), 1) << "the copy into the workspace is offered";
     EXPECT_TRUE(questions.first().contains(QStringLiteral("Assets?")));
     EXPECT_EQ(rebuilt, 0) << "declined";
-
-    ScriptedChartWorkflow::answer = true;
+    steps.clear();
     questions.clear();
     const QString reference = outside.filePath(QStringLiteral("ref.rmxf"));
     QFile::copy(chart, reference);
     page.onDefineChartDropped(reference);
     EXPECT_TRUE(questions.isEmpty()) << "no folder for a reference file here";
-    EXPECT_EQ(ScriptedChartWorkflow::loaded.size(), 2);
+    EXPECT_EQ(ScriptedChartWorkflow::loaded.size(), 3);
     EXPECT_EQ(steps, QStringList { QStringLiteral("8:0") });
     page.onDefineChartDropped(outside.filePath(QStringLiteral("chart.txt")));
-    EXPECT_EQ(ScriptedChartWorkflow::loaded.size(), 2) << "other files are ignored";
+    EXPECT_EQ(ScriptedChartWorkflow::loaded.size(), 3) << "other files are ignored";
     WorkspaceUtilities::hooks().askQuestion = nullptr;
 }
 

@@ -24,8 +24,19 @@ PlainRead readPlainFile(const QString& path, qint64 bound, QByteArray& bytes);
 
 // The whole of file, opened by openPlainFile, from its start, at most bound bytes, as the one above
 // reads it: the reader that opened the file reads it, and the path is not opened again. The file's
-// position is left anywhere: seek before reading it again.
+// position is left anywhere: seek before reading it again. The bytes read whole are kept with file
+// (see bytesRead); any other outcome forgets what an earlier read kept.
 PlainRead readPlainFile(QFile& file, qint64 bound, QByteArray& bytes);
+
+// The bytes the last readPlainFile of file read whole, within its reader's bound, as they were then:
+// what a copy of the file a reader took is made of, whatever is written to the file afterwards.
+// Null when the file was not read whole.
+QByteArray bytesRead(const QFile& file);
+
+// The sentence a reader of file refused it with, kept with file for the page that handed it on
+// (noteRefusal); empty when none was noted.
+void noteRefusal(QFile& file, const QString& sentence);
+QString refusalNoted(const QFile& file);
 
 // What the user is told of a file that is no plain file or grew while it was read; empty for any
 // other status, whose sentence is the reader's own (its bound, its kind of file).
