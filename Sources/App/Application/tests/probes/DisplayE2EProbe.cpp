@@ -1038,6 +1038,34 @@ QString drawnColour(const QImage& picture, const QGraphicsView* view, const QGra
     return QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
+// The display $VELQUOR_PROBE_QA_DISPLAY names, chosen on the QA reference step as a user does: its
+// button in the display picker. What the step then holds is reported: the profile it names and
+// whether it can check that display. False when the step refuses it.
+bool chooseTheQADisplay(QWidget* reference)
+{
+    const QString display = qEnvironmentVariable("VELQUOR_PROBE_QA_DISPLAY");
+    if (display.isEmpty())
+        return true;
+    auto* button = reference->findChild<QAbstractButton*>(display);
+    if (button && !button->isVisible())
+        if (auto* open = reference->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+            click(open);
+    if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+        report << QStringLiteral("error=no button for the display %1 on the QA reference step").arg(display);
+        return false;
+    }
+    click(button);
+    QCoreApplication::processEvents();
+    auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
+    auto* standard = reference->findChild<QWidget*>(QStringLiteral("_standardWidget"));
+    const bool canQA = standard && standard->isEnabled();
+    report
+        << QStringLiteral("qa.display=%1:%2").arg(display).arg(DisplayProfileOptionsInfo::getInstance()->displayId());
+    report << QStringLiteral("qa.displayProfileLabel=") + (profile ? profile->text() : QString());
+    report << QStringLiteral("qa.canQA=%1").arg(canQA ? 1 : 0);
+    return canQA;
+}
+
 // Display QA of the profile just made, as the user starts it from the ICC Profile step: the
 // reference step on the Mosaix 24 patches, the measurement run, then the QA report page.
 void runDisplayQA(MainFrame& window)
@@ -1057,6 +1085,8 @@ void runDisplayQA(MainFrame& window)
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
+    if (!chooseTheQADisplay(reference))
+        return;
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
     waitFor([profile] { return profile && !profile->text().isEmpty(); }, 10000);
     report << QStringLiteral("qa.profileLabel=") + (profile ? profile->text() : QString());
