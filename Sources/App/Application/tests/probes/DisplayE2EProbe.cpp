@@ -1038,6 +1038,20 @@ QString drawnColour(const QImage& picture, const QGraphicsView* view, const QGra
     return QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
+// The button of the display of that name in the page's display picker, clicked once the picker
+// shows it (opened by its own button when closed); false when the page offers none.
+bool clickDisplayButton(QWidget* page, const QString& display)
+{
+    auto* button = page->findChild<QAbstractButton*>(display);
+    if (button && !button->isVisible())
+        if (auto* open = page->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+            click(open);
+    if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000))
+        return false;
+    click(button);
+    return true;
+}
+
 // The display $VELQUOR_PROBE_QA_DISPLAY names, chosen on the QA reference step as a user does: its
 // button in the display picker. What the step then holds is reported: the profile it names and
 // whether it can check that display. False when the step refuses it.
@@ -1046,15 +1060,10 @@ bool chooseTheQADisplay(QWidget* reference)
     const QString display = qEnvironmentVariable("VELQUOR_PROBE_QA_DISPLAY");
     if (display.isEmpty())
         return true;
-    auto* button = reference->findChild<QAbstractButton*>(display);
-    if (button && !button->isVisible())
-        if (auto* open = reference->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
-            click(open);
-    if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+    if (!clickDisplayButton(reference, display)) {
         report << QStringLiteral("error=no button for the display %1 on the QA reference step").arg(display);
         return false;
     }
-    click(button);
     QCoreApplication::processEvents();
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
     auto* standard = reference->findChild<QWidget*>(QStringLiteral("_standardWidget"));
@@ -1158,14 +1167,9 @@ void chooseDisplayAndTarget(QWidget* settings)
 {
     const QString display = qEnvironmentVariable("VELQUOR_PROBE_DISPLAY");
     if (!display.isEmpty()) {
-        auto* button = settings->findChild<QAbstractButton*>(display);
-        if (button && !button->isVisible())
-            if (auto* open = settings->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
-                click(open);
-        if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+        if (!clickDisplayButton(settings, display)) {
             report << QStringLiteral("error=no button for the display %1").arg(display);
         } else {
-            click(button);
             // The display the run will profile, by name and number.
             const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
             report << QStringLiteral("settings.display=%1:%2").arg(options->displayName).arg(options->displayId());
