@@ -189,8 +189,8 @@ protected:
     // when the first patch has no such value or one of no known channel count.
     static bool appendValueFieldNames(const TestChartInfo& chart, const CGATSOptionsInfo& options, QStringList& names);
     // The device value the chart prints patch with, the one its rows write: the target in the
-    // chart's colour space (a spot colour holds its Lab value too, often first), or the first
-    // target of a chart of no colour space; false, and a log line, when the patch has none.
+    // chart's colour space (a spot colour holds its Lab value too, often first), else the patch's
+    // first target; false, and a log line, when the patch has none.
     static bool printedValue(const TestChartInfo& chart, const ZVCT::Patch& patch, ZVCT::ColorValue*& value);
 
     // The data-row count a header keyword gives, as keywordCount up to kMaxSets; a count past it

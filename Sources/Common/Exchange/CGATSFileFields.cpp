@@ -631,12 +631,11 @@ bool CGATSFile::printedValue(const TestChartInfo& chart, const ZVCT::Patch& patc
 {
     value = nullptr;
     const ZVColorSpace space = colorSpaceFromIndex(TestChartColorSpace(chart.colorSpace()));
-    const bool found = space == kZVColorSpaceUnset ? patch.targetColor(value) : patch.targetColor(space, value);
-    if (found && value)
+    // A chart of no test chart (a grid to measure) holds targets of its own kind: the first one.
+    if ((space != kZVColorSpaceUnset && patch.targetColor(space, value) && value)
+        || (patch.targetColor(value) && value))
         return true;
     mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("Patch %1 holds no value in the chart's colour space %2: no CGATS row is written for it.")
-            .arg(patch.patchNumber())
-            .arg(int(space)));
+        QStringLiteral("Patch %1 holds no target value: no CGATS row is written for it.").arg(patch.patchNumber()));
     return false;
 }
