@@ -25,6 +25,7 @@ class QTextStream;
 class TestChartInfo;
 
 namespace ZVCT {
+class ColorValue;
 class Patch;
 class PatchLocation;
 } // namespace ZVCT
@@ -179,15 +180,18 @@ protected:
     // bytes in file, open for reading as openForReading leaves it.
     static bool openBytes(const QByteArray& bytes, class QBuffer& buffer);
     // The whole file at path, or of opened when given, with the refusal logged.
-    static bool readForParsing(
-        const QString& path, QFile* opened, QByteArray& bytes, const QString& failureMessage);
+    static bool readForParsing(const QString& path, QFile* opened, QByteArray& bytes, const QString& failureMessage);
     // Reads the header lines, up to the data, into headerLines; false for a one-line file or a
     // line beyond the length limit (logged).
     bool collectHeaderLines(QTextStream& stream);
-    // The field names of the device values (their count taken from the first patch's target) and
-    // of the colour quantities the options ask for, in the order the dialects write them; false
-    // when the first patch has no target or one of no known channel count.
+    // The field names of the device values (their count taken from the first patch's printedValue)
+    // and of the colour quantities the options ask for, in the order the dialects write them; false
+    // when the first patch has no such value or one of no known channel count.
     static bool appendValueFieldNames(const TestChartInfo& chart, const CGATSOptionsInfo& options, QStringList& names);
+    // The device value the chart prints patch with, the one its rows write: the target in the
+    // chart's colour space (a spot colour holds its Lab value too, often first), else the patch's
+    // first target; false, and a log line, when the patch has none.
+    static bool printedValue(const TestChartInfo& chart, const ZVCT::Patch& patch, ZVCT::ColorValue*& value);
 
     // The data-row count a header keyword gives, as keywordCount up to kMaxSets; a count past it
     // marks the file as more than the largest chart (tooManySets).

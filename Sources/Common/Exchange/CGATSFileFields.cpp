@@ -598,7 +598,7 @@ bool CGATSFile::appendValueFieldNames(const TestChartInfo& chart, const CGATSOpt
 {
     if (options.WriteInkColorValues) {
         ZVCT::ColorValue* target = nullptr;
-        if (chart.patches().isEmpty() || !chart.patches().first().targetColor(target) || !target)
+        if (chart.patches().isEmpty() || !printedValue(chart, chart.patches().first(), target))
             return false;
         const int channels = target->coordinates().size();
         if (channels == 3) {
@@ -625,4 +625,17 @@ bool CGATSFile::appendValueFieldNames(const TestChartInfo& chart, const CGATSOpt
         names << QStringLiteral("LAB_C") << QStringLiteral("LAB_H");
     }
     return true;
+}
+
+bool CGATSFile::printedValue(const TestChartInfo& chart, const ZVCT::Patch& patch, ZVCT::ColorValue*& value)
+{
+    value = nullptr;
+    const ZVColorSpace space = colorSpaceFromIndex(TestChartColorSpace(chart.colorSpace()));
+    // A chart of no test chart (a grid to measure) holds targets of its own kind: the first one.
+    if ((space != kZVColorSpaceUnset && patch.targetColor(space, value) && value)
+        || (patch.targetColor(value) && value))
+        return true;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("Patch %1 holds no target value: no CGATS row is written for it.").arg(patch.patchNumber()));
+    return false;
 }

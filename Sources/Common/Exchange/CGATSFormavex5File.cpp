@@ -1,8 +1,8 @@
 #include "CGATSFormavex5File.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDateTime>
 #include <QFileInfo>
-#include "FileSave/SaveFile.h"
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -275,7 +275,7 @@ bool CGATSFormavex5File::writeCGATSFieldData(
             }
             if (options.WriteInkColorValues) {
                 ZVCT::ColorValue* target = nullptr;
-                if (!patch.targetColor(target) || !target)
+                if (!printedValue(chart, patch, target))
                     return false;
                 for (double channel : target->coordinates())
                     value(fixed(channel, 8, 2));

@@ -2,10 +2,10 @@
 // per patch.
 #include "CGATSVelquorFile.h"
 
+#include "FileSave/SaveFile.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include "FileSave/SaveFile.h"
 #include <QTextStream>
 
 #include "ColorValue.h"
@@ -352,7 +352,7 @@ bool CGATSVelquorFile::writeCGATSFieldData(
             }
             if (fields.WriteInkColorValues) {
                 ZVCT::ColorValue* target = nullptr;
-                if (!patch.targetColor(target) || !target)
+                if (!printedValue(chart, patch, target))
                     return false;
                 for (double value : target->coordinates())
                     number(fixed(value, 8, 2));

@@ -145,7 +145,9 @@ public:
     // folder; empty on failure. The caller removes it with removePrivateTempFile.
     static QString createThumbnail(const QString& imagePath);
     bool extractImageColors(const QString& thumbnailPath, int count);
-    void setColorCorrectionPatchCount(int count);
+    // False, the chart as it was and loadRefusal saying why, when the spot colours with their
+    // surrounding colours would take the chart past the largest chart the program keeps.
+    bool setColorCorrectionPatchCount(int count);
     // The caller keeps the colours; the second form takes them as a colour drop hands them over.
     bool addSpotColors(const QVector<_ZVColor*>& colors);
     bool addSpotColors(const std::vector<_ZVColor*>& colors);
@@ -169,8 +171,8 @@ public:
     bool loadProfilePatchSet(const QString& profilePath);
     // The path names the file in a refusal (the title does when it is empty).
     bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
-    // Why the last CxF3 patch set or spot-colour library was refused, when the user is to be told;
-    // else empty.
+    // Why the last CxF3 patch set, spot-colour library or surrounding-colours setting was refused,
+    // when the user is to be told; else empty.
     const QString& loadRefusal() const { return m_loadRefusal; }
     // The targets of one colour group of a CxF3 colour file.
     bool importCxfPatches(const QString& path);

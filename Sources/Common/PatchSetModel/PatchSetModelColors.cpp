@@ -15,6 +15,7 @@
 #include "MainLog.h"
 #include "OutsidePicture.h"
 #include "Patch.h"
+#include "PrinterOptionTables.h"
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
@@ -200,14 +201,21 @@ bool PatchSetModel::extractImageColors(const QString& thumbnailPath, int count)
     return true;
 }
 
-void PatchSetModel::setColorCorrectionPatchCount(int count)
+bool PatchSetModel::setColorCorrectionPatchCount(int count)
 {
+    m_loadRefusal.clear();
     if (!m_chart)
-        return;
-    m_chart->setColorCorrectionPatchCount(count);
+        return false;
+    qint64 wouldHold = 0;
+    if (!m_chart->setColorCorrectionPatchCount(count, &wouldHold)) {
+        m_loadRefusal = LargestChart::surroundingsRefusal(
+            m_chart->sourceSpotPatches().size(), spotPatchesWithSurroundings(count), wouldHold);
+        return false;
+    }
     if (m_generator)
         m_generator->createGenerator(*m_chart);
     emit sgUpdateSpotColorView();
+    return true;
 }
 
 bool PatchSetModel::addSpotColors(const QVector<_ZVColor*>& colors)
@@ -219,7 +227,7 @@ bool PatchSetModel::addSpotColors(const QVector<_ZVColor*>& colors)
     if (m_chart->addSpotColors(colors, &wouldHold))
         return true;
     if (!LargestChart::holds(wouldHold))
-        m_loadRefusal = LargestChart::additionRefusal(QString(), colors.size(), wouldHold);
+        m_loadRefusal = LargestChart::additionRefusal(QString(), colors.size(), wouldHold, m_chart->patchesPerSpot());
     return false;
 }
 
@@ -244,7 +252,7 @@ bool PatchSetModel::appendSpotColors(const QList<ZVCT::Patch>& patches)
     m_loadRefusal.clear();
     qint64 wouldHold = 0;
     if (m_chart && !m_chart->appendSourceSpotPatches(patches, &wouldHold)) {
-        m_loadRefusal = LargestChart::additionRefusal(QString(), patches.size(), wouldHold);
+        m_loadRefusal = LargestChart::additionRefusal(QString(), patches.size(), wouldHold, m_chart->patchesPerSpot());
         return false;
     }
     if (m_chart && m_generator)
@@ -264,7 +272,7 @@ bool PatchSetModel::loadSpotColorsFromFile(const QString& path, bool notify)
     }
     qint64 wouldHold = 0;
     if (!m_chart->appendSourceSpotPatches(patches, &wouldHold)) {
-        m_loadRefusal = LargestChart::additionRefusal(path, patches.size(), wouldHold);
+        m_loadRefusal = LargestChart::additionRefusal(path, patches.size(), wouldHold, m_chart->patchesPerSpot());
         return false;
     }
     if (notify)

@@ -86,7 +86,7 @@ bool SpotColorPatchSetModel::addSpotColors(const ZVColorVec_t& colors)
     }
     qint64 wouldHold = 0;
     if (!m_chart->appendSourceSpotPatches(added, &wouldHold)) {
-        m_loadRefusal = LargestChart::additionRefusal(QString(), added.size(), wouldHold);
+        m_loadRefusal = LargestChart::additionRefusal(QString(), added.size(), wouldHold, m_chart->patchesPerSpot());
         return false;
     }
     announceAddition(tr("Spot Colors"));
@@ -103,7 +103,7 @@ bool SpotColorPatchSetModel::loadSpotColorsFromFile(const QString& filePath)
     }
     qint64 wouldHold = 0;
     if (!m_chart->appendSourceSpotPatches(added, &wouldHold)) {
-        m_loadRefusal = LargestChart::additionRefusal(filePath, added.size(), wouldHold);
+        m_loadRefusal = LargestChart::additionRefusal(filePath, added.size(), wouldHold, m_chart->patchesPerSpot());
         return false;
     }
     m_chart->setMeasurementCondition(kLibraryCondition, WorkflowModel::getCurrentWorkflowType());

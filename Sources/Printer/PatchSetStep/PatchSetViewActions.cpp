@@ -522,8 +522,16 @@ void PatchSetView::on__spotColorSlider_dataChanged(float value)
 {
     if (!_model)
         return;
-    OverrideCursor wait(Qt::WaitCursor);
-    _model->setColorCorrectionPatchCount(int(value));
+    bool taken = false;
+    {
+        OverrideCursor wait(Qt::WaitCursor);
+        taken = _model->setColorCorrectionPatchCount(int(value));
+    }
+    if (taken)
+        return;
+    // Refused: the slider shows the setting as it stays.
+    _form->_spotColorSlider->setData(float(_model->colorCorrectionPatchCount()));
+    PromptService::information(QApplication::activeWindow(), tr("Error"), _model->loadRefusal());
 }
 
 void PatchSetView::on__imagesSlider_dataChanged(float value)

@@ -404,8 +404,7 @@ void expectTheConditionSaved(const QString& workflow)
 {
     QFile file(workflow);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << workflow.toStdString();
-    const QRegularExpression condition(
-        QStringLiteral("Name=\"SelectedMeasurementCondition\" Value=\"([^\"]*)\""));
+    const QRegularExpression condition(QStringLiteral("Name=\"SelectedMeasurementCondition\" Value=\"([^\"]*)\""));
     const QRegularExpressionMatch saved = condition.match(QString::fromUtf8(file.readAll()));
     ASSERT_TRUE(saved.hasMatch());
     const TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
@@ -471,7 +470,9 @@ TEST(PrinterProfilingEndToEnd, TheTablesPagesAreMeasuredInAnyOrder)
             [&] { choosePatchSet(run); },
             [&] { layOutAndPrintTheChart(run, files, title); },
             [&] { ASSERT_EQ(WorkflowPages::instance().testChartModel->pageCount(), 2); },
-            [&] { measureWithTheTable(run, title, { 2, 1 }); },
+            [&] {
+                measureWithTheTable(run, title, { 2, 1 });
+            },
             [&] { expectTheVirtualPrintersColours(); },
             [&] { saveTheWorkflow(run, files); },
             [&] { expectTheConditionSaved(files.workflow); },
@@ -963,20 +964,19 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// On the Patch Set step: the spot colours emptied, then a core set of core patches opened by its
-// Load.
-void openACoreSet(RoadRun& run, BoundFiles& files, int core)
+// On the Patch Set step: the spot colours emptied by their button unless keepSpots, then a core set
+// of core patches opened by its Load, which starts the chart anew.
+void openACoreSet(RoadRun& run, BoundFiles& files, int core, bool keepSpots = false)
 {
     PatchSetView* page = shown<PatchSetView>(run);
     ASSERT_NE(page, nullptr) << "not on the Patch Set step";
     files.patchSetToOpen = files.folder.filePath(QStringLiteral("core %1.pxf").arg(core));
     TestChartInfo* chart = theChart();
-    // The spot colours of the case before go first: a new core set keeps them.
-    if (chart->spotPatchCount() > 0) {
+    if (!keepSpots && chart->spotPatchCount() > 0) {
         click(page->findChild<QAbstractButton*>(QStringLiteral("_spotBtn")));
         click(page->findChild<QAbstractButton*>(QStringLiteral("_removeSpotBtn")));
+        ASSERT_TRUE(chart->sourceSpotPatches().isEmpty());
     }
-    ASSERT_TRUE(chart->sourceSpotPatches().isEmpty());
     const QString profile = chart->optimizeProfile();
     ASSERT_TRUE(writeCoreSet(files.patchSetToOpen, core, profile));
     click(run.window->ui._importButton);
@@ -985,7 +985,59 @@ void openACoreSet(RoadRun& run, BoundFiles& files, int core)
         << "the core set holds " << chart->corePatchCount() << "\n"
         << run.prompts->boxes.join('\n').toStdString();
     ASSERT_EQ(chart->patches().size(), core);
+    EXPECT_EQ(chart->spotPatchCount(), 0);
+    EXPECT_EQ(chart->sourceSpotPatches().size(), 0) << "spot colours of the chart before are kept hidden";
     run.prompts->boxes.clear();
+}
+
+// A library of spots dropped onto the Patch Set step's spot area.
+void dropALibrary(RoadRun& run, BoundFiles& files, int spots)
+{
+    PatchSetView* page = shown<PatchSetView>(run);
+    ASSERT_NE(page, nullptr) << "not on the Patch Set step";
+    const QString library = files.folder.filePath(QStringLiteral("library %1.cxf").arg(spots));
+    ASSERT_TRUE(writeLibrary(library, spots));
+    auto* drop = page->findChild<DropAreaWidget*>(QStringLiteral("_spotDropAreaWidget"));
+    ASSERT_NE(drop, nullptr);
+    QStringList dropped { library };
+    emit drop->filesDropped(dropped);
+}
+
+// The Patch Set step's "Number of surrounding colors", its section opened.
+BrenloStyleSliderWidget* surroundingsSlider(RoadRun& run)
+{
+    PatchSetView* page = shown<PatchSetView>(run);
+    auto* slider = page ? page->findChild<BrenloStyleSliderWidget*>(QStringLiteral("_spotColorSlider")) : nullptr;
+    if (slider && !slider->isVisible())
+        click(page->findChild<QAbstractButton*>(QStringLiteral("_additionalPatchesButton")));
+    return slider;
+}
+
+// Equal as a file of two decimals keeps them.
+bool sameValues(const QList<QVector<double>>& a, const QList<QVector<double>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (int c = 0; c < a[i].size(); ++c)
+            if (std::abs(a[i][c] - b[i][c]) > 0.0101)
+                return false;
+    }
+    return true;
+}
+
+// A CGATS file read back by the reader the Patch Set step opens a CGATS patch set with.
+void readCgats(const QString& path, TestChartInfo& read)
+{
+    CGATSOptionsInfo options;
+    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    ASSERT_NE(reader, nullptr);
+    CGATSHeaderInfo header;
+    const LogFileWatch log;
+    ASSERT_EQ(reader->read(path, read, &header), int(CGATSFile::ReadOk)) << reader->refusal(path).toStdString() << "\n"
+                                                                         << log.added().toStdString();
 }
 
 // The core set, then a library of spots dropped twice. second: whether the second drop is taken.
@@ -1050,6 +1102,22 @@ void profileThePrinter(RoadRun& run, ChartFiles& files, QString& written)
     }
 }
 
+// The printer profiled as a new user does, then its optimisation started on the Patch Set step.
+void optimiseTheProfile(RoadRun& run, ChartFiles& files, QString& written)
+{
+    profileThePrinter(run, files, written);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    startFromTheLanding(run, "btnPrinterProfileOptimization", 7);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    PatchSetView* page = nextUntil<PatchSetView>(run);
+    ASSERT_NE(page, nullptr) << "no patch-set page";
+    choose(page->findChild<QComboBox*>(QStringLiteral("cbSourceProfiles")), QFileInfo(written).fileName());
+    ASSERT_EQ(theChart()->optimizeProfile(), QDir::toNativeSeparators(QFileInfo(written).canonicalFilePath()));
+    run.prompts->boxes.clear();
+}
+
 // The Test Chart step's Save of the chart as it is to name in the filter's format.
 void saveTheChart(RoadRun& run, BoundFiles& files, const QString& name, const QString& filter)
 {
@@ -1072,17 +1140,8 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
     runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
         run.pictureSteps = QStringLiteral("bound-");
         return {
-            [&] { profileThePrinter(run, files, written); },
             // The optimisation of that profile takes spot colours.
-            [&] { startFromTheLanding(run, "btnPrinterProfileOptimization", 7); },
-            [&] {
-                PatchSetView* page = nextUntil<PatchSetView>(run);
-                ASSERT_NE(page, nullptr) << "no patch-set page";
-                choose(page->findChild<QComboBox*>(QStringLiteral("cbSourceProfiles")), QFileInfo(written).fileName());
-                ASSERT_EQ(
-                    theChart()->optimizeProfile(), QDir::toNativeSeparators(QFileInfo(written).canonicalFilePath()));
-                run.prompts->boxes.clear();
-            },
+            [&] { optimiseTheProfile(run, files, written); },
             // Each library within the bound, their sum past it: the second drop is refused.
             [&] { coreAndTwoLibraries(run, files, 7900, 60, false); },
             [&] { coreAndTwoLibraries(run, files, 100, 4050, false); },
@@ -1121,14 +1180,9 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
                 const QString written = files.folder.filePath(QStringLiteral("largest.txt"));
                 std::cout << "the largest chart saved as CGATS: " << QFileInfo(written).size() << " bytes" << std::endl;
                 TestChartInfo read;
-                CGATSOptionsInfo options;
-                std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(written, options));
-                ASSERT_NE(reader, nullptr);
-                CGATSHeaderInfo header;
-                const LogFileWatch log;
-                ASSERT_EQ(reader->read(written, read, &header), int(CGATSFile::ReadOk))
-                    << reader->refusal(written).toStdString() << "\n"
-                    << log.added().toStdString();
+                readCgats(written, read);
+                if (::testing::Test::HasFatalFailure())
+                    return;
                 EXPECT_EQ(read.patches().size(), 8000);
                 EXPECT_TRUE(targetsOf(read.patches()) == largest) << "the CGATS file read back differs";
             },
@@ -1178,6 +1232,122 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
                                                             .arg(Customization::getInstance()->applicationName())))
                     << run.prompts->boxes.join('\n').toStdString();
                 picture(run, QStringLiteral("test-chart-refused"));
+            },
+        };
+    });
+}
+
+// Spot colours on the optimisation's Patch Set step, with their surrounding colours: a new core set
+// starts from no spot colours; a drop and a change of the "Number of surrounding colors" are bounded
+// by what the chart lays out (spots x patches per spot), refused with a sentence and the chart and
+// the setting as they were; the Test Chart step's CGATS of a chart with spot colours, without and
+// with surroundings, is read back whole with the values the chart prints. Before, the core set of
+// 100 kept the 60 spots hidden and the next drop of 4,050 gave 4,210 patches; the drop of 200 spots
+// with 5 patches each was taken (8,500 patches) and so was the change to 17 (8,700); the CGATS of
+// the chart with spot colours was refused by its reader (the value "" of field CMYK_K).
+TEST(PrinterProfilingEndToEnd, SpotColoursWithTheirSurroundingsKeepToTheLargestChartAndOpenAgain)
+{
+    RoadSurroundings surroundings;
+    BoundFiles files;
+    QString written;
+    const QString cgats = QStringLiteral("Velquor CGATS(*.txt)");
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("spots-");
+        return {
+            [&] { optimiseTheProfile(run, files, written); },
+            // A new core set over a chart with spot colours: none of them stays hidden to come back
+            // with the next drop.
+            [&] {
+                openACoreSet(run, files, 7900);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                dropALibrary(run, files, 60);
+                ASSERT_EQ(theChart()->patches().size(), 7960) << run.prompts->boxes.join('\n').toStdString();
+            },
+            [&] { openACoreSet(run, files, 100, true); },
+            [&] {
+                dropALibrary(run, files, 4050);
+                std::cout << "core 7,900 + 60 spots, a new core set of 100, then 4,050 spots dropped: the chart holds "
+                          << theChart()->patches().size() << " patches, " << theChart()->sourceSpotPatches().size()
+                          << " spot colours" << std::endl;
+                EXPECT_EQ(theChart()->patches().size(), 4150);
+                EXPECT_EQ(theChart()->sourceSpotPatches().size(), 4050);
+                EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+            },
+            // 7,000 core patches and 100 spots with 5 patches each: 7,500.
+            [&] {
+                openACoreSet(run, files, 7000);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                dropALibrary(run, files, 100);
+                ASSERT_EQ(theChart()->patches().size(), 7100) << run.prompts->boxes.join('\n').toStdString();
+                typeValue(surroundingsSlider(run), 1);
+                ASSERT_EQ(theChart()->colorCorrectionPatchCount(), 1);
+                ASSERT_EQ(theChart()->spotPatchCount(), 500);
+                ASSERT_EQ(theChart()->patches().size(), 7500);
+                EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+            },
+            // 200 spots more would take it to 7,000 + 300 x 5: refused, the chart as it was.
+            [&] {
+                const QList<QVector<double>> before = targetsOf(theChart()->patches());
+                dropALibrary(run, files, 200);
+                std::cout << "200 spots dropped onto 7,000 core patches and 100 spots of 5 patches each: the chart "
+                             "holds "
+                          << theChart()->patches().size()
+                          << " patches; boxes: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("Error: The file library 200.cxf is not added: its 200 colours with "
+                                                 "their surrounding colours, 5 patches each, would take the chart to "
+                                                 "8,500, past the 8,000 of the largest chart the program keeps.") });
+                EXPECT_TRUE(targetsOf(theChart()->patches()) == before) << "the chart changed with the refused drop";
+                EXPECT_EQ(theChart()->sourceSpotPatches().size(), 100);
+                run.prompts->boxes.clear();
+            },
+            // 17 patches for each of the 100 spots would take it to 8,700: refused, the setting as it was.
+            [&] {
+                BrenloStyleSliderWidget* slider = surroundingsSlider(run);
+                typeValue(slider, 2);
+                std::cout << "the surrounding colours set to 17 with 7,000 core patches and 100 spots: the chart holds "
+                          << theChart()->patches().size() << " patches, setting "
+                          << theChart()->colorCorrectionPatchCount()
+                          << "; boxes: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("Error: The surrounding colours are not changed: 17 patches for each "
+                                                 "of the 100 spot colours would take the chart to 8,700, past the "
+                                                 "8,000 of the largest chart the program keeps.") });
+                EXPECT_EQ(theChart()->colorCorrectionPatchCount(), 1);
+                EXPECT_EQ(slider->data(), 1.0f);
+                EXPECT_EQ(theChart()->patches().size(), 7500);
+                run.prompts->boxes.clear();
+                picture(run, QStringLiteral("patch-set-surroundings"));
+            },
+            // The chart with its spot colours, with and without their surroundings, as CGATS from the
+            // Test Chart step, read back whole with the values the chart prints.
+            [&] {
+                for (const int option : { 1, 0 }) {
+                    SCOPED_TRACE(option);
+                    if (!shown<PatchSetView>(run)) {
+                        click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
+                        ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; }));
+                    }
+                    if (theChart()->colorCorrectionPatchCount() != option)
+                        typeValue(surroundingsSlider(run), option);
+                    ASSERT_EQ(theChart()->colorCorrectionPatchCount(), option);
+                    ASSERT_NE(nextUntil<TestChartView>(run), nullptr) << "no test-chart page";
+                    const QList<QVector<double>> printed = targetsOf(theChart()->patches());
+                    const QString name = QStringLiteral("spots %1.txt").arg(option);
+                    run.prompts->boxes.clear();
+                    saveTheChart(run, files, name, cgats);
+                    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+                    TestChartInfo read;
+                    readCgats(files.folder.filePath(name), read);
+                    std::cout << "a chart of " << printed.size() << " patches with spot colours (surroundings "
+                              << option << ") as CGATS: read back " << read.patches().size() << " patches" << std::endl;
+                    EXPECT_EQ(read.patches().size(), printed.size());
+                    EXPECT_TRUE(sameValues(targetsOf(read.patches()), printed)) << "the CGATS file read back differs";
+                    click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
+                    ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; }));
+                }
             },
         };
     });

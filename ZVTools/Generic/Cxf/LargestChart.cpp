@@ -19,14 +19,32 @@ QString LargestChart::saveRefusal(const QString& path, qint64 patches)
         .arg(QFileInfo(path).fileName(), english.toString(patches), english.toString(kPatches));
 }
 
-QString LargestChart::additionRefusal(const QString& path, qint64 added, qint64 chart)
+QString LargestChart::additionRefusal(const QString& path, qint64 added, qint64 chart, int perSpot)
 {
     const QLocale english(QLocale::English);
-    const QString sentence = path.isEmpty()
-        ? QObject::tr("The dropped colours are not added: their %1 patches would take the chart to %2, past the %3 "
-                      "of the largest chart the program keeps.")
-        : QObject::tr("The file %4 is not added: its %1 patches would take the chart to %2, past the %3 of the "
-                      "largest chart the program keeps.")
-              .replace(QLatin1String("%4"), QFileInfo(path).fileName());
+    QString sentence;
+    if (perSpot > 1) {
+        sentence = path.isEmpty()
+            ? QObject::tr("The %1 dropped colours are not added: with their surrounding colours, %5 patches each, "
+                          "they would take the chart to %2, past the %3 of the largest chart the program keeps.")
+            : QObject::tr("The file %4 is not added: its %1 colours with their surrounding colours, %5 patches "
+                          "each, would take the chart to %2, past the %3 of the largest chart the program keeps.");
+        sentence.replace(QLatin1String("%5"), english.toString(perSpot));
+    } else {
+        sentence = path.isEmpty()
+            ? QObject::tr("The dropped colours are not added: their %1 patches would take the chart to %2, past "
+                          "the %3 of the largest chart the program keeps.")
+            : QObject::tr("The file %4 is not added: its %1 patches would take the chart to %2, past the %3 of the "
+                          "largest chart the program keeps.");
+    }
+    sentence.replace(QLatin1String("%4"), QFileInfo(path).fileName());
     return sentence.arg(english.toString(added), english.toString(chart), english.toString(kPatches));
+}
+
+QString LargestChart::surroundingsRefusal(qint64 spots, int perSpot, qint64 chart)
+{
+    const QLocale english(QLocale::English);
+    return QObject::tr("The surrounding colours are not changed: %1 patches for each of the %2 spot colours would "
+                       "take the chart to %3, past the %4 of the largest chart the program keeps.")
+        .arg(english.toString(perSpot), english.toString(spots), english.toString(chart), english.toString(kPatches));
 }

@@ -20,8 +20,11 @@ QString refusal(const QString& path);
 // "The file X is not saved: …" of a writer.
 QString saveRefusal(const QString& path, qint64 patches);
 // "The file X is not added: …" of colours that would take a chart of its own past the bound (no
-// path: dropped colours).
-QString additionRefusal(const QString& path, qint64 added, qint64 chart);
+// path: dropped colours), each colour taking perSpot patches with its surrounding colours.
+QString additionRefusal(const QString& path, qint64 added, qint64 chart, int perSpot = 1);
+// "The surrounding colours are not changed: …" of a correction option that would take the chart's
+// spot colours past the bound.
+QString surroundingsRefusal(qint64 spots, int perSpot, qint64 chart);
 } // namespace LargestChart
 
 #endif

@@ -247,10 +247,35 @@ void TestChartInfo::setInkLimit(int percent)
         emit sgInkLimitUpdated(m_inkLimit);
 }
 
-void TestChartInfo::setColorCorrectionPatchCount(int option)
+bool TestChartInfo::setColorCorrectionPatchCount(int option, qint64* wouldHold)
 {
+    const qint64 total = patchesWithSpots(m_sourceSpots.groupSize(ZVCT::groupSpot), option);
+    if (wouldHold)
+        *wouldHold = total;
+    // A chart the surroundings take past the bound could not be saved and opened again; one that
+    // shrinks is always taken.
+    if (!LargestChart::holds(total) && total > m_patches.size()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Spot colour correction %1 not set: the chart would hold %2 patches, more than %3.")
+                .arg(option)
+                .arg(total)
+                .arg(LargestChart::kPatches));
+        return false;
+    }
     m_colorCorrectionPatchCount = option;
     updateSpotPatches();
+    return true;
+}
+
+int TestChartInfo::patchesPerSpot() const
+{
+    return spotPatchesWithSurroundings(m_colorCorrectionPatchCount);
+}
+
+qint64 TestChartInfo::patchesWithSpots(qint64 spots, int option) const
+{
+    return qint64(m_patches.size()) - m_chartGroups.groupSize(ZVCT::groupSpot)
+        + spots * spotPatchesWithSurroundings(option);
 }
 
 double TestChartInfo::toUnit(double mm) const
@@ -410,10 +435,12 @@ QList<ZVCT::Patch>& TestChartInfo::patchGroup(const QString& name)
 
 void TestChartInfo::setPatches(const QList<ZVCT::Patch>& patches, const QString& group)
 {
-    if (group == ZVCT::groupAll)
+    if (group == ZVCT::groupAll) {
         m_chartGroups.setAllPatches(patches);
-    else
+        takeSourceSpotsFromPrinted();
+    } else {
         m_chartGroups.setGroup(group, patches);
+    }
     m_patches = m_chartGroups.allPatches();
     updateSelectedMeasurementCondition();
     emit sgTestChartUpdated();
@@ -474,6 +501,7 @@ void TestChartInfo::clearImagePatches()
 void TestChartInfo::clearPatches()
 {
     m_chartGroups.reset();
+    m_sourceSpots.setGroup(ZVCT::groupSpot, QList<ZVCT::Patch>());
     m_patches.clear();
     m_selectedMeasurementCondition = -1;
 }
@@ -491,9 +519,10 @@ void TestChartInfo::setSourceSpotPatches(const QList<ZVCT::Patch>& patches)
 
 bool TestChartInfo::appendSourceSpotPatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold)
 {
-    // Each library is bounded on its own; their sum is bounded here, before anything is kept.
-    const qint64 total = qint64(m_patches.size()) - m_chartGroups.groupSize(ZVCT::groupSpot)
-        + m_sourceSpots.groupSize(ZVCT::groupSpot) + patches.size();
+    // Each library is bounded on its own; their sum, as the chart lays them out with their
+    // surrounding colours, is bounded here, before anything is kept.
+    const qint64 total = patchesWithSpots(
+        qint64(m_sourceSpots.groupSize(ZVCT::groupSpot)) + patches.size(), m_colorCorrectionPatchCount);
     if (wouldHold)
         *wouldHold = total;
     if (!LargestChart::holds(total)) {
@@ -507,6 +536,25 @@ bool TestChartInfo::appendSourceSpotPatches(const QList<ZVCT::Patch>& patches, q
     m_sourceSpots.appendToGroup(ZVCT::groupSpot, patches);
     updateSpotPatches();
     return true;
+}
+
+void TestChartInfo::takeSourceSpotsFromPrinted()
+{
+    const QList<ZVCT::Patch>& printed = m_chartGroups.group(ZVCT::groupSpot);
+    const int each = patchesPerSpot();
+    QList<ZVCT::Patch> sources;
+    if (each > 1 && printed.size() % each == 0) {
+        for (int i = 0; i < printed.size(); i += each)
+            sources.append(printed.at(i));
+    } else {
+        if (each > 1)
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("%1 spot patches are no clusters of %2: each is taken as a spot colour.")
+                    .arg(printed.size())
+                    .arg(each));
+        sources = printed;
+    }
+    m_sourceSpots.setGroup(ZVCT::groupSpot, sources);
 }
 
 void TestChartInfo::clearSpotPatches()

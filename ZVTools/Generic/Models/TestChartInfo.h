@@ -69,8 +69,12 @@ public:
     // Raised to at least 140; announced unless a map is being read.
     void setInkLimit(int percent);
     int colorCorrectionPatchCount() const { return m_colorCorrectionPatchCount; }
-    // Rebuilds the printed spot group.
-    void setColorCorrectionPatchCount(int option);
+    // Rebuilds the printed spot group. Refused (false, the option as it was) when the spot colours
+    // with their surrounding colours would take the chart past the largest chart the program keeps;
+    // *wouldHold gets the patches it would then hold.
+    bool setColorCorrectionPatchCount(int option, qint64* wouldHold = nullptr);
+    // The patches each source spot colour takes on the chart with the correction option.
+    int patchesPerSpot() const;
     int headerEdgeSizePercent() const { return m_headerEdgeSizePercent; }
     void setHeaderEdgeSizePercent(int percent) { m_headerEdgeSizePercent = percent; }
     double patchSizeWidthPercent() const { return m_patchSizeWidthPercent; }
@@ -194,8 +198,9 @@ public:
     int patchCount() const { return m_patches.size(); }
     // "All" gives the groups' flattened list; any other name its group, created empty when missing.
     QList<ZVCT::Patch>& patchGroup(const QString& name);
-    // "All" cuts the list by the group counts; any other name stores it as that group. Announces
-    // the change.
+    // "All" cuts the list by the group counts, and the source spots become those the printed group
+    // was made from: a chart replaced whole keeps no spot colour of the chart before. Any other name
+    // stores the list as that group. Announces the change.
     void setPatches(const QList<ZVCT::Patch>& patches, const QString& group);
     void setCorePatches(const QList<ZVCT::Patch>& patches);
     void clearCorePatches();
@@ -208,7 +213,8 @@ public:
     // Without announcing the change.
     void setImagePatches(const QList<ZVCT::Patch>& patches);
     void clearImagePatches();
-    // Every group and the patch list emptied, no condition selected; the source spots stay.
+    // Every group, the source spots and the patch list emptied, no condition selected: what fills
+    // the chart next starts from no spot colour.
     void clearPatches();
     ZVCT::PatchCollection& chartGroups() { return m_chartGroups; }
     const ZVCT::PatchCollection& chartGroups() const { return m_chartGroups; }
@@ -217,8 +223,8 @@ public:
     QList<ZVCT::Patch>& sourceSpotPatches();
     void setSourceSpotPatches(const QList<ZVCT::Patch>& patches);
     // The one door of every spot colour added: false, and nothing of them kept, when the chart
-    // would then hold more than the largest chart the program keeps (each source spot counted as
-    // one patch); *wouldHold gets the patches it would hold.
+    // would then hold more than the largest chart the program keeps (each source spot counted with
+    // its surrounding colours, patchesPerSpot); *wouldHold gets the patches it would hold.
     bool appendSourceSpotPatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold = nullptr);
     void clearSpotPatches();
     // The printed group becomes a copy of the source spots, or their correction clusters when
@@ -287,6 +293,10 @@ private:
     double toUnit(double mm) const;
     double fromUnit(double value) const;
     void generateSpotCorrectionPatches();
+    // The patches the chart would hold with spots source spot colours laid out with option.
+    qint64 patchesWithSpots(qint64 spots, int option) const;
+    // The source spots of the printed group as it stands: each cluster's first patch is its spot.
+    void takeSourceSpotsFromPrinted();
     bool applyLevel6(const QString& key, const QString& value);
     bool applyLevel7(const QString& key, const QString& value, int workflowType);
     bool applyLevel8(const QString& key, const QString& value, const QMap<QString, QString>& map);

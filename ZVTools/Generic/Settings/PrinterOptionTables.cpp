@@ -119,6 +119,20 @@ int patchCountFromIndex(int index)
     return index >= 0 && index <= 3 ? index : -1;
 }
 
+int spotPatchesWithSurroundings(int option)
+{
+    switch (patchCountFromIndex(option)) {
+    case 1:
+        return 5;
+    case 2:
+        return 17;
+    case 3:
+        return 25;
+    default:
+        return 1;
+    }
+}
+
 int patchCountIndex(int count)
 {
     return count >= 0 && count <= 3 ? count : -1;

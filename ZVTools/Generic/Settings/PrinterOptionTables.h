@@ -29,6 +29,9 @@ QMap<int, QString> colorSpaceNames();
 QMap<int, QString> printerTypeNames();
 
 int patchCountFromIndex(int index);
+// The patches a spot colour takes on the chart with a correction option: itself and its surrounding
+// colours (the engine's clusters of 5, 17 or 25), or itself alone without correction.
+int spotPatchesWithSurroundings(int option);
 int patchCountIndex(int count);
 // "None" and unknown choices give the engine's "no table" size 5.
 int aToBTableSizeFromIndex(int index);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "CGATSHeaderInfo.h"
 #include "CGATSTestDialect.h"
 #include "CGATSVelquorFile.h"
 #include "LogFileWatch.h"
@@ -428,3 +429,42 @@ TEST(CGATSVelquorFileTest, FactoryMakesTheDialects)
 }
 
 } // namespace
+
+// Spot colours hold their Lab value before the device value the chart prints them with: each row
+// writes that device value, so the program's reader takes the file back whole, also for a chart
+// whose first patch is a spot colour.
+TEST_F(CGATSVelquorWriterTest, SpotColoursAreWrittenWithTheValuesTheChartPrints)
+{
+    QList<ZVCT::Patch> spots;
+    for (int i = 0; i < 3; ++i) {
+        ZVCT::Patch spot;
+        spot.addTargetColor(new ZVCT::LabColorValue(40 + i, 20, -10, kZVIlluminantD50, kZVObserver2Degree));
+        spot.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 10.25 * i, 80, 20.5, 3 }));
+        spots.append(spot);
+    }
+    for (const bool withCore : { true, false }) {
+        SCOPED_TRACE(withCore);
+        TestChartInfo laid;
+        fillChart(laid);
+        if (!withCore)
+            laid.setCorePatches({});
+        laid.setSourceSpotPatches(spots);
+        CGATSVelquorSpectralFile file;
+        ASSERT_TRUE(file.write(path, laid));
+
+        TestChartInfo read;
+        CGATSOptionsInfo options;
+        std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+        ASSERT_NE(reader, nullptr);
+        CGATSHeaderInfo header;
+        ASSERT_EQ(reader->read(path, read, &header), int(CGATSFile::ReadOk)) << reader->refusal(path).toStdString();
+        ASSERT_EQ(read.patchCount(), laid.patchCount());
+        for (int i = 0; i < laid.patchCount(); ++i) {
+            ZVCT::ColorValue* printed = nullptr;
+            ZVCT::ColorValue* back = nullptr;
+            ASSERT_TRUE(laid.patches()[i].targetColor(kZVColorSpaceCMYK, printed));
+            ASSERT_TRUE(read.patches()[i].targetColor(kZVColorSpaceCMYK, back)) << i;
+            EXPECT_EQ(back->coordinates(), printed->coordinates()) << i;
+        }
+    }
+}

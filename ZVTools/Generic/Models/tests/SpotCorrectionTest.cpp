@@ -10,6 +10,7 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "PlusNColorInfo.h"
 #include "ProfilesDirectory.h"
 #include "SpectralColorValue.h"
@@ -180,4 +181,71 @@ TEST_F(SpotCorrectionTest, SpectralSpotColoursGetTheirDeviceTargets)
     chart.updateSourceSpotTargets();
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to convert target colors with profile [")));
     EXPECT_EQ(chart.spotPatchCount(), 1);
+}
+
+// The bound on spot colours counts each with its surrounding colours, as the chart lays them out:
+// a chart of exactly the largest takes them, one spot or one core patch more is refused, the chart
+// and the option as they were.
+TEST_F(SpotCorrectionTest, TheBoundCountsEachSpotWithItsSurroundings)
+{
+    for (const auto& [option, each] : { std::pair { 0, 1 }, { 1, 5 }, { 2, 17 }, { 3, 25 } }) {
+        SCOPED_TRACE(option);
+        TestChartInfo laid;
+        laid.setOptimizeProfile(ProfilesDirectory::instance()->cmykProfilePath());
+        laid.setCorePatches(ChartTest::numberedPatches(LargestChart::kPatches - 10 * each));
+        laid.setSourceSpotPatches(cmykSpots(10));
+        qint64 wouldHold = 0;
+        ASSERT_TRUE(laid.setColorCorrectionPatchCount(option, &wouldHold));
+        EXPECT_EQ(wouldHold, LargestChart::kPatches);
+        EXPECT_EQ(laid.patchCount(), LargestChart::kPatches);
+        EXPECT_EQ(laid.patchesPerSpot(), each);
+
+        EXPECT_FALSE(laid.appendSourceSpotPatches(cmykSpots(1), &wouldHold));
+        EXPECT_EQ(wouldHold, LargestChart::kPatches + each);
+        EXPECT_EQ(laid.sourceSpotPatches().size(), 10);
+        EXPECT_EQ(laid.patchCount(), LargestChart::kPatches);
+
+        // The option chosen on a chart of one core patch more than it holds with it.
+        TestChartInfo plain;
+        plain.setOptimizeProfile(ProfilesDirectory::instance()->cmykProfilePath());
+        plain.setCorePatches(ChartTest::numberedPatches(LargestChart::kPatches - 10 * each + 1));
+        plain.setSourceSpotPatches(cmykSpots(10));
+        if (each == 1)
+            continue;
+        EXPECT_FALSE(plain.setColorCorrectionPatchCount(option, &wouldHold));
+        EXPECT_EQ(wouldHold, LargestChart::kPatches + 1);
+        EXPECT_EQ(plain.colorCorrectionPatchCount(), 0);
+        EXPECT_EQ(plain.spotPatchCount(), 10);
+    }
+}
+
+// A chart replaced whole, as every reader does it (the group counts, then the list under "All"),
+// keeps no spot colour of the chart before: its source spots are those its printed group was made
+// from, none of them when it has none; the next drop adds to those alone.
+TEST_F(SpotCorrectionTest, AChartReplacedWholeTakesItsSpotColoursFromItsPrintedGroup)
+{
+    struct Case {
+        const char* name;
+        int spots;
+        int option;
+    };
+    for (const Case& c : { Case { "a core set", 0, 0 }, Case { "spots", 3, 0 }, Case { "spots of 5", 3, 1 } }) {
+        SCOPED_TRACE(c.name);
+        TestChartInfo file;
+        file.setOptimizeProfile(ProfilesDirectory::instance()->cmykProfilePath());
+        file.setCorePatches(ChartTest::numberedPatches(5));
+        file.setColorCorrectionPatchCount(c.option);
+        file.setSourceSpotPatches(cmykSpots(c.spots));
+
+        chart.setCorePatches(ChartTest::numberedPatches(4));
+        chart.setSourceSpotPatches(cmykSpots(6));
+        chart.fromAttributeMap(file.toAttributeMap(), 7, TestChartInfo::PatchSetAsset);
+        chart.setPatches(file.patchListCopy(), QStringLiteral("All"));
+        EXPECT_EQ(chart.patchCount(), file.patchCount());
+        EXPECT_EQ(chart.sourceSpotPatches().size(), c.spots);
+
+        ASSERT_TRUE(chart.appendSourceSpotPatches(cmykSpots(2)));
+        EXPECT_EQ(chart.sourceSpotPatches().size(), c.spots + 2);
+        EXPECT_EQ(chart.patchCount(), 5 + (c.spots + 2) * chart.patchesPerSpot());
+    }
 }

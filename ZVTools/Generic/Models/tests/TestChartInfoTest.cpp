@@ -304,8 +304,8 @@ TEST_F(TestChartInfoTest, UnmeasuredPatchesAreCountedByPageAndThePagesNamed)
     TestChartInfo chart;
     EXPECT_TRUE(chart.unmeasuredPatchesByPage().isEmpty());
     // Pages 1, 1, 2, 2, 3 and one patch placed on no page; page 1 whole, page 2 half.
-    QList<ZVCT::Patch> patches = measuredPatches({ { eIlluminationM2 }, { eIlluminationM2 }, { eIlluminationM2 },
-        {}, {}, {} });
+    QList<ZVCT::Patch> patches
+        = measuredPatches({ { eIlluminationM2 }, { eIlluminationM2 }, { eIlluminationM2 }, {}, {}, {} });
     const int pages[] = { 1, 1, 2, 2, 3, -1 };
     for (int i = 0; i < patches.size(); ++i)
         patches[i].location().page = pages[i];
@@ -360,7 +360,8 @@ TEST_F(TestChartInfoTest, GroupsSplitAndJoinInCoreImageSpotOrder)
     EXPECT_TRUE(chart.chartGroups().groups().contains(QStringLiteral("Extra")));
 }
 
-TEST_F(TestChartInfoTest, ClearingPatchesKeepsTheSourceSpots)
+// What fills the chart next starts from no spot colour: none stays hidden to come back later.
+TEST_F(TestChartInfoTest, ClearingPatchesEmptiesTheSourceSpots)
 {
     TestChartInfo chart;
     chart.setSourceSpotPatches(numberedPatches(2, 20));
@@ -371,7 +372,9 @@ TEST_F(TestChartInfoTest, ClearingPatchesKeepsTheSourceSpots)
     EXPECT_EQ(chart.patchCount(), 0);
     EXPECT_EQ(chart.spotPatchCount(), 0);
     EXPECT_EQ(chart.selectedMeasurementCondition(), -1);
-    EXPECT_EQ(numbersOf(chart.sourceSpotPatches()), (QList<int> { 20, 21 }));
+    EXPECT_TRUE(chart.sourceSpotPatches().isEmpty());
+    chart.updateSpotPatches();
+    EXPECT_EQ(chart.patchCount(), 0);
 }
 
 TEST_F(TestChartInfoTest, PrintedSpotsCopyTheSourceWithoutCorrection)
