@@ -121,11 +121,18 @@ bool CGATSFile::readForParsing(const QString& path, QFile* opened, QByteArray& b
         return false;
     }
     if (read != filesave::PlainRead::Read) {
-        const QString refusal = filesave::plainFileRefusal(read, path);
+        const QString refusal = read == filesave::PlainRead::TooLarge
+            ? QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+                  .arg(QFileInfo(path).fileName())
+                  .arg(kMaxFileSize / (1024 * 1024))
+            : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION,
             refusal.isEmpty()
                 ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.").arg(path).arg(kMaxFileSize)
                 : refusal);
+        // Kept with the file for the page that handed it on and says why in its box.
+        if (opened && !refusal.isEmpty())
+            filesave::noteRefusal(*opened, refusal);
         return false;
     }
     return true;

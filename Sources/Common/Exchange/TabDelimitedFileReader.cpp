@@ -325,7 +325,11 @@ int TabDelimitedFileReader::loadFile(
     QFile& file, const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition)
 {
     m_refusal.clear();
-    return loadFileFrom(path, reference, askCondition, true, &file);
+    const int result = loadFileFrom(path, reference, askCondition, true, &file);
+    // Kept with the file for the page that handed it on and says why in its box.
+    if (!m_refusal.isEmpty())
+        filesave::noteRefusal(file, m_refusal);
+    return result;
 }
 
 int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& reference,

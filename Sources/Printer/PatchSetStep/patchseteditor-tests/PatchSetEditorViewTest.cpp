@@ -375,7 +375,7 @@ TEST_F(PatchSetEditorViewTest, APatchSetFileBeyondTheLargestChartIsRefusedWithIt
     EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Cannot load patch set file"));
 }
 
-TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
+TEST_F(PatchSetEditorViewTest, AFilePastAReadersSizeBoundIsRefusedWithItsReason)
 {
     model.patches() = devicePatches(3, 0);
     // A colour file to import and a patch-set file, each a byte past the bound (sparse).
@@ -389,6 +389,18 @@ TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
         EXPECT_EQ(prompts.boxes.last().text,
             QStringLiteral("The file %1 is not read: it is larger than 64 MB, far beyond any chart's measurements.")
                 .arg(name));
+        EXPECT_EQ(model.patches().size(), 3);
+    }
+    // The CGATS and the tab-delimited reader's bound, each with its own sentence.
+    for (const QString& filter : { QString(), QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") }) {
+        SCOPED_TRACE(filter.toStdString());
+        const QString path = files.write(QStringLiteral("rows.txt"), "CGATS.17\n");
+        ASSERT_TRUE(QFile::resize(path, 64 * 1024 * 1024 + 1));
+        prompts.boxes.clear();
+        EXPECT_FALSE(view.onPatchSetDropped(path, filter));
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes.last().text,
+            QStringLiteral("The file rows.txt is not read: it is larger than 64 MB, far beyond any chart."));
         EXPECT_EQ(model.patches().size(), 3);
     }
 }
