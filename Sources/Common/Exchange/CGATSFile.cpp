@@ -16,6 +16,7 @@
 #include "CGATSOptionsInfo.h"
 #include "FirstMeasuredValue.h"
 #include "ImportCalibrationDecision.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OverrideCursor.h"
@@ -121,11 +122,8 @@ bool CGATSFile::readForParsing(const QString& path, QFile* opened, QByteArray& b
         return false;
     }
     if (read != filesave::PlainRead::Read) {
-        const QString refusal = read == filesave::PlainRead::TooLarge
-            ? QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
-                  .arg(QFileInfo(path).fileName())
-                  .arg(kMaxFileSize / (1024 * 1024))
-            : filesave::plainFileRefusal(read, path);
+        const QString refusal = read == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
+                                                                      : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION,
             refusal.isEmpty()
                 ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.").arg(path).arg(kMaxFileSize)

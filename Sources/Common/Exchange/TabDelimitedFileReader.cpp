@@ -342,11 +342,8 @@ int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& ref
                                             : filesave::readPlainFile(path, kMaxFileSize, bytes);
     if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew
         || read == filesave::PlainRead::TooLarge) {
-        m_refusal = read == filesave::PlainRead::TooLarge
-            ? QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
-                  .arg(QFileInfo(path).fileName())
-                  .arg(kMaxFileSize / (1024 * 1024))
-            : filesave::plainFileRefusal(read, path);
+        m_refusal = read == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
+                                                          : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return kNotLoaded;
     }

@@ -391,16 +391,28 @@ TEST_F(PatchSetEditorViewTest, AFilePastAReadersSizeBoundIsRefusedWithItsReason)
                 .arg(name));
         EXPECT_EQ(model.patches().size(), 3);
     }
-    // The CGATS and the tab-delimited reader's bound, each with its own sentence.
-    for (const QString& filter : { QString(), QStringLiteral("Tab Delimited Text files (TDT) (*.txt)") }) {
-        SCOPED_TRACE(filter.toStdString());
-        const QString path = files.write(QStringLiteral("rows.txt"), "CGATS.17\n");
-        ASSERT_TRUE(QFile::resize(path, 64 * 1024 * 1024 + 1));
+    // The CGATS, tab-delimited and XML layout readers' bounds, each with its own sentence.
+    const struct {
+        const char* name;
+        const char* filter;
+        int megabytes;
+    } charts[] = {
+        { "rows.txt", "", 64 },
+        { "rows.txt", "Tab Delimited Text files (TDT) (*.txt)", 64 },
+        { "layout.xml", "", 32 },
+    };
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.filter);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = files.write(name, "CGATS.17\n");
+        ASSERT_TRUE(QFile::resize(path, qint64(c.megabytes) * 1024 * 1024 + 1));
         prompts.boxes.clear();
-        EXPECT_FALSE(view.onPatchSetDropped(path, filter));
+        EXPECT_FALSE(view.onPatchSetDropped(path, QString::fromLatin1(c.filter)));
         ASSERT_EQ(prompts.boxes.size(), 1);
         EXPECT_EQ(prompts.boxes.last().text,
-            QStringLiteral("The file rows.txt is not read: it is larger than 64 MB, far beyond any chart."));
+            QStringLiteral("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+                .arg(name)
+                .arg(c.megabytes));
         EXPECT_EQ(model.patches().size(), 3);
     }
 }
