@@ -2,6 +2,8 @@
 // CGATS import and export, test chart files.
 #include "MeasurementModel.h"
 
+#include "FileSave/PlainFileQt.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -382,16 +384,24 @@ int MeasurementModel::loadCGATSFile(QFile& file, const QString& path)
     }
     QByteArray bytes;
     if (!s.readOpenedCGATS(file, path, bytes)) {
+        // A file the reader refused for its size or kind is no other format either: the page says why.
+        m_cgatsRefusal = filesave::refusalNoted(file);
+        if (!m_cgatsRefusal.isEmpty())
+            return 2;
         if (s.showCriticalMessage)
             s.showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
         return 5;
     }
-    return loadCGATSWith(
+    const int result = loadCGATSWith(
         path, false,
         [&](int& headerColorSpace, QString& refusal) {
             return s.readCGATSBytes(bytes, path, *m_chart, headerColorSpace, refusal);
         },
         [&] { return s.makeCGATSTempCopyOf(path, bytes); });
+    // Kept with the file for the page that handed it on and says why in its box.
+    if (result != 0 && !m_cgatsRefusal.isEmpty())
+        filesave::noteRefusal(file, m_cgatsRefusal);
+    return result;
 }
 
 int MeasurementModel::loadCGATSFile(const QString& path, bool fromCopy)

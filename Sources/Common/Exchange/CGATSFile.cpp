@@ -16,6 +16,7 @@
 #include "CGATSOptionsInfo.h"
 #include "FirstMeasuredValue.h"
 #include "ImportCalibrationDecision.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OverrideCursor.h"
@@ -121,11 +122,15 @@ bool CGATSFile::readForParsing(const QString& path, QFile* opened, QByteArray& b
         return false;
     }
     if (read != filesave::PlainRead::Read) {
-        const QString refusal = filesave::plainFileRefusal(read, path);
+        const QString refusal = read == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
+                                                                      : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION,
             refusal.isEmpty()
                 ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.").arg(path).arg(kMaxFileSize)
                 : refusal);
+        // Kept with the file for the page that handed it on and says why in its box.
+        if (opened && !refusal.isEmpty())
+            filesave::noteRefusal(*opened, refusal);
         return false;
     }
     return true;

@@ -325,7 +325,11 @@ int TabDelimitedFileReader::loadFile(
     QFile& file, const QString& path, TestChartInfo& reference, const ConditionQuestion& askCondition)
 {
     m_refusal.clear();
-    return loadFileFrom(path, reference, askCondition, true, &file);
+    const int result = loadFileFrom(path, reference, askCondition, true, &file);
+    // Kept with the file for the page that handed it on and says why in its box.
+    if (!m_refusal.isEmpty())
+        filesave::noteRefusal(file, m_refusal);
+    return result;
 }
 
 int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& reference,
@@ -338,11 +342,8 @@ int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& ref
                                             : filesave::readPlainFile(path, kMaxFileSize, bytes);
     if (read == filesave::PlainRead::NotPlain || read == filesave::PlainRead::Grew
         || read == filesave::PlainRead::TooLarge) {
-        m_refusal = read == filesave::PlainRead::TooLarge
-            ? QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
-                  .arg(QFileInfo(path).fileName())
-                  .arg(kMaxFileSize / (1024 * 1024))
-            : filesave::plainFileRefusal(read, path);
+        m_refusal = read == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
+                                                          : filesave::plainFileRefusal(read, path);
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return kNotLoaded;
     }

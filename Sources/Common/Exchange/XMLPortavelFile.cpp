@@ -240,14 +240,22 @@ bool XMLPortavelFile::readFile(const QString& path, QFile* opened)
     QByteArray bytes;
     PortavelXmlDocument document;
     QString limit;
-    const bool read = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes) == filesave::PlainRead::Read
-                             : info.isFile() && filesave::readPlainFile(path, kMaxFileSize, bytes) == filesave::PlainRead::Read;
+    const filesave::PlainRead status = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes)
+        : info.isFile()                       ? filesave::readPlainFile(path, kMaxFileSize, bytes)
+                                              : filesave::PlainRead::NotPlain;
+    const bool read = status == filesave::PlainRead::Read;
     if (!read || !document.parse(bytes, limit)) {
         if (!limit.isEmpty())
             logError(VELQUOR_LOCATION, limit);
         if (document.tooManyPatches)
             m_refusal = LargestChart::refusal(path);
-        logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
+        else if (!read)
+            m_refusal = status == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
+                                                                : filesave::plainFileRefusal(status, path);
+        logError(VELQUOR_LOCATION, m_refusal.isEmpty() ? QStringLiteral("XML file content error") : m_refusal);
+        // Kept with the file for the page that handed it on and says why in its box.
+        if (opened && !m_refusal.isEmpty())
+            filesave::noteRefusal(*opened, m_refusal);
         return false;
     }
 

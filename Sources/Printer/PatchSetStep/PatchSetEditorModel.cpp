@@ -98,7 +98,11 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
             return true;
         }
         QByteArray bytes;
-        return CGATSFile::readOpened(file, path, bytes) && loadCgats(bytes, path, false);
+        if (!CGATSFile::readOpened(file, path, bytes)) {
+            m_loadRefusal = filesave::refusalNoted(file);
+            return false;
+        }
+        return loadCgats(bytes, path, false);
     }
     if (suffix == QLatin1String("cxf"))
         return importCxfPatches(file, path);

@@ -11,6 +11,13 @@ QString LargestChart::refusal(const QString& path)
         .arg(QLocale(QLocale::English).toString(kPatches));
 }
 
+QString LargestChart::sizeRefusal(const QString& path, qint64 bound)
+{
+    return QObject::tr("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+        .arg(QFileInfo(path).fileName())
+        .arg(bound / (1024 * 1024));
+}
+
 QString LargestChart::saveRefusal(const QString& path, qint64 patches)
 {
     const QLocale english(QLocale::English);

@@ -17,6 +17,8 @@ constexpr bool holds(qint64 patches)
 }
 // "The file X is not read: …" of a reader.
 QString refusal(const QString& path);
+// "The file X is not read: …" of a chart reader whose file is past its size bound, in bytes.
+QString sizeRefusal(const QString& path, qint64 bound);
 // "The file X is not saved: …" of a writer.
 QString saveRefusal(const QString& path, qint64 patches);
 // "The file X is not added: …" of colours that would take a chart of its own past the bound (no

@@ -172,9 +172,7 @@ TEST_F(CGATSFileReadTest, FailuresAreLoggedAndLeaveTheChartAlone)
         { folder.filePath(QStringLiteral("missing.txt")),
             QStringLiteral("Unable to load file: %1").arg(folder.filePath(QStringLiteral("missing.txt"))) },
         { oversized,
-            QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.")
-                .arg(oversized)
-                .arg(CGATSFile::kMaxFileSize) },
+            QStringLiteral("The file oversized.txt is not read: it is larger than 64 MB, far beyond any chart.") },
         { variant(QStringLiteral("noformat.txt"), QStringLiteral("BEGIN_DATA_FORMAT"), "BEGIN_FORMAT"),
             QStringLiteral("Error reading CGATS header.") },
         { variant(QStringLiteral("nosets.txt"), QStringLiteral("NUMBER_OF_SETS\t4"), nullptr),

@@ -61,6 +61,7 @@
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 #include "ui_MeasurementForm.h"
 
 namespace {
@@ -563,6 +564,56 @@ TEST_F(MeasurementViewBaseTest, TheCgatsExportAndImportKeepTheLargestChartAndRef
         EXPECT_EQ(chart.patchCount(), c.patches);
         if (c.patches == kZVCxf3LargestChartPatches) {
             EXPECT_TRUE(chart.hasMeasurements());
+        }
+    }
+}
+
+// A CGATS file the reader refuses for its size or for holding more than the largest chart says the
+// reader's sentence in the page's box, by the import button as by a drop, and nothing of it is
+// kept among the assets.
+TEST_F(MeasurementViewBaseTest, ARefusedCgatsSaysTheReadersReasonOnEveryRoad)
+{
+    QByteArray rows = "CGATS.17\nNUMBER_OF_FIELDS\t9\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\t"
+                      "CMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t8001\nBEGIN_DATA\n";
+    for (int i = 1; i <= kZVCxf3LargestChartPatches + 1; ++i)
+        rows += QByteArray::number(i) + "\tP" + QByteArray::number(i) + "\t0\t0\t0\t0\t50\t0\t0\n";
+    rows += "END_DATA\n";
+    QFile many(path("many.txt"));
+    ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+    ASSERT_EQ(many.write(rows), rows.size());
+    many.close();
+    // Past the reader's bound without taking the disk: a sparse file, removed with the folder.
+    QFile huge(path("huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("CGATS.17\n");
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
+    huge.close();
+
+    const QDir assets(WorkspaceUtilities::getMeasurementsFolder(TestChartColorSpaceCMYK));
+    const QStringList assetsBefore = assets.entryList(QDir::Files);
+    const struct {
+        const char* file;
+        const char* box;
+    } cases[] = {
+        { "many.txt",
+            "The file many.txt is not read: it holds more than 8,000 patches, the largest chart the program keeps." },
+        { "huge.txt", "The file huge.txt is not read: it is larger than 64 MB, far beyond any chart." },
+    };
+    for (const bool dropped : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (dropped ? " dropped" : " imported"));
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+            fillChart(chart, 40, {});
+            boxes.texts.clear();
+            if (dropped) {
+                view->onMeasurementDropped(path(c.file));
+            } else {
+                files.open = path(c.file);
+                view->onImportButtonPressed(eStepMeasurement);
+            }
+            EXPECT_EQ(boxes.texts, QStringList { QString::fromLatin1(c.box) });
+            EXPECT_EQ(chart.patchCount(), 40);
+            EXPECT_EQ(assets.entryList(QDir::Files), assetsBefore);
         }
     }
 }

@@ -375,7 +375,7 @@ TEST_F(PatchSetEditorViewTest, APatchSetFileBeyondTheLargestChartIsRefusedWithIt
     EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Cannot load patch set file"));
 }
 
-TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
+TEST_F(PatchSetEditorViewTest, AFilePastAReadersSizeBoundIsRefusedWithItsReason)
 {
     model.patches() = devicePatches(3, 0);
     // A colour file to import and a patch-set file, each a byte past the bound (sparse).
@@ -389,6 +389,30 @@ TEST_F(PatchSetEditorViewTest, ACxf3FilePastTheSizeBoundIsRefusedWithItsReason)
         EXPECT_EQ(prompts.boxes.last().text,
             QStringLiteral("The file %1 is not read: it is larger than 64 MB, far beyond any chart's measurements.")
                 .arg(name));
+        EXPECT_EQ(model.patches().size(), 3);
+    }
+    // The CGATS, tab-delimited and XML layout readers' bounds, each with its own sentence.
+    const struct {
+        const char* name;
+        const char* filter;
+        int megabytes;
+    } charts[] = {
+        { "rows.txt", "", 64 },
+        { "rows.txt", "Tab Delimited Text files (TDT) (*.txt)", 64 },
+        { "layout.xml", "", 32 },
+    };
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.filter);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = files.write(name, "CGATS.17\n");
+        ASSERT_TRUE(QFile::resize(path, qint64(c.megabytes) * 1024 * 1024 + 1));
+        prompts.boxes.clear();
+        EXPECT_FALSE(view.onPatchSetDropped(path, QString::fromLatin1(c.filter)));
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes.last().text,
+            QStringLiteral("The file %1 is not read: it is larger than %2 MB, far beyond any chart.")
+                .arg(name)
+                .arg(c.megabytes));
         EXPECT_EQ(model.patches().size(), 3);
     }
 }
