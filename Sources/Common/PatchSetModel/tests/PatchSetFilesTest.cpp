@@ -22,6 +22,7 @@
 #include "Kaleon/KLString.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
+#include "LabColorValue.h"
 #include "PatchSetModel.h"
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
@@ -539,6 +540,42 @@ TEST_F(PatchSetFilesTest, TheThumbnailIsWrittenInAFolderOfItsOwnAndFollowsNoPlan
     EXPECT_TRUE(QDir(Utilities::temporaryFolder())
                     .entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::AllEntries)
                     .isEmpty());
+}
+
+// CMYK spot colours as a library gives them, device and Lab values.
+QList<ZVCT::Patch> cmykSpots(int count)
+{
+    QList<ZVCT::Patch> spots;
+    for (int i = 0; i < count; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(100 + i);
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { double(i % 100), 80, 20, 0 }));
+        patch.addTargetColor(new ZVCT::LabColorValue(50, 40, 10, kZVIlluminantD50, kZVObserver2Degree));
+        spots.append(patch);
+    }
+    return spots;
+}
+
+// A colour file imported as the core set replaces the chart whole: no group or spot colour of the
+// chart before stays behind to come back with the next drop (before, 5 core patches and 3 spots
+// stayed under the 4 imported, and a drop of 2 gave 10 patches).
+TEST_F(PatchSetFilesTest, AColourFileImportedAsTheCoreSetKeepsNoSpotColourOfTheChartBefore)
+{
+    start(7, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    chart.setCorePatches(devicePatches(5));
+    chart.setSourceSpotPatches(cmykSpots(3));
+    ASSERT_EQ(chart.patchCount(), 8);
+
+    ASSERT_TRUE(model.importCxfPatches(write(QStringLiteral("four.cxf"), colorDocument({ { "four", 4 } }))));
+    EXPECT_EQ(chart.patchCount(), 4);
+    EXPECT_EQ(chart.corePatchCount(), 4);
+    EXPECT_EQ(chart.spotPatchCount(), 0);
+    EXPECT_TRUE(chart.sourceSpotPatches().isEmpty());
+
+    ASSERT_TRUE(model.appendSpotColors(cmykSpots(2)));
+    EXPECT_EQ(chart.patchCount(), 6);
+    EXPECT_EQ(chart.spotPatchCount(), 2);
 }
 
 } // namespace
