@@ -23,6 +23,7 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "PatchSetModel.h"
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
@@ -576,6 +577,36 @@ TEST_F(PatchSetFilesTest, AColourFileImportedAsTheCoreSetKeepsNoSpotColourOfTheC
     ASSERT_TRUE(model.appendSpotColors(cmykSpots(2)));
     EXPECT_EQ(chart.patchCount(), 6);
     EXPECT_EQ(chart.spotPatchCount(), 2);
+}
+
+// The optimisation's core set made again at another count keeps the chart, with its spot colours
+// and their surrounding colours, to the largest chart: a larger core set past it is refused with a
+// sentence, the chart and the count as they were; one up to the bound, or a smaller one, is made.
+TEST_F(PatchSetFilesTest, TheOptimisationsCoreSetKeepsToTheLargestChartWithTheSpotColours)
+{
+    start(7, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    chart.setSourceSpotPatches(cmykSpots(1400));
+    ASSERT_TRUE(chart.setColorCorrectionPatchCount(1));
+    ASSERT_EQ(chart.spotPatchCount(), 7000);
+    ASSERT_TRUE(model.setNumberOfPatches(1000));
+    ASSERT_EQ(chart.patchCount(), LargestChart::kPatches);
+    const QList<QVector<double>> before = targetsOf(chart.patches());
+
+    MainLogLines log;
+    EXPECT_FALSE(model.setNumberOfPatches(1001));
+    const QString refusal = QStringLiteral("The core set of 1,001 patches is not made: with the 7,000 patches of the "
+                                           "chart's spot and image colours it would take the chart to 8,001, past the "
+                                           "8,000 of the largest chart the program keeps.");
+    EXPECT_EQ(model.loadRefusal(), refusal);
+    EXPECT_TRUE(log.contains(refusal));
+    EXPECT_EQ(model.requestedPatchCount(), 1000);
+    EXPECT_TRUE(targetsOf(chart.patches()) == before) << "the chart changed with the refused core set";
+
+    EXPECT_TRUE(model.setNumberOfPatches(900));
+    EXPECT_TRUE(model.loadRefusal().isEmpty());
+    EXPECT_EQ(chart.corePatchCount(), 900);
+    EXPECT_EQ(chart.patchCount(), 7900);
 }
 
 } // namespace
