@@ -12,6 +12,7 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LargestChart.h"
 #include "LinearizationResultsReader.h"
 #include "MainLog.h"
 #include "Patch.h"
@@ -227,7 +228,8 @@ int PatchSetModel::regeneratePatches()
             KaleonString path(source);
             QList<ZVCT::Patch> patches;
             if (KaleonSDKWrapper::instance()->generateOptimizationPatchesFromProfile(
-                    path, m_requestedPatchCount, patches))
+                    path, m_requestedPatchCount, patches)
+                && holdsCoreSet(patches.size()))
                 m_chart->setCorePatches(patches);
         }
     } else {
@@ -254,8 +256,22 @@ void PatchSetModel::resetChartSettings()
 
 // ---- generator settings ----
 
-void PatchSetModel::setNumberOfPatches(int count)
+bool PatchSetModel::holdsCoreSet(qint64 core)
 {
+    const qint64 others = qint64(m_chart->patchCount()) - m_chart->corePatchCount();
+    const qint64 total = core + others;
+    // A smaller core set is always taken.
+    if (LargestChart::holds(total) || core <= m_chart->corePatchCount())
+        return true;
+    m_loadRefusal = LargestChart::coreSetRefusal(core, others, total);
+    mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
+    return false;
+}
+
+bool PatchSetModel::setNumberOfPatches(int count)
+{
+    m_loadRefusal.clear();
+    const int requested = m_requestedPatchCount;
     if (workflowType() == kLinearization) {
         if (m_chart)
             m_chart->setNumLinearSteps(count);
@@ -263,7 +279,12 @@ void PatchSetModel::setNumberOfPatches(int count)
         m_requestedPatchCount = count;
     }
     regeneratePatches();
+    if (!m_loadRefusal.isEmpty()) {
+        m_requestedPatchCount = requested;
+        return false;
+    }
     announceColorPatches();
+    return true;
 }
 
 void PatchSetModel::setDarkLightRatio(int ratio)

@@ -60,7 +60,9 @@ public:
 
     // The chart's settings back to their defaults; its colour space and chart type stay.
     void resetChartSettings();
-    void setNumberOfPatches(int count);
+    // False, the chart and the count as they were and loadRefusal saying why, when the optimisation's
+    // core set of count patches would take the chart with its spot colours past the largest chart.
+    bool setNumberOfPatches(int count);
     void setDarkLightRatio(int ratio);
     void setScramblePatches(bool scramble);
     void setInkLimit(int inkLimit);
@@ -207,6 +209,9 @@ private:
     bool loadPatchSetFile(const QString& path, bool fromTemporaryCopy);
     bool loadOpenedPatchSet(QFile& file, const QString& path, bool fromTemporaryCopy);
     QList<ZVCT::Patch>& noPatches() const;
+    // Whether a core set of core patches keeps the chart, with its other groups, to the largest
+    // chart; loadRefusal says why not.
+    bool holdsCoreSet(qint64 core);
 
     TestChartWrapper* m_generator = nullptr;
     CxfWrapper* m_serializer = nullptr;

@@ -328,7 +328,9 @@ bool PatchSetModel::importCxfPatches(QFile& opened, const QString& path)
         WorkFlow::showCriticalMessage(refusal);
         return false;
     }
-    m_chart->patches() = patches;
+    // A core set of its own: no group or spot colour of the chart before stays behind.
+    m_chart->clearPatches();
+    m_chart->setPatches(patches, ZVCT::groupAll);
     emit sgUpdateView();
     return true;
 }

@@ -215,7 +215,9 @@ template <typename Read> bool PatchSetEditorModel::importCxf(const QString& path
         mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);
         return false;
     }
-    m_chart.patches() = patches;
+    // A core set of its own: no group or spot colour of the chart before stays behind.
+    m_chart.clearPatches();
+    m_chart.setPatches(patches, ZVCT::groupAll);
     emit sgUpdateView();
     return true;
 }

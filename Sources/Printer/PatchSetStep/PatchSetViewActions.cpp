@@ -489,9 +489,14 @@ void PatchSetView::on__numberPatchesZid_dataChanged(float value)
         _model->clearCorePatches();
         ui._numberPatchesZid->setData(0);
         onShowPatchAmountWarning(false);
-    } else {
-        _model->setNumberOfPatches(int(value));
+    } else if (_model->setNumberOfPatches(int(value))) {
         onShowPatchAmountWarning(value > 3000);
+    } else {
+        // Refused: the slider shows the count as it stays.
+        ui._numberPatchesZid->setData(float(_model->numberOfCorePatches()));
+        wait.release();
+        PromptService::information(QApplication::activeWindow(), tr("Error"), _model->loadRefusal());
+        return;
     }
     if (IccProfileModel* profiles = WorkflowPages::instance().printerIccProfileModel) {
         profiles->resetProfileName();

@@ -1244,7 +1244,8 @@ TEST(PrinterProfilingEndToEnd, TheChartKeepsToTheLargestChartItsFilesOpenAgain)
 // with surroundings, is read back whole with the values the chart prints. Before, the core set of
 // 100 kept the 60 spots hidden and the next drop of 4,050 gave 4,210 patches; the drop of 200 spots
 // with 5 patches each was taken (8,500 patches) and so was the change to 17 (8,700); the CGATS of
-// the chart with spot colours was refused by its reader (the value "" of field CMYK_K).
+// the chart with spot colours was refused by its reader (the value "" of field CMYK_K); a core set
+// of 1,000 made from the profile beside 300 spots of 25 patches each gave 8,500.
 TEST(PrinterProfilingEndToEnd, SpotColoursWithTheirSurroundingsKeepToTheLargestChartAndOpenAgain)
 {
     RoadSurroundings surroundings;
@@ -1320,6 +1321,41 @@ TEST(PrinterProfilingEndToEnd, SpotColoursWithTheirSurroundingsKeepToTheLargestC
                 EXPECT_EQ(theChart()->patches().size(), 7500);
                 run.prompts->boxes.clear();
                 picture(run, QStringLiteral("patch-set-surroundings"));
+            },
+            // A core set of 400 made from the profile, 300 spots with 25 patches each: 7,900. A core
+            // set of 1,000 would take it past 8,000: refused, the count and the chart as they were.
+            [&] {
+                PatchSetView* page = shown<PatchSetView>(run);
+                ASSERT_NE(page, nullptr) << "no patch-set page";
+                auto* count = page->findChild<BrenloStyleSliderWidget*>(QStringLiteral("_numberPatchesZid"));
+                ASSERT_NE(count, nullptr);
+                auto typeCount = [&](int patches) {
+                    if (!count->isVisible())
+                        click(page->findChild<QAbstractButton*>(QStringLiteral("_numberOfPatchesButton")));
+                    typeValue(count, patches);
+                };
+                typeCount(400);
+                dropALibrary(run, files, 200);
+                typeValue(surroundingsSlider(run), 3);
+                const int core = theChart()->corePatchCount();
+                ASSERT_EQ(theChart()->patches().size(), core + 7500)
+                    << core << " core, " << theChart()->spotPatchCount() << " spot, option "
+                    << theChart()->colorCorrectionPatchCount() << " " << run.prompts->boxes.join('\n').toStdString();
+                const QList<QVector<double>> before = targetsOf(theChart()->patches());
+                typeCount(1000);
+                std::cout << "a core set of 1,000 asked beside " << core
+                          << " core patches and 300 spots of 25 patches each: the chart holds "
+                          << theChart()->patches().size() << " patches, " << theChart()->corePatchCount()
+                          << " core; boxes: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("Error: The core set of 1,000 patches is not made: with the 7,500 "
+                                                 "patches of the chart's spot and image colours it would take the "
+                                                 "chart to 8,500, past the 8,000 of the largest chart the program "
+                                                 "keeps.") });
+                EXPECT_EQ(count->data(), float(core));
+                EXPECT_TRUE(targetsOf(theChart()->patches()) == before)
+                    << "the chart changed with the refused core set";
+                run.prompts->boxes.clear();
             },
             // The chart with its spot colours, with and without their surroundings, as CGATS from the
             // Test Chart step, read back whole with the values the chart prints.

@@ -55,3 +55,11 @@ QString LargestChart::surroundingsRefusal(qint64 spots, int perSpot, qint64 char
                        "take the chart to %3, past the %4 of the largest chart the program keeps.")
         .arg(english.toString(perSpot), english.toString(spots), english.toString(chart), english.toString(kPatches));
 }
+
+QString LargestChart::coreSetRefusal(qint64 core, qint64 others, qint64 chart)
+{
+    const QLocale english(QLocale::English);
+    return QObject::tr("The core set of %1 patches is not made: with the %2 patches of the chart's spot and image "
+                       "colours it would take the chart to %3, past the %4 of the largest chart the program keeps.")
+        .arg(english.toString(core), english.toString(others), english.toString(chart), english.toString(kPatches));
+}

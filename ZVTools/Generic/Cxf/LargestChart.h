@@ -27,6 +27,9 @@ QString additionRefusal(const QString& path, qint64 added, qint64 chart, int per
 // "The surrounding colours are not changed: …" of a correction option that would take the chart's
 // spot colours past the bound.
 QString surroundingsRefusal(qint64 spots, int perSpot, qint64 chart);
+// "The core set of N patches is not made: …" of a core set that would take the chart, with its
+// other patches (spot colours with their surroundings, image colours), past the bound.
+QString coreSetRefusal(qint64 core, qint64 others, qint64 chart);
 } // namespace LargestChart
 
 #endif

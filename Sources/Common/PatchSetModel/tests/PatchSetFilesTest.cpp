@@ -22,6 +22,8 @@
 #include "Kaleon/KLString.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
+#include "LabColorValue.h"
+#include "LargestChart.h"
 #include "PatchSetModel.h"
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
@@ -539,6 +541,72 @@ TEST_F(PatchSetFilesTest, TheThumbnailIsWrittenInAFolderOfItsOwnAndFollowsNoPlan
     EXPECT_TRUE(QDir(Utilities::temporaryFolder())
                     .entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::AllEntries)
                     .isEmpty());
+}
+
+// CMYK spot colours as a library gives them, device and Lab values.
+QList<ZVCT::Patch> cmykSpots(int count)
+{
+    QList<ZVCT::Patch> spots;
+    for (int i = 0; i < count; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(100 + i);
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { double(i % 100), 80, 20, 0 }));
+        patch.addTargetColor(new ZVCT::LabColorValue(50, 40, 10, kZVIlluminantD50, kZVObserver2Degree));
+        spots.append(patch);
+    }
+    return spots;
+}
+
+// A colour file imported as the core set replaces the chart whole: no group or spot colour of the
+// chart before stays behind to come back with the next drop (before, 5 core patches and 3 spots
+// stayed under the 4 imported, and a drop of 2 gave 10 patches).
+TEST_F(PatchSetFilesTest, AColourFileImportedAsTheCoreSetKeepsNoSpotColourOfTheChartBefore)
+{
+    start(7, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    chart.setCorePatches(devicePatches(5));
+    chart.setSourceSpotPatches(cmykSpots(3));
+    ASSERT_EQ(chart.patchCount(), 8);
+
+    ASSERT_TRUE(model.importCxfPatches(write(QStringLiteral("four.cxf"), colorDocument({ { "four", 4 } }))));
+    EXPECT_EQ(chart.patchCount(), 4);
+    EXPECT_EQ(chart.corePatchCount(), 4);
+    EXPECT_EQ(chart.spotPatchCount(), 0);
+    EXPECT_TRUE(chart.sourceSpotPatches().isEmpty());
+
+    ASSERT_TRUE(model.appendSpotColors(cmykSpots(2)));
+    EXPECT_EQ(chart.patchCount(), 6);
+    EXPECT_EQ(chart.spotPatchCount(), 2);
+}
+
+// The optimisation's core set made again at another count keeps the chart, with its spot colours
+// and their surrounding colours, to the largest chart: a larger core set past it is refused with a
+// sentence, the chart and the count as they were; one up to the bound, or a smaller one, is made.
+TEST_F(PatchSetFilesTest, TheOptimisationsCoreSetKeepsToTheLargestChartWithTheSpotColours)
+{
+    start(7, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    chart.setSourceSpotPatches(cmykSpots(1400));
+    ASSERT_TRUE(chart.setColorCorrectionPatchCount(1));
+    ASSERT_EQ(chart.spotPatchCount(), 7000);
+    ASSERT_TRUE(model.setNumberOfPatches(1000));
+    ASSERT_EQ(chart.patchCount(), LargestChart::kPatches);
+    const QList<QVector<double>> before = targetsOf(chart.patches());
+
+    MainLogLines log;
+    EXPECT_FALSE(model.setNumberOfPatches(1001));
+    const QString refusal = QStringLiteral("The core set of 1,001 patches is not made: with the 7,000 patches of the "
+                                           "chart's spot and image colours it would take the chart to 8,001, past the "
+                                           "8,000 of the largest chart the program keeps.");
+    EXPECT_EQ(model.loadRefusal(), refusal);
+    EXPECT_TRUE(log.contains(refusal));
+    EXPECT_EQ(model.requestedPatchCount(), 1000);
+    EXPECT_TRUE(targetsOf(chart.patches()) == before) << "the chart changed with the refused core set";
+
+    EXPECT_TRUE(model.setNumberOfPatches(900));
+    EXPECT_TRUE(model.loadRefusal().isEmpty());
+    EXPECT_EQ(chart.corePatchCount(), 900);
+    EXPECT_EQ(chart.patchCount(), 7900);
 }
 
 } // namespace
