@@ -173,12 +173,12 @@ void DisplayStandardPatchSetModel::resetStandard()
     BasePatchSetModel::clearPatches(false);
 }
 
-bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReferences, QString* reason)
+bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReferences)
 {
     m_standardType = type;
     if (type == 4 || type == 5) {
         hasReferences = false;
-        return loadCheckerChart(reason);
+        return loadCheckerChart();
     }
     hasReferences = true;
     if (type < 0 || type > 5) {
@@ -209,7 +209,7 @@ bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReference
     return true;
 }
 
-bool DisplayStandardPatchSetModel::loadCheckerChart(QString* reason)
+bool DisplayStandardPatchSetModel::loadCheckerChart()
 {
     const QString profile = targetColorProfilePath();
     PatchList_t& list = patches();
@@ -267,12 +267,6 @@ bool DisplayStandardPatchSetModel::loadCheckerChart(QString* reason)
         ZVCT::ColorValue* device = nullptr;
         if (!held->convertWithProfile(profile, device) || !device || !patch.addTargetColor(device)) {
             delete device;
-            // Without its patches the chart cannot be measured: the user is told why, not left
-            // before a run that never starts.
-            if (reason)
-                *reason = tr("The colours of the chart cannot be converted through the display's profile %1, so "
-                             "the display cannot be checked with it.")
-                              .arg(QDir::toNativeSeparators(profile));
             return fail(
                 QStringLiteral("Error converting Lab to device: %1; ProfileName: ").arg(kMosaixResource) + profile);
         }
