@@ -213,12 +213,12 @@ ZVColorRef* groupColors(const kaleon::CxfDocument& doc, const std::string& name,
     return g->spaces.front().refs.data();
 }
 
-// The custom attributes of the document appended to map.
-bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Failure& f)
+// The pairs appended to map.
+bool appendPairs(const kaleon::Pairs& pairs, ZVNameValueMapRef map, Failure& f)
 {
     if (!map)
         return true;
-    ZVNameValueMapRef source = kaleon::mapOf(doc.customAttributes);
+    ZVNameValueMapRef source = kaleon::mapOf(pairs);
     KLStatus st = KL_SUCCESS;
     ZVNameValueMapAppend(map, source, &st);
     ZVNameValueMapRelease(source);
@@ -227,6 +227,12 @@ bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Fai
         return false;
     }
     return true;
+}
+
+// The custom attributes of the document appended to map.
+bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Failure& f)
+{
+    return appendPairs(doc.customAttributes, map, f);
 }
 
 const Failure kCountMismatch { KL_WRONG_NUM_COMP, "The measurements and the targets differ in number" };
@@ -502,14 +508,8 @@ bool patchData(ZVStreamHandle stream, ZVUniStringRef* text, ZVColorRef** targets
                 for (auto& entry : kaleon::pairsOf(own))
                     pairs.push_back(std::move(entry));
         }
-        ZVNameValueMapRef source = kaleon::mapOf(pairs);
-        KLStatus st = KL_SUCCESS;
-        ZVNameValueMapAppend(map, source, &st);
-        ZVNameValueMapRelease(source);
-        if (st != KL_SUCCESS) {
-            f = { st, "The custom attributes could not be read" };
+        if (!appendPairs(pairs, map, f))
             return false;
-        }
     }
     *targets = t;
     *count = targetCount;
