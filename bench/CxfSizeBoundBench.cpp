@@ -8,7 +8,10 @@
 // (more colours than the engine takes), spectral objects (fewer), empty elements, the most nodes a
 // text of that size can hold, and one element of as many attributes as the engine takes. Each
 // case's peak is taken in a child of its own (childPeakGrowthMiB); the bar is 2 s and 400 MB for
-// the refusals and under 1 GB at the bound.
+// the refusals and under 1 GB at the bound. Then the Patch Set step's road for one file at the bound:
+// a valid 10-patch patch-set file padded with blank lines (LF or CR LF) to just under the bound and
+// to half of it, opened by the plain-file door, loaded, and copied for the assets from the bytes read;
+// the whole process's peak (peakRssMiB) is what the program would cost, under 256 MB.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,11 +36,13 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
 #include "ExtraInkColorValues.h"
+#include "FileSave/PlainFileQt.h"
 #include "LightingInfo.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
+#include "PatchSetModel.h"
 #include "PrinterModelsFuzzSupport.h"
 #include "PrinterOptionTables.h"
 #include "PrinterQAInfo.h"
@@ -45,6 +50,7 @@
 #include "PromptService.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowFuzzSupport.h"
 #include "WorkflowModel.h"
@@ -345,6 +351,100 @@ void BM_AtTheBound(benchmark::State& state)
     measure(state, atBound(int(state.range(0))), kRoads[state.range(1)], 0);
 }
 BENCHMARK(BM_AtTheBound)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1, 2, 3 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The patch-set writer's file of 10 CMYK patches, padded with blank lines to size bytes.
+QString paddedPatchSet(qint64 size, bool crlf)
+{
+    const QString path = scratch().filePath(QStringLiteral("padded-%1-%2.pxf").arg(size).arg(crlf ? "crlf" : "lf"));
+    if (QFile::exists(path))
+        return path;
+    const QString small = scratch().filePath(QStringLiteral("ten.pxf"));
+    if (!QFile::exists(small)) {
+        TestChartInfo chart;
+        chart.setColorSpace(TestChartColorSpaceCMYK);
+        chart.setPatches(chartPatches(10, false), QStringLiteral("All"));
+        TestChartWrapper generator;
+        PatchSetModel model(&generator, nullptr, &chart);
+        if (!model.savePatchSet(small, QStringLiteral("Patch set files (*.pxf)")))
+            return QString();
+    }
+    QFile in(small);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = in.readAll();
+    const QByteArray end = crlf ? "\r\n" : "\n";
+    if (crlf)
+        text.replace("\n", "\r\n");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || text.size() > size)
+        return QString();
+    qint64 written = out.write(text);
+    const QByteArray line = QByteArray(78, ' ') + end;
+    QByteArray block;
+    for (int i = 0; i < 4096; ++i)
+        block += line;
+    while (written + block.size() <= size)
+        written += out.write(block);
+    while (written + line.size() <= size)
+        written += out.write(line);
+    return path;
+}
+
+// The step's door, its load and the copy of the bytes read: the patches read, -1 for none.
+int patchSetStep(const QString& path)
+{
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly | QIODevice::Text, opened))
+        return -1;
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    TestChartWrapper generator;
+    PatchSetModel model(&generator, nullptr, &chart);
+    if (!model.loadPatchSetFile(file, path))
+        return -1;
+    const QByteArray copied = filesave::bytesRead(file);
+    const QString copy = scratch().filePath(QStringLiteral("asset-copy.pxf"));
+    QFile asset(copy);
+    const bool kept = asset.open(QIODevice::WriteOnly) && asset.write(copied) == copied.size();
+    asset.close();
+    QFile::remove(copy);
+    return kept && copied.size() == QFile(path).size() ? chart.patches().size() : -1;
+}
+
+// range(0): 0 LF, 1 CR LF; range(1): 1 just under the bound, 2 half of it.
+void BM_PatchSetStepAtTheBound(benchmark::State& state)
+{
+    const bool crlf = state.range(0) == 1;
+    const qint64 size = CxfIO::kMaxFileBytes / state.range(1) - (state.range(1) == 1 ? 1 : 0);
+    const std::string label
+        = std::string("10 patches padded to ") + std::to_string(size) + (crlf ? " bytes, CR LF" : " bytes, LF");
+    state.SetLabel(label);
+    const QString path = paddedPatchSet(size, crlf);
+    if (path.isEmpty()) {
+        state.SkipWithError("the file was not made");
+        return;
+    }
+    // The whole process's peak: the child's own pages at its start and what the road adds.
+    const ChildPeakMemory child = runInChild(
+        [&] {
+            rusage usage {};
+            const int read = patchSetStep(path);
+            getrusage(RUSAGE_SELF, &usage);
+            std::fprintf(stderr, "patch-set step, %s: %d patches, process peak %.1f MiB\n", label.c_str(), read,
+                double(usage.ru_maxrss) / 1024.0);
+            return read == 10 ? 1 : 0;
+        },
+        300);
+    int read = -2;
+    for (auto _ : state)
+        read = patchSetStep(path);
+    if (!child.finished || child.result != 1 || read != 10)
+        state.SkipWithError("the file was not read as expected");
+    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+    state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
+}
+BENCHMARK(BM_PatchSetStepAtTheBound)->ArgsProduct({ { 0, 1 }, { 1, 2 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

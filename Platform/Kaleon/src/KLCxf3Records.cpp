@@ -213,12 +213,12 @@ ZVColorRef* groupColors(const kaleon::CxfDocument& doc, const std::string& name,
     return g->spaces.front().refs.data();
 }
 
-// The custom attributes of the document appended to map.
-bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Failure& f)
+// The pairs appended to map.
+bool appendPairs(const kaleon::Pairs& pairs, ZVNameValueMapRef map, Failure& f)
 {
     if (!map)
         return true;
-    ZVNameValueMapRef source = kaleon::mapOf(doc.customAttributes);
+    ZVNameValueMapRef source = kaleon::mapOf(pairs);
     KLStatus st = KL_SUCCESS;
     ZVNameValueMapAppend(map, source, &st);
     ZVNameValueMapRelease(source);
@@ -227,6 +227,12 @@ bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Fai
         return false;
     }
     return true;
+}
+
+// The custom attributes of the document appended to map.
+bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Failure& f)
+{
+    return appendPairs(doc.customAttributes, map, f);
 }
 
 const Failure kCountMismatch { KL_WRONG_NUM_COMP, "The measurements and the targets differ in number" };
@@ -465,56 +471,75 @@ KL_API bool ZVDataUnmarshalFromCxf3WithProcessParams(ZVStreamHandle stream, ZVUn
     return true;
 }
 
+namespace {
+
+// The patch data of the text parsed into the stream, or of the stream's document as read when text
+// is null.
+bool patchData(ZVStreamHandle stream, ZVUniStringRef* text, ZVColorRef** targets, unsigned long* count,
+    ZVColorRef** measurements, ZVNameValueMapRef map, Failure& f)
+{
+    if (!targets || !count) {
+        f = { KL_INVALID_PTR, "An output is missing" };
+        return false;
+    }
+    *targets = nullptr;
+    *count = 0;
+    if (measurements)
+        *measurements = nullptr;
+    if (text && !parseInto(stream, *text, f))
+        return false;
+    const kaleon::CxfDocument& doc = stream->doc;
+    unsigned long targetCount = 0, measurementCount = 0;
+    ZVColorRef* t = groupColors(doc, ZV_CXF3_TARGET_GROUP, targetCount);
+    if (!t) {
+        f = { KL_NOT_PRESENT, "The document holds no targets" };
+        return false;
+    }
+    ZVColorRef* m = groupColors(doc, ZV_CXF3_MEASUREMENT_GROUP, measurementCount);
+    if (m && measurementCount != targetCount) {
+        f = kCountMismatch;
+        return false;
+    }
+    if (map) {
+        kaleon::Pairs pairs = doc.customAttributes;
+        if (doc.printer) {
+            KLStatus present = KL_SUCCESS;
+            if (ZVNameValueMapRef own = ZVProfilePrinterParamsGetCustomAttributes(doc.printer.get(), &present))
+                for (auto& entry : kaleon::pairsOf(own))
+                    pairs.push_back(std::move(entry));
+        }
+        if (!appendPairs(pairs, map, f))
+            return false;
+    }
+    *targets = t;
+    *count = targetCount;
+    if (measurements)
+        *measurements = m;
+    return true;
+}
+
+} // namespace
+
 KL_API bool ZVPatchDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,
     ZVColorRef** targets, unsigned long* count, ZVColorRef** measurements, ZVNameValueMapRef map,
     ZVUniStringRef* errorText, KLStatus* status)
 {
     return recordCall<bool>(__func__, false, errorText, status, [&](Failure& f, bool& result) {
-        if (!targets || !count) {
-            f = { KL_INVALID_PTR, "An output is missing" };
+        result = patchData(stream, &text, targets, count, measurements, map, f);
+        return result;
+    });
+}
+
+KL_API bool ZVPatchDataWithCustomAttributesFromCxf3Stream(ZVStreamHandle stream, ZVColorRef** targets,
+    unsigned long* count, ZVColorRef** measurements, ZVNameValueMapRef map, ZVUniStringRef* errorText, KLStatus* status)
+{
+    return recordCall<bool>(__func__, false, errorText, status, [&](Failure& f, bool& result) {
+        if (!stream) {
+            f = { KL_INVALID_HANDLE, "No CxF3 stream" };
             return false;
         }
-        *targets = nullptr;
-        *count = 0;
-        if (measurements)
-            *measurements = nullptr;
-        if (!parseInto(stream, text, f))
-            return false;
-        const kaleon::CxfDocument& doc = stream->doc;
-        unsigned long targetCount = 0, measurementCount = 0;
-        ZVColorRef* t = groupColors(doc, ZV_CXF3_TARGET_GROUP, targetCount);
-        if (!t) {
-            f = { KL_NOT_PRESENT, "The document holds no targets" };
-            return false;
-        }
-        ZVColorRef* m = groupColors(doc, ZV_CXF3_MEASUREMENT_GROUP, measurementCount);
-        if (m && measurementCount != targetCount) {
-            f = kCountMismatch;
-            return false;
-        }
-        if (map) {
-            kaleon::Pairs pairs = doc.customAttributes;
-            if (doc.printer) {
-                KLStatus present = KL_SUCCESS;
-                if (ZVNameValueMapRef own = ZVProfilePrinterParamsGetCustomAttributes(doc.printer.get(), &present))
-                    for (auto& entry : kaleon::pairsOf(own))
-                        pairs.push_back(std::move(entry));
-            }
-            ZVNameValueMapRef source = kaleon::mapOf(pairs);
-            KLStatus st = KL_SUCCESS;
-            ZVNameValueMapAppend(map, source, &st);
-            ZVNameValueMapRelease(source);
-            if (st != KL_SUCCESS) {
-                f = { st, "The custom attributes could not be read" };
-                return false;
-            }
-        }
-        *targets = t;
-        *count = targetCount;
-        if (measurements)
-            *measurements = m;
-        result = true;
-        return true;
+        result = patchData(stream, nullptr, targets, count, measurements, map, f);
+        return result;
     });
 }
 

@@ -1,6 +1,7 @@
 // Profile files held in memory for a task: the caller opened the file once, and every read of the
 // engine during the task takes those bytes instead of opening the path again.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -27,8 +28,12 @@ struct FileIdentity {
 };
 
 struct _ZVProfileHold : kaleon::Counted {
-    // The file the path named when the hold was made.
+    // The file the caller's descriptor read: whatever was renamed or mounted over the path since,
+    // that file's other names are not this one's.
     FileIdentity file;
+    // The path as the caller named it, made absolute: the task's later reads of it keep to the file
+    // read, also once the path's link points elsewhere.
+    std::string path;
     // The file name the path resolved to then, links followed; empty when it did not resolve. A
     // read of that name takes the held bytes also once another file is renamed over it, so the
     // reads of one task see one file.
@@ -51,16 +56,27 @@ std::string withoutTrailingSlash(std::string text)
     return text;
 }
 
-FileIdentity identityOf(const std::string& path)
+FileIdentity identityOf(const struct stat& status)
 {
     FileIdentity identity;
-    struct stat status { };
-    if (::stat(path.c_str(), &status) == 0) {
-        identity.known = true;
-        identity.device = status.st_dev;
-        identity.inode = status.st_ino;
-    }
+    identity.known = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
     return identity;
+}
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat status { };
+    return ::stat(path.c_str(), &status) == 0 ? identityOf(status) : FileIdentity();
+}
+
+// The path as named, relative to the working folder when it is not absolute; nothing resolved.
+std::string absoluteForm(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path form = std::filesystem::absolute(path, error);
+    return error ? path : form.string();
 }
 
 // Resolves links and dot segments without opening anything; empty when the path does not resolve.
@@ -77,12 +93,13 @@ std::shared_ptr<const std::vector<char>> heldBytes(const std::string& path)
     if (s_holdCount.load(std::memory_order_acquire) == 0 || path.empty())
         return nullptr;
     const FileIdentity file = identityOf(path);
+    const std::string named = absoluteForm(path);
     std::string resolved;
     bool resolvedKnown = false;
     std::lock_guard<std::mutex> lock(s_holdsLock);
     for (auto it = s_holds.rbegin(); it != s_holds.rend(); ++it) {
         const _ZVProfileHold& hold = **it;
-        if (hold.file == file)
+        if (hold.path == named || hold.file == file)
             return hold.bytes;
         if (hold.resolved.empty())
             continue;
@@ -131,10 +148,11 @@ KL_API unsigned long long ZVProfileLargestFileBytes(void)
 }
 
 KL_API ZVProfileHoldRef ZVProfileHoldCreate(
-    ZVUniStringRef path, const void* bytes, unsigned long long size, KLStatus* status)
+    ZVUniStringRef path, int descriptor, const void* bytes, unsigned long long size, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
-    if (!path || path->utf8.empty() || (!bytes && size > 0)) {
+    struct stat read { };
+    if (!path || path->utf8.empty() || (!bytes && size > 0) || descriptor < 0 || ::fstat(descriptor, &read) != 0) {
         setStatus(status, KL_BAD_PARAMETER);
         return nullptr;
     }
@@ -146,7 +164,8 @@ KL_API ZVProfileHoldRef ZVProfileHoldCreate(
     }
     return kaleon::guarded<ZVProfileHoldRef>(status, nullptr, [&]() -> ZVProfileHoldRef {
         auto hold = std::make_unique<_ZVProfileHold>();
-        hold->file = identityOf(path->utf8);
+        hold->file = identityOf(read);
+        hold->path = absoluteForm(path->utf8);
         hold->resolved = resolvedForm(path->utf8);
         const char* begin = static_cast<const char*>(bytes);
         hold->bytes = std::make_shared<const std::vector<char>>(begin, begin + size);

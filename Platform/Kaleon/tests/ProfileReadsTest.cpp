@@ -225,11 +225,10 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     QFile file(held);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    file.close();
 
     KLStatus st = -1;
     String heldName(ZVUniStringCreate(held.toUtf8().constData()));
-    ZVProfileHoldRef hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+    ZVProfileHoldRef hold = ZVProfileHoldCreate(heldName.get(), file.handle(), bytes.constData(), bytes.size(), &st);
     ASSERT_TRUE(hold);
     EXPECT_EQ(st, KL_SUCCESS);
     VelquorTest::OpenWatch opens(QFile::encodeName(held).toStdString());
@@ -253,19 +252,24 @@ TEST_F(ProfileReadsTest, AHeldProfileIsReadFromItsBytesUntilReleased)
     EXPECT_EQ(spaceOf(held), kZVColorSpaceCMYK);
 
     // A second name of the file held (a hard link) is that file: it takes the bytes held.
-    hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+    QFile now(held);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    hold = ZVProfileHoldCreate(heldName.get(), now.handle(), bytes.constData(), bytes.size(), &st);
     ASSERT_TRUE(hold);
     const QString second = QDir(dir.path()).filePath(QStringLiteral("second.icc"));
     ASSERT_EQ(::link(QFile::encodeName(held).constData(), QFile::encodeName(second).constData()), 0);
     EXPECT_EQ(spaceOf(second), kZVColorSpaceRGB);
     ZVProfileHoldRelease(hold);
 
-    // Refused: no path, bytes missing, more than a profile may hold (not read).
-    EXPECT_FALSE(ZVProfileHoldCreate(nullptr, bytes.constData(), bytes.size(), &st));
+    // Refused: no path, bytes missing, no file read, more than a profile may hold (not read).
+    EXPECT_FALSE(ZVProfileHoldCreate(nullptr, now.handle(), bytes.constData(), bytes.size(), &st));
     EXPECT_EQ(st, KL_BAD_PARAMETER);
-    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), nullptr, 4, &st));
+    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), now.handle(), nullptr, 4, &st));
     EXPECT_EQ(st, KL_BAD_PARAMETER);
-    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), bytes.constData(), ZVProfileLargestFileBytes() + 1, &st));
+    EXPECT_FALSE(ZVProfileHoldCreate(heldName.get(), -1, bytes.constData(), bytes.size(), &st));
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+    EXPECT_FALSE(
+        ZVProfileHoldCreate(heldName.get(), now.handle(), bytes.constData(), ZVProfileLargestFileBytes() + 1, &st));
     EXPECT_EQ(st, KL_NOT_VALID_ICC);
     ZVProfileHoldRelease(nullptr);
 }
@@ -304,7 +308,8 @@ TEST_F(ProfileReadsTest, AHeldProfileIsTheFileItsPathNamesThroughLinks)
         const ZVColorSpace heldSpace = c.otherSpace == kZVColorSpaceCMYK ? kZVColorSpaceRGB : kZVColorSpaceCMYK;
         KLStatus st = -1;
         String heldName(ZVUniStringCreate(c.held.toUtf8().constData()));
-        ZVProfileHoldRef hold = ZVProfileHoldCreate(heldName.get(), bytes.constData(), bytes.size(), &st);
+        ZVProfileHoldRef hold
+            = ZVProfileHoldCreate(heldName.get(), file.handle(), bytes.constData(), bytes.size(), &st);
         ASSERT_TRUE(hold);
         VelquorTest::OpenWatch heldOpens(QFile::encodeName(QFileInfo(c.same).canonicalFilePath()).toStdString());
         VelquorTest::OpenWatch otherOpens(QFile::encodeName(QFileInfo(c.other).canonicalFilePath()).toStdString());
@@ -314,5 +319,66 @@ TEST_F(ProfileReadsTest, AHeldProfileIsTheFileItsPathNamesThroughLinks)
         EXPECT_EQ(spaceOf(c.other), c.otherSpace) << "another file is read from the disk";
         EXPECT_GE(otherOpens.opens(), 1);
         ZVProfileHoldRelease(hold);
+    }
+}
+
+// The hold is of the file its descriptor read, whatever the path names by the time it is made: a
+// file renamed over the path between the read and the hold is read from the disk by its other name,
+// and a dropped link repointed after the hold keeps the task's reads of the link on the file read.
+TEST_F(ProfileReadsTest, AHoldIsOfTheFileItsDescriptorRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    const QString rgb = root.filePath(QStringLiteral("rgb.icc"));
+    const QString cmyk = root.filePath(QStringLiteral("cmyk.icc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), rgb));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), cmyk));
+    const QString dropped = root.filePath(QStringLiteral("dropped.icc"));
+    const QString otherName = root.filePath(QStringLiteral("other-name.icc"));
+    const QString link = root.filePath(QStringLiteral("link.icc"));
+    const auto renameOver = [](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    const auto linkTo = [&](const QString& target) {
+        const QString made = root.filePath(QStringLiteral("made-link"));
+        return QFile::link(target, made) && renameOver(made, link);
+    };
+    const auto hardLinkOver = [&](const QString& from, const QString& to) {
+        const QString made = root.filePath(QStringLiteral("made-name"));
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(made).constData()) == 0
+            && renameOver(made, to);
+    };
+    const auto yes = [] { return true; };
+    const struct {
+        const char* what;
+        QString path;
+        std::function<bool()> beforeRead, beforeHold, afterHold;
+        QString elsewhere; // another name of the file the path names at the end: read from the disk
+    } cases[] = {
+        { "a file renamed over the path between the read and the hold", dropped,
+            [&] { return QFile::copy(rgb, dropped) && QFile::copy(cmyk, otherName); },
+            [&] { return hardLinkOver(otherName, dropped); }, yes, otherName },
+        { "a link repointed after the hold", link, [&] { return linkTo(rgb); }, yes, [&] { return linkTo(cmyk); },
+            cmyk },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.beforeRead());
+        // The page's read, through the path as it is at the drop.
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(c.beforeHold());
+        KLStatus st = -1;
+        String name(ZVUniStringCreate(c.path.toUtf8().constData()));
+        ZVProfileHoldRef hold = ZVProfileHoldCreate(name.get(), file.handle(), bytes.constData(), bytes.size(), &st);
+        ASSERT_TRUE(hold);
+        ASSERT_TRUE(c.afterHold());
+        EXPECT_EQ(spaceOf(c.path), kZVColorSpaceRGB) << "the task's reads of the path keep to the file read";
+        EXPECT_EQ(spaceOf(c.elsewhere), kZVColorSpaceCMYK) << "another file's own name is not the file read";
+        ZVProfileHoldRelease(hold);
+        EXPECT_EQ(spaceOf(c.path), kZVColorSpaceCMYK);
     }
 }

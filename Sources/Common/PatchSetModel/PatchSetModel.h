@@ -173,6 +173,8 @@ public:
     bool loadProfilePatchSet(const QString& profilePath);
     // The path names the file in a refusal (the title does when it is empty).
     bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
+    // The same of a file's bytes as read, parsed where they are.
+    bool loadPatchSetFromCxfBytes(const QByteArray& utf8, const QString& title, const QString& path);
     // Why the last CxF3 patch set, spot-colour library or surrounding-colours setting was refused,
     // when the user is to be told; else empty.
     const QString& loadRefusal() const { return m_loadRefusal; }

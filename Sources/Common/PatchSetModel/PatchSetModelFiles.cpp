@@ -18,6 +18,7 @@
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
 #include "CxfFile.h"
+#include "CxfIO.h"
 #include "CxfWrapper.h"
 #include "KaleonString.h"
 #include "LargestChart.h"
@@ -222,15 +223,17 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
     } else if (suffix == QLatin1String("cxf")) {
         loaded = writeProtected = importCxfPatches(file, path);
     } else {
-        // Bounded and checked by the wrapper before the engine sees it, read from the open above.
-        QString text;
-        const bool read = serializer()->readCxfFile(file, path, text, &m_loadRefusal);
+        // Bounded before the engine sees it, read from the open above. The engine parses the bytes
+        // the file keeps for the asset copy: a file at the bound costs no copy of its own.
+        QByteArray bytes;
+        const bool read = CxfIO::readFileAsRead(file, path, bytes, &m_loadRefusal);
         file.close();
         if (!read && !m_loadRefusal.isEmpty())
             WorkFlow::showCriticalMessage(m_loadRefusal);
+        if (!read && m_loadRefusal.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         if (read) {
-            if (loadPatchSetFromCxf(
-                    KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName(), path)) {
+            if (loadPatchSetFromCxfBytes(bytes, QFileInfo(QDir::toNativeSeparators(path)).completeBaseName(), path)) {
                 writeProtected = m_chart->writeProtected();
                 emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
                 loaded = true;
@@ -261,13 +264,18 @@ bool PatchSetModel::loadProfilePatchSet(const QString& profilePath)
 
 bool PatchSetModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path)
 {
+    return loadPatchSetFromCxfBytes(text.text.toUtf8(), title, path);
+}
+
+bool PatchSetModel::loadPatchSetFromCxfBytes(const QByteArray& utf8, const QString& title, const QString& path)
+{
     m_loadRefusal.clear();
     if (!m_chart)
         return false;
     const int type = WorkflowModel::getCurrentWorkflowType();
     // The reader refuses a set past the largest chart before the chart is touched.
     bool pastLargestChart = false;
-    if (!serializer()->deSerializePatchSetFromCxf(text.text, *m_chart, type, kPatchSetStep, &pastLargestChart)) {
+    if (!serializer()->deSerializePatchSetFromCxfBytes(utf8, *m_chart, type, kPatchSetStep, &pastLargestChart)) {
         if (pastLargestChart) {
             m_loadRefusal = LargestChart::refusal(path.isEmpty() ? title : path);
             mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);

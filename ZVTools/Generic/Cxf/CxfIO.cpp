@@ -40,18 +40,26 @@ bool CxfIO::readBoundedFile(const QString& path, QByteArray& bytes, QString* ref
 
 bool CxfIO::readBoundedFile(QFile& file, const QString& path, QByteArray& bytes, QString* refusal)
 {
+    if (!readFileAsRead(file, path, bytes, refusal))
+        return false;
+    // As a text-mode read gives it, up to the first NUL: the engine reads a C string. Changed only
+    // where it differs, so a plain file's bytes stay shared with what the file keeps of them.
+    if (bytes.contains('\r'))
+        bytes.replace('\r', QByteArray());
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return true;
+}
+
+bool CxfIO::readFileAsRead(QFile& file, const QString& path, QByteArray& bytes, QString* refusal)
+{
     bytes.clear();
     if (refusal)
         refusal->clear();
     const filesave::PlainRead status = filesave::readPlainFile(file, kMaxFileBytes, bytes);
-    if (status == filesave::PlainRead::Read) {
-        // As a text-mode read gives it, up to the first NUL: the engine reads a C string.
-        bytes.replace('\r', QByteArray());
-        const int nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
+    if (status == filesave::PlainRead::Read)
         return true;
-    }
     const QString sentence
         = status == filesave::PlainRead::TooLarge ? sizeRefusal(path) : filesave::plainFileRefusal(status, path);
     // What is no plain file, or cannot be read, is said by the caller.

@@ -65,6 +65,10 @@ public:
     // The same of file, opened through the plain-file door, read from its start; path names it in
     // the sentence. The path is not opened again.
     static bool readBoundedFile(QFile& file, const QString& path, QByteArray& bytes, QString* refusal = nullptr);
+    // The same, the bytes as the file holds them (line ends and a NUL left to the engine, which
+    // reads up to the NUL and takes CR LF as the line end it is): the bytes the file keeps for a
+    // copy of it (filesave::bytesRead), so no second buffer of a large file is made.
+    static bool readFileAsRead(QFile& file, const QString& path, QByteArray& bytes, QString* refusal = nullptr);
     // The sentence for a file past kMaxFileBytes.
     static QString sizeRefusal(const QString& path);
     // The sentence for a save the engine refused as past the bounds; and, taken once for the box of

@@ -18,8 +18,9 @@ HeldProfile::HeldProfile(const QString& path)
         return;
     KaleonString enginePath(path);
     KLStatus status = KL_FAILURE;
-    m_hold = ZVProfileHoldCreate(
-        enginePath.toUniString(), m_bytes.constData(), static_cast<unsigned long long>(m_bytes.size()), &status);
+    // The file read, by its descriptor: not whatever the path names by now.
+    m_hold = ZVProfileHoldCreate(enginePath.toUniString(), m_file.handle(), m_bytes.constData(),
+        static_cast<unsigned long long>(m_bytes.size()), &status);
     if (!m_hold || status != KL_SUCCESS) {
         ZVProfileHoldRelease(m_hold);
         m_hold = nullptr;

@@ -77,6 +77,10 @@ public:
     // *pastLargestChart set.
     bool deSerializePatchSetFromCxf(
         const QString& text, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart = nullptr);
+    // The same of a file's UTF-8 bytes as read (CxfIO::readFileAsRead): the engine parses them from
+    // this buffer, with no 16-bit copy and no engine copy of the text.
+    bool deSerializePatchSetFromCxfBytes(
+        const QByteArray& utf8, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart = nullptr);
 
     // Printer workflow and profile parameters.
     QString serializePrinterWorkflowToCxf(TestChartInfo& chart, OBCInfo& obcInfo, ProfileSettingsInfo& settings,

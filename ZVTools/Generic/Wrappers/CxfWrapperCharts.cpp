@@ -109,6 +109,12 @@ QString CxfWrapper::serializeTestChartInfoToCxf(TestChartInfo& info, int content
 bool CxfWrapper::deSerializePatchSetFromCxf(
     const QString& text, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart)
 {
+    return deSerializePatchSetFromCxfBytes(text.toUtf8(), info, workflowType, fileKind, pastLargestChart);
+}
+
+bool CxfWrapper::deSerializePatchSetFromCxfBytes(
+    const QByteArray& utf8, TestChartInfo& info, int workflowType, int fileKind, bool* pastLargestChart)
+{
     if (pastLargestChart)
         *pastLargestChart = false;
     StreamHandle stream;
@@ -121,13 +127,14 @@ bool CxfWrapper::deSerializePatchSetFromCxf(
         map.reset(ZVNameValueMapCreate(&status));
         if (status != KL_SUCCESS)
             throw Exception(QStringLiteral("%1 -> Error creating customAttributes.").arg(VELQUOR_LOCATION));
-        StringHandle engineText(createZVUniString(text));
         ZVColorRef* targets = nullptr;
         unsigned long count = 0;
         ZVColorRef* measurements = nullptr;
         ZVUniStringRef error = nullptr;
-        ZVPatchDataWithCustomAttributesUnmarshalFromCxf3(
-            stream.get(), engineText.get(), &targets, &count, &measurements, map.get(), &error, &status);
+        // QByteArray keeps a NUL after its data: the engine reads the text where it is.
+        if (ZVCxf3ReadStream(stream.get(), utf8.constData(), &status))
+            ZVPatchDataWithCustomAttributesFromCxf3Stream(
+                stream.get(), &targets, &count, &measurements, map.get(), &error, &status);
         StringHandle errorText(error);
         if (!map || status != KL_SUCCESS || !targets || count == 0)
             throw Exception(

@@ -81,6 +81,11 @@ KL_API bool ZVDataUnmarshalFromCxf3WithProcessParams(ZVStreamHandle stream, ZVUn
 KL_API bool ZVPatchDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,
     ZVColorRef** targets, unsigned long* count, ZVColorRef** measurements, ZVNameValueMapRef map,
     ZVUniStringRef* errorText, KLStatus* status);
+// The same of the document the stream read last (ZVCxf3ReadStream): a large text is read once, from
+// the caller's own buffer, and no second engine copy of it is made.
+KL_API bool ZVPatchDataWithCustomAttributesFromCxf3Stream(ZVStreamHandle stream, ZVColorRef** targets,
+    unsigned long* count, ZVColorRef** measurements, ZVNameValueMapRef map, ZVUniStringRef* errorText,
+    KLStatus* status);
 
 // A document holding only the parameters; a new string.
 KL_API ZVUniStringRef ZVMarshalProfileParamsToCxf3(

@@ -12,16 +12,18 @@ KL_API ZVProfileRef ZVProfileFromPathCreate(ZVUniStringRef path, KLStatus* statu
 // The largest profile file the engine reads, in bytes: the bound of a caller that reads a profile
 // file for the engine.
 KL_API unsigned long long ZVProfileLargestFileBytes(void);
-// Holds the bytes of the profile file at path, read once by the caller: until the hold is released,
-// every profile the engine reads from that path, on any thread, is read from these bytes and the
-// path is not opened, so the reads of one task all see the one file the caller opened. A path is
-// the same when it names the file that path named at the hold (its device and inode, links
-// followed), or when both resolve to one file name, links followed, as after another file was
-// renamed over it; never by their spelling alone. The bytes are copied. More than
-// ZVProfileLargestFileBytes gives KL_NOT_VALID_ICC and no hold; of two holds of one path, the later
-// counts.
+// Holds the bytes of the profile file at path, read once by the caller from descriptor (still open):
+// until the hold is released, every profile the engine reads from that path, on any thread, is read
+// from these bytes and the path is not opened, so the reads of one task all see the one file the
+// caller opened. The file is the one the descriptor reads (its device and inode), whatever the path
+// names by the time the hold is made. A read is of the held file when its path is the path held,
+// names the file read (by any name of it, links followed), or resolves to the file name the path
+// resolved to, links followed, as after another file was renamed over it; a path spelled otherwise
+// that names another file is not. The bytes are copied. No path, no bytes or a descriptor that
+// names no file give KL_BAD_PARAMETER and no hold; more than ZVProfileLargestFileBytes gives
+// KL_NOT_VALID_ICC and no hold; of two holds of one path, the later counts.
 KL_API ZVProfileHoldRef ZVProfileHoldCreate(
-    ZVUniStringRef path, const void* bytes, unsigned long long size, KLStatus* status);
+    ZVUniStringRef path, int descriptor, const void* bytes, unsigned long long size, KLStatus* status);
 KL_API void ZVProfileHoldRelease(ZVProfileHoldRef hold);
 KL_API void ZVProfileRelease(ZVProfileRef profile);
 // The four-letter ICC device class, e.g. "prtr", "mntr", "link", "scnr", "abst", "spac", "nmcl";

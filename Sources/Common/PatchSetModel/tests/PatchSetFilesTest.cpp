@@ -180,8 +180,15 @@ TEST_F(PatchSetFilesTest, ACxfPatchSetLoadsWithItsOwnWriteProtectionWhateverTheS
     ASSERT_TRUE(model.savePatchSet(path(QStringLiteral("stored.pxf")), QStringLiteral("Patch set files (*.pxf)")));
     QFile::copy(path(QStringLiteral("stored.pxf")), path(QStringLiteral("Upper.PXF")));
     QFile::copy(path(QStringLiteral("stored.pxf")), path(QStringLiteral("plain")));
+    // The engine reads the bytes as the file holds them: other line ends, and text after a NUL.
+    QByteArray stored = read(path(QStringLiteral("stored.pxf")));
+    ASSERT_TRUE(stored.contains('\n'));
+    write(QStringLiteral("crlf.pxf"), QByteArray(stored).replace("\n", "\r\n"));
+    write(QStringLiteral("cr.pxf"), QByteArray(stored).replace('\n', '\r'));
+    write(QStringLiteral("nul.pxf"), stored + QByteArray(1, '\0') + "<junk/>");
 
-    for (const QString& name : { QStringLiteral("Upper.PXF"), QStringLiteral("plain") }) {
+    for (const QString& name : { QStringLiteral("Upper.PXF"), QStringLiteral("plain"), QStringLiteral("crlf.pxf"),
+             QStringLiteral("cr.pxf"), QStringLiteral("nul.pxf") }) {
         SCOPED_TRACE(name.toStdString());
         TestChartInfo target;
         target.setColorSpace(1);
