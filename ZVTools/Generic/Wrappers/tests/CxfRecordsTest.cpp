@@ -652,7 +652,12 @@ TEST_F(CxfRecordsTest, EngineFailuresEndEachOperationCleanly)
             [&] { return cxf().serializeTestChartInfoToCxf(chart, 3).isEmpty(); } },
         { "ZVCxf3SetCalibrationStandard", [&] { return cxf().serializeTestChartInfoToCxf(chart, 3).isEmpty(); } },
         { "ZVCxf3WriteStream", [&] { return cxf().serializeTestChartInfoToCxf(chart, 3).isEmpty(); } },
-        { "ZVPatchDataWithCustomAttributesUnmarshalFromCxf3",
+        { "ZVCxf3ReadStream",
+            [&] {
+                TestChartInfo fresh;
+                return !cxf().deSerializePatchSetFromCxf(measured, fresh, 6, 6);
+            } },
+        { "ZVPatchDataWithCustomAttributesFromCxf3Stream",
             [&] {
                 TestChartInfo fresh;
                 return !cxf().deSerializePatchSetFromCxf(measured, fresh, 6, 6);
