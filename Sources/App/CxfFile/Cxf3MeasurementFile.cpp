@@ -190,6 +190,12 @@ bool Cxf3MeasurementFile::deserialize(
     auto read = eDeviceCalibrationStandard(standard < 0 ? int(eCalibrationStandardUnknown) : standard);
     const bool done = CxfWrapper::getInstance()->deSerializeMeasurementsFromCxf(
         stream, patches, attributes, read, anchorFlag, eDeviceCalibrationStandard(-1), 0);
+    // The engine's bound on colours has kept the cost of the read small; what is kept is the
+    // largest chart's.
+    if (done && !readsLargestChart(patches.size())) {
+        patches.clear();
+        return false;
+    }
     if (done)
         standard = int(read);
     return done;
@@ -551,6 +557,8 @@ bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
         log->error(VELQUOR_LOCATION, QStringLiteral("No measurement patches available: %1").arg(filePath));
         return false;
     }
+    if (!savesLargestChart(filePath, chart.patches().size()))
+        return false;
     // Serialised first: an empty text never replaces a good file.
     const QString text = CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 3);
     if (text.isEmpty()) {

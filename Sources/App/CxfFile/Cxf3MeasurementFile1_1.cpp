@@ -195,6 +195,9 @@ bool Cxf3MeasurementFile1_1::readMeasurementGroup(
     KLStatus status = KL_FAILURE;
     if (!ZVCxf3GetColorsByMeasurementID(stream, spec.toUniString(), &colors, &count, &status) || status != KL_SUCCESS)
         return false;
+    // A document without targets makes a patch of each colour.
+    if (patches.isEmpty() && !readsLargestChart(qint64(count)))
+        return false;
     const auto mode = eIlluminationMode(condition);
     if (!patches.isEmpty() && (unsigned long)patches.size() != count) {
         // A chart measured in part names the patches its colours belong to.
@@ -660,6 +663,8 @@ bool Cxf3MeasurementFile1_1::saveChartAndWrite(TestChartInfo& chart, const QMap<
 
 bool Cxf3MeasurementFile1_1::saveMeasurements(TestChartInfo& chart, const QMap<QString, QString>& attributes)
 {
+    if (!savesLargestChart(filePath, chart.patches().size()))
+        return false;
     const int workflowType = WorkflowModel::getCurrentWorkflowType();
     ZVProfilePrinterParamsRelease(m_printerParams);
     m_printerParams

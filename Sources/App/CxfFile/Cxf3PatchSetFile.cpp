@@ -9,6 +9,7 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "KaleonUtilities.h"
+#include "LargestChart.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "PatchVec.h"
@@ -176,6 +177,8 @@ bool Cxf3PatchSetFile::getTargetColors(QList<ZVCT::Patch>& patches)
                 QStringLiteral("Error getting target colors. targetID=%1, error=%2.").arg(kTarget).arg(status));
         return false;
     }
+    if (!readsLargestChart(qint64(patches.size()) + qint64(count)))
+        return false;
     ZVCT::PatchVec vec(patches);
     if (!vec.zvAddTargets(colors, count)) {
         if (logStream)
@@ -183,6 +186,16 @@ bool Cxf3PatchSetFile::getTargetColors(QList<ZVCT::Patch>& patches)
         return false;
     }
     return true;
+}
+
+bool Cxf3PatchSetFile::readsLargestChart(qint64 patches)
+{
+    if (LargestChart::holds(patches))
+        return true;
+    m_refusal = LargestChart::refusal(filePath);
+    if (logStream)
+        logStream->error(VELQUOR_LOCATION, m_refusal);
+    return false;
 }
 
 bool Cxf3PatchSetFile::loadTargets(TestChartInfo& chart)

@@ -46,7 +46,8 @@ public:
     static int versionFromInfo(const QString& creator, const QString& application, const QString& version);
 
     virtual bool load(TestChartInfo& chart);
-    // Appends the document's targets; a document holding the placeholder gives none.
+    // Appends the document's targets; a document holding the placeholder gives none. False, with
+    // refusal() saying why, when they would be more patches than the largest chart.
     virtual bool getTargetColors(QList<ZVCT::Patch>& patches);
     virtual bool loadTargets(TestChartInfo& chart);
     virtual bool loadAttributes(TestChartInfo& chart);
@@ -67,6 +68,12 @@ public:
     bool loadTestChartInfo(TestChartInfo& chart, int fileKind);
 
     const QList<ZVCT::Patch>& patches() const { return patchList; }
+    // Why the last load refused the document, in a sentence for the user's box; empty when a load
+    // failed for no reason the user can act on, or did not fail.
+    const QString& refusal() const { return m_refusal; }
+    // False, with refusal() set and logged, when a document of this many patches is more than
+    // the largest chart the program keeps.
+    bool readsLargestChart(qint64 patches);
 
 protected:
     using CxfIO::addCustomAttributes;
@@ -79,6 +86,7 @@ protected:
     QMap<QString, QString> attributeMap;
     // Set by subclasses: while true a document without measurements is acceptable.
     bool lenientRead = false;
+    QString m_refusal;
 };
 
 class Cxf3PatchSetFile1_1 : public Cxf3PatchSetFile {

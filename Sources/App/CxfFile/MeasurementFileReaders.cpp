@@ -100,6 +100,7 @@ MeasurementModelServices measurementModelServices()
               }
               content.patches = file.patches();
               content.path = file.filePath;
+              content.refusal = file.refusal();
           };
     s.fileCalibrationStandard
         = [](Cxf3MeasurementFile& file, int& standard) { return file.calibrationStandard(standard); };

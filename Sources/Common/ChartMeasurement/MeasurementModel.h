@@ -54,6 +54,8 @@ struct MeasurementFileContent {
     QMap<QString, QString> attributes;
     QList<ZVCT::Patch> patches;
     QString path;
+    // The reader's sentence for a file it refused (past the largest chart); else empty.
+    QString refusal;
 };
 
 // The operations of the libraries above this one, installed at start-up. An unset entry makes
@@ -166,7 +168,10 @@ public:
     void setMediaType(const QString& text);
     QString mediaTypeName() const;
 
-    // Measurement files. error is for the user.
+    // Measurement files. error is for the user. Every road that opens readings reads the file
+    // into a chart of its own and judges it there (the reader's refusal, the largest chart, the
+    // workflow's colour space) before anything is replaced: a refused file leaves the chart, its
+    // readings, instrument and condition as they were, and loadRefusal says why.
     virtual bool deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error);
     bool averageMeasurementFiles(const QStringList& files, QString& error);
     // The same of the files opened on those paths through the plain-file door, one for each path:
@@ -178,6 +183,12 @@ public:
     int loadCGATSFile(QFile& file, const QString& path);
     // The reader's sentence for the file the last loadCGATSFile refused; else empty.
     const QString& cgatsRefusal() const { return m_cgatsRefusal; }
+    // Why the last measurement file load or averaging refused a file, as a sentence of its own
+    // for the page's box; empty when there was none.
+    const QString& loadRefusal() const { return m_loadRefusal; }
+    // The last refusal was said already (the colour-space check says it in its own box, or the
+    // user answered its question No): the page adds no box of its own.
+    bool loadRefusalSaid() const { return m_loadRefusalSaid; }
     static bool askSwitchWorkflow(const QString& documentName);
     // The test chart file of a scanned barcode in the workflow's charts folder; empty when none.
     static QFileInfo findTestChartForBarcode(const QString& name);
@@ -189,6 +200,9 @@ public:
     virtual bool exportCGATS(const QString& path, CGATSOptionsInfo* options);
     // Why the last export wrote nothing, for the page's box; empty when no bound refused it.
     const QString& saveRefusal() const { return m_saveRefusal; }
+    // False, with saveRefusal saying why, when the chart is more than the largest chart the
+    // program keeps: a file of it, in any format, would not open again.
+    bool keepsLargestChart(const QString& path);
 
     // The paper-white patch's M0 and M2 readings differ by more than 1 deltaE.
     bool isOpticalBrightenerPresent();
@@ -279,6 +293,9 @@ protected:
     bool writeCGATSConditions(const QString& path, CGATSOptionsInfo* options);
 
 private:
+    // The one door of the roads that open readings: the file into read, a chart the caller
+    // prepared aside, then judged. False, loadRefusal or loadRefusalSaid set, when it is refused.
+    bool readAside(Cxf3MeasurementFile& file, TestChartInfo& read, int type, MeasurementFileContent& content);
     int loadCGATSFile(const QString& path, bool fromCopy);
     // read gives the reader's answer, the header's colour space and its refusal; copy the copy
     // with line feeds for a file of carriage returns.
@@ -289,6 +306,8 @@ private:
     TestChartInfo* m_chart = nullptr;
     QString m_cgatsRefusal;
     QString m_saveRefusal;
+    QString m_loadRefusal;
+    bool m_loadRefusalSaid = false;
     QList<ZVCT::Patch>* m_noPatches = nullptr;
     ChartGeometry m_geometry;
     bool m_barcodeEnabled = false;

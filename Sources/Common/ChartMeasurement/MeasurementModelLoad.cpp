@@ -83,9 +83,34 @@ void keepGridWhenTheFileHasNone(TestChartInfo& chart, const Grid& before)
 
 } // namespace
 
+bool MeasurementModel::readAside(
+    Cxf3MeasurementFile& file, TestChartInfo& read, int type, MeasurementFileContent& content)
+{
+    const MeasurementModelServices& s = services();
+    s.readMeasurementFile(file, read, type, content);
+    if (!content.chartRead || !content.attributesRead) {
+        m_loadRefusal = content.refusal;
+        return false;
+    }
+    // Whatever reader gave it: a chart past the largest could not be saved and opened again.
+    if (!LargestChart::holds(read.patches().size())) {
+        m_loadRefusal = LargestChart::refusal(content.path);
+        log()->error(VELQUOR_LOCATION, m_loadRefusal);
+        return false;
+    }
+    if (s.checkChartColorSpace && !s.checkChartColorSpace(read)) {
+        // The check said why in its own box, or asked and was answered No.
+        m_loadRefusalSaid = true;
+        return false;
+    }
+    return true;
+}
+
 bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error)
 {
     const MeasurementModelServices& s = services();
+    m_loadRefusal.clear();
+    m_loadRefusalSaid = false;
     if (!file || !m_chart)
         return false;
     if (!s.readMeasurementFile)
@@ -100,11 +125,7 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
         TestChartInfo read;
         read.setColorSpace(m_chart->colorSpace());
         read.setMeasurementDevice(m_chart->measurementDevice());
-        s.readMeasurementFile(*file, read, type, content);
-        setChartGeometry(content.attributes);
-        if (!content.chartRead || !content.attributesRead)
-            return false;
-        if (s.checkChartColorSpace && !s.checkChartColorSpace(read))
+        if (!readAside(*file, read, type, content))
             return false;
         if (!s.identifyControlWedge) {
             error = tr("The patch count and target color values do not match those of a supported control wedge.");
@@ -115,6 +136,7 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
             error = tr("The patch count and target color values do not match those of a supported control wedge.");
             return false;
         }
+        setChartGeometry(content.attributes);
         // The chart's group counts would cut a longer list short.
         m_chart->clearPatches();
         m_chart->setPatches(read.patchListCopy(), QStringLiteral("All"));
@@ -138,14 +160,14 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
         return true;
     }
 
-    const Grid before { m_chart->numberPatchRows(), m_chart->numberPatchColumns() };
-    s.readMeasurementFile(*file, *m_chart, type, content);
+    // Read over a copy of the chart, so that what the file does not say stays the chart's.
+    TestChartInfo read;
+    read.assignExactly(*m_chart);
+    if (!readAside(*file, read, type, content))
+        return false;
+    keepGridWhenTheFileHasNone(read, { m_chart->numberPatchRows(), m_chart->numberPatchColumns() });
     setChartGeometry(content.attributes);
-    if (!content.chartRead || !content.attributesRead)
-        return false;
-    keepGridWhenTheFileHasNone(*m_chart, before);
-    if (s.checkChartColorSpace && !s.checkChartColorSpace(*m_chart))
-        return false;
+    m_chart->assignExactly(read);
     if (s.removeWorkflowMode)
         s.removeWorkflowMode(0);
     if (!updateAfterLoad(content.patches)) {
@@ -253,6 +275,8 @@ bool MeasurementModel::averageMeasurementFiles(
     const QStringList& files, const QList<QFile*>& opened, QString& error)
 {
     error.clear();
+    m_loadRefusal.clear();
+    m_loadRefusalSaid = false;
     const QString a = tr("Cannot average measurement files.\n");
     const QString sep = QStringLiteral("\n\n");
     const MeasurementModelServices& s = services();
@@ -293,10 +317,12 @@ bool MeasurementModel::averageMeasurementFiles(
             first = path;
         TestChartInfo chart;
         MeasurementFileContent content;
-        s.readMeasurementFile(*holder.file, chart, type, content);
         ++count;
-        if (!content.chartRead) {
-            error = tr("Error reading CxF file: \n\n%1").arg(path);
+        if (!readAside(*holder.file, chart, type, content)) {
+            // Said already, or said by the reader's sentence alone.
+            error = m_loadRefusalSaid     ? QString()
+                : m_loadRefusal.isEmpty() ? tr("Error reading CxF file: \n\n%1").arg(path)
+                                          : m_loadRefusal;
             return false;
         }
         if (expected == -1) {
@@ -541,9 +567,23 @@ bool MeasurementModel::loadTestChartFromCxf(const QString& content, const QStrin
     return true;
 }
 
+bool MeasurementModel::keepsLargestChart(const QString& path)
+{
+    m_saveRefusal.clear();
+    const qint64 patches = m_chart ? m_chart->patches().size() : 0;
+    if (LargestChart::holds(patches))
+        return true;
+    m_saveRefusal = LargestChart::saveRefusal(path, patches);
+    log()->error(VELQUOR_LOCATION, m_saveRefusal);
+    return false;
+}
+
 bool MeasurementModel::saveMeasurementFile(const QString& path)
 {
     const MeasurementModelServices& s = services();
+    // Asked before the file is made: a chart past the largest would not open again.
+    if (!keepsLargestChart(path))
+        return false;
     if (!s.saveMeasurementFile)
         return missing("saveMeasurementFile");
     QMap<QString, QString> header;
@@ -558,12 +598,9 @@ bool MeasurementModel::writeCGATSConditions(const QString& path, CGATSOptionsInf
     m_saveRefusal.clear();
     if (!s.writeCGATSCondition)
         return missing("writeCGATSCondition");
-    // Asked before any condition's file is written: a chart past the largest would not open again.
-    if (!LargestChart::holds(m_chart->patches().size())) {
-        m_saveRefusal = LargestChart::saveRefusal(path, m_chart->patches().size());
-        log()->error(VELQUOR_LOCATION, m_saveRefusal);
+    // Asked before any condition's file is written.
+    if (!keepsLargestChart(path))
         return false;
-    }
     const ZVCT::Patch& first = m_chart->patches().first();
     for (int i = 0;; ++i) {
         ZVCT::MeasuredColorValue* measured = nullptr;

@@ -141,12 +141,16 @@ public:
     bool loadPatchesFromProfile(const QString& profilePath, bool convertSpotColors);
     // The source profile chosen by the user: the patches and image colours follow it.
     bool setSourceProfile(const QString& profilePath);
+    // False, the chart and its image as they were and loadRefusal saying why, when the image's
+    // colours would take the chart past the largest chart the program keeps.
     bool loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify);
-    void setNumberOfImageColors(int count);
+    // As loadPatchesFromImage of the chart's image; false when it was refused or could not be read.
+    bool setNumberOfImageColors(int count);
     // An 80-pixel-high copy of the image in a private folder of its own under the temporary
     // folder; empty on failure. The caller removes it with removePrivateTempFile.
     static QString createThumbnail(const QString& imagePath);
-    bool extractImageColors(const QString& thumbnailPath, int count);
+    // imagePath names the picture in the refusal.
+    bool extractImageColors(const QString& thumbnailPath, int count, const QString& imagePath = QString());
     // False, the chart as it was and loadRefusal saying why, when the spot colours with their
     // surrounding colours would take the chart past the largest chart the program keeps.
     bool setColorCorrectionPatchCount(int count);

@@ -97,11 +97,14 @@ bool PatchSetModel::setSourceProfile(const QString& profilePath)
 
 bool PatchSetModel::loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify)
 {
+    m_loadRefusal.clear();
     if (!m_chart)
         return false;
     const QString thumbnail = createThumbnail(imagePath);
-    const bool extracted = extractImageColors(thumbnail, numberOfColors);
+    const bool extracted = extractImageColors(thumbnail, numberOfColors, imagePath);
     removePrivateTempFile(thumbnail);
+    if (!m_loadRefusal.isEmpty())
+        return false;
     if (extracted) {
         m_chart->setImagePath(imagePath);
         if (m_generator)
@@ -115,11 +118,11 @@ bool PatchSetModel::loadPatchesFromImage(const QString& imagePath, int numberOfC
     return false;
 }
 
-void PatchSetModel::setNumberOfImageColors(int count)
+bool PatchSetModel::setNumberOfImageColors(int count)
 {
+    m_loadRefusal.clear();
     const QString image = imagePath();
-    if (existingFile(image))
-        loadPatchesFromImage(image, count, true);
+    return existingFile(image) && loadPatchesFromImage(image, count, true);
 }
 
 QString PatchSetModel::createThumbnail(const QString& imagePath)
@@ -169,7 +172,7 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
     return QString();
 }
 
-bool PatchSetModel::extractImageColors(const QString& thumbnailPath, int count)
+bool PatchSetModel::extractImageColors(const QString& thumbnailPath, int count, const QString& imagePath)
 {
     if (!m_chart)
         return false;
@@ -197,7 +200,11 @@ bool PatchSetModel::extractImageColors(const QString& thumbnailPath, int count)
         patch.clearTargets();
         patch.addTargetColor(device);
     }
-    m_chart->setImagePatches(patches);
+    qint64 wouldHold = 0;
+    if (!m_chart->setImagePatches(patches, &wouldHold)) {
+        m_loadRefusal = LargestChart::additionRefusal(imagePath, patches.size(), wouldHold);
+        return false;
+    }
     return true;
 }
 

@@ -177,7 +177,9 @@ void MeasurementViewBase::onProfileDropped(const QString& profileName)
             loaded = _model->loadFromProfile(profileName);
         }
         if (!loaded) {
-            warn(tr("Cannot load measurement data from profile."));
+            if (!_model->loadRefusalSaid())
+                warn(_model->loadRefusal().isEmpty() ? tr("Cannot load measurement data from profile.")
+                                                     : _model->loadRefusal());
             return;
         }
         for (eWorkflowStep step : { eStepPatchSet, eStepTestChart, eStepMeasurement })
@@ -227,12 +229,12 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
             loaded = true;
         } else if (result == 5 && _model->testChartInfo()) {
             TestChartInfo copy;
-            copy = *_model->testChartInfo();
+            copy.assignExactly(*_model->testChartInfo());
             TabDelimitedInfo info;
             info.inkColorSpace = copy.colorSpace();
             TabDelimitedFileDialog dialog(&copy, info, QApplication::activeWindow());
             if (dialog.loadFile(opened, fileName, copy, true) == 0) {
-                *_model->testChartInfo() = copy;
+                _model->testChartInfo()->assignExactly(copy);
                 loaded = true;
             } else {
                 error = dialog.refusal();
@@ -248,7 +250,12 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
     }
     if (!loaded) {
         emit sgWorkflowStepSetGreen(eStepMeasurement, false);
-        const QString refusal = filesave::refusalNoted(opened);
+        // One box: a refusal said already is not followed by another.
+        if (_model->loadRefusalSaid())
+            return;
+        QString refusal = filesave::refusalNoted(opened);
+        if (refusal.isEmpty())
+            refusal = _model->loadRefusal();
         WorkFlow::showCriticalMessage(refusal.isEmpty() ? invalid.arg(fileName, error) : refusal);
         return;
     }
@@ -335,7 +342,9 @@ void MeasurementViewBase::onMeasurementsDropped(const QStringList& fileNameList)
         QString error;
         if (!_model->averageMeasurementFiles(fileNameList, opened, error)) {
             QApplication::restoreOverrideCursor();
-            warn(error);
+            // A refusal the colour-space check said leaves nothing more to say.
+            if (!error.isEmpty())
+                warn(error);
             return;
         }
         if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileLinearization)
@@ -466,9 +475,13 @@ void MeasurementViewBase::saveMeasurements()
         return;
 
     bool written = false;
-    QString cgatsRefusal;
+    QString modelRefusal;
     if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         if (selected.contains(QLatin1String("(TDT)"), Qt::CaseInsensitive)) {
+            if (!_model->keepsLargestChart(name)) {
+                WorkFlow::showCriticalMessage(_model->saveRefusal());
+                return;
+            }
             TabDelimitedInfo info;
             info.inkColorSpace = tci.colorSpace();
             TabDelimitedFileDialog tab(&tci, info, QApplication::activeWindow());
@@ -494,10 +507,11 @@ void MeasurementViewBase::saveMeasurements()
             }
             options.SelectedCGATSVersion = dialect;
             written = _model->exportCGATS(name, &options);
-            cgatsRefusal = _model->saveRefusal();
+            modelRefusal = _model->saveRefusal();
         }
     } else {
         written = _model->saveMeasurementFile(name);
+        modelRefusal = _model->saveRefusal();
     }
     if (written) {
         emit sgRebuildAssetView(eWorkflowType(type));
@@ -506,7 +520,7 @@ void MeasurementViewBase::saveMeasurements()
     // A file too large to open again is not written: the box says so.
     QString refusal = CxfIO::takeWriteRefusal();
     if (refusal.isEmpty())
-        refusal = cgatsRefusal;
+        refusal = modelRefusal;
     WorkFlow::showCriticalMessage(!refusal.isEmpty() ? refusal
             : _model->hasIncompleteMeasurements()
             ? tr("The measurements are incomplete\n and cannot be saved to a file.")

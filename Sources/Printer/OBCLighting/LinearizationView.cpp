@@ -223,7 +223,12 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
     }
     wait.release();
     if (!loaded) {
-        const QString refusal = filesave::refusalNoted(opened);
+        // One box: a refusal said already is not followed by another.
+        if (m_measurement && m_measurement->loadRefusalSaid())
+            return false;
+        QString refusal = filesave::refusalNoted(opened);
+        if (refusal.isEmpty() && m_measurement)
+            refusal = m_measurement->loadRefusal();
         WorkFlow::showCriticalMessage(
             refusal.isEmpty() ? tr("Invalid measurement file: \n\n%1\n\n%2").arg(path, error) : refusal);
         return false;

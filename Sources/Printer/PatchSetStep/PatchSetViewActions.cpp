@@ -448,6 +448,11 @@ void PatchSetView::loadImageFile(const QString& path)
         OverrideCursor wait(Qt::WaitCursor);
         extracted = _model->loadPatchesFromImage(path, int(_form->_imagesSlider->data()), true);
     }
+    if (!extracted && !_model->loadRefusal().isEmpty()) {
+        // Refused for the largest chart: the chart and the picture shown stay as they were.
+        errorBox(_model->loadRefusal());
+        return;
+    }
     // Read at the size the view fits it into; a picture that cannot be read is named with the reason.
     QString refused;
     const QImage shown
@@ -544,7 +549,13 @@ void PatchSetView::on__imagesSlider_dataChanged(float value)
     if (!_model)
         return;
     OverrideCursor wait(Qt::WaitCursor);
-    _model->setNumberOfImageColors(int(value));
+    if (!_model->setNumberOfImageColors(int(value)) && !_model->loadRefusal().isEmpty()) {
+        // Refused: the slider shows the image colours the chart keeps.
+        _form->_imagesSlider->setData(float(_model->numberOfImagePatches()));
+        wait.release();
+        errorBox(_model->loadRefusal());
+        return;
+    }
     drawImagePatches();
     _form->_imgPatchView->fitInView(_imagePatchScene->sceneRect(), Qt::KeepAspectRatio);
 }

@@ -12,6 +12,7 @@
 
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLString.h"
+#include "LargestChart.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -216,6 +217,15 @@ struct WriteFailure {
 };
 thread_local WriteFailure t_lastWrite;
 } // namespace
+
+bool CxfIO::savesLargestChart(const QString& path, qint64 patches)
+{
+    if (LargestChart::holds(patches))
+        return true;
+    t_lastWrite.refusal = LargestChart::saveRefusal(path, patches);
+    mainLog()->error(VELQUOR_LOCATION, t_lastWrite.refusal);
+    return false;
+}
 
 QString CxfIO::takeWriteRefusal()
 {

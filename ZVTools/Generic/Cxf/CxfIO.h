@@ -75,6 +75,9 @@ public:
     // the save, the one this thread's last write gave (empty when it was not refused so).
     static QString writeRefusal(const QString& path);
     static QString takeWriteRefusal();
+    // False, with the save's sentence logged and kept for its box (takeWriteRefusal), when a chart
+    // of this many patches is more than the largest chart the program keeps: it would not open again.
+    static bool savesLargestChart(const QString& path, qint64 patches);
     static bool containsColorSpace(const ZVColorSpace* codes, unsigned count, ZVColorSpace code);
     static int channelCount(const ZVColorSpace& colorSpace);
     static QList<double> toList(const double* values, int count);

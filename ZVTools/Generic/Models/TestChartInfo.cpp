@@ -94,6 +94,19 @@ TestChartInfo& TestChartInfo::operator=(const TestChartInfo& other)
     return *this;
 }
 
+void TestChartInfo::assignExactly(const TestChartInfo& other)
+{
+    if (this == &other)
+        return;
+    PlusNColorInfo* borrowed = m_ownsPlusNColorInfo ? nullptr : m_plusNColorInfo;
+    copyFrom(other);
+    m_inkLimit = other.m_inkLimit;
+    if (borrowed) {
+        *borrowed = *m_plusNColorInfo;
+        setPlusNColorInfo(borrowed, false);
+    }
+}
+
 TestChartInfo::~TestChartInfo()
 {
     if (m_ownsPlusNColorInfo)
@@ -486,11 +499,23 @@ int TestChartInfo::spotPatchCount() const
     return m_chartGroups.groupSize(ZVCT::groupSpot);
 }
 
-void TestChartInfo::setImagePatches(const QList<ZVCT::Patch>& patches)
+bool TestChartInfo::setImagePatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold)
 {
+    const qint64 total = qint64(m_patches.size()) - m_chartGroups.groupSize(ZVCT::groupImage) + patches.size();
+    if (wouldHold)
+        *wouldHold = total;
+    if (!LargestChart::holds(total) && total > m_patches.size()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("%1 image colours not set: the chart would hold %2 patches, more than %3.")
+                .arg(patches.size())
+                .arg(total)
+                .arg(LargestChart::kPatches));
+        return false;
+    }
     m_chartGroups.setGroup(ZVCT::groupImage, patches);
     m_patches = m_chartGroups.allPatches();
     updateSelectedMeasurementCondition();
+    return true;
 }
 
 void TestChartInfo::clearImagePatches()

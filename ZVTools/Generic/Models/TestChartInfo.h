@@ -35,6 +35,10 @@ public:
     TestChartInfo(const TestChartInfo& other);
     TestChartInfo& operator=(const TestChartInfo& other);
     ~TestChartInfo() override;
+    // Every setting, the patches and both collections of other as they are, its ink limit too:
+    // a chart read aside takes the place of the one it was copied from. Extra inks this chart
+    // borrows stay borrowed and take other's values.
+    void assignExactly(const TestChartInfo& other);
 
     // Every setting back to its default; the rows per page, the source spots and the extra inks stay.
     virtual void setDefaults();
@@ -210,8 +214,10 @@ public:
     int corePatchCount() const;
     int imagePatchCount() const;
     int spotPatchCount() const;
-    // Without announcing the change.
-    void setImagePatches(const QList<ZVCT::Patch>& patches);
+    // Without announcing the change. The one door of the image colours: false, and nothing of them
+    // kept, when they would take the chart past the largest chart the program keeps (a set that
+    // shrinks the chart is always taken); *wouldHold gets the patches it would hold.
+    bool setImagePatches(const QList<ZVCT::Patch>& patches, qint64* wouldHold = nullptr);
     void clearImagePatches();
     // Every group, the source spots and the patch list emptied, no condition selected: what fills
     // the chart next starts from no spot colour.

@@ -287,6 +287,22 @@ TEST_F(CxfSizeBoundRoadTest, ASavePastTheBoundsWritesNothing)
     EXPECT_EQ(CxfIO::takeWriteRefusal(), sentence);
     EXPECT_TRUE(CxfIO::takeWriteRefusal().isEmpty());
     EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
+
+    // A chart of one patch more than the largest, by both writers of measurement files.
+    TestChartInfo past;
+    largestChart(past, kZVCxf3LargestChartPatches + 1);
+    const QString pastSentence = QStringLiteral("The file kept.cxf is not saved: its 8,001 patches are more than the "
+                                                "8,000 of the largest chart the program keeps, so it could not be "
+                                                "opened again.");
+    for (const bool whole : { true, false }) {
+        SCOPED_TRACE(whole ? "the measurement writer" : "the chart writer");
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        ASSERT_TRUE(writer);
+        EXPECT_FALSE(whole ? writer->saveChartAndWrite(past, {}) : writer->saveChart(past));
+        EXPECT_EQ(CxfIO::takeWriteRefusal(), pastSentence);
+    }
+    EXPECT_TRUE(mainLog.errors().contains(pastSentence)) << mainLog.errors().join('\n').toStdString();
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), kept);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -614,6 +615,49 @@ TEST_F(PatchSetFilesTest, TheOptimisationsCoreSetKeepsToTheLargestChartWithTheSp
     EXPECT_TRUE(model.loadRefusal().isEmpty());
     EXPECT_EQ(chart.corePatchCount(), 900);
     EXPECT_EQ(chart.patchCount(), 7900);
+}
+
+// The image colours keep the chart to the largest chart, as the spot colours and the core set do:
+// 20 colours of a picture over a chart of 8,000 patches are refused with the sentence of the other
+// doors, the chart and its image as they were; over 7,980 they are taken, and more of them after
+// that are refused and the 20 kept. Before, the chart took them: 8,020 patches.
+TEST_F(PatchSetFilesTest, TheImageColoursKeepToTheLargestChart)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 119, (x * y) % 256));
+    const QString image = path(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(image));
+    start(7, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    const auto sentence = [](int added, int total) {
+        return QStringLiteral("The file picture.png is not added: its %1 patches would take the chart to %2, past "
+                              "the 8,000 of the largest chart the program keeps.")
+            .arg(added)
+            .arg(QLocale(QLocale::English).toString(total));
+    };
+
+    chart.setCorePatches(devicePatches(LargestChart::kPatches));
+    const QList<QVector<double>> full = targetsOf(chart.patches());
+    EXPECT_FALSE(model.loadPatchesFromImage(image, 20, true));
+    EXPECT_EQ(model.loadRefusal(), sentence(20, 8020));
+    EXPECT_EQ(chart.patchCount(), LargestChart::kPatches);
+    EXPECT_TRUE(targetsOf(chart.patches()) == full) << "the chart changed with the refused image";
+    EXPECT_TRUE(model.imagePath().isEmpty());
+
+    chart.setCorePatches(devicePatches(LargestChart::kPatches - 20));
+    ASSERT_TRUE(model.loadPatchesFromImage(image, 20, true)) << model.loadRefusal().toStdString();
+    ASSERT_EQ(chart.imagePatchCount(), 20);
+    EXPECT_EQ(chart.patchCount(), LargestChart::kPatches);
+    const QList<QVector<double>> withImage = targetsOf(chart.patches());
+    EXPECT_FALSE(model.setNumberOfImageColors(40));
+    EXPECT_EQ(model.loadRefusal(), sentence(40, 8020));
+    EXPECT_EQ(chart.imagePatchCount(), 20);
+    EXPECT_TRUE(targetsOf(chart.patches()) == withImage);
+    EXPECT_EQ(model.imagePath(), image);
+    EXPECT_TRUE(model.setNumberOfImageColors(10));
+    EXPECT_EQ(chart.patchCount(), LargestChart::kPatches - 10);
 }
 
 } // namespace

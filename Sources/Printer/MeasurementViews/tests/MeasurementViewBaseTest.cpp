@@ -36,6 +36,7 @@
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "KaleonSDKWrapper.h"
+#include "KaleonString.h"
 #include "LabColorValue.h"
 #include "LightingInfo.h"
 #include "LogFileWatch.h"
@@ -564,6 +565,224 @@ TEST_F(MeasurementViewBaseTest, TheCgatsExportAndImportKeepTheLargestChartAndRef
         EXPECT_EQ(chart.patchCount(), c.patches);
         if (c.patches == kZVCxf3LargestChartPatches) {
             EXPECT_TRUE(chart.hasMeasurements());
+        }
+    }
+}
+
+// What a refused file must leave as it was: the chart's targets, readings, title, colour space,
+// instrument and condition, and the workflow's conditions.
+struct ChartState {
+    QList<QVector<double>> targets;
+    QList<QVector<double>> readings;
+    QString title;
+    int colourSpace = -1;
+    int device = -1;
+    int condition = -1;
+    QMap<int, eIlluminationMode> workflowConditions;
+
+    static ChartState of(const TestChartInfo& chart)
+    {
+        ChartState state;
+        for (const ZVCT::Patch& patch : const_cast<TestChartInfo&>(chart).patches()) {
+            state.targets << targetOf(patch);
+            state.readings << measuredOf(patch, eIlluminationM2, kZVColorSpaceSpectral);
+        }
+        state.title = chart.titleString();
+        state.colourSpace = chart.colorSpace();
+        state.device = chart.measurementDevice();
+        state.condition = chart.selectedMeasurementCondition();
+        state.workflowConditions = WorkFlow::getInstance()->selectedConditions;
+        return state;
+    }
+    bool operator==(const ChartState& o) const
+    {
+        return targets == o.targets && readings == o.readings && title == o.title && colourSpace == o.colourSpace
+            && device == o.device && condition == o.condition && workflowConditions == o.workflowConditions;
+    }
+};
+
+// A measurement file of another colour space than the workflow's, opened on every road that opens
+// readings, is refused in the colour-space check's one box, answered Ok or Cancel, and nothing of
+// the workflow's printed chart changes. Before, the drop and the import left the file's 6 RGB
+// patches in the CMYK chart, titled after the file, with a second box "Invalid measurement file";
+// averaging took them without a word.
+TEST_F(MeasurementViewBaseTest, AFileOfAnotherColourSpaceChangesNothingOnAnyRoadAndIsSaidOnce)
+{
+    {
+        TestChartInfo rgb;
+        rgb.setColorSpace(TestChartColorSpaceRGB);
+        rgb.setMeasurementDevice(1);
+        rgb.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
+        QList<ZVCT::Patch> six;
+        for (int i = 0; i < 6; ++i) {
+            ZVCT::Patch patch;
+            patch.addTargetColor(new ZVCT::RgbColorValue(40.0 * i, 20, 200));
+            addSpectrum(patch, eIlluminationM2, samplesOf(i, 2));
+            six.append(patch);
+        }
+        rgb.setPatches(six, QStringLiteral("All"));
+        ASSERT_TRUE(saveChart(rgb, path("screen.mxf")));
+        ASSERT_TRUE(saveChart(rgb, path("screen-again.mxf")));
+        {
+            int version = 0;
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path("screen.mxf"), version));
+            TestChartInfo warm;
+            ASSERT_TRUE(file && file->load(warm, eWorkflowPrinterProfilePro));
+        }
+    }
+    // The one engine object made for the run with the first RGB chart read stays.
+    handles = KLTestLiveHandleCount();
+
+    const struct {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        { "drop", [&] { view->onMeasurementDropped(path("screen.mxf")); } },
+        { "import",
+            [&] {
+                files.open = path("screen.mxf");
+                view->onImportButtonPressed(eStepMeasurement);
+            } },
+        { "averaging",
+            [&] {
+                view->onMeasurementsDropped({ path("screen.mxf"), path("screen-again.mxf") });
+            } },
+    };
+    const QString said = QStringLiteral(
+        "Chart not loaded.\n\nChart colorspace (RGB) does not match the current workflow colorspace (CMYK).");
+    for (const QMessageBox::StandardButton answer : { QMessageBox::Ok, QMessageBox::Cancel }) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(road.road) + (answer == QMessageBox::Ok ? ", Ok" : ", Cancel"));
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+            fillChart(chart, 100, { eIlluminationM2 });
+            chart.setTitleString(QStringLiteral("Printed chart"));
+            chart.setMeasurementDevice(2);
+            chart.setSelectedMeasurementCondition(eIlluminationM2);
+            WorkFlow::getInstance()->setMeasurementCondition(0, eIlluminationM2);
+            ui()._measurementTitleLabel->setText(QStringLiteral("Printed chart"));
+            const ChartState before = ChartState::of(chart);
+            boxes.texts.clear();
+            boxes.answer = answer;
+            road.open();
+            boxes.answer = QMessageBox::Ok;
+            EXPECT_EQ(boxes.texts, QStringList { said });
+            EXPECT_EQ(chart.patchCount(), 100);
+            EXPECT_TRUE(ChartState::of(chart) == before)
+                << "title " << chart.titleString().toStdString() << ", colour space " << chart.colorSpace();
+            EXPECT_EQ(ui()._measurementTitleLabel->text(), QStringLiteral("Printed chart"));
+        }
+    }
+}
+
+// The page's measurement files keep to the largest chart: the chart of the largest chart's patches
+// saved as a measurement file and a CxF file is opened whole again by the drop, the import and the
+// averaging; one patch more is refused at the save in every format the page writes (nothing
+// written, the file saved before byte for byte) and, in a file an older program wrote, on every
+// road that opens it, with the sentence the other doors give and the chart as it was. Before, the
+// page saved and opened 8,001 patches whole.
+TEST_F(MeasurementViewBaseTest, TheMeasurementFilesKeepTheLargestChartAndRefuseOneMore)
+{
+    const int largest = kZVCxf3LargestChartPatches;
+    const struct {
+        const char* name;
+        const char* filter;
+        bool opened;
+    } formats[] = {
+        { "largest.mxf", "Measurement Files (*.mxf)", true },
+        { "largest.cxf", "CxF Files (*.cxf)", true },
+        { "largest.txt", "Tab Delimited Text files (TDT) (*.txt)", false },
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString name = path(QLatin1String(f.name));
+        files.chosenFilter = QLatin1String(f.filter);
+        files.save = name;
+        if (f.opened) {
+            fillChart(chart, largest, { eIlluminationM2 });
+            boxes.texts.clear();
+            view->onSaveButtonPressed(eStepMeasurement);
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+        } else {
+            QFile earlier(name);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("kept\n");
+        }
+        QFile written(name);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray kept = written.readAll();
+        written.close();
+        ASSERT_FALSE(kept.isEmpty());
+
+        const QStringList listed = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        fillChart(chart, largest + 1, { eIlluminationM2 });
+        boxes.texts.clear();
+        view->onSaveButtonPressed(eStepMeasurement);
+        EXPECT_EQ(boxes.texts,
+            QStringList { QStringLiteral("The file %1 is not saved: its 8,001 patches are more than the 8,000 of the "
+                                         "largest chart the program keeps, so it could not be opened again.")
+                              .arg(QLatin1String(f.name)) });
+        QFile after(name);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == kept) << "the earlier file changed";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), listed);
+    }
+
+    // One more, as an older program wrote it: the program's writer past its bound.
+    {
+        TestChartInfo past;
+        fillChart(past, largest + 1, { eIlluminationM2 });
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path("past.mxf"), true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        KaleonString target(Cxf3PatchSetFile::kTarget);
+        ASSERT_TRUE(writer && writer->addCustomAttributes(past.toAttributeMap())
+            && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
+            && writer->write());
+        ASSERT_TRUE(QFile::copy(path("past.mxf"), path("past-again.mxf")));
+        ASSERT_TRUE(QFile::copy(path("largest.mxf"), path("largest-again.mxf")));
+    }
+    const QString refused = QStringLiteral(
+        "The file %1 is not read: it holds more than 8,000 patches, the largest chart the program keeps.");
+    const struct {
+        const char* road;
+        const char* file;
+        std::function<void(const QString&)> open;
+    } roads[] = {
+        { "drop", "largest.mxf", [&](const QString& file) { view->onMeasurementDropped(file); } },
+        { "drop", "largest.cxf", [&](const QString& file) { view->onMeasurementDropped(file); } },
+        { "import", "largest.mxf",
+            [&](const QString& file) {
+                files.open = file;
+                view->onImportButtonPressed(eStepMeasurement);
+            } },
+        { "averaging", "largest.mxf",
+            [&](const QString& file) {
+                view->onMeasurementsDropped({ file, QString(file).replace(QLatin1String(".mxf"), "-again.mxf") });
+            } },
+    };
+    for (const char* stem : { "largest", "past" }) {
+        for (const auto& road : roads) {
+            const QString file = path(QString::fromLatin1(road.file).replace(QLatin1String("largest"), stem));
+            if (!QFileInfo::exists(file))
+                continue;
+            SCOPED_TRACE(std::string(road.road) + " " + QFileInfo(file).fileName().toStdString());
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+            fillChart(chart, 40, {});
+            boxes.texts.clear();
+            road.open(file);
+            if (QLatin1String(stem) == QLatin1String("largest")) {
+                EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+                ASSERT_EQ(chart.patchCount(), largest);
+                int differing = 0;
+                for (int i = 0; i < largest; ++i)
+                    differing += measuredOf(chart.patches().at(i), eIlluminationM2, kZVColorSpaceSpectral).size() == 36
+                        ? 0
+                        : 1;
+                EXPECT_EQ(differing, 0);
+            } else {
+                EXPECT_EQ(boxes.texts, QStringList { refused.arg(QFileInfo(file).fileName()) });
+                EXPECT_EQ(chart.patchCount(), 40);
+                EXPECT_FALSE(chart.hasAnyMeasurement());
+            }
         }
     }
 }
