@@ -315,6 +315,9 @@ void DisplayProfileOptionsView::showEvent(QShowEvent* event)
 
 void DisplayProfileOptionsView::timeout()
 {
+    // The note is this step's: a user who left it before the note came is on another step by now.
+    if (!isVisible())
+        return;
     if (m_confirmation && m_confirmation->isShownAgain())
         PromptService::run(*m_confirmation);
 }
