@@ -628,12 +628,13 @@ ProbeRun inTheFirstHome(LaterStart& later, const QList<QPair<QString, QString>>&
     return runProbe(first.home.path(), later.server, later.systemBus, extra);
 }
 
-// Opening the saved workflow file and creating the profile again.
-ProbeRun reopen(LaterStart& later)
+// Opening the saved workflow file and creating the profile again (or what extra says instead).
+ProbeRun reopen(LaterStart& later, const QList<QPair<QString, QString>>& extra = {})
 {
     return inTheFirstHome(later,
-        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } });
+        QList<QPair<QString, QString>> { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } }
+            + extra);
 }
 
 Profile openProfile(const QByteArray& bytes)
@@ -1061,10 +1062,7 @@ TEST(DisplayCalibrationE2E, TheMeasuredDataNoteComesOverItsStepOnlyAndTakesItsKe
     LaterStart session;
     if (!session.start(true))
         GTEST_SKIP() << session.why;
-    const ProbeRun run = inTheFirstHome(session,
-        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), first.workflow },
-            { QStringLiteral("VELQUOR_PROBE_NOTE"), QStringLiteral("keys") } });
+    const ProbeRun run = reopen(session, { { QStringLiteral("VELQUOR_PROBE_NOTE"), QStringLiteral("keys") } });
     expectACleanEnd(run);
     for (const char* key : { "1.Return", "2.Escape" }) {
         SCOPED_TRACE(key);
