@@ -112,6 +112,10 @@ DisplayProfileOptionsView::DisplayProfileOptionsView(DisplayProfileOptionsModel*
 {
     m_ui->setupUi(this);
     setAcceptDrops(true);
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(350);
+    connect(m_noteTimer, &QTimer::timeout, this, &DisplayProfileOptionsView::timeout);
     DisplayProfileOptionsInfo::getInstance();
     const int workflow = WorkflowModel::getCurrentWorkflowType();
 
@@ -304,24 +308,32 @@ void DisplayProfileOptionsView::showEvent(QShowEvent* event)
     if (m_noDisplaysFound)
         PromptService::warning(QApplication::activeWindow(), edition->applicationName(),
             tr("Failed to enumerate the displays correctly. Please re-start the application."));
-    if (m_model->hasDisplayMeasurements()) {
-        m_confirmation
-            = std::make_unique<ConfirmationMessage>(QMessageBox::Information, tr("You currently have measured data."),
-                tr("Any changes made to the display settings will result in invalidating the measurements."),
-                tr("Do not show again."), QMessageBox::Ok, window());
-        QTimer::singleShot(350, this, &DisplayProfileOptionsView::timeout);
-    }
+    // The note over measured data once the page has been drawn, if the user is still on it then.
+    if (m_model->hasDisplayMeasurements())
+        m_noteTimer->start();
 }
 
 void DisplayProfileOptionsView::timeout()
 {
-    if (m_confirmation && m_confirmation->isShownAgain())
+    // The note is this step's: a user who left it before the note came is on another step by now.
+    if (!isVisible() || !m_model->hasDisplayMeasurements())
+        return;
+    if (!m_confirmation)
+        m_confirmation
+            = std::make_unique<ConfirmationMessage>(QMessageBox::Information, tr("You currently have measured data."),
+                tr("Any changes made to the display settings will result in invalidating the measurements."),
+                tr("Do not show again."), QMessageBox::Ok, window());
+    if (m_confirmation->isShownAgain() && !m_confirmation->isVisible())
         PromptService::run(*m_confirmation);
 }
 
 void DisplayProfileOptionsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_noteTimer->stop();
+    // A step left while its note is open (a workflow opened over it) takes the note with it.
+    if (m_confirmation && m_confirmation->isVisible())
+        m_confirmation->reject();
     if (m_measurementPage)
         m_measurementPage->disconnectDevice();
     const int space = m_ui->primariesWidget->currentColorSpace;

@@ -23,6 +23,7 @@ class DeviceDisplayMeasurementBase;
 class DeviceSettings;
 class DisplayProfileOptionsModel;
 class QScreen;
+class QTimer;
 namespace Ui {
 class DisplayProfileOptionsForm;
 }
@@ -170,6 +171,8 @@ private:
     Items m_luminanceItems;
     QStringList m_measurementNames;
     std::unique_ptr<ConfirmationMessage> m_confirmation;
+    // The note over measured data comes a moment after the step is shown, while it still is.
+    QTimer* m_noteTimer = nullptr;
     int m_luminanceIndex = 0;
     int m_contrastIndex = 0;
     QPointer<QScreen> m_measurementScreen;

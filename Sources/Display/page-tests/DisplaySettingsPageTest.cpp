@@ -120,8 +120,15 @@ public:
         texts << text;
         return QMessageBox::No;
     }
-    int exec(QDialog&) override { return QDialog::Rejected; }
+    int exec(QDialog& dialog) override
+    {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            dialogs << label->text();
+        return QDialog::Rejected;
+    }
     QStringList texts;
+    // The texts of the dialogs run.
+    QStringList dialogs;
 };
 
 class ScriptedFiles : public FileChoiceService {
@@ -175,6 +182,23 @@ void installPatchSetFiles()
               return file.loadDisplayMeasurements(opened, path, options, record, 18);
           };
     DisplayPatchSetModel::setFileAccess(access);
+}
+
+// The run's patches measured on the synthetic display; the run's state at the end.
+int measureEveryPatch(DisplayProfileOptionsInfo* options, DisplayMeasurementInfo& record)
+{
+    DisplayMeasureTestPatchesModel run(options, &record);
+    if (!run.onPageShown())
+        return -1;
+    int status = run.state();
+    for (int guard = 0; status == DisplayMeasureTestPatchesModel::PreCalStatus_MeasurePatches && guard < 200; ++guard) {
+        const QColor shown = run.currentPatchColor();
+        ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
+        const QVector<double> xyz = syntheticDisplayXyz(shown.red(), shown.green(), shown.blue());
+        reading.addColorValue(new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+        status = run.processMeasurement(reading);
+    }
+    return status;
 }
 
 class DisplaySettingsPageTest : public ::testing::Test {
@@ -974,17 +998,7 @@ TEST_F(DisplaySettingsPageTest, AfterARunTheBadgeCountsEachMeasuredPatchOnce)
     for (QRgb point : initial)
         EXPECT_TRUE(grid.contains(point)) << qRed(point) << " " << qGreen(point) << " " << qBlue(point);
 
-    DisplayMeasureTestPatchesModel run(options, &record);
-    ASSERT_TRUE(run.onPageShown());
-    int status = run.state();
-    for (int guard = 0; status == DisplayMeasureTestPatchesModel::PreCalStatus_MeasurePatches && guard < 200; ++guard) {
-        const QColor shown = run.currentPatchColor();
-        ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
-        const QVector<double> xyz = syntheticDisplayXyz(shown.red(), shown.green(), shown.blue());
-        reading.addColorValue(new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
-        status = run.processMeasurement(reading);
-    }
-    ASSERT_EQ(status, DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
+    ASSERT_EQ(measureEveryPatch(options, record), DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
 
     QSignalSpy steps(&page, &DisplayPatchSetView::sgWorkflowStepSetGreen);
     page.onDisplayMeasurementsUpdated(QString());
@@ -1154,4 +1168,26 @@ TEST_F(DisplaySettingsPageTest, ANewWorkflowKeepsTheLastWhitePointAndGammaAlike)
             expectTargets(chosen);
         }
     }
+}
+
+// The note over measured data belongs to the Settings step: a user who goes on before it comes
+// (it comes a moment after the step is shown) sees it on no other step.
+TEST_F(DisplaySettingsPageTest, TheMeasuredDataNoteComesOnlyWhileTheStepIsShown)
+{
+    DisplayProfileOptionsModel settings(options, &record);
+    DisplayPatchSetModel patchSets(options, &record);
+    settings.initiateWorkflow(true);
+    patchSets.resetForWorkflowType(true);
+    ASSERT_EQ(measureEveryPatch(options, record), DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
+    const QString note
+        = QStringLiteral("Any changes made to the display settings will result in invalidating the measurements.");
+    auto page = makePage();
+    ASSERT_TRUE(model->hasDisplayMeasurements());
+    page->show();
+    page->hide();
+    ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "timeout"));
+    EXPECT_TRUE(prompts.dialogs.filter(note).isEmpty()) << prompts.dialogs.join(QLatin1Char('/')).toStdString();
+    page->show();
+    ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "timeout"));
+    EXPECT_EQ(prompts.dialogs.filter(note).size(), 1) << prompts.dialogs.join(QLatin1Char('/')).toStdString();
 }

@@ -628,12 +628,13 @@ ProbeRun inTheFirstHome(LaterStart& later, const QList<QPair<QString, QString>>&
     return runProbe(first.home.path(), later.server, later.systemBus, extra);
 }
 
-// Opening the saved workflow file and creating the profile again.
-ProbeRun reopen(LaterStart& later)
+// Opening the saved workflow file and creating the profile again (or what extra says instead).
+ProbeRun reopen(LaterStart& later, const QList<QPair<QString, QString>>& extra = {})
 {
     return inTheFirstHome(later,
-        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } });
+        QList<QPair<QString, QString>> { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } }
+            + extra);
 }
 
 Profile openProfile(const QByteArray& bytes)
@@ -641,16 +642,18 @@ Profile openProfile(const QByteArray& bytes)
     return Profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())), cmsCloseProfile);
 }
 
-// The boxes of a later start, but the information box the Settings step shows over measured data
-// (each time it is shown). A reopened workflow's profile gets a name of its own, as a new run's:
+// The boxes of a later start, but the note the Settings step shows over measured data: it comes a
+// moment after the step is shown, so a probe that goes on at once may not see it; where it came,
+// it came over that step. A reopened workflow's profile gets a name of its own, as a new run's:
 // nothing asks to replace the earlier run's.
 QStringList otherBoxes(const ProbeRun& run)
 {
     const QString measured = QStringLiteral(
         "question=Any changes made to the display settings will result in invalidating the measurements.");
     QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
-    EXPECT_TRUE(boxes.contains(measured)) << run.all;
     boxes.removeAll(measured);
+    for (const QString& over : run.report.filter(QRegularExpression(QStringLiteral("^note\\.over="))))
+        EXPECT_EQ(over, QStringLiteral("note.over=DisplayProfileOptionsView")) << run.all;
     return boxes;
 }
 
@@ -1043,6 +1046,44 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     EXPECT_TRUE(run.displayLog.contains(
         QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(remade).toUtf8()));
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
+}
+
+// The saved workflow opened in a later start under a bare X server (no window manager): the
+// Settings step's note over measured data comes over that step only, as a box on top that takes
+// Return and Escape from the X server's keyboard; a user who shows the step and goes on at once
+// (Next) sees no note on the next step.
+TEST(DisplayCalibrationE2E, TheMeasuredDataNoteComesOverItsStepOnlyAndTakesItsKeys)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool to press the keys on the X server";
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no workflow file";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = reopen(session, { { QStringLiteral("VELQUOR_PROBE_NOTE"), QStringLiteral("keys") } });
+    expectACleanEnd(run);
+    for (const char* key : { "1.Return", "2.Escape" }) {
+        SCOPED_TRACE(key);
+        const QString prefix = QStringLiteral("note.") + QLatin1String(key);
+        EXPECT_EQ(value(run.report, prefix + QStringLiteral(".active")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, prefix + QStringLiteral(".keys")), QStringLiteral("1")) << run.all;
+        EXPECT_EQ(value(run.report, prefix), QStringLiteral("1"))
+            << value(run.report, prefix + QStringLiteral(".xfocus")).toStdString() << "\n"
+            << run.all;
+    }
+    // Two notes, each over the Settings step; none over the step after it.
+    EXPECT_EQ(run.report.filter(QRegularExpression(QStringLiteral("^note\\.over="))),
+        QStringList({ QStringLiteral("note.over=DisplayProfileOptionsView"),
+            QStringLiteral("note.over=DisplayProfileOptionsView") }))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("note.next.page")), QStringLiteral("DisplayProfileSettingsView"))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("note.next.notes")), QStringLiteral("0")) << run.all;
+    std::cout << "Next " << value(run.report, QStringLiteral("note.next.ms")).toStdString()
+              << " ms after the Settings step was shown; notes on the next step: "
+              << value(run.report, QStringLiteral("note.next.notes")).toStdString() << std::endl;
 }
 
 TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)

@@ -32,7 +32,11 @@
 // VELQUOR_PROBE_AGAIN=settings the second road stays in the workflow: the Settings step's button,
 // the targets of _AGAIN_WHITE and _GAMMA, and a second run; the ICC Profile step's results are
 // reported before Create ("before.results.") as after it ("results."). VELQUOR_PROBE_LANDING_MODE
-// (basic, advanced) is the landing page's user mode the road starts in.
+// (basic, advanced) is the landing page's user mode the road starts in. With VELQUOR_PROBE_NOTE=keys
+// (on the reopen road) the Settings step's note over measured data is shown as a real box: the user
+// shows the step and stays until the note has come, answered by Return on the X server's keyboard,
+// then again with Escape; then the user shows the step and goes on at once (Next), and stays on the
+// next step (a note there is answered by Return). Every note reports the step it came over.
 #include <signal.h>
 
 #include <QAbstractButton>
@@ -167,7 +171,16 @@ QString stop(int number, const char* page)
     return QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
 }
 
+// The Settings step's note over measured data.
+const QString measuredNote
+    = QStringLiteral("Any changes made to the display settings will result in invalidating the measurements.");
+// The keys that answer the next notes, one a note, as real boxes; none left: recorded and answered.
+QStringList noteKeys;
+MainFrame* shownWindow = nullptr;
+
 void writeReport();
+int answeredByKey(QMessageBox& box, const QString& key);
+QString shownStep();
 QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QWidget* parent);
 
@@ -203,9 +216,15 @@ public:
     }
     int exec(QDialog& dialog) override
     {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
-        else if (auto* error = qobject_cast<LutsErrorView*>(&dialog))
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            const QString text = QString(box->text()).replace('\n', ' ');
+            report << QStringLiteral("question=") + text;
+            if (text == measuredNote) {
+                report << QStringLiteral("note.over=") + shownStep();
+                if (!noteKeys.isEmpty())
+                    return answeredByKey(*box, noteKeys.takeFirst());
+            }
+        } else if (auto* error = qobject_cast<LutsErrorView*>(&dialog))
             report << QStringLiteral("lutserror=") + QString(error->message()).replace('\n', ' ');
         else
             report << QStringLiteral("dialog=") + QLatin1String(dialog.metaObject()->className());
@@ -317,6 +336,69 @@ QMessageBox::StandardButton leftOpenWhileTheRunGoesOn(QMessageBox::Icon icon, co
             + (answer == QMessageBox::Cancel ? QStringLiteral("Cancel") : QString::number(answer));
     writeReport();
     return QMessageBox::StandardButton(answer);
+}
+
+// The step page the main window shows; empty on none of the display steps.
+QString shownStep()
+{
+    for (const char* key : { "DisplayProfileOptionsView", "DisplayProfileSettingsView", "DisplayPatchSetView",
+             "DisplayMeasurementView", "DisplayIccProfileView" }) {
+        QWidget* page = shownWindow ? shownWindow->stepPage(QLatin1String(key)) : nullptr;
+        if (page && page->isVisible())
+            return QLatin1String(key);
+    }
+    return QString();
+}
+
+bool pressOnTheXServer(const QString& keys);
+
+// A note run in its own modal loop as the program runs it: once it has been on screen a moment,
+// what takes the input, then the key pressed on the X server; the mouse on OK after 10 s without
+// an end, as the user would.
+int answeredByKey(QMessageBox& box, const QString& pressedKey)
+{
+    // Each note's lines carry its number: "note.2.Escape".
+    static int notes = 0;
+    const QString key = QStringLiteral("%1.%2").arg(++notes).arg(pressedKey);
+    bool pressed = false;
+    bool timedOut = false;
+    int looks = 0;
+    QElapsedTimer clock;
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, &box, [&] {
+        if (!pressed) {
+            if (!box.isVisible() || ++looks < 3)
+                return;
+            report << QStringLiteral("note.%1.active=%2").arg(key).arg(QApplication::activeWindow() == &box ? 1 : 0);
+            report << QStringLiteral("note.%1.keys=%2")
+                          .arg(key)
+                          .arg(QGuiApplication::focusWindow() == box.windowHandle() ? 1 : 0);
+            QProcess focus;
+            focus.start(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") });
+            const QString xFocus = focus.waitForFinished(10000) ? QStringLiteral("0x%1").arg(
+                                       QString::fromLatin1(focus.readAllStandardOutput()).trimmed().toULong(), 0, 16)
+                                                                : QString();
+            report << QStringLiteral("note.%1.xfocus=%2|box %3").arg(key, xFocus, windowId(&box));
+            pressed = true;
+            clock.start();
+            pressOnTheXServer(pressedKey);
+            return;
+        }
+        if (clock.elapsed() > 10000) {
+            timedOut = true;
+            if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+            else
+                box.done(QMessageBox::Ok);
+        }
+    });
+    look.start();
+    MessageBoxPromptService plain;
+    const int answer = plain.exec(box);
+    report << QStringLiteral("note.%1=%2").arg(key).arg(pressed && !timedOut ? 1 : 0);
+    writeReport();
+    return answer;
 }
 
 // The workflow file the user names when saving, and picks when opening.
@@ -1001,6 +1083,63 @@ void reportSettings(QWidget* settings, const QString& prefix)
     report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
 }
 
+// When the watched widget was shown last.
+class ShownClock : public QObject {
+public:
+    QElapsedTimer shown;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown.start();
+        return false;
+    }
+};
+
+// The note over the reopened workflow's Settings step: the user shows the step (the file opened
+// another), stays until the note has come and presses Return; shows the step again, stays, Escape;
+// shows it again and goes on at once with Next, then stays on the next step.
+void noteOverTheSettings(MainFrame& window)
+{
+    WorkflowView* bar = window.ui._workflowFrame;
+    QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
+    if (!settings) {
+        report << QStringLiteral("error=no Settings step");
+        return;
+    }
+    report << QStringLiteral("note.opened=") + shownStep();
+    // The third for a note that would come over the step after it.
+    noteKeys = QStringList { QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("Return") };
+    const auto answered = [](const QString& key) {
+        return waitFor([key] { return !report.filter(QStringLiteral("note.%1=").arg(key)).isEmpty(); }, 30000);
+    };
+    if (!settings->isVisible() && !goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView"))
+        return;
+    if (!answered(QStringLiteral("1.Return")))
+        report << QStringLiteral("error=no note over the Settings step the file opened on");
+    if (!goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView")
+        || !goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView"))
+        return;
+    if (!answered(QStringLiteral("2.Escape")))
+        report << QStringLiteral("error=no note over the Settings step shown again");
+    if (!goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView"))
+        return;
+    ShownClock clock;
+    settings->installEventFilter(&clock);
+    QWidget* shown = goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView");
+    settings->removeEventFilter(&clock);
+    if (!shown)
+        return;
+    const int notesBefore = report.filter(QStringLiteral("note.over=")).size();
+    click(window.ui._nextButton);
+    report << QStringLiteral("note.next.ms=%1").arg(clock.shown.isValid() ? clock.shown.elapsed() : -1);
+    report << QStringLiteral("note.next.page=") + shownStep();
+    // Well past the moment the note comes after a step is shown: a note still to come has come by then.
+    waitFor([] { return false; }, 2000);
+    report
+        << QStringLiteral("note.next.notes=%1").arg(report.filter(QStringLiteral("note.over=")).size() - notesBefore);
+    picture(&window, stop(23, "reopened-after-next"));
+}
+
 // A second start: the saved workflow opened from the landing page, dropped on the step panel,
 // and its profile made again from the stored measurements.
 void reopenTheWorkflow(MainFrame& window)
@@ -1015,6 +1154,10 @@ void reopenTheWorkflow(MainFrame& window)
     const int type = projectorRoad ? 2 : 1;
     if (!waitFor([type] { return WorkflowModel::getCurrentWorkflowType() == type; }, 20000)) {
         report << QStringLiteral("error=the workflow file did not open a workflow of type %1").arg(type);
+        return;
+    }
+    if (qEnvironmentVariable("VELQUOR_PROBE_NOTE") == QLatin1String("keys")) {
+        noteOverTheSettings(window);
         return;
     }
     WorkflowView* bar = window.ui._workflowFrame;
@@ -1643,6 +1786,7 @@ int main(int argc, char** argv)
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
+        shownWindow = &window;
         // What the roads did so far stays readable while they run, and if the probe is killed.
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, [] { writeReport(); });
