@@ -41,7 +41,7 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-// Every box answered OK and kept by its text.
+// Every box answered OK and kept by its text; every dialog kept by its class and closed at once.
 class Boxes : public PromptService {
 public:
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
@@ -50,8 +50,14 @@ public:
         boxes << text;
         return QMessageBox::Ok;
     }
+    int exec(QDialog& dialog) override
+    {
+        dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    }
     QStringList texts() const { return boxes; }
     QStringList boxes;
+    QStringList dialogs;
 };
 
 class ChartEdition : public Customization {
@@ -459,11 +465,13 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         prompts.boxes.clear();
+        prompts.dialogs.clear();
         const int result = c.tabDelimited ? reference()->importTabDelimitedReference(c.path)
                                           : reference()->importReferenceFile(c.path);
         EXPECT_EQ(result, 2);
         ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(prompts.boxes.first().toStdString(), c.box.toStdString());
+        EXPECT_TRUE(prompts.dialogs.isEmpty()) << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
         EXPECT_EQ(workflow->chart().patchCount(), 9);
         EXPECT_EQ(workflow->chart().titleString(), title);
         EXPECT_EQ(QDir(assets).entryList(QDir::Files | QDir::Hidden), assetsBefore);
