@@ -1,5 +1,5 @@
 // CxF3 files as the importing pages meet them: the read-only file with every group queried for
-// targets and measurements, and the wrapper's readers of files, text and measurement groups; then
+// targets and measurements (opened by path, and through a page's open), and the wrapper's readers of files, text and measurement groups; then
 // the same file grown (sparse) past the size bound, which every road must refuse unread.
 #include <QList>
 #include <QStringList>
@@ -13,6 +13,7 @@
 #include "CxfFile.h"
 #include "CxfIO.h"
 #include "CxfWrapper.h"
+#include "FileSave/PlainFileQt.h"
 #include "FuzzSupport.h"
 #include "Patch.h"
 #include "TestChartInfo.h"
@@ -21,21 +22,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     VelquorFuzz::prepare();
     const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("colors.cxf"));
+    // By path, and through a page's open of the file, whose bytes then are the ones the copy keeps.
+    const auto query = [](CxfFile& file) {
+        if (!file.parse())
+            return;
+        QStringList groups;
+        file.getObjectTypes(groups);
+        QStringList measured;
+        file.getColorGroups({ kZVColorSpaceSpectral, kZVColorSpaceLab }, measured);
+        for (const QString& group : groups) {
+            QList<ZVCT::Patch> patches;
+            file.getTargetColors(group, kZVColorSpaceCMYK, patches);
+            file.getMeasuredColors(group, patches, -1);
+            QList<ZVCT::Patch> fresh;
+            file.getMeasuredColors(group, fresh, eIlluminationM2);
+            file.getCalibrationStandard(group);
+        }
+    };
     {
         CxfFile file;
-        if (file.open(path) && file.parse()) {
-            QStringList groups;
-            file.getObjectTypes(groups);
-            QStringList measured;
-            file.getColorGroups({ kZVColorSpaceSpectral, kZVColorSpaceLab }, measured);
-            for (const QString& group : groups) {
-                QList<ZVCT::Patch> patches;
-                file.getTargetColors(group, kZVColorSpaceCMYK, patches);
-                file.getMeasuredColors(group, patches, -1);
-                QList<ZVCT::Patch> fresh;
-                file.getMeasuredColors(group, fresh, eIlluminationM2);
-                file.getCalibrationStandard(group);
-            }
+        if (file.open(path))
+            query(file);
+    }
+    {
+        QFile opened;
+        filesave::PlainRead status = filesave::PlainRead::Unopened;
+        CxfFile file;
+        if (filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status) && file.open(opened, path)) {
+            if (filesave::bytesRead(opened) != QByteArray(reinterpret_cast<const char*>(data), int(size)))
+                std::abort();
+            query(file);
         }
     }
     CxfWrapper* cxf = CxfWrapper::getInstance();
@@ -65,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!QFile::resize(path, CxfIO::kMaxFileBytes + 1))
         return 0;
     CxfFile grown;
+    CxfFile grownOpened;
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status) || grownOpened.open(opened, path)
+        || grownOpened.refusal() != CxfIO::sizeRefusal(path) || !filesave::bytesRead(opened).isNull())
+        std::abort();
     QString grownText;
     QByteArray bytes;
     QString refusal;

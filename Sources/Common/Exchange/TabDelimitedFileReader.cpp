@@ -376,6 +376,13 @@ int TabDelimitedFileReader::loadFileFrom(const QString& path, TestChartInfo& ref
     m_info.lab = extraCount == kLabValueCount || extraCount == kLabValueCount + kSpectralSampleCount;
     m_info.spectrum = extraCount >= kSpectralSampleCount;
 
+    // Every line is a row: a file of more rows than the largest chart is refused before the user is
+    // asked anything of it.
+    if (!LargestChart::holds(bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1))) {
+        m_refusal = LargestChart::refusal(path);
+        mainLog()->error(VELQUOR_LOCATION, m_refusal);
+        return kNotLoaded;
+    }
     const int previousCondition = m_chart->selectedMeasurementCondition();
     if (askCondition)
         m_chart->setSelectedMeasurementCondition(askCondition());

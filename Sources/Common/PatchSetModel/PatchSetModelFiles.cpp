@@ -125,6 +125,7 @@ bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy
         const QString refusal = m_chart ? filesave::plainFileRefusal(opened, path) : QString();
         mainLog()->error(
             VELQUOR_LOCATION, refusal.isEmpty() ? QStringLiteral("Unable to load file: %1").arg(path) : refusal);
+        m_loadRefusal = refusal;
         if (!refusal.isEmpty())
             WorkFlow::showCriticalMessage(refusal);
         return false;
@@ -145,6 +146,11 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
     const QString suffix = QFileInfo(path).suffix().toLower();
     bool loaded = false;
     bool writeProtected = false;
+    // The one box of a refusal: loadRefusal says the same, so the page adds no second one.
+    const auto refuse = [this](const QString& sentence) {
+        m_loadRefusal = sentence;
+        WorkFlow::showCriticalMessage(sentence);
+    };
     if (suffix == QLatin1String("txt")) {
         // Read once, from the open above, as it is now: the version check, the read and a single
         // line's copy below read a private copy, which cannot grow while they do.
@@ -152,17 +158,12 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
         QString readPath = path;
         if (!fromTemporaryCopy && type != kOpticalBrightener) {
             QByteArray bytes;
-            const filesave::PlainRead read = filesave::readPlainFile(file, CGATSFile::kMaxFileSize, bytes);
+            const bool read = CGATSFile::readOpened(file, path, bytes);
             file.close();
-            if (read != filesave::PlainRead::Read) {
-                const QString refusal = filesave::plainFileRefusal(read, path);
-                mainLog()->error(VELQUOR_LOCATION,
-                    refusal.isEmpty() ? QStringLiteral("CGATS file %1 is not a regular file of at most %2 bytes.")
-                                            .arg(path)
-                                            .arg(CGATSFile::kMaxFileSize)
-                                      : refusal);
-                WorkFlow::showCriticalMessage(
-                    refusal.isEmpty() ? tr("Error opening CGATS file: \n\n%1.").arg(path) : refusal);
+            if (!read) {
+                // The reader's sentence for a file past its bound or no plain file.
+                const QString refusal = filesave::refusalNoted(file);
+                refuse(refusal.isEmpty() ? tr("Error opening CGATS file: \n\n%1.").arg(path) : refusal);
                 return false;
             }
             copyFolder = Utilities::newRunSubfolder(QStringLiteral("cgats-copy-"));
@@ -172,7 +173,7 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
             if (readPath.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
                 || !copy.commit()) {
                 mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(readPath));
-                WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+                refuse(tr("Error opening CGATS file: \n\n%1.").arg(path));
                 return false;
             }
         }
@@ -184,19 +185,17 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
             CGATSOptionsInfo options;
             std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(readPath, options));
             if (!reader) {
-                WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+                refuse(tr("Error opening CGATS file: \n\n%1.").arg(path));
             } else {
+                // Read beside the chart: a file refused half way changes nothing of it.
+                TestChartInfo read(*m_chart);
                 CGATSHeaderInfo header;
                 int result = 0;
                 {
                     OverrideCursor wait(Qt::WaitCursor);
-                    result = reader->read(readPath, *m_chart, &header);
+                    result = reader->read(readPath, read, &header);
                 }
-                if (result == CGATSFile::ReadFailed || result == CGATSFile::ReadGridMismatch) {
-                    const QString refusal = reader->refusal(path);
-                    WorkFlow::showCriticalMessage(
-                        refusal.isEmpty() ? tr("Error reading CGATS file: \n\n%1.").arg(path) : refusal);
-                } else if (result == CGATSFile::ReadSingleLine) {
+                if (result == CGATSFile::ReadSingleLine) {
                     // Once only: a copy that answers the same again is not copied again.
                     if (fromTemporaryCopy)
                         return false;
@@ -205,6 +204,7 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
                         return false;
                     return loadPatchSetFile(copy, true);
                 } else if (result == CGATSFile::ReadOk) {
+                    *m_chart = read;
                     m_chart->setTitleString(nativeBaseName(path));
                     m_requestedPatchCount = m_chart->corePatchCount();
                     if (type != kProfileOptimization) {
@@ -215,8 +215,9 @@ bool PatchSetModel::loadOpenedPatchSet(QFile& file, const QString& path, bool fr
                     emit sgUpdateView();
                     loaded = true;
                     writeProtected = true;
-                } else {
-                    loaded = true;
+                } else if (result != CGATSFile::ReadCalibrationUnsettled) {
+                    const QString refusal = reader->refusal(path);
+                    refuse(refusal.isEmpty() ? tr("Error reading CGATS file: \n\n%1.").arg(path) : refusal);
                 }
             }
         }
@@ -303,18 +304,29 @@ bool PatchSetModel::importCxfPatches(const QString& path)
 bool PatchSetModel::importCxfPatches(QFile& opened, const QString& path)
 {
     mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
+    m_loadRefusal.clear();
     if (!m_chart)
         return false;
     std::optional<OverrideCursor> wait;
     wait.emplace(Qt::WaitCursor);
     delete m_cxfReader;
     m_cxfReader = new CxfFile;
-    // An unopened file: the reader opens the path itself.
-    if (!m_cxfReader->open(opened, path))
+    // The reader's sentence in the one box, and in loadRefusal, so that the page adds no other.
+    const auto refused = [this, &wait](const QString& sentence) {
+        wait.reset();
+        if (sentence.isEmpty())
+            return false;
+        m_loadRefusal = sentence;
+        WorkFlow::showCriticalMessage(sentence);
         return false;
+    };
+    // An unopened file: the reader opens the path itself. An opened one is read whole here, through
+    // the plain-file door, and those bytes are parsed: they are what the assets' copy is made of.
+    if (!m_cxfReader->open(opened, path))
+        return refused(m_cxfReader->refusal());
     emit sgAnimateUpdate(kPatchSetStep);
     if (!m_cxfReader->parse())
-        return false;
+        return refused(m_cxfReader->refusal());
     wait.reset();
 
     const ZVColorSpace space = engineColorSpaceOf(WorkflowModel::getCurrentColorSpace());
@@ -331,10 +343,8 @@ bool PatchSetModel::importCxfPatches(QFile& opened, const QString& path)
         return false;
     // As every patch-set reader: a chart past the largest one could not be saved and opened again.
     if (!LargestChart::holds(patches.size())) {
-        const QString refusal = LargestChart::refusal(path);
-        mainLog()->error(VELQUOR_LOCATION, refusal);
-        WorkFlow::showCriticalMessage(refusal);
-        return false;
+        mainLog()->error(VELQUOR_LOCATION, LargestChart::refusal(path));
+        return refused(LargestChart::refusal(path));
     }
     // A core set of its own: no group or spot colour of the chart before stays behind.
     m_chart->clearPatches();

@@ -58,6 +58,14 @@ struct TempCopy {
     }
 };
 
+// The sentence a reader noted on the file it was handed, or the open's own for a file that did not
+// open as a plain file; empty when neither says why.
+QString refusalOf(const QFile& file, filesave::PlainRead opened, const QString& path)
+{
+    const QString noted = filesave::refusalNoted(file);
+    return noted.isEmpty() ? filesave::plainFileRefusal(opened, path) : noted;
+}
+
 } // namespace
 
 MeasureReferenceChartWorkflow::MeasureReferenceChartWorkflow(eWorkflowType type)
@@ -209,10 +217,14 @@ bool MeasureReferenceChartWorkflow::readReference(QFile& file, const QString& pa
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("MeasureReferenceChartWorkflow: no chart reader is installed."));
         return false;
     }
+    m_readRefusal.clear();
     TestChartInfo read;
     QMap<QString, QString> attributes;
     QByteArray bytes;
-    CxfIO::readBoundedFile(file, path, bytes);
+    if (!CxfIO::readBoundedFile(file, path, bytes)) {
+        m_readRefusal = filesave::refusalNoted(file);
+        return false;
+    }
     if (files().readChart(*this, path, bytes, false, withMeasurements, read, attributes) != 0)
         return false;
     // Shows its own message and throws Exception "Command canceled." when refused.
@@ -228,24 +240,37 @@ bool MeasureReferenceChartWorkflow::readReference(QFile& file, const QString& pa
 
 bool MeasureReferenceChartWorkflow::loadChart(QFile& file, const QString& path)
 {
-    return readReference(file, path, false);
+    // As the chart workflow's own load: a file its reader refused says why.
+    const bool read = readReference(file, path, false);
+    if (!read && !m_readRefusal.isEmpty())
+        showCriticalMessage(m_readRefusal);
+    return read;
 }
 
 bool MeasureReferenceChartWorkflow::loadReferenceMeasurement(const QString& path)
 {
-    // A file that does not open reads as no file.
+    // A file that does not open reads as no file, with the open's reason.
     QFile file;
     filesave::PlainRead status = filesave::PlainRead::Unopened;
-    filesave::openPlainFile(file, path, QIODevice::ReadOnly, status);
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)) {
+        m_readRefusal = refusalOf(file, status, path);
+        return false;
+    }
     return readReference(file, path, true);
 }
 
 bool MeasureReferenceChartWorkflow::loadPortavelReference(const QString& path)
 {
+    m_readRefusal.clear();
+    // One open through the plain-file door; the reader reads it and notes why it refused it.
+    QFile opened;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
     MeasurementModel* model = getMeasurementModel();
     XMLPortavelFile file(chart(), mainLog());
-    if (!file.loadFile(path)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error reading Portavel XML file"));
+    if (!filesave::openPlainFile(opened, path, QIODevice::ReadOnly, status) || !file.loadFile(opened, path)) {
+        m_readRefusal = refusalOf(opened, status, path);
+        mainLog()->error(VELQUOR_LOCATION,
+            m_readRefusal.isEmpty() ? QStringLiteral("Error reading Portavel XML file") : m_readRefusal);
         return false;
     }
     chart() = file.testChartInfo();
@@ -296,8 +321,21 @@ void MeasureReferenceChartWorkflow::announceImported()
 
 int MeasureReferenceChartWorkflow::importCGATS(const QString& path, bool fromCopy)
 {
+    // One open through the plain-file door, read once: a FIFO, a device or a file past the reader's
+    // bound is refused with the reader's sentence, and the version check and the read take the
+    // same bytes.
+    QFile file;
+    filesave::PlainRead status = filesave::PlainRead::Unopened;
+    QByteArray bytes;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, status)
+        || !CGATSFile::readOpened(file, path, bytes)) {
+        const QString refusal = refusalOf(file, status, path);
+        showCriticalMessage(refusal.isEmpty() ? tr("Error opening CGATS file: \n\n%1.").arg(path) : refusal);
+        return 2;
+    }
+    file.close();
     CGATSOptionsInfo options;
-    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromBytes(bytes, options));
     if (!reader) {
         showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
         return 2;
@@ -308,7 +346,7 @@ int MeasureReferenceChartWorkflow::importCGATS(const QString& path, bool fromCop
     int result = 0;
     {
         OverrideCursor wait(Qt::WaitCursor);
-        result = reader->read(path, read, &header);
+        result = reader->read(bytes, path, read, &header);
     }
     const QString prefix = tr("Cannot accept CGATS file: \n\n%1 \n\n").arg(path);
     switch (result) {
@@ -366,7 +404,7 @@ int MeasureReferenceChartWorkflow::importCGATS(const QString& path, bool fromCop
     }
     case CGATSFile::ReadSingleLine: {
         if (!fromCopy) {
-            TempCopy copy { CGATSFile::makeTempCopy(path) };
+            TempCopy copy { CGATSFile::makeTempCopy(path, bytes) };
             if (!copy.path.isEmpty())
                 return importCGATS(copy.path, true);
             showWarningMessage(tr("Cannot load CGATS file %1").arg(QFileInfo(path).completeBaseName() + QStringLiteral(".txt")));
@@ -376,9 +414,11 @@ int MeasureReferenceChartWorkflow::importCGATS(const QString& path, bool fromCop
         showCriticalMessage(tr("Error reading CGATS file: \n\n%1.").arg(path));
         return 2;
     }
-    default:
-        showCriticalMessage(tr("Error reading CGATS file: \n\n%1.").arg(path));
+    default: {
+        const QString refusal = reader->refusal(path);
+        showCriticalMessage(refusal.isEmpty() ? tr("Error reading CGATS file: \n\n%1.").arg(path) : refusal);
         return 2;
+    }
     }
 }
 
@@ -400,14 +440,17 @@ int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
                 return result;
         } else if (lower.endsWith(QLatin1String(".rmxf"))) {
             if (!loadReferenceMeasurement(path)) {
-                showCriticalMessage(tr("Error opening reference measurement file: \n\n%1.").arg(path));
-                return 2;
+                showCriticalMessage(m_readRefusal.isEmpty()
+                        ? tr("Error opening reference measurement file: \n\n%1.").arg(path)
+                        : m_readRefusal);
+                return refuse(2);
             }
             m_portavelReference = false;
         } else if (lower.endsWith(QLatin1String("xml"))) {
             if (!loadPortavelReference(path)) {
-                showCriticalMessage(tr("Error opening Portavel XML file: \n\n%1.").arg(path));
-                return 2;
+                showCriticalMessage(m_readRefusal.isEmpty() ? tr("Error opening Portavel XML file: \n\n%1.").arg(path)
+                                                            : m_readRefusal);
+                return refuse(2);
             }
             m_portavelReference = true;
         } else {

@@ -61,6 +61,9 @@ private:
     void announceImported();
 
     bool m_portavelReference = false;
+    // Why the last reference read refused its file, as its reader or the open said; empty when
+    // neither did.
+    QString m_readRefusal;
 };
 
 #endif

@@ -4,9 +4,6 @@
 #include <QFileInfo>
 #include <QObject>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <vector>
 
 #include "Customization.h"
@@ -92,25 +89,33 @@ bool CxfFile::open(QFile& file, const QString& path)
     m_refusal.clear();
     if (m_file.isOpen())
         m_file.close();
-    // The same open file under a second descriptor: the caller's stays its own.
-    const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0 || !m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+    // Read once, through the caller's open: the bytes the page's copy is made of are the ones parsed.
+    m_read.clear();
+    m_hasRead = false;
+    if (!CxfIO::readBoundedFile(file, path, m_read, &m_refusal)) {
+        if (m_refusal.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
-    return openedOn(path);
+    m_hasRead = true;
+    return openStream(path);
 }
 
 bool CxfFile::openedOn(const QString& path)
 {
+    m_read.clear();
+    m_hasRead = false;
     if (m_file.size() > CxfIO::kMaxFileBytes) {
         m_file.close();
         m_refusal = CxfIO::sizeRefusal(path);
         mainLog()->error(VELQUOR_LOCATION, m_refusal);
         return false;
     }
+    return openStream(path);
+}
+
+bool CxfFile::openStream(const QString& path)
+{
     if (m_stream) {
         KLStatus ignored = KL_SUCCESS;
         ZVCxf3CloseStream(m_stream, &ignored);
@@ -136,14 +141,20 @@ bool CxfFile::parse()
 {
     if (!isOpen())
         return false;
-    // The file opened at open(), read within the bound: it may have grown since.
+    // The bytes read at open(), or the file opened there, read now within the bound: it may have
+    // grown since.
     QByteArray bytes;
-    const bool read = CxfIO::readBoundedFile(m_file, m_path, bytes, &m_refusal);
-    m_file.close();
-    if (!read) {
-        if (m_refusal.isEmpty())
-            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(m_path));
-        return false;
+    if (m_hasRead) {
+        bytes.swap(m_read);
+        m_hasRead = false;
+    } else {
+        const bool read = CxfIO::readBoundedFile(m_file, m_path, bytes, &m_refusal);
+        m_file.close();
+        if (!read) {
+            if (m_refusal.isEmpty())
+                mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(m_path));
+            return false;
+        }
     }
     KLStatus status = KL_FAILURE;
     if (!ZVCxf3ReadStream(m_stream, bytes.constData(), &status)) {
@@ -157,6 +168,8 @@ bool CxfFile::parse()
 
 bool CxfFile::close()
 {
+    m_read.clear();
+    m_hasRead = false;
     if (!m_stream) {
         m_parsed = false;
         return false;

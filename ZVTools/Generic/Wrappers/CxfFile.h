@@ -4,6 +4,7 @@
 #ifndef VELQUOR_CXFFILE_H
 #define VELQUOR_CXFFILE_H
 
+#include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QMap>
@@ -27,8 +28,9 @@ public:
     CxfFile& operator=(const CxfFile&) = delete;
 
     virtual bool open(const QString& path);
-    // The same of file, opened on path through the plain-file door: the open file is shared, and
-    // the path is not opened again.
+    // The same of file, opened on path through the plain-file door: file is read whole here, through
+    // that door (which keeps the bytes with it), and parse() parses those bytes; the path is not
+    // opened again.
     bool open(QFile& file, const QString& path);
     virtual bool parse();
     // Whether the engine closed the stream without error; false when there was none.
@@ -69,6 +71,10 @@ private:
 
     // The checks and the stream of open, on m_file opened on path.
     bool openedOn(const QString& path);
+    bool openStream(const QString& path);
+    // What open(QFile&, …) read, until parse() takes it.
+    QByteArray m_read;
+    bool m_hasRead = false;
     QString m_path;
     QString m_refusal;
     QMap<int, int> m_filterTypeMap;

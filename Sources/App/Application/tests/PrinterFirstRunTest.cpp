@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CGATSFile.h"
 #include "DeviceController.h"
 #include "DropAreaWidget.h"
 #include "Instruments/VirtualScene.h"
@@ -47,6 +48,7 @@
 #include "MeasurementViewBase.h"
 #include "MeasurementWidgetForm.h"
 #include "OrdvaneCustomization.h"
+#include "OversizedPatchFiles.h"
 #include "PaperFormats.h"
 #include "PatchSetForm.h"
 #include "PatchSetView.h"
@@ -660,8 +662,11 @@ qint64 bytesIn(const QString& folder)
 
 // Patch set files past the reader's bound (sparse: one byte past 64 MB, then 1 GiB) dropped on the
 // Patch Set step of the started program, the copy question answered Yes: the load refuses each at
-// once for its size, the box says so, and nothing of it reaches the assets. The gigabyte is dropped
-// only once the first file kept nothing, so a run that copies writes no gigabyte.
+// once for its size, the box says so, and nothing of it reaches the assets. CGATS sets past their
+// reader's bound and past the largest chart are refused in one box with the reader's reason too
+// (before: "Error opening CGATS file" or "Error reading CGATS file", then "Cannot load patch set
+// file"). The gigabyte is dropped only once the others kept nothing, so a run that copies writes no
+// gigabyte.
 TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingInTheAssets)
 {
     ProgramRun::FreshHome home;
@@ -672,14 +677,30 @@ TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingIn
     PromptService::setInstance(&prompts);
     QTemporaryDir desktop;
     ASSERT_TRUE(desktop.isValid());
+    const QString larger = QStringLiteral("The file %1 is not read: it is larger than %2 MB, far beyond %3.");
+    const QByteArray sets = OversizedPatchFiles::cgatsSets(kZVCxf3LargestChartPatches + 1);
     const struct {
         QString name;
         qint64 size;
-    } files[]
-        = { { QStringLiteral("past.pxf"), (qint64(64) << 20) + 1 }, { QStringLiteral("huge.pxf"), qint64(1) << 30 } };
+        QByteArray bytes;
+        QString box;
+    } files[] = {
+        { QStringLiteral("past.pxf"), (qint64(64) << 20) + 1, {},
+            larger.arg(QStringLiteral("past.pxf")).arg(64).arg(QStringLiteral("any chart's measurements")) },
+        { QStringLiteral("past.txt"), CGATSFile::kMaxFileSize + 1, {},
+            larger.arg(QStringLiteral("past.txt"))
+                .arg(CGATSFile::kMaxFileSize / (1024 * 1024))
+                .arg(QStringLiteral("any chart")) },
+        { QStringLiteral("large.txt"), sets.size(), sets,
+            QStringLiteral("The file large.txt is not read: it holds more than 8,000 patches, the largest chart the "
+                           "program keeps.") },
+        { QStringLiteral("huge.pxf"), qint64(1) << 30, {},
+            larger.arg(QStringLiteral("huge.pxf")).arg(64).arg(QStringLiteral("any chart's measurements")) },
+    };
     for (const auto& file : files) {
         QFile sparse(desktop.filePath(file.name));
-        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(file.size));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.write(file.bytes) == file.bytes.size()
+            && sparse.resize(file.size));
     }
 
     int dropped = 0;
@@ -722,10 +743,8 @@ TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingIn
                       << " ms, boxes: " << prompts.boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
             EXPECT_EQ(kept, 0) << file.name.toStdString();
             EXPECT_EQ(prompts.boxes.size(), 1) << "no copy question, one box";
-            EXPECT_TRUE(prompts.boxes.join(QLatin1Char('\n'))
-                            .endsWith(QStringLiteral(": The file %1 is not read: it is larger than 64 MB, far beyond "
-                                                     "any chart's measurements.")
-                                          .arg(file.name)));
+            EXPECT_TRUE(prompts.boxes.join(QLatin1Char('\n')).endsWith(QStringLiteral(": ") + file.box))
+                << file.name.toStdString();
             QFile::remove(assets + file.name);
             if (kept != 0)
                 break;
@@ -733,7 +752,7 @@ TEST(PrinterFirstRun, APatchSetPastTheReadersBoundDroppedOnTheStepKeepsNothingIn
         QApplication::quit();
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
-    EXPECT_EQ(dropped, 2);
+    EXPECT_EQ(dropped, 4);
     PromptService::setInstance(nullptr);
 }
 

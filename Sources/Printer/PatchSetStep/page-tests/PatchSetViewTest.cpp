@@ -21,10 +21,12 @@
 #include <sys/stat.h>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CGATSFile.h"
 #include "CGATSFormavex5File.h"
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
 #include "CopyQuestions.h"
+#include "CxfIO.h"
 #include "DropAreaWidget.h"
 #include "EditionHooks.h"
 #include "FileChoiceService.h"
@@ -534,10 +536,22 @@ TEST_F(PatchSetViewTest, APatchSetBeyondTheLargestChartIsRefusedWithItsReason)
 
 // A dropped patch set is opened once: the copy kept in the assets is the file the page loaded. A
 // CGATS set is never offered a copy but loads; a FIFO under the name is refused at once with the
-// reason, and no copy is offered.
+// reason, and no copy is offered. A colour file imported as the core set is offered as the bytes
+// its reader parsed (before, its reader read the file under a descriptor of its own, and nothing
+// was offered).
 TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
 {
     QTemporaryDir folder;
+    QByteArray objects;
+    for (int i = 0; i < 4; ++i) {
+        objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
+            + "\"><DeviceColorValues><ColorCMYK><Cyan>" + QByteArray::number(10 * i)
+            + "</Cyan><Magenta>0</Magenta><Yellow>0</Yellow><Black>0</Black></ColorCMYK></DeviceColorValues></Object>";
+    }
+    QFile colours(folder.filePath(QStringLiteral("colours.cxf")));
+    const QByteArray document = OversizedPatchFiles::cxfColours(objects);
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly) && colours.write(document) == document.size());
+    colours.close();
     start(6, 1, 30);
     ASSERT_TRUE(
         model.savePatchSet(folder.filePath(QStringLiteral("thirty.txt")), QStringLiteral("Velquor CGATS(*.txt)")));
@@ -550,8 +564,10 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
         int patches;
         int questions;
         const char* box;
+        bool titled = true;
     };
     for (const Case& c : { Case { "forty.pxf", 40, 1, nullptr }, Case { "thirty.txt", 30, 0, nullptr },
+             Case { "colours.cxf", 4, 1, nullptr, false },
              Case { "pipe.pxf", 3, 0,
                  "The file pipe.pxf is not read: it is no plain file, so its size cannot be checked." } }) {
         SCOPED_TRACE(c.name);
@@ -579,17 +595,46 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetIsReadThroughOneOpen)
             EXPECT_EQ(prompts.boxes().last().text, QLatin1String(c.box));
         } else {
             EXPECT_EQ(prompts.boxes().size(), boxes);
-            EXPECT_EQ(ui()._patchSetLabel->text(), QFileInfo(dropped).completeBaseName());
+            if (c.titled) {
+                EXPECT_EQ(ui()._patchSetLabel->text(), QFileInfo(dropped).completeBaseName());
+            }
         }
     }
 }
 
-// A patch set the load refuses, dropped with Yes to every question, leaves nothing in the assets
-// and asks nothing: a sparse file of 1 GiB, past the reader's bound, and a set of one patch more than
-// the largest chart. The box says why.
+// A patch set the load refuses, dropped or imported with Yes to every question, leaves nothing in
+// the assets and the chart as it was, and asks nothing: a sparse file of 1 GiB, past the reader's
+// bound, and a set of one patch more than the largest chart; for the CGATS and colour-file readers
+// also a FIFO, a device, a file just past their bound and a malformed file. One box says why (before,
+// a CGATS file past its bound said "Error opening CGATS file", and every CGATS or colour-file refusal
+// was followed by a second box, "Cannot load patch set file").
 TEST_F(PatchSetViewTest, ADroppedPatchSetTheLoadRefusesIsNotCopiedAndSaysWhy)
 {
     QTemporaryDir folder;
+    const auto file = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile out(folder.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return out.fileName();
+    };
+    const auto pastBound = [&](const QString& name, qint64 bound) {
+        const QString path = file(name, "x");
+        EXPECT_TRUE(QFile::resize(path, bound + 1));
+        return path;
+    };
+    const QString pipe = folder.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = folder.filePath(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    QByteArray objects;
+    for (int i = 0; i <= kZVCxf3LargestChartPatches; ++i) {
+        objects += "<Object ObjectType=\"Target\" Name=\"P\" Id=\"t" + QByteArray::number(i)
+            + "\"><DeviceColorValues><ColorCMYK><Cyan>10</Cyan><Magenta>0</Magenta><Yellow>0</Yellow>"
+              "<Black>0</Black></ColorCMYK></DeviceColorValues></Object>";
+    }
+    const QString words = file(QStringLiteral("words.txt"), "just some words\nand more\n");
+    const QString largest
+        = QStringLiteral("is not read: it holds more than 8,000 patches, the largest chart the program keeps.");
+    const QString plain = QStringLiteral("is not read: it is no plain file, so its size cannot be checked.");
     start(6, 1, 3);
     const QString saved = folder.filePath(QStringLiteral("three.pxf"));
     ASSERT_TRUE(model.savePatchSet(saved, QStringLiteral("Patch set files (*.pxf)")));
@@ -615,6 +660,20 @@ TEST_F(PatchSetViewTest, ADroppedPatchSetTheLoadRefusesIsNotCopiedAndSaysWhy)
         { large,
             QStringLiteral("The file large.pxf is not read: it holds more than 8,000 patches, the largest chart the "
                            "program keeps.") },
+        { pipe, QStringLiteral("The file pipe.txt ") + plain },
+        { zero, QStringLiteral("The file zero.txt ") + plain },
+        { pastBound(QStringLiteral("huge.txt"), CGATSFile::kMaxFileSize),
+            QStringLiteral("The file huge.txt is not read: it is larger than %1 MB, far beyond any chart.")
+                .arg(CGATSFile::kMaxFileSize / (1024 * 1024)) },
+        { file(QStringLiteral("large.txt"), OversizedPatchFiles::cgatsSets(kZVCxf3LargestChartPatches + 1)),
+            QStringLiteral("The file large.txt ") + largest },
+        { words, QStringLiteral("Error reading CGATS file: \n\n%1.").arg(words) },
+        { pastBound(QStringLiteral("huge.cxf"), CxfIO::kMaxFileBytes),
+            QStringLiteral("The file huge.cxf is not read: it is larger than %1 MB, far beyond any chart's "
+                           "measurements.")
+                .arg(CxfIO::kMaxFileBytes / (1024 * 1024)) },
+        { file(QStringLiteral("large.cxf"), OversizedPatchFiles::cxfColours(objects)),
+            QStringLiteral("The file large.cxf ") + largest },
     };
     const QString assets = WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpaceCMYK);
     for (const auto& c : cases) {

@@ -10,13 +10,21 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "AssetFileTestSession.h"
+#include "CGATSFile.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSVelquorFile.h"
 #include "ChartWrapperTestSupport.h"
 #include "CmykColorValue.h"
 #include "ColorChart.h"
+#include "CxfIO.h"
+#include "OversizedPatchFiles.h"
 #include "RgbColorValue.h"
+#include "TabDelimitedFileReader.h"
+#include "WorkspaceUtilities.h"
+#include "XMLPortavelFile.h"
 #include "LabColorValue.h"
 #include "LogLines.h"
 #include "MeasureReferenceChartWorkflow.h"
@@ -33,7 +41,7 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-// Every box answered OK and kept by its text.
+// Every box answered OK and kept by its text; every dialog kept by its class and closed at once.
 class Boxes : public PromptService {
 public:
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
@@ -42,8 +50,14 @@ public:
         boxes << text;
         return QMessageBox::Ok;
     }
+    int exec(QDialog& dialog) override
+    {
+        dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    }
     QStringList texts() const { return boxes; }
     QStringList boxes;
+    QStringList dialogs;
 };
 
 class ChartEdition : public Customization {
@@ -355,6 +369,113 @@ TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
     EXPECT_TRUE(prompts.texts().join(QLatin1Char('\n')).contains(QStringLiteral("does not match the current workflow colorspace")))
         << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(workflow->chart().patchCount(), 9);
+}
+
+// Every refusal of a reference import says its reader's reason in one box, and the chart and the
+// assets stay as they were: a FIFO, a device, a file past the reader's size bound, one of more
+// patches than the largest chart, and a malformed file, for each reader the import takes (CGATS,
+// reference measurement, Portavel XML, tab-delimited text). Before, each said only "Error opening
+// … file" or "Error reading CGATS file" with the path.
+TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
+{
+    start(eWorkflowMeasureReferenceChart);
+    ASSERT_EQ(reference()->importReferenceFile(writeCgats(folder.filePath(QStringLiteral("ref.txt")), 3, 3)), 0);
+    ASSERT_EQ(workflow->chart().patchCount(), 9);
+    const QString title = workflow->chart().titleString();
+    const QString assets = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
+    const QStringList assetsBefore = QDir(assets).entryList(QDir::Files | QDir::Hidden);
+
+    const auto file = [this](const QString& name, const QByteArray& bytes) {
+        QFile out(folder.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return out.fileName();
+    };
+    const auto pipe = [this](const QString& name) {
+        const QString path = folder.filePath(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    };
+    const auto device = [this](const QString& name) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        return path;
+    };
+    // Sparse: its size is refused before a byte of it is read.
+    const auto past = [&](const QString& name, qint64 bound) {
+        const QString path = file(name, "x");
+        EXPECT_TRUE(QFile::resize(path, bound + 1));
+        return path;
+    };
+    const auto larger = [](const QString& name, qint64 bound, const char* beyond) {
+        return QStringLiteral("The file %1 is not read: it is larger than %2 MB, far beyond %3.")
+            .arg(name)
+            .arg(bound / (1024 * 1024))
+            .arg(QLatin1String(beyond));
+    };
+    const auto plain = [](const QString& name) {
+        return QStringLiteral("The file %1 is not read: it is no plain file, so its size cannot be checked.").arg(name);
+    };
+    const auto largest = [](const QString& name) {
+        return QStringLiteral(
+            "The file %1 is not read: it holds more than 8,000 patches, the largest chart the program keeps.")
+            .arg(name);
+    };
+    QByteArray portavel = "<?xml version=\"1.0\"?>\n<root colorSpace=\"CMYK\"><pages><targetPage totalPatches=\"8001\" "
+                          "Rows=\"1\" Columns=\"8001\" index=\"1\">";
+    for (int i = 1; i <= kZVCxf3LargestChartPatches + 1; ++i)
+        portavel += "<patchSpec Patch_ID=\"" + QByteArray::number(i) + "\" deviceValues=\"0 0 0 0\"/>";
+    portavel += "</targetPage></pages></root>";
+    QByteArray rows;
+    for (int i = 0; i <= kZVCxf3LargestChartPatches; ++i)
+        rows += "10\t20\t30\t40\n";
+    const QString words = file(QStringLiteral("words.txt"), "no CGATS at all\n");
+    const QString nothing = file(QStringLiteral("nothing.rmxf"), "<nothing/>");
+    const QString nothingXml = file(QStringLiteral("nothing.xml"), "<nothing/>");
+
+    struct Case {
+        QString path;
+        bool tabDelimited;
+        QString box;
+    };
+    const Case cases[] = {
+        { pipe(QStringLiteral("pipe.txt")), false, plain(QStringLiteral("pipe.txt")) },
+        { device(QStringLiteral("zero.txt")), false, plain(QStringLiteral("zero.txt")) },
+        { past(QStringLiteral("huge.txt"), CGATSFile::kMaxFileSize), false,
+            larger(QStringLiteral("huge.txt"), CGATSFile::kMaxFileSize, "any chart") },
+        { file(QStringLiteral("large.txt"), OversizedPatchFiles::cgatsSets(kZVCxf3LargestChartPatches + 1)), false,
+            largest(QStringLiteral("large.txt")) },
+        { words, false, QStringLiteral("Error reading CGATS file: \n\n%1.").arg(words) },
+        { pipe(QStringLiteral("pipe.rmxf")), false, plain(QStringLiteral("pipe.rmxf")) },
+        { device(QStringLiteral("zero.rmxf")), false, plain(QStringLiteral("zero.rmxf")) },
+        { past(QStringLiteral("huge.rmxf"), CxfIO::kMaxFileBytes), false,
+            larger(QStringLiteral("huge.rmxf"), CxfIO::kMaxFileBytes, "any chart's measurements") },
+        { nothing, false, QStringLiteral("Error opening reference measurement file: \n\n%1.").arg(nothing) },
+        { pipe(QStringLiteral("pipe.xml")), false, plain(QStringLiteral("pipe.xml")) },
+        { device(QStringLiteral("zero.xml")), false, plain(QStringLiteral("zero.xml")) },
+        { past(QStringLiteral("huge.xml"), XMLPortavelFile::kMaxFileSize), false,
+            larger(QStringLiteral("huge.xml"), XMLPortavelFile::kMaxFileSize, "any chart") },
+        { file(QStringLiteral("large.xml"), portavel), false, largest(QStringLiteral("large.xml")) },
+        { nothingXml, false, QStringLiteral("Error opening Portavel XML file: \n\n%1.").arg(nothingXml) },
+        { pipe(QStringLiteral("pipe tdt.txt")), true, plain(QStringLiteral("pipe tdt.txt")) },
+        { device(QStringLiteral("zero tdt.txt")), true, plain(QStringLiteral("zero tdt.txt")) },
+        { past(QStringLiteral("huge tdt.txt"), TabDelimitedFileReader::kMaxFileSize), true,
+            larger(QStringLiteral("huge tdt.txt"), TabDelimitedFileReader::kMaxFileSize, "any chart") },
+        { file(QStringLiteral("large tdt.txt"), rows), true, largest(QStringLiteral("large tdt.txt")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        prompts.boxes.clear();
+        prompts.dialogs.clear();
+        const int result = c.tabDelimited ? reference()->importTabDelimitedReference(c.path)
+                                          : reference()->importReferenceFile(c.path);
+        EXPECT_EQ(result, 2);
+        ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompts.boxes.first().toStdString(), c.box.toStdString());
+        EXPECT_TRUE(prompts.dialogs.isEmpty()) << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
+        EXPECT_EQ(workflow->chart().patchCount(), 9);
+        EXPECT_EQ(workflow->chart().titleString(), title);
+        EXPECT_EQ(QDir(assets).entryList(QDir::Files | QDir::Hidden), assetsBefore);
+    }
 }
 
 } // namespace
