@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -74,6 +75,7 @@
 #include "ProgramSimulation.h"
 #include "RailvoMeasurementView.h"
 #include "SlidingStackedWidget.h"
+#include "SheetraMeasurementView.h"
 #include "SpectrelMeasurementViews.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -575,10 +577,11 @@ inline std::string debugTable(Instruments::SimulatedInstrument& table)
     return out;
 }
 
-// The table's controller has no command waiting, over a few passes of the event loop.
-inline bool waitUntilIdle()
+// The controller of that instrument (the table unless named) has no command waiting, over a few
+// passes of the event loop.
+inline bool waitUntilIdle(const char* device = "Railvo")
 {
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice(device);
     if (!controller)
         return false;
     int quiet = 0;
@@ -691,14 +694,7 @@ inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<
 // The program's simulated hand-held has no command waiting, over a few passes of the event loop.
 inline bool waitUntilTheHandHeldIsIdle()
 {
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
-    if (!controller)
-        return false;
-    int quiet = 0;
-    return waitFor([controller, &quiet] {
-        quiet = controller->isCommandPending() ? 0 : quiet + 1;
-        return quiet >= 5;
-    });
+    return waitUntilIdle("Spectrel");
 }
 
 // Calibrate on the hand-held's measuring page once the instrument is idle: the full page's, or the
