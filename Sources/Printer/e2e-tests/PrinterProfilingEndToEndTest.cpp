@@ -721,6 +721,28 @@ void expectTheSheetPageGivenBack(RoadRun& run, SheetraMeasurementView& page)
         << "Previous left the Measurement step for step " << int(run.window->currentStep());
 }
 
+// The sheet reader's Measurement step, reached by Next (or shown already) with Measure offered.
+struct SheetStep {
+    SheetraMeasurementView* page = nullptr;
+    QPushButton* measure = nullptr;
+    QPushButton* cancel = nullptr;
+    QLabel* message = nullptr;
+    Instruments::SimulatedSheetra* reader = nullptr;
+};
+void reachTheSheetStep(RoadRun& run, SheetStep& step)
+{
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, step.page));
+    step.measure = step.page->findChild<QPushButton*>(QStringLiteral("measureButton"));
+    step.cancel = step.page->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    step.message = step.page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    ASSERT_TRUE(step.measure && step.cancel && step.message);
+    step.reader = theSheetReader();
+    ASSERT_NE(step.reader, nullptr) << "no simulated sheet reader in the program";
+    QPushButton* measure = step.measure;
+    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
+        << step.message->text().toStdString();
+}
+
 // The chart of the Patch Set step laid out for the sheet reader, not printed.
 void layOutForTheSheetReader(RoadRun& run)
 {
@@ -740,48 +762,38 @@ void expectAFailedAskToGiveThePageBack(RoadRun& run, const QString& title)
 {
     ASSERT_TRUE(Host::HostScene::placeChart(
         title, QStringLiteral("CMYK"), { Host::ScenePatchPlace { 1, 0, 0, { 1.0, 2.0, 3.0, 4.0 } } }));
-    SheetraMeasurementView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
-    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    ASSERT_TRUE(measure && message);
-    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
-        << message->text().toStdString();
-    click(measure);
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    click(step.measure);
     const QString missing = QStringLiteral("The chart \"%1\" is not on the Sheetra: the simulated instruments measure "
                                            "a chart once it is printed or saved on its Test Chart or Wedge Layout step.")
                                 .arg(title);
     EXPECT_TRUE(waitFor([message, &missing] { return message->text() == missing; })) << message->text().toStdString();
     std::cout << "Measure on a chart on no sheet: \"" << message->text().toStdString() << "\"" << std::endl;
     picture(run, QStringLiteral("sheet-reader-failed-ask"));
-    expectTheSheetPageGivenBack(run, *page);
+    expectTheSheetPageGivenBack(run, *step.page);
 }
 
 // Measure with the chart printed and no sheet in the reader: the page waits for the sheet, and
 // Cancel gives the wait up, the page given back with nothing read.
 void expectCancelToGiveUpTheWaitForTheSheet(RoadRun& run)
 {
-    SheetraMeasurementView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
-    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
-    auto* cancel = page->findChild<QPushButton*>(QStringLiteral("cancelButton"));
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    ASSERT_TRUE(measure && cancel && message);
-    Instruments::SimulatedSheetra* reader = theSheetReader();
-    ASSERT_NE(reader, nullptr) << "no simulated sheet reader in the program";
-    reader->removeChart();
-    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
-        << message->text().toStdString();
-    click(measure);
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    QPushButton* cancel = step.cancel;
+    step.reader->removeChart();
+    click(step.measure);
     const QString insert = QStringLiteral("Please insert test chart paper in device to start measurement");
     ASSERT_TRUE(waitFor([message, &insert] { return message->text() == insert; })) << message->text().toStdString();
-    std::cout << "waiting for the sheet: " << describe(sheetPageControls(run, *page)) << std::endl;
+    std::cout << "waiting for the sheet: " << describe(sheetPageControls(run, *step.page)) << std::endl;
     EXPECT_TRUE(waitFor([cancel] { return cancel->isEnabled(); })) << "no Cancel while the page waits for the sheet";
     click(cancel);
     EXPECT_TRUE(waitFor([message, &insert] { return message->text() != insert; }));
     std::cout << "Cancel while waiting for the sheet: \"" << message->text().toStdString() << "\"" << std::endl;
     EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
-    expectTheSheetPageGivenBack(run, *page);
+    expectTheSheetPageGivenBack(run, *step.page);
 }
 
 // The Measurement step of the changed chart with the old sheet in the reader: the page says the
@@ -789,21 +801,16 @@ void expectCancelToGiveUpTheWaitForTheSheet(RoadRun& run)
 // answers.
 void expectTheSheetReaderToRefuseTheChart(RoadRun& run, const QString& oldTitle)
 {
-    SheetraMeasurementView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
-    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    ASSERT_TRUE(measure && message);
-    Instruments::SimulatedSheetra* reader = theSheetReader();
-    ASSERT_NE(reader, nullptr) << "no simulated sheet reader in the program";
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    Instruments::SimulatedSheetra* reader = step.reader;
     reader->insertChart(oldTitle.toStdString(), std::string(), 1);
-    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
-        << message->text().toStdString();
     ASSERT_TRUE(waitUntilIdle("Sheetra"));
     std::cout << "the sheet reader's Measurement page: \"" << message->text().toStdString() << "\"" << std::endl;
     EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
     const size_t commands = reader->receivedCommands().size();
-    click(measure);
+    click(step.measure);
     ASSERT_TRUE(waitUntilIdle("Sheetra"));
     std::cout << "after Measure: \"" << message->text().toStdString() << "\", "
               << reader->receivedCommands().size() - commands << " commands to the reader" << std::endl;
@@ -811,7 +818,7 @@ void expectTheSheetReaderToRefuseTheChart(RoadRun& run, const QString& oldTitle)
     EXPECT_EQ(reader->receivedCommands().size(), commands) << "the reader was asked to read the old sheet";
     EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
     picture(run, QStringLiteral("sheet-reader-refuses"));
-    expectTheSheetPageGivenBack(run, *page);
+    expectTheSheetPageGivenBack(run, *step.page);
 }
 
 // The Measurement step with the program's simulated sheet reader: each page's sheet put in and
@@ -819,20 +826,13 @@ void expectTheSheetReaderToRefuseTheChart(RoadRun& run, const QString& oldTitle)
 // step ticked.
 void measureWithTheSheetReader(RoadRun& run, const QString& title)
 {
-    SheetraMeasurementView* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, page));
-    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    ASSERT_TRUE(measure && message);
-    Instruments::SimulatedSheetra* reader = theSheetReader();
-    ASSERT_NE(reader, nullptr) << "no simulated sheet reader in the program";
-    QStringList completed;
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep step, bool green) {
-            if (step == eStepMeasurement && green)
-                completed << message->text();
-        });
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    SheetraMeasurementView* page = step.page;
+    QPushButton* measure = step.measure;
+    QLabel* message = step.message;
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
     for (int number = 1; number <= pages; ++number) {
         SCOPED_TRACE(number);
@@ -844,7 +844,7 @@ void measureWithTheSheetReader(RoadRun& run, const QString& title)
             EXPECT_EQ(message->text(),
                 QStringLiteral("Please insert page %1 into device and press \"Measure\" to continue...").arg(number));
         }
-        reader->insertChart(title.toStdString(), std::string(), number);
+        step.reader->insertChart(title.toStdString(), std::string(), number);
         click(measure);
         const int next = number < pages ? number + 1 : 0;
         ASSERT_TRUE(waitFor(

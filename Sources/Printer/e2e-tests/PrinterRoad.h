@@ -603,6 +603,24 @@ template <class Page> void reachMeasurementPage(RoadRun& run, Page*& page)
     ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
 }
 
+// The page's message each time it ticks the Measurement step, while this lives (gone with the step:
+// the page ticks the step again when measurements are loaded later).
+class CompletionLines {
+public:
+    CompletionLines(MeasurementViewBase* page, QLabel* message)
+    {
+        QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &m_listening,
+            [this, message](eWorkflowStep step, bool green) {
+                if (step == eStepMeasurement && green)
+                    lines << message->text();
+            });
+    }
+    QStringList lines;
+
+private:
+    QObject m_listening;
+};
+
 inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<int> order = {})
 {
     RailvoMeasurementView* page = nullptr;
@@ -618,14 +636,8 @@ inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<
     ASSERT_NE(table, nullptr);
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
-    QStringList completed;
-    // Gone with this step: the page turns the step green again when measurements are loaded later.
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep step, bool green) {
-            if (step == eStepMeasurement && green)
-                completed << message->text();
-        });
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
     const double width = chart->patchSizeWidthValue();
     const double height = chart->patchSizeHeightValue();
     // The sheets in the order given, else page by page; the user turns to the first.
@@ -745,13 +757,8 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
         << run.prompts->boxes.join('\n').toStdString();
 
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    QStringList completed;
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep s, bool green) {
-            if (s == eStepMeasurement && green)
-                completed << message->text();
-        });
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
     const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
     const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
     const QString scanBack = QStringLiteral("Forward scan complete");
