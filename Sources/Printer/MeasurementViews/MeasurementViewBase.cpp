@@ -356,6 +356,12 @@ bool MeasurementViewBase::refusesUnprintedLayout()
     return true;
 }
 
+void MeasurementViewBase::showReadyText(const QString& text)
+{
+    if (!refusesUnprintedLayout())
+        ui->_messageLabel->setText(text);
+}
+
 QString MeasurementViewBase::unprintedLayoutText()
 {
     return tr("This test chart layout has not been printed yet. Please print the chart first, then measure it.");
@@ -484,6 +490,14 @@ void MeasurementViewBase::on__pageBackButton_clicked()
 }
 
 void MeasurementViewBase::on_measureButton_clicked()
+{
+    // The sheets at hand are of the chart's layout before: the instrument is asked nothing.
+    if (refusesUnprintedLayout())
+        return;
+    startMeasuring();
+}
+
+void MeasurementViewBase::prepareMeasuring()
 {
     ui->_pageForwardButton->setEnabled(false);
     ui->_pageBackButton->setEnabled(false);

@@ -103,7 +103,9 @@ protected slots:
     virtual void on_lowResolutionTestChartCheckBox_toggled(bool) { }
     virtual void on_numberOfMeasurementPerPatch_dataChanged(float) { }
     virtual void on_calibrateButton_clicked() { }
-    virtual void on_measureButton_clicked();
+    // Measure, on every page that offers it: a chart laid out again since its print is refused here,
+    // before the instrument is asked anything; else the page's own startMeasuring.
+    void on_measureButton_clicked();
     virtual void on_cancelButton_clicked();
     virtual void on_dualSpotMode_clicked() { }
     virtual void on_spotMode_clicked() { }
@@ -150,6 +152,13 @@ protected:
     // before, so nothing is measured. True after the page said so.
     bool refusesUnprintedLayout();
     static QString unprintedLayoutText();
+    // What the page says while it waits for Measure: text, or the not-printed sentence while the
+    // chart is laid out anew since its print.
+    void showReadyText(const QString& text);
+    // The instrument's run, once Measure was let through; pages without the button have none.
+    virtual void startMeasuring() { }
+    // The common start of every instrument's run: the page buttons held, the calibration standard set.
+    void prepareMeasuring();
     // The measurement conditions shown again: the chart's, or before the first reading the mode's.
     void showConditionsOfMode();
     virtual void registerDeviceListener() { }

@@ -481,7 +481,7 @@ void RailvoMeasurementView::onMeasureButtonFromInstructions()
     on_measureButton_clicked();
 }
 
-void RailvoMeasurementView::on_measureButton_clicked()
+void RailvoMeasurementView::startMeasuring()
 {
     RailvoDeviceController* table = controller();
     if (!table) {
@@ -492,15 +492,12 @@ void RailvoMeasurementView::on_measureButton_clicked()
         showBrightenerRefusal();
         return;
     }
-    // The sheets at hand are of the chart's layout before: the table is asked nothing.
-    if (refusesUnprintedLayout())
-        return;
     // Readings of another condition on the chart are not this table's: nothing of them is replaced.
     if (isMeasuredWhole() && !agreeToMeasureAgain(tr("page %1").arg(_currentPage)))
         return;
     if (table->currentStep() == 6 || table->currentStep() == 107)
         table->beginSequence();
-    MeasurementViewBase::on_measureButton_clicked();
+    prepareMeasuring();
     ui->_messageLabel->setText(tr("Initializing device. Please wait..."));
     for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
              ui->lowResolutionTestChartCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton })
@@ -989,8 +986,7 @@ void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
     // The panel said "not found" while the table was away: it names the table now.
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceAttached(table);
-    ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
-    refusesUnprintedLayout();
+    showReadyText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
     labelModes(table);
     _deviceReady = true;
     ui->cancelButton->setEnabled(false);

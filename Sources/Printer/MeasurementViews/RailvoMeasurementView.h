@@ -65,7 +65,6 @@ public:
 
 protected slots:
     void showEvent(QShowEvent* event) override;
-    void on_measureButton_clicked() override;
     void on_cancelButton_clicked() override;
     void on_spotMode_clicked() override;
     void on_singleScan_clicked() override;
@@ -76,6 +75,7 @@ protected slots:
 
 protected:
     static ZevrinDevice::RailvoDeviceController* controller();
+    void startMeasuring() override;
     void registerDeviceListener() override;
     void unregisterDeviceListener() override;
 

@@ -162,8 +162,10 @@ void SheetraMeasurementView::setMeasuringState(bool measuring)
     if (measuring) {
         for (QWidget* control :
             std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton, ui->deviceInfoWidget,
-                ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton, ui->cancelButton })
+                ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton })
             control->setEnabled(false);
+        // The run holds the window: Cancel is its way back.
+        ui->cancelButton->setEnabled(true);
     } else {
         for (QWidget* control : std::initializer_list<QWidget*> {
                  ui->_pageForwardButton, ui->_pageBackButton, ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch })
@@ -220,6 +222,7 @@ void SheetraMeasurementView::showEvent(QShowEvent* event)
     if (!reader) {
         ui->cancelButton->setEnabled(false);
         ui->measureButton->setEnabled(false);
+        refusesUnprintedLayout();
         return;
     }
     ui->dualScan->setText(reader->supportsM1() ? tr("Dual scan (M0,M1,M2 and OBC)") : tr("Dual scan (M0,M2 and OBC)"));
@@ -259,7 +262,7 @@ void SheetraMeasurementView::onMeasureButtonFromInstructions()
     on_measureButton_clicked();
 }
 
-void SheetraMeasurementView::on_measureButton_clicked()
+void SheetraMeasurementView::startMeasuring()
 {
     SheetraDeviceController* reader = controller();
     if (!reader) {
@@ -273,7 +276,7 @@ void SheetraMeasurementView::on_measureButton_clicked()
     sheetBefore.clear();
     if (reader->currentStep() == 6 || reader->currentStep() == 305)
         reader->beginSequence();
-    MeasurementViewBase::on_measureButton_clicked();
+    prepareMeasuring();
     if (_scene) {
         _scene->setHighlightMode(1);
         _scene->highlightFirst();
@@ -287,9 +290,30 @@ void SheetraMeasurementView::on_measureButton_clicked()
 
 void SheetraMeasurementView::on_cancelButton_clicked()
 {
+    ui->cancelButton->setEnabled(false);
+    SheetraDeviceController* reader = controller();
+    // Waiting for the sheet nothing comes from the reader that would take the Cancel: the wait ends
+    // here. Once the sheet is in, the next batch of rows takes it.
+    if (!reader || reader->currentStep() == 301) {
+        ui->_messageLabel->setText(tr("Measurement canceled: no sheet was read, the chart's measurements are kept. "
+                                      "Press \"Measure\" to begin measuring."));
+        keepMessage = true;
+        giveUpSheet(reader);
+        return;
+    }
     MeasurementViewBase::on_cancelButton_clicked();
     cancelRequested = true;
-    ui->cancelButton->setEnabled(false);
+}
+
+void SheetraMeasurementView::giveUpSheet(SheetraDeviceController* reader)
+{
+    if (reader && reader->currentStep() == 301) {
+        // The reader's answer ends the run as a failure does: readings and message kept.
+        stoppedByFailure = true;
+        reader->cancelMeasure();
+        return;
+    }
+    setMeasuringState(false);
 }
 
 // The listener's entries: errors stay on this side of the device framework.
@@ -342,7 +366,9 @@ void SheetraMeasurementView::handleStep(SheetraDeviceController* reader, int ste
         break;
     case 301:
         ui->_messageLabel->setText(tr("Please insert test chart paper in device to start measurement"));
-        askForSheet(reader);
+        // No sheet will come: the run does not wait for it.
+        if (!askForSheet(reader))
+            giveUpSheet(reader);
         break;
     case 302:
         reader->setChartAttributes([&] {
@@ -399,7 +425,7 @@ void SheetraMeasurementView::onDeviceReady(SheetraDeviceController* reader)
     if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
         status->deviceAttached(reader);
     if (!keepMessage)
-        ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));
+        showReadyText(tr("Please press \"Measure\" to begin measuring"));
     _deviceReady = true;
     keepMessage = false;
     ui->cancelButton->setEnabled(false);
@@ -706,22 +732,26 @@ bool SheetraMeasurementView::loadChartFile(const QString& nameOrPath, bool isPat
     return true;
 }
 
-void SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
+bool SheetraMeasurementView::askForSheet(SheetraDeviceController* reader)
 {
     Host::SceneAskPlace sheet;
     sheet.action = Host::SceneAskPlace::Action::Sheet;
     sheet.page = _currentPage;
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
-    if (!SceneAsks::ask(reader->deviceName(), sheet, chart)) {
-        ui->_messageLabel->setText(SceneAsks::missingChartText(reader->deviceName(), chart));
-        keepMessage = true;
-    }
+    if (SceneAsks::ask(reader->deviceName(), sheet, chart))
+        return true;
+    ui->_messageLabel->setText(SceneAsks::missingChartText(reader->deviceName(), chart));
+    keepMessage = true;
+    return false;
 }
 
 void SheetraMeasurementView::askAgainForSheetInReader()
 {
     // A sheet lying in the idle reader was asked for another page (the next one after a read, or
     // before the workflow was opened again): the page asks for its own before Measure reads it.
+    // The sheets at hand are of the chart's layout before: none is asked for.
+    if (refusesUnprintedLayout())
+        return;
     SheetraDeviceController* reader = controller();
     if (!reader || !reader->isChartInDevice())
         return;

@@ -55,7 +55,6 @@ public slots:
 protected slots:
     void showEvent(QShowEvent* event) override;
     void on_barcodeCheckBox_toggled(bool checked) override;
-    void on_measureButton_clicked() override;
     void on_cancelButton_clicked() override;
     void on_spotMode_clicked() override { setScanMode(3); }
     void on_dualSpotMode_clicked() override { setScanMode(4); }
@@ -70,6 +69,7 @@ private slots:
 
 protected:
     static ZevrinDevice::SheetraDeviceController* controller();
+    void startMeasuring() override;
     void registerDeviceListener() override;
     void unregisterDeviceListener() override;
 
@@ -84,8 +84,12 @@ private:
     void setMeasuringState(bool measuring);
     void onDeviceReady(ZevrinDevice::SheetraDeviceController* reader);
     void onMeasuringRows(ZevrinDevice::SheetraDeviceController* reader);
-    // While simulation is on, the current page is asked of the reader in the virtual scene.
-    void askForSheet(ZevrinDevice::SheetraDeviceController* reader);
+    // While simulation is on, the current page is asked of the reader in the virtual scene; false
+    // after the page said that no printed sheet holds it.
+    bool askForSheet(ZevrinDevice::SheetraDeviceController* reader);
+    // The run ends before anything of the sheet was read, with the page's message: the reader stops
+    // waiting for the sheet, the chart keeps its readings, the page and the window are given back.
+    void giveUpSheet(ZevrinDevice::SheetraDeviceController* reader);
     // The page shown or turned while a sheet lies in the idle reader: its own sheet is asked for.
     void askAgainForSheetInReader();
     void onPageMeasured(ZevrinDevice::SheetraDeviceController* reader);

@@ -18,6 +18,7 @@
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
 #include "DropAreaWidget.h"
+#include "Host/HostScene.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
@@ -679,16 +680,209 @@ void printTheChangedChart(RoadRun& run, ChartFiles& files, QString& title)
     EXPECT_TRUE(testChartTicked(run)) << "the chart printed again is not ticked";
 }
 
+Instruments::SimulatedSheetra* theSheetReader()
+{
+    Instruments::InstrumentClient* client = simulatedInstrument("Sheetra");
+    return client ? client->as<Instruments::SimulatedSheetra>() : nullptr;
+}
+
+// What the sheet reader's page and the window let the user do: Measure, Cancel, and the step bar,
+// Previous and Next, Home and the menus, which the page holds while it measures.
+struct SheetPageControls {
+    bool measure = false;
+    bool cancel = false;
+    bool window = false;
+};
+SheetPageControls sheetPageControls(RoadRun& run, QWidget& page)
+{
+    Ui::MainFrameForm& ui = run.window->ui;
+    return { page.findChild<QPushButton*>(QStringLiteral("measureButton"))->isEnabled(),
+        page.findChild<QPushButton*>(QStringLiteral("cancelButton"))->isEnabled(),
+        ui._workflowFrame->isEnabled() && ui._workflowActionFrame->isEnabled() && run.window->menuBar()->isEnabled() };
+}
+std::string describe(const SheetPageControls& c)
+{
+    return std::string("Measure ") + (c.measure ? "on" : "off") + ", Cancel " + (c.cancel ? "on" : "off")
+        + ", step bar and Previous " + (c.window ? "on" : "off");
+}
+
+// The sheet reader's page ends its run and gives the page back: Measure again, no Cancel, and the
+// step bar and Previous; then Previous leaves it for the Test Chart step.
+void expectTheSheetPageGivenBack(RoadRun& run, SheetraMeasurementView& page)
+{
+    auto given = [&run, &page] {
+        const SheetPageControls c = sheetPageControls(run, page);
+        return c.measure && !c.cancel && c.window;
+    };
+    EXPECT_TRUE(waitFor(given)) << describe(sheetPageControls(run, page));
+    std::cout << "the sheet reader's page then: " << describe(sheetPageControls(run, page)) << std::endl;
+    click(run.window->ui._backButton);
+    EXPECT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; }))
+        << "Previous left the Measurement step for step " << int(run.window->currentStep());
+}
+
+// The sheet reader's Measurement step, reached by Next (or shown already) with Measure offered.
+struct SheetStep {
+    SheetraMeasurementView* page = nullptr;
+    QPushButton* measure = nullptr;
+    QPushButton* cancel = nullptr;
+    QLabel* message = nullptr;
+    Instruments::SimulatedSheetra* reader = nullptr;
+};
+void reachTheSheetStep(RoadRun& run, SheetStep& step)
+{
+    ASSERT_NO_FATAL_FAILURE(reachMeasurementPage(run, step.page));
+    step.measure = step.page->findChild<QPushButton*>(QStringLiteral("measureButton"));
+    step.cancel = step.page->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    step.message = step.page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    ASSERT_TRUE(step.measure && step.cancel && step.message);
+    step.reader = theSheetReader();
+    ASSERT_NE(step.reader, nullptr) << "no simulated sheet reader in the program";
+    QPushButton* measure = step.measure;
+    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
+        << step.message->text().toStdString();
+}
+
+// The chart of the Patch Set step laid out for the sheet reader, not printed.
+void layOutForTheSheetReader(RoadRun& run)
+{
+    TestChartView* page = nextUntil<TestChartView>(run);
+    ASSERT_NE(page, nullptr) << "no test-chart page";
+    std::cout << "the Test Chart page lays the chart out for "
+              << allMeasurementDeviceNames().value(page->model()->measurementDevice()).toStdString() << std::endl;
+    if (page->model()->measurementDevice() != MeasurementDeviceSheetra2)
+        choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSheetra2));
+    ASSERT_EQ(page->model()->measurementDevice(), MeasurementDeviceSheetra2);
+}
+
+// Measure on a printed chart whose sheets are gone (the scene's chart of its title holds another
+// patch): the reader cannot be given its sheet, the page says so and gives itself back. Before, it
+// stayed measuring with everything off.
+void expectAFailedAskToGiveThePageBack(RoadRun& run, const QString& title)
+{
+    ASSERT_TRUE(Host::HostScene::placeChart(
+        title, QStringLiteral("CMYK"), { Host::ScenePatchPlace { 1, 0, 0, { 1.0, 2.0, 3.0, 4.0 } } }));
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    click(step.measure);
+    const QString missing = QStringLiteral("The chart \"%1\" is not on the Sheetra: the simulated instruments measure "
+                                           "a chart once it is printed or saved on its Test Chart or Wedge Layout step.")
+                                .arg(title);
+    EXPECT_TRUE(waitFor([message, &missing] { return message->text() == missing; })) << message->text().toStdString();
+    std::cout << "Measure on a chart on no sheet: \"" << message->text().toStdString() << "\"" << std::endl;
+    picture(run, QStringLiteral("sheet-reader-failed-ask"));
+    expectTheSheetPageGivenBack(run, *step.page);
+}
+
+// Measure with the chart printed and no sheet in the reader: the page waits for the sheet, and
+// Cancel gives the wait up, the page given back with nothing read.
+void expectCancelToGiveUpTheWaitForTheSheet(RoadRun& run)
+{
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    QPushButton* cancel = step.cancel;
+    step.reader->removeChart();
+    click(step.measure);
+    const QString insert = QStringLiteral("Please insert test chart paper in device to start measurement");
+    ASSERT_TRUE(waitFor([message, &insert] { return message->text() == insert; })) << message->text().toStdString();
+    std::cout << "waiting for the sheet: " << describe(sheetPageControls(run, *step.page)) << std::endl;
+    EXPECT_TRUE(waitFor([cancel] { return cancel->isEnabled(); })) << "no Cancel while the page waits for the sheet";
+    click(cancel);
+    EXPECT_TRUE(waitFor([message, &insert] { return message->text() != insert; }));
+    std::cout << "Cancel while waiting for the sheet: \"" << message->text().toStdString() << "\"" << std::endl;
+    EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
+    expectTheSheetPageGivenBack(run, *step.page);
+}
+
+// The Measurement step of the changed chart with the old sheet in the reader: the page says the
+// chart must be printed first, Measure asks the reader nothing and nothing is stored, and the page
+// answers.
+void expectTheSheetReaderToRefuseTheChart(RoadRun& run, const QString& oldTitle)
+{
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    QLabel* message = step.message;
+    Instruments::SimulatedSheetra* reader = step.reader;
+    reader->insertChart(oldTitle.toStdString(), std::string(), 1);
+    ASSERT_TRUE(waitUntilIdle("Sheetra"));
+    std::cout << "the sheet reader's Measurement page: \"" << message->text().toStdString() << "\"" << std::endl;
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    const size_t commands = reader->receivedCommands().size();
+    click(step.measure);
+    ASSERT_TRUE(waitUntilIdle("Sheetra"));
+    std::cout << "after Measure: \"" << message->text().toStdString() << "\", "
+              << reader->receivedCommands().size() - commands << " commands to the reader" << std::endl;
+    EXPECT_EQ(message->text().toStdString(), kNotPrinted.toStdString());
+    EXPECT_EQ(reader->receivedCommands().size(), commands) << "the reader was asked to read the old sheet";
+    EXPECT_FALSE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
+    picture(run, QStringLiteral("sheet-reader-refuses"));
+    expectTheSheetPageGivenBack(run, *step.page);
+}
+
+// The Measurement step with the program's simulated sheet reader: each page's sheet put in and
+// Measure pressed, as the page asks for them, to the completion line, every patch measured and the
+// step ticked.
+void measureWithTheSheetReader(RoadRun& run, const QString& title)
+{
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    SheetraMeasurementView* page = step.page;
+    QPushButton* measure = step.measure;
+    QLabel* message = step.message;
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
+    const int pages = WorkflowPages::instance().testChartModel->pageCount();
+    for (int number = 1; number <= pages; ++number) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
+            << message->text().toStdString();
+        ASSERT_TRUE(waitUntilIdle("Sheetra"));
+        ASSERT_EQ(page->currentPage(), number);
+        if (number > 1) {
+            EXPECT_EQ(message->text(),
+                QStringLiteral("Please insert page %1 into device and press \"Measure\" to continue...").arg(number));
+        }
+        step.reader->insertChart(title.toStdString(), std::string(), number);
+        click(measure);
+        const int next = number < pages ? number + 1 : 0;
+        ASSERT_TRUE(waitFor(
+            [&] { return next ? page->currentPage() == next && measure->isEnabled() : !completed.isEmpty(); }, 120000))
+            << message->text().toStdString() << "\nboxes: " << run.prompts->boxes.join('\n').toStdString();
+    }
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(
+        completed.first(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    const TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    std::cout << "the sheet reader measured " << pages << " pages: " << chart->patches().size() << " patches, "
+              << chart->unmeasuredPatchesByPage().size() << " pages with a patch unmeasured" << std::endl;
+    EXPECT_TRUE(chart->hasMeasurements());
+    EXPECT_TRUE(chart->unmeasuredPatchesByPage().isEmpty());
+    EXPECT_TRUE(waitFor([&run] {
+        return run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"))->isGreen();
+    })) << "the Measurement step is not ticked";
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+    picture(run, QStringLiteral("sheet-reader-measurement-done"));
+}
+
 } // namespace
 
 // A chart printed, then changed on the Patch Set step (the table's of 1,800 patches on 2 pages to
-// 2,033 on 3, then through the Test Chart page; the hand-held's of 2,100 to 2,500, then straight to
-// Measurement): the Test Chart step loses its tick, and the Measurement step says the chart must be
-// printed first and measures nothing of the old sheet.
+// 2,033 on 3, then through the Test Chart page; the hand-held's of 2,100 to 2,500 and the sheet
+// reader's of 2,100 to 2,200, then straight to Measurement): the Test Chart step loses its tick, and
+// the Measurement step says the chart must be printed first and measures nothing of the old sheet.
 // Printed again, the chart is ticked and measured whole. Before, the new chart stayed ticked and
-// the table and hand-held read the old sheet against it.
+// the table and hand-held read the old sheet against it; the sheet reader read it, and a run whose
+// sheet could not be had (the chart on no sheet, or Cancel while waiting for it) kept the page and
+// the window held.
 TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItIsMeasured)
 {
+    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra");
+    struct Unset {
+        ~Unset() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
+    } unset;
     RoadSurroundings surroundings;
     ChartFiles files;
     QString title;
@@ -721,6 +915,18 @@ TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItI
             [&] { expectTheHandHeldToRefuseTheChart(run, title); },
             [&] { printTheChangedChart(run, files, title); },
             [&] { measureWithTheHandHeld(run, title); },
+
+            [&] { startFromTheLanding(run, "btnPrinterProfiling", 6); },
+            [&] { choosePatchSet(run, 2100); },
+            [&] { layOutForTheSheetReader(run); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { expectAFailedAskToGiveThePageBack(run, title); },
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { expectCancelToGiveUpTheWaitForTheSheet(run); },
+            [&] { changeThePrintedChart(run, 2200, ThenTo::Measurement); },
+            [&] { expectTheSheetReaderToRefuseTheChart(run, title); },
+            [&] { printTheChangedChart(run, files, title); },
+            [&] { measureWithTheSheetReader(run, title); },
         };
     });
 }

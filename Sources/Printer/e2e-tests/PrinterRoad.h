@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -74,6 +75,7 @@
 #include "ProgramSimulation.h"
 #include "RailvoMeasurementView.h"
 #include "SlidingStackedWidget.h"
+#include "SheetraMeasurementView.h"
 #include "SpectrelMeasurementViews.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -575,10 +577,11 @@ inline std::string debugTable(Instruments::SimulatedInstrument& table)
     return out;
 }
 
-// The table's controller has no command waiting, over a few passes of the event loop.
-inline bool waitUntilIdle()
+// The controller of that instrument (the table unless named) has no command waiting, over a few
+// passes of the event loop.
+inline bool waitUntilIdle(const char* device = "Railvo")
 {
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice(device);
     if (!controller)
         return false;
     int quiet = 0;
@@ -600,6 +603,24 @@ template <class Page> void reachMeasurementPage(RoadRun& run, Page*& page)
     ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
 }
 
+// The page's message each time it ticks the Measurement step, while this lives (gone with the step:
+// the page ticks the step again when measurements are loaded later).
+class CompletionLines {
+public:
+    CompletionLines(MeasurementViewBase* page, QLabel* message)
+    {
+        QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &m_listening,
+            [this, message](eWorkflowStep step, bool green) {
+                if (step == eStepMeasurement && green)
+                    lines << message->text();
+            });
+    }
+    QStringList lines;
+
+private:
+    QObject m_listening;
+};
+
 inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<int> order = {})
 {
     RailvoMeasurementView* page = nullptr;
@@ -615,14 +636,8 @@ inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<
     ASSERT_NE(table, nullptr);
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
-    QStringList completed;
-    // Gone with this step: the page turns the step green again when measurements are loaded later.
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep step, bool green) {
-            if (step == eStepMeasurement && green)
-                completed << message->text();
-        });
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
     const double width = chart->patchSizeWidthValue();
     const double height = chart->patchSizeHeightValue();
     // The sheets in the order given, else page by page; the user turns to the first.
@@ -691,14 +706,7 @@ inline void measureWithTheTable(RoadRun& run, const QString& title, std::vector<
 // The program's simulated hand-held has no command waiting, over a few passes of the event loop.
 inline bool waitUntilTheHandHeldIsIdle()
 {
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
-    if (!controller)
-        return false;
-    int quiet = 0;
-    return waitFor([controller, &quiet] {
-        quiet = controller->isCommandPending() ? 0 : quiet + 1;
-        return quiet >= 5;
-    });
+    return waitUntilIdle("Spectrel");
 }
 
 // Calibrate on the hand-held's measuring page once the instrument is idle: the full page's, or the
@@ -749,13 +757,8 @@ inline void measureWithTheHandHeld(RoadRun& run, const QString& title, HandHeldS
         << run.prompts->boxes.join('\n').toStdString();
 
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    QStringList completed;
-    QObject listening;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
-        [message, &completed](eWorkflowStep s, bool green) {
-            if (s == eStepMeasurement && green)
-                completed << message->text();
-        });
+    CompletionLines completion(page, message);
+    QStringList& completed = completion.lines;
     const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
     const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
     const QString scanBack = QStringLiteral("Forward scan complete");

@@ -2121,6 +2121,46 @@ public:
     QPushButton* cancel;
 };
 
+// A chart laid out again and not printed since, with a sheet of the layout before in the reader:
+// the page says the chart must be printed first, Measure sends the reader nothing and nothing is
+// stored, the page stays free. Before, Measure read the sheet against the chart laid out anew.
+TEST_F(InstrumentPagesTest, ALayoutNotPrintedYetIsNotReadByTheChartReader)
+{
+    layOutReaderChart(chart, 1, QStringLiteral("Laid out anew"));
+    chart.setPatchSizeWidthValue(7);
+    chart.setPatchSizeHeightValue(7);
+    model->updatePatchLocations();
+    chart.setLayoutUnprinted(true);
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/unprinted/sheetra"));
+    ASSERT_NE(reader, nullptr);
+    reader->useScene(printedScene(chart, "before"));
+    reader->insertChart("before", "", 1);
+    ReaderPage page(model.get());
+    page.resize(1200, 800);
+    QSignalSpy holding(&page, &MeasurementViewBase::sgMeasurementInProgress);
+    page.show();
+    reader->plug();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 1);
+    const QString unprinted = QStringLiteral(
+        "This test chart layout has not been printed yet. Please print the chart first, then measure it.");
+    EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+    const size_t commands = reader->receivedCommands().size();
+    page.widgets().measureButton->click();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(), unprinted);
+    EXPECT_EQ(sheetra().currentStep(), 1);
+    EXPECT_EQ(reader->receivedCommands().size(), commands) << "the reader was asked to read the sheet";
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    EXPECT_TRUE(holding.isEmpty() || !holding.last().at(0).toBool()) << "the page holds the window";
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('\n').toStdString();
+    page.hide();
+    reader->removeChart();
+    reader->unplug();
+    settle();
+    chart.clearPatches();
+}
+
 // The reader's single sheet, measured without the barcode: the passes of dual scan stored per
 // illumination, the OBC workflow's note on paper that shows no brightener, a Cancel while the rows
 // arrive, and a faulty reading without its spectrum.
@@ -3639,6 +3679,7 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         simulated->setFollowsAsks(true);
         InstrumentClient& client = *m_clients.back();
         page->resize(1200, 800);
+        QSignalSpy holding(page.get(), &MeasurementViewBase::sgMeasurementInProgress);
         page->show();
         settle();
         PrintedElsewhere scene(QString::fromLatin1(c.other));
@@ -3677,6 +3718,14 @@ TEST_F(InstrumentPagesTest, AChartThatIsNotInTheSceneIsMeasuredByNoInstrument)
         }
         EXPECT_FALSE(chart.hasAnyMeasurement()) << "another chart's patches taken as this one's";
         EXPECT_EQ(ui._messageLabel->text(), expected);
+        // The page does not keep the window held for a sheet it cannot have: it gives itself back,
+        // or keeps Cancel for the user to give it up.
+        const bool held = !holding.isEmpty() && holding.last().at(0).toBool();
+        EXPECT_TRUE(!held || ui.cancelButton->isEnabled()) << "the window stays held with no way back";
+        if (c.kind == Kind::Reader) {
+            EXPECT_FALSE(held) << "the reader's page still measures";
+            EXPECT_TRUE(ui.measureButton->isEnabled());
+        }
         if (c.kind == Kind::HandHeld && *c.other)
             picture(*page, "measure-chart-not-on-the-instrument.png");
         if (c.kind == Kind::Reader) {
