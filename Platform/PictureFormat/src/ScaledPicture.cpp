@@ -728,6 +728,7 @@ constexpr long kChangesPerZero = 8;
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
     boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    jpeg_marker_parser_method readRestart = nullptr;
     long mcu = 0; // MCUs of the scan decoded
     bool inMcu = false;
     long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
@@ -739,6 +740,7 @@ struct ArithmeticWatch {
     long changeZeros = 0; // the zeros taken while decoding them
     bool feeding = true; // until a restart marker is read past the data
     bool restarting = false; // the MCU being decoded starts with a restart marker
+    bool restartRead = false; // and that marker has been read, its interval's data to come
     JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
     JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
     bool seen[MAX_COMPS_IN_SCAN] {};
@@ -759,6 +761,7 @@ struct ArithmeticWatch {
         changeZeros = 0;
         feeding = true;
         restarting = false;
+        restartRead = false;
         std::fill(std::begin(seen), std::end(seen), false);
         std::fill(above.begin(), above.end(), 0);
     }
@@ -955,8 +958,10 @@ boolean jpegSourceFill(j_decompress_ptr info)
             w.ranOut = w.mcu;
         // The zeros the decoder would stuff in itself on meeting the marker, given one at a time and
         // counted; the marker stays for the reader after the scan. Where a restart marker is to be
-        // read, it is given, and libjpeg takes the zeros after it itself.
-        if (w.feeding && !w.restarting) {
+        // read, it is given, and libjpeg takes the zeros after it itself. Once a restart marker that
+        // data follow has been read, the interval starts as a scan does: the decoder holds the
+        // interval's first bytes ahead, and the zeros after them are counted from there.
+        if (w.feeding && (!w.restarting || w.restartRead)) {
             static const JOCTET zero[1] = { 0 };
             if (++w.zeros > kHeldAheadZeros && w.pastHeld < 0)
                 w.pastHeld = w.mcu;
@@ -1013,6 +1018,7 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
         std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
     // A restart past the data: its marker is read from the file, and libjpeg takes the zeros after it.
     w.restarting = info->restart_interval > 0 && w.mcu > 0 && w.mcu % long(info->restart_interval) == 0;
+    w.restartRead = false;
     if (w.restarting && w.ranOut >= 0)
         w.feeding = false;
     const long zerosBefore = w.zeros;
@@ -1060,6 +1066,20 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     return done;
 }
 
+// A restart marker read. Where the data have not run out, the interval's data follow it. Where they
+// have, the interval they ran out in ended with its marker, and the one it starts holds no data: its
+// statistics start again, and what it decodes from zeros is its own, as in an interval its coder
+// left out whole, so its blocks are judged from its start.
+boolean watchedRestart(j_decompress_ptr info)
+{
+    ArithmeticWatch& w = contextOf(info).watch;
+    const boolean read = w.readRestart(info);
+    if (read && w.restarting && w.ranOut >= 0)
+        w.ranOut = w.mcu;
+    w.restartRead = read && w.restarting;
+    return read;
+}
+
 void watchedStart(j_decompress_ptr info)
 {
     JpegContext& c = contextOf(info);
@@ -1081,6 +1101,8 @@ void jpegProgress(j_common_ptr common)
     info->entropy->start_pass = watchedStart;
     c.watch.decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = watchedMcu;
+    c.watch.readRestart = info->marker->read_restart_marker;
+    info->marker->read_restart_marker = watchedRestart;
     c.watch.startScan();
 }
 
