@@ -731,7 +731,9 @@ struct ArithmeticWatch {
     jpeg_marker_parser_method readRestart = nullptr;
     long mcu = 0; // MCUs of the scan decoded
     bool inMcu = false;
-    long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
+    // The MCU the decoder was in when it asked for bytes past the data, or the first of an interval
+    // whose restart marker it read past them.
+    long ranOut = -1;
     long pastHeld = -1; // the MCU it was in when it took a zero beyond the bytes it holds ahead
     long lastChange = -1; // the last MCU with a block other than the one before it of its component
     long lastRowChange = -1; // the last MCU with a block other than the one above it
