@@ -703,10 +703,11 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
-// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
-// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
-// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
-// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
+// The zeros that changes decoded past the data may take: the two bytes the decoder holds ahead and
+// the two its coder may leave out at the end, then a bit a change of a pattern the statistics
+// predict. Where the statistics are unsure, as in detail, the likelier way costs more than a bit a
+// change. A refinement's bits are coded at even odds, a bit each, so whole data leave few of them to
+// zeros, where a cut's zeros decode them at a bit each.
 constexpr long kLookaheadZeros = 4;
 // Of those, the bytes the decoder holds ahead: decisions it makes while it has taken no more zeros
 // than these still come from the data's own bits.
@@ -722,8 +723,7 @@ constexpr long kChangesPerZero = 8;
 // stand for a cut take the likelier way at every decision as well, but beside the real rows above
 // what they give shows: blocks unlike the one before them and unlike the one above them past the
 // row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
-// begins at a row, or, in a scan that is no refinement, changes that cost more zeros than a
-// predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
+// begins at a row, or changes that cost more zeros than a predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
 // from a row on, nor a cut of the last few bytes.
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
@@ -847,10 +847,10 @@ bool unlikeBothWays(const ArithmeticWatch& w, long perRow)
 }
 
 // Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: blocks
-// unlike both ways past the data; or, where the scan codes the colour, the colour flat from the
-// middle of a row on. A flat end begins at a row: its first block is the row's first, or the
-// previous row's last, whose blocks of each component already end in the flat colour where an MCU
-// holds more than one row of blocks.
+// unlike both ways past the data; changes that took more zeros than whole data leave out; or, where
+// the scan codes the colour, the colour flat from the middle of a row on. A flat end begins at a
+// row: its first block is the row's first, or the previous row's last, whose blocks of each
+// component already end in the flat colour where an MCU holds more than one row of blocks.
 bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
 {
     if (w.ranOut < 0 || w.lastChange < 0)
@@ -858,11 +858,9 @@ bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
     const long perRow = long(std::max(1u, info->MCUs_per_row));
     if (unlikeBothWays(w, perRow))
         return true;
-    if (info->Ah != 0)
-        return false;
     if (w.changeZeros > kLookaheadZeros + w.changes / kChangesPerZero)
         return true;
-    if (info->Ss != 0)
+    if (info->Ah != 0 || info->Ss != 0)
         return false;
     const long rows = long(std::max(1u, info->MCU_rows_in_scan));
     const bool atARow = w.lastChange % perRow == 0 || (w.lastChange + 1) % perRow == 0;

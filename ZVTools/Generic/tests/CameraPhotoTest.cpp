@@ -425,10 +425,11 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     QByteArray badCode = jpegBytes;
     badCode.replace(
         dataAt(jpegBytes, scansOf(jpegBytes).front()) + 200, 8, QByteArray("\xff\x00\xff\x00\xff\x00\xff\x00", 8));
-    // The first scan cut in the middle of its last restart interval's data, its end marker put back:
-    // no restart marker is missed.
-    const auto cutInLastInterval = [&scansOf, &endedAt](const QByteArray& bytes) {
-        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+    // The first scan, or the last, cut in the middle of its last restart interval's data, its end
+    // marker put back: no restart marker is missed.
+    const auto cutInLastInterval = [&scansOf, &endedAt](const QByteArray& bytes, bool lastScan = false) {
+        const std::vector<VelquorTest::JpegScanBytes> all = scansOf(bytes);
+        const VelquorTest::JpegScanBytes scan = lastScan ? all.back() : all.front();
         int last = int(scan.end) - 2;
         while (last > int(scan.begin)
             && !(std::uint8_t(bytes[last]) == 0xff && (std::uint8_t(bytes[last + 1]) & 0xf8) == 0xd0))
@@ -690,6 +691,14 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
                     + " scan's first restart marker, its end marker put back",
                 std::string(name) + "-" + which + "-at-restart.jpg", endedAt(bytes, restart), cutShort });
         }
+    }
+    // A refinement's bits cost a bit each, so whole data leave few of them to zeros: the last scan of
+    // two of them cut inside its last restart interval, of a few bytes, its end marker put back.
+    for (const char* name : { "arith-progressive-12px-wide-96-rows-white-end-6-rows-444-restart-every-3-rows.jpg",
+             "arith-progressive-19px-wide-96-rows-white-end-9-rows-422-restart-every-3-rows.jpg" }) {
+        cases.push_back({ std::string(name) + " cut inside its last scan's last restart interval, its end marker put back",
+            std::string(name) + "-last-interval-ended.jpg", cutInLastInterval(fileBytes(legalJpeg(name)), true),
+            cutShort });
     }
     for (const auto& w : whole) {
         cases.push_back({ std::string(w.what) + " cut in half, then a restart marker, 200 bytes and its end marker",
