@@ -703,10 +703,11 @@ struct JpegSource : jpeg_source_mgr {
 
 constexpr std::size_t kJpegSourceBlock = 511;
 
-// The zeros that changes decoded past the data may take in a first scan: the two bytes the decoder
-// holds ahead and the two its coder may leave out at the end, then a bit a change of a pattern the
-// statistics predict. Where the statistics are unsure, as in detail, the likelier way costs more
-// than a bit a change. A refinement's bits are coded at even odds, a bit each, whole or cut.
+// The zeros that changes decoded past the data may take: the two bytes the decoder holds ahead and
+// the two its coder may leave out at the end, then a bit a change of a pattern the statistics
+// predict. Where the statistics are unsure, as in detail, the likelier way costs more than a bit a
+// change. A refinement's bits are coded at even odds, a bit each, so whole data leave few of them to
+// zeros, where a cut's zeros decode them at a bit each.
 constexpr long kLookaheadZeros = 4;
 // Of those, the bytes the decoder holds ahead: decisions it makes while it has taken no more zeros
 // than these still come from the data's own bits.
@@ -722,15 +723,17 @@ constexpr long kChangesPerZero = 8;
 // stand for a cut take the likelier way at every decision as well, but beside the real rows above
 // what they give shows: blocks unlike the one before them and unlike the one above them past the
 // row after the data's end, or a colour flat from the middle of a row, where a picture's flat end
-// begins at a row, or, in a scan that is no refinement, changes that cost more zeros than a
-// predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
+// begins at a row, or changes that cost more zeros than a predicted pattern. Nothing tells a cut from a picture whose rest is what the statistics predict
 // from a row on, nor a cut of the last few bytes.
 struct ArithmeticWatch {
     void (*startPass)(j_decompress_ptr) = nullptr;
     boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    jpeg_marker_parser_method readRestart = nullptr;
     long mcu = 0; // MCUs of the scan decoded
     bool inMcu = false;
-    long ranOut = -1; // the MCU the decoder was in when it asked for bytes past the data
+    // The MCU the decoder was in when it asked for bytes past the data, or the first of an interval
+    // whose restart marker it read past them.
+    long ranOut = -1;
     long pastHeld = -1; // the MCU it was in when it took a zero beyond the bytes it holds ahead
     long lastChange = -1; // the last MCU with a block other than the one before it of its component
     long lastRowChange = -1; // the last MCU with a block other than the one above it
@@ -739,6 +742,7 @@ struct ArithmeticWatch {
     long changeZeros = 0; // the zeros taken while decoding them
     bool feeding = true; // until a restart marker is read past the data
     bool restarting = false; // the MCU being decoded starts with a restart marker
+    bool restartRead = false; // and that marker has been read, its interval's data to come
     JCOEF before[D_MAX_BLOCKS_IN_MCU][DCTSIZE2] {};
     JCOEF last[MAX_COMPS_IN_SCAN][DCTSIZE2] {};
     bool seen[MAX_COMPS_IN_SCAN] {};
@@ -759,6 +763,7 @@ struct ArithmeticWatch {
         changeZeros = 0;
         feeding = true;
         restarting = false;
+        restartRead = false;
         std::fill(std::begin(seen), std::end(seen), false);
         std::fill(above.begin(), above.end(), 0);
     }
@@ -842,10 +847,10 @@ bool unlikeBothWays(const ArithmeticWatch& w, long perRow)
 }
 
 // Whether an arithmetic-coded scan that ran out of data, decoded to its end, shows a cut: blocks
-// unlike both ways past the data; or, where the scan codes the colour, the colour flat from the
-// middle of a row on. A flat end begins at a row: its first block is the row's first, or the
-// previous row's last, whose blocks of each component already end in the flat colour where an MCU
-// holds more than one row of blocks.
+// unlike both ways past the data; changes that took more zeros than whole data leave out; or, where
+// the scan codes the colour, the colour flat from the middle of a row on. A flat end begins at a
+// row: its first block is the row's first, or the previous row's last, whose blocks of each
+// component already end in the flat colour where an MCU holds more than one row of blocks.
 bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
 {
     if (w.ranOut < 0 || w.lastChange < 0)
@@ -853,11 +858,9 @@ bool cutAtItsEnd(const ArithmeticWatch& w, j_decompress_ptr info)
     const long perRow = long(std::max(1u, info->MCUs_per_row));
     if (unlikeBothWays(w, perRow))
         return true;
-    if (info->Ah != 0)
-        return false;
     if (w.changeZeros > kLookaheadZeros + w.changes / kChangesPerZero)
         return true;
-    if (info->Ss != 0)
+    if (info->Ah != 0 || info->Ss != 0)
         return false;
     const long rows = long(std::max(1u, info->MCU_rows_in_scan));
     const bool atARow = w.lastChange % perRow == 0 || (w.lastChange + 1) % perRow == 0;
@@ -955,8 +958,10 @@ boolean jpegSourceFill(j_decompress_ptr info)
             w.ranOut = w.mcu;
         // The zeros the decoder would stuff in itself on meeting the marker, given one at a time and
         // counted; the marker stays for the reader after the scan. Where a restart marker is to be
-        // read, it is given, and libjpeg takes the zeros after it itself.
-        if (w.feeding && !w.restarting) {
+        // read, it is given, and libjpeg takes the zeros after it itself. Once a restart marker that
+        // data follow has been read, the interval starts as a scan does: the decoder holds the
+        // interval's first bytes ahead, and the zeros after them are counted from there.
+        if (w.feeding && (!w.restarting || w.restartRead)) {
             static const JOCTET zero[1] = { 0 };
             if (++w.zeros > kHeldAheadZeros && w.pastHeld < 0)
                 w.pastHeld = w.mcu;
@@ -1013,6 +1018,7 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
         std::memcpy(w.before[b], blocks[b][0], sizeof(JBLOCK));
     // A restart past the data: its marker is read from the file, and libjpeg takes the zeros after it.
     w.restarting = info->restart_interval > 0 && w.mcu > 0 && w.mcu % long(info->restart_interval) == 0;
+    w.restartRead = false;
     if (w.restarting && w.ranOut >= 0)
         w.feeding = false;
     const long zerosBefore = w.zeros;
@@ -1060,6 +1066,20 @@ boolean watchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     return done;
 }
 
+// A restart marker read. Where the data have not run out, the interval's data follow it. Where they
+// have, the interval they ran out in ended with its marker, and the one it starts holds no data: its
+// statistics start again, and what it decodes from zeros is its own, as in an interval its coder
+// left out whole, so its blocks are judged from its start.
+boolean watchedRestart(j_decompress_ptr info)
+{
+    ArithmeticWatch& w = contextOf(info).watch;
+    const boolean read = w.readRestart(info);
+    if (read && w.restarting && w.ranOut >= 0)
+        w.ranOut = w.mcu;
+    w.restartRead = read && w.restarting;
+    return read;
+}
+
 void watchedStart(j_decompress_ptr info)
 {
     JpegContext& c = contextOf(info);
@@ -1081,6 +1101,8 @@ void jpegProgress(j_common_ptr common)
     info->entropy->start_pass = watchedStart;
     c.watch.decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = watchedMcu;
+    c.watch.readRestart = info->marker->read_restart_marker;
+    info->marker->read_restart_marker = watchedRestart;
     c.watch.startScan();
 }
 

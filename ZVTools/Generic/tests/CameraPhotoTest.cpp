@@ -79,10 +79,25 @@ protected:
 QTemporaryDir* CameraPhotoTest::s_folder = nullptr;
 
 // The legal JPEGs kept as files: arithmetic-coded progressive pictures whose coded data end early
-// at an MCU row's boundary, as libjpeg wrote them.
+// at an MCU row's boundary, or in a restart interval of a few blocks, as libjpeg wrote them.
 QString legalJpeg(const char* name)
 {
     return QStringLiteral(VELQUOR_TEST_DATA "/legal-jpegs/") + QString::fromLatin1(name);
+}
+
+// Pictures 5 to 25 pixels wide and 96 rows high, a flat white end of a few rows, a restart every 2
+// or 3 rows: one or two MCUs a row, so the data run out in each interval of a few blocks.
+QStringList thinPicturesWithRestarts()
+{
+    return QDir(QStringLiteral(VELQUOR_TEST_DATA "/legal-jpegs"))
+        .entryList({ QStringLiteral("arith-progressive-*px-wide-96-rows-*-restart-every-*.jpg") }, QDir::Files,
+            QDir::Name);
+}
+
+// The width such a picture's name gives.
+int widthOfThinPicture(const QString& name)
+{
+    return name.section(u'-', 2, 2).chopped(2).toInt();
 }
 
 const char* const kBandedPhotos[] = {
@@ -410,10 +425,11 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
     QByteArray badCode = jpegBytes;
     badCode.replace(
         dataAt(jpegBytes, scansOf(jpegBytes).front()) + 200, 8, QByteArray("\xff\x00\xff\x00\xff\x00\xff\x00", 8));
-    // The first scan cut in the middle of its last restart interval's data, its end marker put back:
-    // no restart marker is missed.
-    const auto cutInLastInterval = [&scansOf, &endedAt](const QByteArray& bytes) {
-        const VelquorTest::JpegScanBytes scan = scansOf(bytes).front();
+    // The first scan, or the last, cut in the middle of its last restart interval's data, its end
+    // marker put back: no restart marker is missed.
+    const auto cutInLastInterval = [&scansOf, &endedAt](const QByteArray& bytes, bool lastScan = false) {
+        const std::vector<VelquorTest::JpegScanBytes> all = scansOf(bytes);
+        const VelquorTest::JpegScanBytes scan = lastScan ? all.back() : all.front();
         int last = int(scan.end) - 2;
         while (last > int(scan.begin)
             && !(std::uint8_t(bytes[last]) == 0xff && (std::uint8_t(bytes[last + 1]) & 0xf8) == 0xd0))
@@ -634,6 +650,55 @@ TEST_F(CameraPhotoTest, ACostlyLayoutOrAPictureCutShortIsRefusedWithTheReasonInE
         cases.push_back({ std::string(name) + " cut in the middle of its first scan, then a comment and its end marker",
             std::string(name) + "-first-comment.jpg", bytes.left(firstMiddle) + between[0].bytes + endMarker,
             dataEnd });
+    }
+    // Three of the pictures a few pixels wide with a restart every 2 or 3 rows, 4:4:0, 4:4:4 and
+    // 4:2:2: cut in half, without their end marker, with each scan cut in its middle and the end
+    // marker put back, with the first or largest middle scan cut and the last whole after it, and
+    // the first and last scans cut inside their first restart interval and right before their first
+    // restart marker, the end marker put back.
+    for (const char* name : { "arith-progressive-5px-wide-96-rows-white-end-8-rows-440-restart-every-2-rows.jpg",
+             "arith-progressive-12px-wide-96-rows-white-end-6-rows-444-restart-every-3-rows.jpg",
+             "arith-progressive-19px-wide-96-rows-white-end-9-rows-422-restart-every-3-rows.jpg" }) {
+        const QByteArray bytes = fileBytes(legalJpeg(name));
+        const std::vector<VelquorTest::JpegScanBytes> all = scansOf(bytes);
+        ASSERT_EQ(all.size(), 10u) << name;
+        cases.push_back({ std::string(name) + " cut in half", std::string(name) + "-half.jpg",
+            bytes.left(bytes.size() / 2), cutJpeg });
+        cases.push_back({ std::string(name) + " without its end marker", std::string(name) + "-noend.jpg",
+            bytes.left(bytes.size() - 2), cutJpeg });
+        for (std::size_t i = 0; i < all.size(); ++i)
+            cases.push_back({ std::string(name) + " cut in the middle of scan " + std::to_string(i + 1)
+                    + ", its end marker put back",
+                std::string(name) + "-scan-" + std::to_string(i + 1) + "-ended.jpg",
+                endedAt(bytes, (dataAt(bytes, all[i]) + int(all[i].end)) / 2), cutShort });
+        for (const bool first : { true, false })
+            cases.push_back({ std::string(name) + " cut in the middle of its " + (first ? "first" : "largest middle")
+                    + " scan, then its last scan whole and its end marker",
+                std::string(name) + (first ? "-first" : "-middle") + "-cut-last-whole.jpg",
+                cutInScanThenLast(bytes, first), dataEnd });
+        for (const bool first : { true, false }) {
+            const VelquorTest::JpegScanBytes& scan = first ? all.front() : all.back();
+            const int data = dataAt(bytes, scan);
+            const int restart = bytes.indexOf(QByteArray("\xff\xd0", 2), data);
+            ASSERT_GT(restart, data + 1) << name;
+            ASSERT_LT(restart, int(scan.end)) << name;
+            const std::string which = first ? "first" : "last";
+            cases.push_back({ std::string(name) + " cut inside its " + which
+                    + " scan's first restart interval, its end marker put back",
+                std::string(name) + "-" + which + "-inside-interval.jpg", endedAt(bytes, (data + restart) / 2),
+                cutShort });
+            cases.push_back({ std::string(name) + " cut right before its " + which
+                    + " scan's first restart marker, its end marker put back",
+                std::string(name) + "-" + which + "-at-restart.jpg", endedAt(bytes, restart), cutShort });
+        }
+    }
+    // A refinement's bits cost a bit each, so whole data leave few of them to zeros: the last scan of
+    // two of them cut inside its last restart interval, of a few bytes, its end marker put back.
+    for (const char* name : { "arith-progressive-12px-wide-96-rows-white-end-6-rows-444-restart-every-3-rows.jpg",
+             "arith-progressive-19px-wide-96-rows-white-end-9-rows-422-restart-every-3-rows.jpg" }) {
+        cases.push_back({ std::string(name) + " cut inside its last scan's last restart interval, its end marker put back",
+            std::string(name) + "-last-interval-ended.jpg", cutInLastInterval(fileBytes(legalJpeg(name)), true),
+            cutShort });
     }
     for (const auto& w : whole) {
         cases.push_back({ std::string(w.what) + " cut in half, then a restart marker, 200 bytes and its end marker",
@@ -957,22 +1022,29 @@ TEST_F(CameraPhotoTest, AnArithmeticCodedPhotoWhoseLastRowsAreOneFlatColourIsRea
 // Arithmetic-coded progressive pictures whose data end early at an MCU row's boundary are read in
 // every use: a photo whose last 31 rows are a black band or a white margin (its flat end begins one
 // row into a 16-row MCU row), without restarts or with one every row, and a gradient one pixel wide,
-// whose MCU rows are one block each, 4:2:0 and 4:4:4.
+// whose MCU rows are one block each, 4:2:0 and 4:4:4. So are pictures a few pixels wide with a
+// restart every 2 or 3 rows, whose data run out in the last interval of a scan (its first bytes
+// still held by the decoder), or in the one before it, the last one left out whole.
 TEST_F(CameraPhotoTest, AnArithmeticCodedPictureWhoseDataEndAtAnMcuRowIsReadInEveryUse)
 {
     struct Case {
-        const char* name;
+        std::string name;
         QSize size;
         int bottom; // the last row's grey, or -1 for a gradient's
+        int tolerance; // a few pixels' colour loses more to the JPEG
     };
     std::vector<Case> cases;
     for (const char* name : kBandedPhotos)
-        cases.push_back({ name, QSize(600, 400), std::string(name).find("black") != std::string::npos ? 0 : 255 });
+        cases.push_back({ name, QSize(600, 400), std::string(name).find("black") != std::string::npos ? 0 : 255, 4 });
     for (const char* name : kOnePixelGradients)
-        cases.push_back({ name, QSize(1, 1500), -1 });
+        cases.push_back({ name, QSize(1, 1500), -1, 0 });
+    const QStringList thin = thinPicturesWithRestarts();
+    ASSERT_EQ(thin.size(), 24);
+    for (const QString& name : thin)
+        cases.push_back({ name.toStdString(), QSize(widthOfThinPicture(name), 96), 255, 8 });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = legalJpeg(c.name);
+        const QString path = legalJpeg(c.name.c_str());
         ASSERT_TRUE(QFileInfo::exists(path));
         StandardErrorCapture err;
         QString why;
@@ -981,7 +1053,7 @@ TEST_F(CameraPhotoTest, AnArithmeticCodedPictureWhoseDataEndAtAnMcuRowIsReadInEv
         EXPECT_EQ(whole.size(), c.size) << why.toStdString();
         if (whole.size() == c.size && c.bottom >= 0) {
             const std::uint8_t flat[3] = { std::uint8_t(c.bottom), std::uint8_t(c.bottom), std::uint8_t(c.bottom) };
-            expectColour(whole.pixel(300, 399), flat, 4);
+            expectColour(whole.pixel(c.size.width() / 2, c.size.height() - 1), flat, c.tolerance);
         }
         if (whole.size() == c.size && c.bottom < 0) {
             EXPECT_NE(whole.pixel(0, 0), whole.pixel(0, 1499)) << "the gradient goes to its end";
