@@ -411,7 +411,13 @@ bool Cxf3DisplayMeasurementFile::loadDocument(
     if (withMeasurements) {
         // A workflow file of before keeps no record, and is told; a measurement file or profile of
         // before is taken as of the display selected, as it was.
-        MeasuredDisplay on = MeasuredDisplay::fromAttributes(custom);
+        QStringList repeated;
+        for (const QString& name : MeasuredDisplay::attributeNames()) {
+            KaleonString key(name);
+            if (ZVCxf3CountCustomAttributes(stream, key.toUniString(), &status) > 1)
+                repeated << name;
+        }
+        MeasuredDisplay on = MeasuredDisplay::fromAttributes(custom, repeated);
         if (on.kind == MeasuredDisplay::Kind::Unrecorded && kind != 39)
             on = MeasuredDisplay();
         if (on.kind == MeasuredDisplay::Kind::Unreadable)
