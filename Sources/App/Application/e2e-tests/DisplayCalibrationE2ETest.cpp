@@ -2157,6 +2157,28 @@ QStringList installedLines(const QByteArray& log)
     return found;
 }
 
+// The first start of the second display's roads in a new HOME: the Virtual 24 chosen on the Settings
+// step, measured, its profile made and its workflow saved.
+struct SecondDisplayProfiled {
+    ProbeRun run;
+    std::string skipped;
+};
+
+SecondDisplayProfiled profileTheSecondDisplay(const QString& home)
+{
+    SecondDisplayProfiled out;
+    LaterStart session;
+    if (!session.start(false)) {
+        out.skipped = session.why;
+        return out;
+    }
+    out.run = runProbe(home, session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
+    expectACleanEnd(out.run);
+    return out;
+}
+
 } // namespace
 
 // The second of two displays measured and its workflow saved; another day the file comes back on
@@ -2169,13 +2191,10 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     ASSERT_TRUE(home.isValid() && snapshot.isValid());
     QString workflow;
     {
-        LaterStart session;
-        if (!session.start(false))
-            GTEST_SKIP() << session.why;
-        const ProbeRun first = runProbe(home.path(), session.server, session.systemBus,
-            { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
-                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
-        expectACleanEnd(first);
+        const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
+        if (!profiled.skipped.empty())
+            GTEST_SKIP() << profiled.skipped;
+        const ProbeRun& first = profiled.run;
         ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
         const QString saved = value(first.report, QStringLiteral("saved"));
         ASSERT_TRUE(saved.endsWith(QLatin1String(":1"))) << first.all;
@@ -2278,13 +2297,10 @@ TEST(DisplayCalibrationE2E, AProfileOfTheSecondDisplayDroppedOnTheMonitorMakesNo
     ASSERT_TRUE(home.isValid() && snapshot.isValid());
     QString profile;
     {
-        LaterStart session;
-        if (!session.start(false))
-            GTEST_SKIP() << session.why;
-        const ProbeRun first = runProbe(home.path(), session.server, session.systemBus,
-            { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
-                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
-        expectACleanEnd(first);
+        const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
+        if (!profiled.skipped.empty())
+            GTEST_SKIP() << profiled.skipped;
+        const ProbeRun& first = profiled.run;
         ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
         profile = value(first.report, QStringLiteral("profile.path"));
         ASSERT_TRUE(
