@@ -67,7 +67,7 @@ void DisplayToCxfString(benchmark::State& state)
     for (auto _ : state) {
         Cxf3DisplayMeasurementFile file(nullptr);
         QString text;
-        if (!file.toCxfString(info, params.handle, text, true)) {
+        if (!file.toCxfString(DisplayProfileOptionsInfo(), info, params.handle, text, true)) {
             state.SkipWithError("no text");
             break;
         }
@@ -86,7 +86,7 @@ void DisplayEngineWriteStream(benchmark::State& state)
     Params params;
     FilledFile file(nullptr);
     QString text;
-    if (!file.toCxfString(info, params.handle, text, true)) {
+    if (!file.toCxfString(DisplayProfileOptionsInfo(), info, params.handle, text, true)) {
         state.SkipWithError("no text");
         return;
     }

@@ -424,6 +424,23 @@ KL_API void ZVCxf3GetCustomAttributes(ZVStreamHandle stream, ZVNameValueMapRef m
     });
 }
 
+KL_API unsigned long ZVCxf3CountCustomAttributes(ZVStreamHandle stream, ZVUniStringRef name, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    if (!name) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return 0;
+    }
+    return withStream(stream, status, 0ul, [&](_ZVCxf3Stream& s) {
+        unsigned long count = 0;
+        for (const auto& present : s.doc.customAttributes)
+            if (present.first == name->utf8)
+                ++count;
+        setStatus(status, KL_SUCCESS);
+        return count;
+    });
+}
+
 KL_API void ZVCxf3AddProfileParams(ZVStreamHandle stream, ZVProfileParamsRef params, KLStatus* status)
 {
     KL_ENTRY(status, );

@@ -750,6 +750,54 @@ TEST_F(Cxf3Test, TheD65FilterIsWrittenByItsStandardNameAndReadByTheOldOneToo)
     }
 }
 
+// A document may hold two attributes of one name (written by hand, or two files joined): Get keeps
+// the last, and the count tells a reader that must not mix them.
+TEST_F(Cxf3Test, AttributesOfOneNameAreCountedAsRead)
+{
+    KLStatus st = -1;
+    std::string doc;
+    {
+        Stream s;
+        Map attributes;
+        attributes.add("Record", "first");
+        attributes.add("Other", "x");
+        ZVCxf3AddCustomAttributes(s, attributes.handle, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        const char* t = nullptr;
+        ASSERT_TRUE(ZVCxf3WriteStream(s, &t, nullptr, &st));
+        doc = t;
+    }
+    const std::string one = R"(<zk:Attribute Name="Record" Value="first"/>)";
+    ASSERT_NE(doc.find(one), std::string::npos) << doc;
+    const std::string twice = replaced(doc, one, one + R"(<zk:Attribute Name="Record" Value="second"/>)");
+    const struct {
+        const char* what;
+        std::string text;
+        unsigned long records;
+        const char* value;
+    } cases[] = { { "once", doc, 1, "first" }, { "twice", twice, 2, "second" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stream s;
+        ASSERT_TRUE(ZVCxf3ReadStream(s, c.text.c_str(), &st)) << st;
+        String record = str("Record"), missing = str("Missing");
+        EXPECT_EQ(ZVCxf3CountCustomAttributes(s, record.get(), &st), c.records);
+        EXPECT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(ZVCxf3CountCustomAttributes(s, missing.get(), &st), 0u);
+        Map read;
+        ZVCxf3GetCustomAttributes(s, read.handle, &st);
+        const auto pairs = read.pairs();
+        EXPECT_EQ(pairs.front(), (std::pair<std::string, std::string>("Record", c.value)));
+        EXPECT_EQ(pairs.size(), 2u);
+    }
+    String record = str("Record");
+    EXPECT_EQ(ZVCxf3CountCustomAttributes(nullptr, record.get(), &st), 0u);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    Stream s;
+    EXPECT_EQ(ZVCxf3CountCustomAttributes(s, nullptr, &st), 0u);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+}
+
 TEST_F(Cxf3Test, MalformedInputIsRefused)
 {
     const std::string valid = fixture("foreign-default.cxf");

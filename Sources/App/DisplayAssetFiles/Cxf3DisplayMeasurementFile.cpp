@@ -99,15 +99,9 @@ bool Cxf3DisplayMeasurementFile::saveWithOptions(const DisplayProfileOptionsInfo
         logError(VELQUOR_LOCATION, QStringLiteral("Failed to build ZVProfileParamsRef from DisplayProfileOptionsInfo"));
         return false;
     }
-    // Readings keep the display they are of: the one their file named, else the one selected.
     QMap<QString, QString> kept = attributes;
-    if (includeMeasurements) {
-        const MeasuredDisplay& of = info.measuredOn();
-        (of.kind == MeasuredDisplay::Kind::Recorded
-                ? of
-                : MeasuredDisplay::of(options.displayName, options.displaySerialNumber, options.displayId()))
-            .addTo(kept);
-    }
+    if (includeMeasurements)
+        recordOf(options, info).addTo(kept);
     if (!kept.isEmpty()) {
         KLStatus status = KL_FAILURE;
         ZVNameValueMapRef map = ZVProfileDisplayParamsGetCustomAttributes(params, &status);
@@ -123,17 +117,46 @@ bool Cxf3DisplayMeasurementFile::saveWithOptions(const DisplayProfileOptionsInfo
     return done;
 }
 
+MeasuredDisplay Cxf3DisplayMeasurementFile::recordOf(
+    const DisplayProfileOptionsInfo& options, const DisplayMeasurementInfo& info)
+{
+    // Readings keep the display they are of: the one their file named, else the one selected.
+    const MeasuredDisplay& of = info.measuredOn();
+    return of.kind == MeasuredDisplay::Kind::Recorded
+        ? of
+        : MeasuredDisplay::of(options.displayName, options.displaySerialNumber, options.displayId());
+}
+
 bool Cxf3DisplayMeasurementFile::saveDisplayMeasurements(
     DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, const QString& path, bool includeMeasurements)
 {
     return addGroups(info, params, includeMeasurements) && write(path);
 }
 
-bool Cxf3DisplayMeasurementFile::toCxfString(
-    DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, QString& text, bool includeMeasurements)
+bool Cxf3DisplayMeasurementFile::toCxfString(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+    ZVProfileDisplayParamsRef params, QString& text, bool includeMeasurements)
 {
     if (!addGroups(info, params, includeMeasurements))
         return false;
+    // The profile's readings name their display among the attributes, as a workflow file's do;
+    // the caller's parameters are left as they are.
+    if (includeMeasurements) {
+        QMap<QString, QString> record;
+        recordOf(options, info).addTo(record);
+        if (!record.isEmpty()) {
+            KLStatus status = KL_FAILURE;
+            ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+            std::unique_ptr<_ZVNameValueMap, void (*)(ZVNameValueMapRef)> owned(map, ZVNameValueMapRelease);
+            if (!map)
+                return false;
+            KaleonUtilities::toNameValueMap(map, record);
+            ZVCxf3AddCustomAttributes(stream, map, &status);
+            if (status != KL_SUCCESS) {
+                logError(VELQUOR_LOCATION, QStringLiteral("ZVCxf3AddCustomAttributes() failed: Error %1").arg(status));
+                return false;
+            }
+        }
+    }
     text = writeString();
     return !text.isEmpty();
 }
@@ -411,7 +434,13 @@ bool Cxf3DisplayMeasurementFile::loadDocument(
     if (withMeasurements) {
         // A workflow file of before keeps no record, and is told; a measurement file or profile of
         // before is taken as of the display selected, as it was.
-        MeasuredDisplay on = MeasuredDisplay::fromAttributes(custom);
+        QStringList repeated;
+        for (const QString& name : MeasuredDisplay::attributeNames()) {
+            KaleonString key(name);
+            if (ZVCxf3CountCustomAttributes(stream, key.toUniString(), &status) > 1)
+                repeated << name;
+        }
+        MeasuredDisplay on = MeasuredDisplay::fromAttributes(custom, repeated);
         if (on.kind == MeasuredDisplay::Kind::Unrecorded && kind != 39)
             on = MeasuredDisplay();
         if (on.kind == MeasuredDisplay::Kind::Unreadable)

@@ -16,6 +16,7 @@
 
 class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
+struct MeasuredDisplay;
 
 // One colour group handed to the engine; the colours stay owned by the patches' values.
 struct CxfColorGroup {
@@ -36,8 +37,10 @@ public:
     // The parameters stay the caller's.
     bool saveDisplayMeasurements(
         DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, const QString& path, bool includeMeasurements);
-    bool toCxfString(
-        DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, QString& text, bool includeMeasurements);
+    // The text a display profile embeds; its readings keep the record of their display, as a
+    // saved file's do.
+    bool toCxfString(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+        ZVProfileDisplayParamsRef params, QString& text, bool includeMeasurements);
 
     bool loadDisplayMeasurements(
         const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
@@ -56,6 +59,7 @@ public:
     bool saveDisplayDataToCxf3(const QList<CxfColorGroup*>& groups, ZVProfileDisplayParamsRef params);
 
 private:
+    static MeasuredDisplay recordOf(const DisplayProfileOptionsInfo& options, const DisplayMeasurementInfo& info);
     bool saveWithOptions(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
         const QMap<QString, QString>& attributes, const QString& path, bool includeMeasurements);
     bool addGroups(DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, bool includeMeasurements);

@@ -7,8 +7,9 @@
 void installDisplayMeasurementText()
 {
     DisplayMeasureTestPatchesModel::setCxfSerializer(
-        [](DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, QString& text) {
+        [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params,
+            QString& text) {
             Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(0));
-            return file.toCxfString(info, params, text, true);
+            return file.toCxfString(options, info, params, text, true);
         });
 }

@@ -125,9 +125,10 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
     };
-    access.toCxfString = [](DisplayMeasurementInfo& record, ZVProfileDisplayParamsRef params, QString& text) {
+    access.toCxfString = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
+                             ZVProfileDisplayParamsRef params, QString& text) {
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.toCxfString(record, params, text, true);
+        return file.toCxfString(options, record, params, text, true);
     };
     DisplayMeasurementModel::setFileAccess(access);
 

@@ -41,8 +41,11 @@ struct DisplayMeasurementFileAccess {
     std::function<bool(QFile& file, const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&,
         QMap<QString, QString>&)>
         loadOpenedWorkflow;
-    // The measurements and the build's parameters as the CxF3 text a display profile embeds.
-    std::function<bool(DisplayMeasurementInfo&, struct _ZVProfileDisplayParams*, QString& text)> toCxfString;
+    // The measurements and the build's parameters as the CxF3 text a display profile embeds, with
+    // the record of the display they are of.
+    std::function<bool(
+        const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, struct _ZVProfileDisplayParams*, QString& text)>
+        toCxfString;
 };
 
 class DisplayMeasurementModel : public QObject {

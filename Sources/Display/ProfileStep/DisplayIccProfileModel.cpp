@@ -223,7 +223,7 @@ bool DisplayIccProfileModel::startProfileCreation()
     {
         const auto& serialize = DisplayMeasurementModel::fileAccess().toCxfString;
         ZVProfileDisplayParamsRef params = m_options->createProfileDisplayParams(workflowType);
-        serialized = params && serialize && serialize(*m_measurementInfo, params, text);
+        serialized = params && serialize && serialize(*m_options, *m_measurementInfo, params, text);
         if (params)
             ZVProfileDisplayParamsRelease(params);
     }

@@ -419,7 +419,7 @@ void DisplayMeasureTestPatchesModel::startProfiling()
     QString text;
     ZVProfileDisplayParamsRef params = m_options ? m_options->createProfileDisplayParams(workflowType()) : nullptr;
     const bool serialised = m_profileThread && cxfSerializer() && m_measurement && params
-        && cxfSerializer()(*m_measurement, params, text) && !text.isEmpty();
+        && cxfSerializer()(*m_options, *m_measurement, params, text) && !text.isEmpty();
     if (params)
         ZVProfileDisplayParamsRelease(params);
     if (!serialised) {

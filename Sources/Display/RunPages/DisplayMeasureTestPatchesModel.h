@@ -46,7 +46,8 @@ public:
 
     // Serialises the measurement record with its measured values and the engine parameters into
     // CxF3 text. The display asset files sit above this library and install it at start-up.
-    using CxfSerializer = std::function<bool(DisplayMeasurementInfo&, ZVProfileDisplayParamsRef, QString&)>;
+    using CxfSerializer = std::function<bool(
+        const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, ZVProfileDisplayParamsRef, QString&)>;
     static void setCxfSerializer(CxfSerializer serializer);
 
     // The records are shared and not owned.

@@ -569,7 +569,7 @@ QString buildOwnProfile(const QString& path, const DisplayProfileOptionsInfo& ma
     QString text;
     if (ok) {
         Cxf3DisplayMeasurementFile writer(ZVCT::ColorToolsLogger::getStream(1));
-        ok = writer.toCxfString(measured, params, text, true);
+        ok = writer.toCxfString(made, measured, params, text, true);
     }
     ok = ok && DisplayProfileWrapper::setPatches(object, primary) && DisplayProfileWrapper::setPatches(object, grid)
         && DisplayProfileWrapper::buildProfile(object) && DisplayProfileWrapper::saveProfile(object, text, path);

@@ -1,5 +1,7 @@
 #include "MeasuredDisplay.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -56,10 +58,17 @@ MeasuredDisplay MeasuredDisplay::of(const QString& name, const QString& serial, 
     return record;
 }
 
-MeasuredDisplay MeasuredDisplay::fromAttributes(const QMap<QString, QString>& attributes)
+QStringList MeasuredDisplay::attributeNames()
+{
+    return { kNameKey, kSerialKey, kIndexKey };
+}
+
+MeasuredDisplay MeasuredDisplay::fromAttributes(const QMap<QString, QString>& attributes, const QStringList& repeated)
 {
     MeasuredDisplay record;
-    const bool any = attributes.contains(kNameKey) || attributes.contains(kSerialKey) || attributes.contains(kIndexKey);
+    const QStringList names = attributeNames();
+    const bool any = std::any_of(
+        names.begin(), names.end(), [&attributes](const QString& key) { return attributes.contains(key); });
     if (!any) {
         record.kind = Kind::Unrecorded;
         return record;
@@ -70,6 +79,10 @@ MeasuredDisplay MeasuredDisplay::fromAttributes(const QMap<QString, QString>& at
         record.fault = why;
         return record;
     };
+    // Read key by key, two records would give the name of one and the index of the other.
+    for (const QString& key : names)
+        if (repeated.contains(key))
+            return unreadable(tr("the file holds more than one"));
     const QString name = attributes.value(kNameKey);
     const QString serial = attributes.value(kSerialKey);
     if (name.trimmed().isEmpty())
@@ -77,14 +90,10 @@ MeasuredDisplay MeasuredDisplay::fromAttributes(const QMap<QString, QString>& at
     for (const QString& fault : { textFault(tr("name"), name), textFault(tr("serial number"), serial) })
         if (!fault.isEmpty())
             return unreadable(fault);
-    int index = -1;
-    if (attributes.contains(kIndexKey)) {
-        bool number = false;
-        index = attributes.value(kIndexKey).toInt(&number);
-        if (!number || index < 0 || index > kLargestIndex)
-            return unreadable(tr("its display index is no number from 0 to %1").arg(kLargestIndex));
-    }
-    record = of(name, serial, index);
+    // The name and serial find the display; a damaged index only loses the hint among equals.
+    bool number = false;
+    const int index = attributes.value(kIndexKey).toInt(&number);
+    record = of(name, serial, number ? index : -1);
     return record;
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
@@ -33,10 +34,14 @@ struct MeasuredDisplay {
 
     // The record of a display.
     static MeasuredDisplay of(const QString& name, const QString& serial, int index);
+    // The names of the record's attributes, for a reader that counts them in its file.
+    static QStringList attributeNames();
     // The record in a file's attributes: Unrecorded without its keys, Unreadable when they are
-    // there but cannot be the record of a display (an empty or overlong name, a control character,
-    // an index that is no small number).
-    static MeasuredDisplay fromAttributes(const QMap<QString, QString>& attributes);
+    // there but cannot be the record of a display (an empty or overlong name, a control character)
+    // or the file holds more than one (`repeated`: those of its names the file holds twice or more).
+    // An index that is no small number is only a hint lost: the record is taken without it.
+    static MeasuredDisplay fromAttributes(
+        const QMap<QString, QString>& attributes, const QStringList& repeated = QStringList());
     // Adds the record's keys; a record of no display adds none.
     void addTo(QMap<QString, QString>& attributes) const;
 

@@ -86,6 +86,9 @@ KL_API bool ZVCxf3AddColors(ZVStreamHandle stream, ZVUniStringRef group, const Z
 // Custom attributes: ordered pairs, a later equal name replaces. Get appends to the caller's map.
 KL_API void ZVCxf3AddCustomAttributes(ZVStreamHandle stream, ZVNameValueMapRef map, KLStatus* status);
 KL_API void ZVCxf3GetCustomAttributes(ZVStreamHandle stream, ZVNameValueMapRef map, KLStatus* status);
+// How many of the document's custom attributes bear the name, as read: Get keeps only the last, so
+// a reader that must not mix two entries of one name asks first.
+KL_API unsigned long ZVCxf3CountCustomAttributes(ZVStreamHandle stream, ZVUniStringRef name, KLStatus* status);
 
 // Parameters: one set of each kind, kept as a copy; a second of a kind replaces.
 KL_API void ZVCxf3AddProfileParams(ZVStreamHandle stream, ZVProfileParamsRef params, KLStatus* status);

@@ -2198,6 +2198,28 @@ QStringList installedLines(const QByteArray& log)
     return found;
 }
 
+// The first start of the second display's roads in a new HOME: the Virtual 24 chosen on the Settings
+// step, measured, its profile made and its workflow saved.
+struct SecondDisplayProfiled {
+    ProbeRun run;
+    std::string skipped;
+};
+
+SecondDisplayProfiled profileTheSecondDisplay(const QString& home)
+{
+    SecondDisplayProfiled out;
+    LaterStart session;
+    if (!session.start(false)) {
+        out.skipped = session.why;
+        return out;
+    }
+    out.run = runProbe(home, session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
+    expectACleanEnd(out.run);
+    return out;
+}
+
 } // namespace
 
 // The second of two displays measured and its workflow saved; another day the file comes back on
@@ -2210,13 +2232,10 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     ASSERT_TRUE(home.isValid() && snapshot.isValid());
     QString workflow;
     {
-        LaterStart session;
-        if (!session.start(false))
-            GTEST_SKIP() << session.why;
-        const ProbeRun first = runProbe(home.path(), session.server, session.systemBus,
-            { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
-                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
-        expectACleanEnd(first);
+        const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
+        if (!profiled.skipped.empty())
+            GTEST_SKIP() << profiled.skipped;
+        const ProbeRun& first = profiled.run;
         ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
         const QString saved = value(first.report, QStringLiteral("saved"));
         ASSERT_TRUE(saved.endsWith(QLatin1String(":1"))) << first.all;
@@ -2307,4 +2326,61 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
                            "taken as readings of Ordvane OA2512, the display selected."))
             << run.all;
     }
+}
+
+// A profile keeps the record of the display its readings are of. Made of the second display and
+// dropped another day on the Measurement step of a new workflow on the monitor, its readings are
+// not made into the monitor's profile: Create refuses with the page's sentence and nothing is
+// installed or made.
+TEST(DisplayCalibrationE2E, AProfileOfTheSecondDisplayDroppedOnTheMonitorMakesNoProfileForIt)
+{
+    QTemporaryDir home, snapshot;
+    ASSERT_TRUE(home.isValid() && snapshot.isValid());
+    QString profile;
+    {
+        const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
+        if (!profiled.skipped.empty())
+            GTEST_SKIP() << profiled.skipped;
+        const ProbeRun& first = profiled.run;
+        ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
+        profile = value(first.report, QStringLiteral("profile.path"));
+        ASSERT_TRUE(
+            first.displayLog.contains(QStringLiteral("Installed profile %1 on display 1").arg(profile).toUtf8()))
+            << first.all;
+    }
+    ASSERT_TRUE(copyTree(home.path(), snapshot.path(), QStringLiteral("runtime")));
+    const QStringList profiles = madeProfiles(home.path());
+    ASSERT_EQ(profiles, QStringList { profile });
+    ASSERT_TRUE(restoreHome(snapshot.path(), home.path()));
+
+    LaterStart session;
+    if (!session.start(false))
+        GTEST_SKIP() << session.why;
+    const qint64 before
+        = QFileInfo(QDir(home.path()).filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")))
+              .size();
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("dropprofile") },
+            { QStringLiteral("VELQUOR_PROBE_PROFILE"), profile } });
+    const QByteArray added = run.displayLog.mid(int(before));
+    expectACleanEnd(run);
+    const QString refusal = QStringLiteral(
+        "The profile is not made: its readings were measured on Velquor Virtual 24 (serial VLQ2400001), not on "
+        "Ordvane OA2512, the display selected. Select it and open them again, or measure Ordvane OA2512.");
+    std::cout << "a profile of Velquor Virtual 24 dropped with "
+              << value(run.report, QStringLiteral("drop.display")).toStdString() << " selected: Create "
+              << value(run.report, QStringLiteral("created")).toStdString() << "; "
+              << installedLines(added).join(QStringLiteral(" | ")).toStdString() << "; the monitor's ramps "
+              << value(run.report, QStringLiteral("drop.ramp.before")).toStdString() << " -> "
+              << value(run.report, QStringLiteral("drop.ramp.after")).toStdString() << std::endl;
+    EXPECT_EQ(value(run.report, QStringLiteral("drop.display")), QStringLiteral("Ordvane OA2512:0")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("drop.green")), QStringLiteral("1")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("created")), QStringLiteral("refused")) << run.all;
+    EXPECT_FALSE(run.report.filter(QStringLiteral("box=")).filter(refusal).isEmpty()) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("drop.display.after")), QStringLiteral("Ordvane OA2512:0")) << run.all;
+    EXPECT_EQ(installedLines(added), QStringList()) << added.toStdString();
+    EXPECT_EQ(madeProfiles(home.path()), profiles);
+    EXPECT_EQ(
+        value(run.report, QStringLiteral("drop.ramp.after")), value(run.report, QStringLiteral("drop.ramp.before")))
+        << run.all;
 }

@@ -24,11 +24,13 @@
 #include "LogLines.h"
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
+#include "MeasuredDisplay.h"
 #include "PatchVec.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticDisplay.h"
+#include "TestDisplayEntry.h"
 #include "XYZColorValue.h"
 
 namespace {
@@ -211,7 +213,7 @@ TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
     QString text;
     {
         Cxf3DisplayMeasurementFile writer(log);
-        ASSERT_TRUE(writer.toCxfString(info, params, text, true));
+        ASSERT_TRUE(writer.toCxfString(DisplayProfileOptionsInfo(), info, params, text, true));
     }
     const QString fromText = folder.filePath("text.dmxf");
     QFile out(fromText);
@@ -221,7 +223,7 @@ TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
     EXPECT_EQ(groupsOf(fromText), all);
     DisplayMeasurementInfo empty;
     Cxf3DisplayMeasurementFile none(log);
-    EXPECT_FALSE(none.toCxfString(empty, nullptr, text, true));
+    EXPECT_FALSE(none.toCxfString(DisplayProfileOptionsInfo(), empty, nullptr, text, true));
 
     // A flare reading without XYZ fails before the engine sees anything; the old file stays.
     const QString file = folder.filePath("measured.dmxf");
@@ -429,11 +431,19 @@ TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLike
     DisplayMeasurementInfo measured;
     measured.setMeasurements(0, primary);
     measured.setMeasurements(1, grid);
+    // Measured on the second of two displays: the profile's readings name it.
+    KLTestSetHostDisplays(nullptr, nullptr, 2);
+    DisplayProfileOptionsInfo second;
+    second.selectDisplay(testDisplay("Velquor Virtual 24", "VLQ2400001", 1));
     QString text;
     {
         Cxf3DisplayMeasurementFile writer(log);
-        ASSERT_TRUE(writer.toCxfString(measured, params, text, true));
+        ASSERT_TRUE(writer.toCxfString(second, measured, params, text, true));
     }
+    for (const char* attribute : { R"(<zk:Attribute Name="MeasuredDisplayName" Value="Velquor Virtual 24"/>)",
+             R"(<zk:Attribute Name="MeasuredDisplaySerial" Value="VLQ2400001"/>)",
+             R"(<zk:Attribute Name="MeasuredDisplayIndex" Value="1"/>)" })
+        EXPECT_EQ(text.count(QLatin1String(attribute)), 1) << attribute;
     const QString file = folder.filePath("display.dmxf");
     {
         Cxf3DisplayMeasurementFile writer(log);
@@ -465,6 +475,9 @@ TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLike
     EXPECT_EQ(fromProfile.measurements(1).size(), grid.size());
     EXPECT_TRUE(fromProfile.hasCompleteMeasurements(1));
     EXPECT_EQ(contentOf(fromProfile), content);
+    EXPECT_EQ(fromProfile.measuredOn().kind, MeasuredDisplay::Kind::Recorded);
+    EXPECT_EQ(fromProfile.measuredOn().describe(), QStringLiteral("Velquor Virtual 24 (serial VLQ2400001)"));
+    EXPECT_EQ(fromProfile.measuredOn().index, 1);
     releaseFlare(fromProfile);
     releaseFlare(fromFile);
     fromProfile.clearPatchLists();

@@ -228,6 +228,10 @@ TEST_F(DisplayWorkflowFileTest, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
                   QRegularExpression(QStringLiteral(R"(\s*<zk:Attribute Name="MeasuredDisplay\w+" Value="[^"]*"/>)")))
               .toUtf8();
     ASSERT_FALSE(unrecorded.contains("MeasuredDisplay"));
+    const auto withIndex = [&saved](const char* index) {
+        return QByteArray(saved).replace(R"(Name="MeasuredDisplayIndex" Value="1")",
+            QByteArray(R"(Name="MeasuredDisplayIndex" Value=")") + index + '"');
+    };
     const struct {
         const char* name;
         QByteArray text;
@@ -251,10 +255,20 @@ TEST_F(DisplayWorkflowFileTest, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
             "The file of these readings does not say which display they were measured on: they are taken as "
             "readings of Ordvane OA2512, the display selected.",
             false },
-        { "an index no number",
-            QByteArray(saved).replace(
-                R"(Name="MeasuredDisplayIndex" Value="1")", R"(Name="MeasuredDisplayIndex" Value="one")"),
-            { monitor, second }, 0, "in a record that cannot be read (its display index is no number from 0 to 1023)",
+        // A damaged index is only a hint lost: the name and serial still find the display.
+        { "an index no number", withIndex("one"), { monitor, second }, 1, "", false },
+        { "an index past the bound", withIndex("1024"), { monitor, second }, 1, "", false },
+        { "a negative index", withIndex("-1"), { monitor, second }, 1, "", false },
+        { "an index with a fraction", withIndex("1.0"), { monitor, second }, 1, "", false },
+        // Two records, read key by key, would give the monitor's name and the second display's place.
+        { "two records",
+            QByteArray(saved).replace(R"(<zk:Attribute Name="MeasuredDisplayIndex" Value="1"/>)",
+                R"(<zk:Attribute Name="MeasuredDisplayIndex" Value="1"/>)"
+                R"(<zk:Attribute Name="MeasuredDisplayName" Value="Ordvane OA2512"/>)"
+                R"(<zk:Attribute Name="MeasuredDisplaySerial" Value="SIM2512001"/>)"),
+            { monitor, second }, 0,
+            "The file of these readings says which display they were measured on in a record that cannot be read "
+            "(the file holds more than one): they are taken as readings of Ordvane OA2512, the display selected.",
             false },
         { "a name of nothing", QByteArray(saved).replace(R"(Value="Velquor Virtual 24")", R"(Value="  ")"),
             { monitor, second }, 0, "in a record that cannot be read (it names no display)", false },

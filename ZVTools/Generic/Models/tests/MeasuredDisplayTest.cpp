@@ -13,32 +13,47 @@ TEST(MeasuredDisplay, ReadFromAFilesAttributes)
     const QString name = QStringLiteral("MeasuredDisplayName");
     const QString serial = QStringLiteral("MeasuredDisplaySerial");
     const QString index = QStringLiteral("MeasuredDisplayIndex");
+    const QMap<QString, QString> record { { name, QStringLiteral("Velquor Virtual 24") },
+        { serial, QStringLiteral("VLQ2400001") }, { index, QStringLiteral("1") } };
+    const auto withIndex = [&record, &index](const char* text) {
+        QMap<QString, QString> damaged = record;
+        damaged.insert(index, QString::fromLatin1(text));
+        return damaged;
+    };
     const struct {
         const char* what;
         QMap<QString, QString> attributes;
+        QStringList repeated; // the record's names the file holds more than once
         Kind kind;
         int index;
     } cases[] = {
-        { "no record", { { QStringLiteral("WorkflowType"), QStringLiteral("1") } }, Kind::Unrecorded, -1 },
-        { "a record",
-            { { name, QStringLiteral("Velquor Virtual 24") }, { serial, QStringLiteral("VLQ2400001") },
-                { index, QStringLiteral("1") } },
-            Kind::Recorded, 1 },
-        { "without serial or index", { { name, QStringLiteral("Velquor Virtual 24") } }, Kind::Recorded, -1 },
-        { "a serial alone", { { serial, QStringLiteral("VLQ2400001") } }, Kind::Unreadable, -1 },
-        { "an overlong name", { { name, QString(257, QLatin1Char('x')) } }, Kind::Unreadable, -1 },
-        { "a newline in the name", { { name, QStringLiteral("Velquor\nVirtual") } }, Kind::Unreadable, -1 },
-        { "a negative index", { { name, QStringLiteral("A") }, { index, QStringLiteral("-1") } }, Kind::Unreadable,
-            -1 },
-        { "an index past the bound", { { name, QStringLiteral("A") }, { index, QStringLiteral("99999999999") } },
-            Kind::Unreadable, -1 },
+        { "no record", { { QStringLiteral("WorkflowType"), QStringLiteral("1") } }, {}, Kind::Unrecorded, -1 },
+        { "a record", record, {}, Kind::Recorded, 1 },
+        { "without serial or index", { { name, QStringLiteral("Velquor Virtual 24") } }, {}, Kind::Recorded, -1 },
+        { "a serial alone", { { serial, QStringLiteral("VLQ2400001") } }, {}, Kind::Unreadable, -1 },
+        { "an overlong name", { { name, QString(257, QLatin1Char('x')) } }, {}, Kind::Unreadable, -1 },
+        { "a newline in the name", { { name, QStringLiteral("Velquor\nVirtual") } }, {}, Kind::Unreadable, -1 },
+        // A damaged index loses only the hint: the name and serial still find the display.
+        { "a negative index", withIndex("-1"), {}, Kind::Recorded, -1 },
+        { "an index past the bound", withIndex("1024"), {}, Kind::Recorded, -1 },
+        { "an index far past the bound", withIndex("99999999999"), {}, Kind::Recorded, -1 },
+        { "an index with a fraction", withIndex("1.0"), {}, Kind::Recorded, -1 },
+        { "an index no number", withIndex("one"), {}, Kind::Recorded, -1 },
+        { "an empty index", withIndex(""), {}, Kind::Recorded, -1 },
+        // Two records, read key by key, would name one display and hint at the other's place.
+        { "two records", record, { name, serial }, Kind::Unreadable, -1 },
+        { "a second index", record, { index }, Kind::Unreadable, -1 },
+        { "other names twice", record, { QStringLiteral("WorkflowType") }, Kind::Recorded, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const MeasuredDisplay read = MeasuredDisplay::fromAttributes(c.attributes);
+        const MeasuredDisplay read = MeasuredDisplay::fromAttributes(c.attributes, c.repeated);
         EXPECT_EQ(read.kind, c.kind);
         EXPECT_EQ(read.index, c.index);
         EXPECT_EQ(read.fault.isEmpty(), c.kind != Kind::Unreadable);
+        if (!c.repeated.isEmpty() && c.kind == Kind::Unreadable) {
+            EXPECT_EQ(read.fault, QStringLiteral("the file holds more than one"));
+        }
         // What is read is what is written back.
         QMap<QString, QString> written;
         read.addTo(written);

@@ -37,6 +37,8 @@
 // shows the step and stays until the note has come, answered by Return on the X server's keyboard,
 // then again with Escape; then the user shows the step and goes on at once (Next), and stays on the
 // next step (a note there is answered by Return). Every note reports the step it came over.
+// With VELQUOR_PROBE_MODE=dropprofile the profile $VELQUOR_PROBE_PROFILE is dropped on a new
+// workflow's Measurement step and Create is pressed.
 #include <signal.h>
 
 #include <QAbstractButton>
@@ -1767,6 +1769,63 @@ bool leaveFinishedRuns(MainFrame& window)
     return false;
 }
 
+// The whole of one display's loaded ramps as the scene holds them, as one figure; -1 when unreadable.
+double sceneRampSum(int display)
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(display))
+        return -1;
+    double sum = 0;
+    for (const auto& channel : scene.display(display)->ramp)
+        for (double v : channel)
+            sum += v;
+    return sum;
+}
+
+// With VELQUOR_PROBE_MODE=dropprofile: Display Profiling from the landing page on the display it
+// selects, the profile $VELQUOR_PROBE_PROFILE dragged onto the Measurement step, then Create; the
+// selected display's loaded ramps before the drop and at the end.
+void dropAProfileOnTheMeasurementStep(MainFrame& window)
+{
+    // In Advanced mode, as the user who profiled the other display.
+    auto* advanced = window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton"));
+    if (advanced && advanced->isVisible() && !advanced->isChecked())
+        click(advanced);
+    auto* landing = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+    if (!landing || !waitFor([landing] { return landing->isVisible(); }, 5000)) {
+        report << QStringLiteral("error=no btnDisplayProfiling");
+        return;
+    }
+    click(landing);
+    QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
+    if (!settings || !waitFor([settings] { return settings->isVisible(); }, 10000)) {
+        report << QStringLiteral("error=Settings step not shown");
+        return;
+    }
+    const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    const int display = options->displayId();
+    report << QStringLiteral("drop.display=%1:%2").arg(options->displayName).arg(display);
+    report << QStringLiteral("drop.ramp.before=%1").arg(sceneRampSum(display), 0, 'g', 12);
+    WorkflowView* bar = window.ui._workflowFrame;
+    QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
+    if (!measurement)
+        return;
+    const QString profile = qEnvironmentVariable("VELQUOR_PROBE_PROFILE");
+    dropFile(measurement, profile);
+    waitFor([] { return false; }, 500);
+    report << QStringLiteral("drop.green=%1").arg(bar->getDisplayMeasurementButton()->isGreen() ? 1 : 0);
+    picture(&window, stop(30, "profile-dropped"));
+    auto* icc = qobject_cast<DisplayIccProfileView*>(
+        goToStep(window, bar->getIccDisplayProfileButton(), "DisplayIccProfileView"));
+    if (!icc)
+        return;
+    createProfile(window, icc);
+    picture(&window, stop(31, "profile-dropped-create"));
+    report << QStringLiteral("drop.display.after=%1:%2").arg(options->displayName).arg(options->displayId());
+    report << QStringLiteral("drop.ramp.after=%1").arg(sceneRampSum(display), 0, 'g', 12);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1793,6 +1852,8 @@ int main(int argc, char** argv)
         progress.start(2000);
         if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("reopen"))
             reopenTheWorkflow(window);
+        else if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("dropprofile"))
+            dropAProfileOnTheMeasurementStep(window);
         else if (qEnvironmentVariableIntValue("VELQUOR_PROBE_LEAVE_ONLY") != 1)
             walkTheRoad(window);
         // The signal's quit ends the program; nothing more is done in it.
