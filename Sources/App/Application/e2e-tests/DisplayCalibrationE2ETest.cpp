@@ -2267,3 +2267,58 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
             << run.all;
     }
 }
+
+// Display QA of the second display, the one without an output of its own, chosen on the QA
+// reference step: once the user has profiled it, QA checks it through its own profile, runs its
+// patches and saves its report; a display without a profile is refused on the step, at once.
+TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProfile)
+{
+    const struct {
+        const char* profiled; // the display the profiling run makes its profile of
+        bool checked; // false: the step refuses the Virtual 24
+    } cases[] = {
+        { "Velquor Virtual 24", true },
+        { "Ordvane OA2512", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profiled);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+            { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("qa") },
+                { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second QA.dwxf") },
+                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.profiled) },
+                { QStringLiteral("VELQUOR_PROBE_QA_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
+        expectACleanEnd(run);
+        const QStringList made = madeProfiles(home.path());
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
+        EXPECT_TRUE(run.report.contains(QStringLiteral("qa.display=Velquor Virtual 24:1"))) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("qa.canQA")), QLatin1String(c.checked ? "1" : "0")) << run.all;
+        const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^box=")));
+        if (!c.checked) {
+            // Said on the step, before any run.
+            EXPECT_EQ(
+                value(run.report, QStringLiteral("qa.displayProfileLabel")), QStringLiteral("(No active profile)"))
+                << run.all;
+            EXPECT_EQ(boxes.filter(QStringLiteral("No active profile was found for the display selected")).size(), 1)
+                << run.all;
+            EXPECT_TRUE(run.report.filter(QStringLiteral("step=DisplayQAMeasurementView")).isEmpty()) << run.all;
+            continue;
+        }
+        const QString name = QFileInfo(made.first()).fileName();
+        EXPECT_EQ(value(run.report, QStringLiteral("qa.displayProfileLabel")), name) << run.all;
+        EXPECT_FALSE(run.mainLog.contains("Error converting Lab to device")) << run.all;
+        EXPECT_FALSE(run.displayLog.contains("Error converting Lab to device")) << run.all;
+        const QStringList ends = run.report.filter(QRegularExpression(QStringLiteral("^done=")));
+        EXPECT_EQ(ends.size(), 2) << run.all;
+        EXPECT_EQ(ends.filter(QStringLiteral("done=1")), ends) << run.all;
+        EXPECT_TRUE(value(run.report, QStringLiteral("qa.reportFile")).endsWith(QLatin1String(":1"))) << run.all;
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile);
+        // The patches measured on the Virtual 24 as its profile describes it.
+        expectDisplayQAAsProfiled(run, profile.get(), "display QA of the Velquor Virtual 24");
+    }
+}

@@ -1093,6 +1093,43 @@ QString drawnColour(const QImage& picture, const QGraphicsView* view, const QGra
     return QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
+// The button of the display of that name in the page's display picker, clicked once the picker
+// shows it (opened by its own button when closed); false when the page offers none.
+bool clickDisplayButton(QWidget* page, const QString& display)
+{
+    auto* button = page->findChild<QAbstractButton*>(display);
+    if (button && !button->isVisible())
+        if (auto* open = page->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+            click(open);
+    if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000))
+        return false;
+    click(button);
+    return true;
+}
+
+// The display $VELQUOR_PROBE_QA_DISPLAY names, chosen on the QA reference step as a user does: its
+// button in the display picker. What the step then holds is reported: the profile it names and
+// whether it can check that display. False when the step refuses it.
+bool chooseTheQADisplay(QWidget* reference)
+{
+    const QString display = qEnvironmentVariable("VELQUOR_PROBE_QA_DISPLAY");
+    if (display.isEmpty())
+        return true;
+    if (!clickDisplayButton(reference, display)) {
+        report << QStringLiteral("error=no button for the display %1 on the QA reference step").arg(display);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
+    auto* standard = reference->findChild<QWidget*>(QStringLiteral("_standardWidget"));
+    const bool canQA = standard && standard->isEnabled();
+    report
+        << QStringLiteral("qa.display=%1:%2").arg(display).arg(DisplayProfileOptionsInfo::getInstance()->displayId());
+    report << QStringLiteral("qa.displayProfileLabel=") + (profile ? profile->text() : QString());
+    report << QStringLiteral("qa.canQA=%1").arg(canQA ? 1 : 0);
+    return canQA;
+}
+
 // Display QA of the profile just made, as the user starts it from the ICC Profile step: the
 // reference step on the Mosaix 24 patches, the measurement run, then the QA report page.
 void runDisplayQA(MainFrame& window)
@@ -1112,6 +1149,8 @@ void runDisplayQA(MainFrame& window)
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
+    if (!chooseTheQADisplay(reference))
+        return;
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
     waitFor([profile] { return profile && !profile->text().isEmpty(); }, 10000);
     report << QStringLiteral("qa.profileLabel=") + (profile ? profile->text() : QString());
@@ -1183,14 +1222,9 @@ void chooseDisplayAndTarget(QWidget* settings)
 {
     const QString display = qEnvironmentVariable("VELQUOR_PROBE_DISPLAY");
     if (!display.isEmpty()) {
-        auto* button = settings->findChild<QAbstractButton*>(display);
-        if (button && !button->isVisible())
-            if (auto* open = settings->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
-                click(open);
-        if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+        if (!clickDisplayButton(settings, display)) {
             report << QStringLiteral("error=no button for the display %1").arg(display);
         } else {
-            click(button);
             // The display the run will profile, by name and number.
             const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
             report << QStringLiteral("settings.display=%1:%2").arg(options->displayName).arg(options->displayId());
