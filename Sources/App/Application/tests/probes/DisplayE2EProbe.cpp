@@ -68,8 +68,8 @@
 #include "AssetView.h"
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
-#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
+#include "DeviceSettings.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
@@ -78,6 +78,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAMeasurementView.h"
 #include "DisplayRunQuit.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
@@ -95,14 +96,13 @@
 #include "Patch.h"
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
-#include "ProgramMain.h"
 #include "ProbeSteps.h"
+#include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
-#include "DeviceSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -1001,26 +1001,75 @@ void reportSettings(QWidget* settings, const QString& prefix)
     report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
 }
 
-// A second start: the saved workflow opened from the landing page, dropped on the step panel,
-// and its profile made again from the stored measurements.
+bool chooseTheLandingMode(MainFrame& window);
+
+// A second start: the saved workflow opened and its profile made again from the stored
+// measurements. By default from the landing page's Load Workflow, then dropped again on the step
+// panel; with VELQUOR_PROBE_REOPEN_BY=menu by File > Load Workflow from the Settings step of a new
+// Display Profiling, once, the first workflow the start opens.
 void reopenTheWorkflow(MainFrame& window)
 {
     const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
-    iPhotoButton* load = window.loadWorkflowButton();
-    if (!load) {
-        report << QStringLiteral("error=no Load Workflow button");
+    const QString by = qEnvironmentVariable("VELQUOR_PROBE_REOPEN_BY");
+    if (!chooseTheLandingMode(window))
         return;
+    bool loaded = false;
+    QObject thisLoad;
+    QObject::connect(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded, &thisLoad,
+        [&loaded](bool success) { loaded = loaded || success; });
+    if (by == QLatin1String("menu")) {
+        auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+        QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
+        if (!profiling || !settings) {
+            report << QStringLiteral("error=no Display Profiling on the landing page");
+            return;
+        }
+        click(profiling);
+        if (!waitFor([settings] { return settings->isVisible(); }, 10000)) {
+            report << QStringLiteral("error=Settings step not shown");
+            return;
+        }
+        const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+        report << QStringLiteral("reopen.before=%1:%2").arg(options->displayName).arg(options->displayId());
+        // File > Load Workflow, offered exactly when the bottom bar's Load Workflow is; the button
+        // where the menu is not synced yet.
+        QAction* menu = window.menuAction(QStringLiteral("actionLoadWorkflow"));
+        iPhotoButton* load = window.loadWorkflowButton();
+        const auto offered
+            = [menu, load] { return (menu && menu->isEnabled()) || (load && load->isVisible() && load->isEnabled()); };
+        if (!waitFor(offered, 10000)) {
+            report << QStringLiteral("error=no File > Load Workflow");
+            return;
+        }
+        report << QStringLiteral("reopen.way=%1").arg(menu && menu->isEnabled() ? "menu" : "button");
+        if (menu && menu->isEnabled())
+            menu->trigger();
+        else
+            clickWidget(load);
+    } else {
+        iPhotoButton* load = window.loadWorkflowButton();
+        if (!load) {
+            report << QStringLiteral("error=no Load Workflow button");
+            return;
+        }
+        clickWidget(load);
     }
-    clickWidget(load);
     const int type = projectorRoad ? 2 : 1;
     if (!waitFor([type] { return WorkflowModel::getCurrentWorkflowType() == type; }, 20000)) {
         report << QStringLiteral("error=the workflow file did not open a workflow of type %1").arg(type);
         return;
     }
+    if (!by.isEmpty() && !waitFor([&loaded] { return loaded; }, 20000)) {
+        report << QStringLiteral("error=the workflow file %1 was not loaded").arg(path);
+        return;
+    }
     WorkflowView* bar = window.ui._workflowFrame;
-    // Dropped again on the step panel, as a user who drags it from the file manager.
-    dropFile(bar->getIccDisplayProfileButton(), path);
-    waitFor([] { return false; }, 500);
+    report << QStringLiteral("reopen.loaded.green=%1").arg(bar->getDisplayMeasurementButton()->isGreen() ? 1 : 0);
+    if (by.isEmpty()) {
+        // Dropped again on the step panel, as a user who drags it from the file manager.
+        dropFile(bar->getIccDisplayProfileButton(), path);
+        waitFor([] { return false; }, 500);
+    }
     QWidget* settings = goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView");
     if (!settings)
         return;
@@ -1132,16 +1181,40 @@ bool chooseTheQADisplay(QWidget* reference)
 
 // Display QA of the profile just made, as the user starts it from the ICC Profile step: the
 // reference step on the Mosaix 24 patches, the measurement run, then the QA report page.
+// The display the options record selects, "name:index".
+QString selectedDisplay()
+{
+    const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    return QStringLiteral("%1:%2").arg(options->displayName).arg(options->displayId());
+}
+
+bool goHome(MainFrame& window);
+
 void runDisplayQA(MainFrame& window)
 {
     qaPhase = true;
     WorkflowView* bar = window.ui._workflowFrame;
-    auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
-    if (!qa || !qa->isVisible() || !qa->isEnabled()) {
-        report << QStringLiteral("error=no enabled Display QA button");
-        return;
+    if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("landing")) {
+        if (!goHome(window))
+            return;
+        auto* quality = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayQA"));
+        // A section the edition keeps closed is opened by its header first.
+        if (quality && !quality->isVisible())
+            if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
+                click(section);
+        if (!quality || !waitFor([quality] { return quality->isVisible(); }, 5000)) {
+            report << QStringLiteral("error=no Display QA on the landing page");
+            return;
+        }
+        click(quality);
+    } else {
+        auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
+        if (!qa || !qa->isVisible() || !qa->isEnabled()) {
+            report << QStringLiteral("error=no enabled Display QA button");
+            return;
+        }
+        click(qa);
     }
-    click(qa);
     QWidget* reference = window.stepPage(QStringLiteral("DisplayQAReferenceView"));
     if (!reference
         || !waitFor([reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); },
@@ -1149,6 +1222,11 @@ void runDisplayQA(MainFrame& window)
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
+    // The display QA opens on, before the user chooses one, and the profile it names for it.
+    if (auto* label = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel")))
+        waitFor([label] { return !label->text().isEmpty(); }, 10000);
+    report << QStringLiteral("qa.arrived=") + selectedDisplay();
+    report << QStringLiteral("qa.arrived.profileLabel=") + labelText(reference, "displayProfileLabel");
     if (!chooseTheQADisplay(reference))
         return;
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
@@ -1252,22 +1330,30 @@ void chooseDisplayAndTarget(QWidget* settings)
 
 void walkFromTheSettings(MainFrame& window, QWidget* settings);
 
+// The landing page's user mode of $VELQUOR_PROBE_LANDING_MODE, by its own button; false when the
+// page has none.
+bool chooseTheLandingMode(MainFrame& window)
+{
+    if (landingMode.isEmpty())
+        return true;
+    auto* mode = window.findChild<QAbstractButton*>(
+        landingMode == QLatin1String("basic") ? QStringLiteral("_easyModeButton") : QStringLiteral("_proModeButton"));
+    if (!mode || !mode->isVisible()) {
+        report << QStringLiteral("error=no %1 mode button").arg(landingMode);
+        return false;
+    }
+    if (!mode->isChecked())
+        click(mode);
+    report << QStringLiteral("landing.mode=%1:%2").arg(landingMode).arg(mode->isChecked() ? 1 : 0);
+    return true;
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
     const bool basic = landingMode == QLatin1String("basic");
-    if (!landingMode.isEmpty()) {
-        // The user mode's own button on the landing page.
-        auto* mode = window.findChild<QAbstractButton*>(basic ? QStringLiteral("_easyModeButton")
-                                                              : QStringLiteral("_proModeButton"));
-        if (!mode || !mode->isVisible()) {
-            report << QStringLiteral("error=no %1 mode button").arg(landingMode);
-            return;
-        }
-        if (!mode->isChecked())
-            click(mode);
-        report << QStringLiteral("landing.mode=%1:%2").arg(landingMode).arg(mode->isChecked() ? 1 : 0);
-    }
+    if (!chooseTheLandingMode(window))
+        return;
     auto* landing = window.findChild<QAbstractButton*>(basic
             ? (projectorRoad ? QStringLiteral("_projectorProfilingButton") : QStringLiteral("_displayProfilingButton"))
             : (projectorRoad ? QStringLiteral("btnProjectorProfiling") : QStringLiteral("btnDisplayProfiling")));
