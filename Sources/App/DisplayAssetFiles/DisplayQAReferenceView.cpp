@@ -221,9 +221,14 @@ void DisplayQAReferenceView::on__standardComboBox_activated(int index)
 void DisplayQAReferenceView::loadStandardFile()
 {
     bool hasReferences = false;
-    const bool loaded = m_standardModel->loadStandardFile(m_standardIndex, hasReferences);
+    QString reason;
+    const bool loaded = m_standardModel->loadStandardFile(m_standardIndex, hasReferences, &reason);
     QApplication::restoreOverrideCursor();
     --m_pendingCursors;
+    // The chart loads again on each start and display choice: the same refusal is told once.
+    if (!loaded && !reason.isEmpty() && reason != m_toldRefusal)
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(), reason);
+    m_toldRefusal = loaded ? QString() : reason;
     ui->_referencesComboBox->clear();
     ui->_lblReferences->setVisible(hasReferences);
     ui->_referencesComboBox->setVisible(hasReferences);

@@ -99,6 +99,8 @@ private:
     int m_pendingCursors = 0;
     int m_standardIndex = 4;
     QString m_referenceFileName;
+    // The last chart refusal the user was told, until a chart loads.
+    QString m_toldRefusal;
 };
 
 #endif

@@ -173,12 +173,12 @@ void DisplayStandardPatchSetModel::resetStandard()
     BasePatchSetModel::clearPatches(false);
 }
 
-bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReferences)
+bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReferences, QString* reason)
 {
     m_standardType = type;
     if (type == 4 || type == 5) {
         hasReferences = false;
-        return loadCheckerChart();
+        return loadCheckerChart(reason);
     }
     hasReferences = true;
     if (type < 0 || type > 5) {
@@ -209,7 +209,7 @@ bool DisplayStandardPatchSetModel::loadStandardFile(int type, bool& hasReference
     return true;
 }
 
-bool DisplayStandardPatchSetModel::loadCheckerChart()
+bool DisplayStandardPatchSetModel::loadCheckerChart(QString* reason)
 {
     const QString profile = targetColorProfilePath();
     PatchList_t& list = patches();
@@ -267,6 +267,12 @@ bool DisplayStandardPatchSetModel::loadCheckerChart()
         ZVCT::ColorValue* device = nullptr;
         if (!held->convertWithProfile(profile, device) || !device || !patch.addTargetColor(device)) {
             delete device;
+            // Without its patches the chart cannot be measured: the user is told why, not left
+            // before a run that never starts.
+            if (reason)
+                *reason = tr("The colours of the chart cannot be converted through the display's profile %1, so "
+                             "the display cannot be checked with it.")
+                              .arg(QDir::toNativeSeparators(profile));
             return fail(
                 QStringLiteral("Error converting Lab to device: %1; ProfileName: ").arg(kMosaixResource) + profile);
         }

@@ -25,9 +25,11 @@ public:
     // Back to the built-in chart, with no patches and no signal.
     void resetStandard();
     // The chart of the standard (0 to 3) into standardPatches, or the built-in chart (4, 5) into
-    // the patch list; hasReferences says whether the page offers reference files.
-    bool loadStandardFile(int type, bool& hasReferences);
-    bool loadCheckerChart();
+    // the patch list; hasReferences says whether the page offers reference files. reason, when
+    // given, receives what the user is told when the chart's colours cannot be drawn through the
+    // display's profile.
+    bool loadStandardFile(int type, bool& hasReferences, QString* reason = nullptr);
+    bool loadCheckerChart(QString* reason = nullptr);
     // The reference measurement of that name (no folder, no extension) of the chosen standard. A
     // printing condition of the standard whose data this build does not carry is read from the
     // user's CGATS data set of the condition's name in the reference folder, when there is one.

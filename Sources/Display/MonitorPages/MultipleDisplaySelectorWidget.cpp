@@ -192,7 +192,9 @@ void MultipleDisplaySelectorWidget::onDisplaySelected(QString displayName)
     DisplayEntry chosen = *found;
     m_currentDisplayId = chosen.displayId;
     // The options record follows the choice, and with it the selector's current index.
-    DisplayProfileOptionsInfo::getInstance()->selectDisplay(chosen);
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    m_choiceChangedDisplay = options->displayId() != chosen.displayId || options->displayName != chosen.name;
+    options->selectDisplay(chosen);
     DisplaySelector::getInstance()->currentIndex = chosen.displayId;
     if (m_buttonGroup)
         for (QAbstractButton* button : m_buttonGroup->buttons())

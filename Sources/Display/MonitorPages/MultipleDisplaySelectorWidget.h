@@ -37,6 +37,9 @@ public:
     // The display whose button is drawn checked, with its matrix as the picker's signal carries it;
     // false when none is.
     bool checkedDisplay(DisplayEntry& out) const;
+    // Whether the last choice announced selected another display than the options record held
+    // before it: a page shown again announces the display already selected, which is no change.
+    bool choiceChangedDisplay() const { return m_choiceChangedDisplay; }
 
 signals:
     // A display was chosen or its correction matrix changed; technologyType holds the key of the
@@ -91,6 +94,7 @@ private:
     QButtonGroup* m_buttonGroup = nullptr;
     int m_displayCount = 0;
     int m_currentDisplayId = 0;
+    bool m_choiceChangedDisplay = false;
     bool m_listening = false;
     // Controllers live for the run.
     ZevrinDevice::DeviceController* m_colorimeter = nullptr;

@@ -306,6 +306,9 @@ bool DisplayIccProfileModel::saveAndInstallProfile()
             return false;
         }
         m_notInstalledPath.clear();
+        m_installedPath = path;
+        m_installedDisplay = m_options->displayId();
+        m_showsOriginalLuts = false;
         m_options->setProfileReady(true);
         // The profile describes the monitor as its hardware calibration left it: that stays.
         if (BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr))
@@ -737,6 +740,12 @@ bool DisplayIccProfileModel::hasOriginalProfile() const
     return m_options && QFileInfo(m_options->beforeProfilePath).isFile();
 }
 
+int DisplayIccProfileModel::displayOfTheNewProfile() const
+{
+    return m_installedDisplay >= 0 && m_installedPath == getCurrentProfilePath() ? m_installedDisplay
+                                                                                 : m_options->displayId();
+}
+
 bool DisplayIccProfileModel::restoreOriginalLuts()
 {
     if (!m_options)
@@ -744,15 +753,17 @@ bool DisplayIccProfileModel::restoreOriginalLuts()
     QString path = KaleonSDKWrapper::instance()->beforeProfilePath();
     if (!QFileInfo(path).isFile() && QFileInfo(m_options->beforeProfilePath).isFile())
         path = m_options->beforeProfilePath;
+    const int display = displayOfTheNewProfile();
+    m_showsOriginalLuts = true;
     QString error;
     bool installed = false;
-    if (restoreDisplayLuts(path, m_options->displayId(), true, error, &installed))
+    if (restoreDisplayLuts(path, display, true, error, &installed))
         return true;
     displayLog()->error(VELQUOR_LOCATION, error);
     if (installed)
         return false;
     displayLog()->info(QStringLiteral("Setting linear luts..."));
-    return DisplayProfileUtil::installLinearProfile(m_options->displayId());
+    return DisplayProfileUtil::installLinearProfile(display);
 }
 
 bool DisplayIccProfileModel::restoreNewLuts()
@@ -761,8 +772,9 @@ bool DisplayIccProfileModel::restoreNewLuts()
     // A profile the system refused stays off the display (its error was shown once).
     if (path.isEmpty() || !m_options || path == m_notInstalledPath)
         return true;
+    m_showsOriginalLuts = false;
     QString error;
-    if (restoreDisplayLuts(path, m_options->displayId(), false, error))
+    if (restoreDisplayLuts(path, displayOfTheNewProfile(), false, error))
         return true;
     PromptService::information(QApplication::activeWindow(), tr("Error"), error);
     return false;

@@ -96,8 +96,12 @@ public:
     // The high bytes of the current profile's video LUT, 256 per channel; false (untouched) without one.
     bool lutCurves(double* red, double* green, double* blue) const;
     bool hasOriginalProfile() const;
+    // The display's earlier LUTs, or the new profile's again, on the display the new profile was
+    // installed on (the one selected before Create): a display chosen since has nothing of it.
     bool restoreOriginalLuts();
     bool restoreNewLuts();
+    // Whether the display the profile was installed on shows its earlier LUTs now.
+    bool showsOriginalLuts() const { return m_showsOriginalLuts; }
     // The image through the display's current profile (or the linear one); cached per side and path.
     QPixmap previewImage(const QString& imagePath, bool after, bool useLinearProfile);
 
@@ -124,6 +128,8 @@ private:
     // first, then the LUTs, kept as its new settings. False when the LUTs could not be written.
     bool writeEizoLuts(const QString& path);
     DisplayReminderSettings& ensureDisplaySettings();
+    // The display the current profile was installed on; before its install, the one selected.
+    int displayOfTheNewProfile() const;
     void writeReminderChoices();
 
     DisplayProfileOptionsInfo* m_options = nullptr;
@@ -132,6 +138,10 @@ private:
     QPixmap m_afterPreview;
     // The profile whose install failed last: its LUTs are not the display's to load.
     QString m_notInstalledPath;
+    // The profile installed last and the display it went on.
+    QString m_installedPath;
+    int m_installedDisplay = -1;
+    bool m_showsOriginalLuts = false;
     QString m_beforeImagePath;
     QString m_afterImagePath;
     QMap<QString, DisplayReminderSettings> m_displaySettings;

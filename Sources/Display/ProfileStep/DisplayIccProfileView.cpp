@@ -360,9 +360,11 @@ void DisplayIccProfileView::on_cbMonitorInterval_activated(int index)
 void DisplayIccProfileView::hideEvent(QHideEvent* event)
 {
     IccProfileView::hideEvent(event);
+    // The page leaves the new profile's LUTs where it found them; a display that shows them
+    // already gets nothing installed again (a change of workflow hides the page too).
     if (!afterButton->isChecked())
         afterButton->setChecked(true); // loads the new LUTs through the toggle
-    else if (m_displayModel)
+    else if (m_displayModel && m_displayModel->showsOriginalLuts())
         m_displayModel->restoreNewLuts();
 }
 

@@ -354,8 +354,12 @@ bool DisplayMeasureTestPatchesModel::setDisplayMeasurements(const QList<ZVCT::Pa
         }
     }
     displayLog()->info(table);
+    // The readings carry the display they are measured on from here: no later choice moves them.
+    const MeasuredDisplay on = m_options
+        ? MeasuredDisplay::of(m_options->displayName, m_options->displaySerialNumber, m_options->displayId())
+        : MeasuredDisplay();
     if (m_firstPass) {
-        if (!m_measurement->setDisplayMeasurements(0, patches)) {
+        if (!m_measurement->setDisplayMeasurements(0, patches, on)) {
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(" DisplayMeasureTestPatchesModel::setDisplayMeasurements(): Error setting first display "
                                "patch set."));
@@ -367,7 +371,7 @@ bool DisplayMeasureTestPatchesModel::setDisplayMeasurements(const QList<ZVCT::Pa
     int start = 0;
     for (int type = 1; type <= 3; ++type) {
         const int count = type == 3 ? patches.size() - start : m_measurement->measurements(type).size();
-        if (!m_measurement->setDisplayMeasurements(type, patches.mid(start, std::max(0, count)))) {
+        if (!m_measurement->setDisplayMeasurements(type, patches.mid(start, std::max(0, count)), on)) {
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(" DisplayMeasureTestPatchesModel::setDisplayMeasurements(): Error setting Display "
                                "Iterative patch set."));

@@ -120,7 +120,6 @@ DisplayProfileOptionsModel::DisplayProfileOptionsModel(
     : QObject(parent)
     , m_options(options)
     , m_measurement(measurement)
-    , m_displayId(options ? options->displayId() : -1)
 {
 }
 
@@ -178,12 +177,13 @@ bool DisplayProfileOptionsModel::hasDisplayMeasurements() const
     return m_measurement && m_measurement->hasCompleteMeasurements(0) && m_measurement->hasCompleteMeasurements(1);
 }
 
-bool DisplayProfileOptionsModel::setDisplay(const DisplayEntry& display)
+bool DisplayProfileOptionsModel::isSelected(const DisplayEntry& display) const
 {
-    // The picker writes the record itself before it announces the choice; the model keeps the
-    // display it last took.
-    const int previous = m_displayId;
-    m_displayId = display.displayId;
+    return m_options && m_options->displayId() == display.displayId && m_options->displayName == display.name;
+}
+
+bool DisplayProfileOptionsModel::setDisplay(const DisplayEntry& display, bool another)
+{
     m_options->displayName = display.name;
     m_options->setDisplayId(display.displayId);
     m_options->isAppleDisplay = display.appleDisplay;
@@ -195,7 +195,13 @@ bool DisplayProfileOptionsModel::setDisplay(const DisplayEntry& display)
     emit sgDisplayNameChanged(display.name);
     displayLog()->info(QStringLiteral("Name of the display: %1").arg(display.name));
     displayLog()->info(QStringLiteral("Index of the display: %1").arg(display.displayId));
-    return display.displayId != previous;
+    if (!another)
+        return false;
+    const bool recorded = m_measurement && m_measurement->measuredOn().kind == MeasuredDisplay::Kind::Recorded;
+    if (recorded)
+        displayLog()->info(
+            QStringLiteral("The readings in hand stay readings of %1.").arg(m_measurement->measuredOn().describe()));
+    return !recorded;
 }
 
 void DisplayProfileOptionsModel::onDisplayMeasurementsUpdated(const QString& titleString)

@@ -44,8 +44,13 @@ public:
     void initiateWorkflow(bool initialize);
     void resetDisplayMeasurementInfo();
     bool hasDisplayMeasurements() const;
-    // True when the display differs from the one chosen before.
-    bool setDisplay(const DisplayEntry& display);
+    // Takes the display into the record; `another` says it is not the one selected before. True
+    // when the readings in hand go with that choice: readings without a record of their display are
+    // taken as the selected display's, so another display discards them; readings that name their
+    // display stay of it whichever is chosen (the page says so, and Create refuses them for another).
+    bool setDisplay(const DisplayEntry& display, bool another);
+    // Whether the display is the one the record selects.
+    bool isSelected(const DisplayEntry& display) const;
     void refreshFromOptions();
 
     // White point
@@ -170,7 +175,6 @@ private:
     ZVCT::MeasuredColorValue m_whiteLuminanceMeasurement;
     QMap<QString, QFileInfo> m_printerProfiles;
     bool m_loadingAmbient = false;
-    int m_displayId = -1;
 };
 
 #endif

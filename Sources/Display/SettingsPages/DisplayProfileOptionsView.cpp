@@ -596,13 +596,22 @@ void DisplayProfileOptionsView::discardMeasurements(const QString& logLine)
 
 void DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected(DisplayEntry display)
 {
+    // The picker has written the record already; it knows whether the choice was another display.
+    selectDisplay(display, m_ui->multiDisplayWidget->choiceChangedDisplay());
+}
+
+void DisplayProfileOptionsView::selectDisplay(const DisplayEntry& display, bool another)
+{
     m_measurementScreen = window()->screen();
-    if (!m_model->setDisplay(display))
+    const bool discard = m_model->setDisplay(display, another);
+    if (!another)
         return;
     DisplaySelector::getInstance()->currentIndex = display.displayId;
     rebuildLuminanceCombo(false);
-    displayLog()->info(QStringLiteral("DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected ====="));
-    resetDisplayMeasurementInfo();
+    if (discard) {
+        displayLog()->info(QStringLiteral("DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected ====="));
+        resetDisplayMeasurementInfo();
+    }
     onUpdateView();
 }
 
@@ -619,7 +628,7 @@ void DisplayProfileOptionsView::onMoveMainFrame()
     // The display shown on the screen the window moved to, found by its output name.
     for (const DisplayEntry& display : DisplaySelector::getInstance()->getDisplays()) {
         if (screenOfDisplay(display) == current) {
-            on_multiDisplayWidget_displaySelected(display);
+            selectDisplay(display, !m_model->isSelected(display));
             return;
         }
     }

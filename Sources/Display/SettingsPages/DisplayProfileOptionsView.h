@@ -149,6 +149,9 @@ private:
     void updateSameAsWhiteWidget(int whiteKey);
     void updateCustomBlackLuminance();
     void discardMeasurements(const QString& logLine);
+    // The display chosen by the picker or by moving the window; `another` when it is not the one
+    // selected before.
+    void selectDisplay(const DisplayEntry& display, bool another);
 
     void setMeasuringState(bool measuring);
     void showMeasurementPage(DisplayPatchMeasureDelegate* delegate, int mode);

@@ -223,19 +223,42 @@ TEST_F(DisplaySettingsModelTest, GammaIsMirroredOnlyForDisplayAndProjectorWorkfl
     EXPECT_EQ(model->gammaType(), 0);
 }
 
-TEST_F(DisplaySettingsModelTest, ChoosingTheSameDisplayAgainIsNoChange)
+// The display taken into the record on each choice; the readings in hand go only when they are
+// taken as the selected display's and another display is chosen. Readings that name the display
+// they were measured on stay of it, and the display shown again is no change at all.
+TEST_F(DisplaySettingsModelTest, AChoiceOfDisplayDiscardsOnlyReadingsThatKeepNoDisplay)
 {
     DisplayEntry display;
     display.name = QStringLiteral("Studio 27");
     display.displayId = 3;
-    QSignalSpy names(model.get(), &DisplayProfileOptionsModel::sgDisplayNameChanged);
-    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-    EXPECT_TRUE(model->setDisplay(display));
-    EXPECT_FALSE(model->setDisplay(display));
-    EXPECT_EQ(names.count(), 2);
-    EXPECT_EQ(log.count(QStringLiteral("Name of the display: Studio 27")), 2);
-    EXPECT_EQ(log.count(QStringLiteral("Index of the display: 3")), 2);
-    EXPECT_EQ(options->displayName, QStringLiteral("Studio 27"));
+    const MeasuredDisplay second
+        = MeasuredDisplay::of(QStringLiteral("Velquor Virtual 24"), QStringLiteral("VLQ2400001"), 1);
+    const struct {
+        const char* what;
+        MeasuredDisplay readings;
+        bool another;
+        bool discarded;
+    } cases[] = {
+        { "another display, no record", MeasuredDisplay(), true, true },
+        { "the same display again", MeasuredDisplay(), false, false },
+        { "another display than the readings'", second, true, false },
+        { "the readings' own display again", second, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record.setMeasuredOn(c.readings);
+        QSignalSpy names(model.get(), &DisplayProfileOptionsModel::sgDisplayNameChanged);
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        EXPECT_EQ(model->setDisplay(display, c.another), c.discarded);
+        EXPECT_EQ(names.count(), 1);
+        EXPECT_EQ(log.count(QStringLiteral("Name of the display: Studio 27")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("Index of the display: 3")), 1);
+        EXPECT_EQ(options->displayName, QStringLiteral("Studio 27"));
+        EXPECT_TRUE(model->isSelected(display));
+        // The record stays as it was: the model moves no readings to the display chosen.
+        EXPECT_EQ(record.measuredOn().kind, c.readings.kind);
+        EXPECT_EQ(record.measuredOn().describe(), c.readings.describe());
+    }
 }
 
 TEST_F(DisplaySettingsModelTest, ColourSpacePresetsBringPrimariesWhiteAndGamma)

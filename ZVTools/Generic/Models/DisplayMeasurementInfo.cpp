@@ -105,13 +105,13 @@ void DisplayMeasurementInfo::clearMeasurements(int type)
         patch.clearMeasurements();
 }
 
-bool DisplayMeasurementInfo::setDisplayMeasurements(int type, const QList<Patch>& measured)
+bool DisplayMeasurementInfo::setDisplayMeasurements(int type, const QList<Patch>& measured, const MeasuredDisplay& on)
 {
     displayLog()->info(QStringLiteral("DisplayMeasurementInfo::setDisplayMeasurements() ----"));
     QList<Patch>& stored = m_patchesByType[type];
     if (stored.size() != measured.size())
         return false;
-    m_measuredOn = MeasuredDisplay();
+    m_measuredOn = on;
     for (int i = 0; i < measured.size(); ++i) {
         MeasuredColorValue* value = nullptr;
         if (!measured.at(i).measuredColor(eIlluminationEmissive, value) || !value)

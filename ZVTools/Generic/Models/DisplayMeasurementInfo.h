@@ -47,13 +47,14 @@ public:
 
     // Copies the emissive values of the given patches onto the stored patches of the type, position
     // by position; false when the lengths differ (nothing changed) or a given patch has no
-    // emissive value (the patches before it already have theirs).
-    bool setDisplayMeasurements(int type, const QList<ZVCT::Patch>& measured);
+    // emissive value (the patches before it already have theirs). The readings are then of `on`,
+    // the display the run measured them on.
+    bool setDisplayMeasurements(int type, const QList<ZVCT::Patch>& measured, const MeasuredDisplay& on);
     // Every patch of a non-empty list has an emissive value holding XYZ, Lab or spectral.
     bool hasCompleteMeasurements(int type) const;
 
-    // The display the readings are of, as their file said; a reading taken or cleared here makes
-    // them the selected display's again.
+    // The display the readings are of: the one a run measured them on, or as their file said.
+    // Cleared with them.
     const MeasuredDisplay& measuredOn() const { return m_measuredOn; }
     void setMeasuredOn(const MeasuredDisplay& display) { m_measuredOn = display; }
 

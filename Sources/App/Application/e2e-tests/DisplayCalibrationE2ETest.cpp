@@ -2164,8 +2164,8 @@ struct Reopening {
     std::string skipped;
 };
 
-Reopening reopenIn(
-    const QString& home, const QString& snapshot, const QString& workflow, const QByteArray& text, bool secondDisplay)
+Reopening reopenIn(const QString& home, const QString& snapshot, const QString& workflow, const QByteArray& text,
+    bool secondDisplay, const QString& by = QString())
 {
     Reopening out;
     EXPECT_TRUE(restoreHome(snapshot, home));
@@ -2184,7 +2184,9 @@ Reopening reopenIn(
         = QFileInfo(QDir(home).filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt"))).size();
     out.run = runProbe(home, session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow } });
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow }, { QStringLiteral("VELQUOR_PROBE_REOPEN_BY"), by },
+            // The workflow file buttons and menu are the Advanced mode's.
+            { QStringLiteral("VELQUOR_PROBE_LANDING_MODE"), by.isEmpty() ? QString() : QStringLiteral("advanced") } });
     out.added = out.run.displayLog.mid(int(before));
     return out;
 }
@@ -2248,20 +2250,37 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     const QByteArray recorded = readFile(workflow);
     ASSERT_FALSE(recorded.isEmpty());
 
-    {
-        SCOPED_TRACE("the second display connected");
-        const Reopening again = reopenIn(home.path(), snapshot.path(), workflow, recorded, true);
+    // The roads a user opens it by: the landing page's Load Workflow and then dropped again on the
+    // step panel; and, as the first workflow of the start and once, File > Load Workflow over the
+    // Settings step of a new Display Profiling (the monitor selected there).
+    const struct {
+        const char* road;
+        const char* by;
+    } roads[] = {
+        { "Load Workflow, then dropped", "" },
+        { "File > Load Workflow over a new Display Profiling", "menu" },
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const Reopening again
+            = reopenIn(home.path(), snapshot.path(), workflow, recorded, true, QString::fromLatin1(road.by));
         if (!again.skipped.empty())
             GTEST_SKIP() << again.skipped;
         const ProbeRun& run = again.run;
         expectACleanEnd(run);
         const QString made = value(run.report, QStringLiteral("profile.path"));
         const QStringList installed = installedLines(again.added);
-        std::cout << "reopened with both displays: "
-                  << value(run.report, QStringLiteral("reopen.display")).toStdString() << " selected, "
+        std::cout << "reopened with both displays by " << road.road << ": "
+                  << value(run.report, QStringLiteral("reopen.display")).toStdString() << " selected, readings "
+                  << (run.report.contains(QStringLiteral("green=19:1")) ? "kept" : "gone") << ", "
                   << made.toStdString() << "; " << installed.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        if (*road.by) {
+            EXPECT_EQ(value(run.report, QStringLiteral("reopen.loaded.green")), QStringLiteral("1")) << run.all;
+        }
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.display")), QStringLiteral("Velquor Virtual 24:1"))
             << run.all;
+        // The readings are kept: the Measurement step ticked when the page is reached.
+        EXPECT_TRUE(run.report.contains(QStringLiteral("green=19:1"))) << run.all;
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.readings")), QString()) << run.all;
         EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QLatin1String("1:0:"))) << run.all;
         EXPECT_EQ(made, numberedPast(firstProfiles.first())) << run.all;
@@ -2383,4 +2402,90 @@ TEST(DisplayCalibrationE2E, AProfileOfTheSecondDisplayDroppedOnTheMonitorMakesNo
     EXPECT_EQ(
         value(run.report, QStringLiteral("drop.ramp.after")), value(run.report, QStringLiteral("drop.ramp.before")))
         << run.all;
+}
+
+// Display QA of the second display, the one without an output of its own: once the user has
+// profiled it, QA opens on it, by the step bar's link as from the landing page, nothing of its profile goes onto the
+// monitor, and QA checks it through its own profile, runs its patches and saves its report; a display without a profile
+// is refused on the step, at once.
+TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProfile)
+{
+    const struct {
+        const char* profiled; // the display the profiling run makes its profile of
+        bool checked; // false: the step refuses the Virtual 24
+        const char* from; // "landing": Home, then the landing page's Display > Quality
+    } cases[] = {
+        { "Velquor Virtual 24", true, "" },
+        { "Velquor Virtual 24", true, "landing" },
+        { "Ordvane OA2512", false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profiled) + (*c.from ? " from the landing page" : " by the step bar"));
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+            { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("qa") },
+                { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second QA.dwxf") },
+                { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.profiled) },
+                { QStringLiteral("VELQUOR_PROBE_QA_DISPLAY"), QStringLiteral("Velquor Virtual 24") },
+                { QStringLiteral("VELQUOR_PROBE_QA_FROM"), QString::fromLatin1(c.from) },
+                { QStringLiteral("VELQUOR_PROBE_LANDING_MODE"), QStringLiteral("advanced") } });
+        expectACleanEnd(run);
+        const QStringList made = madeProfiles(home.path());
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
+        if (c.checked) {
+            // QA opens on the display just profiled, and the monitor keeps what it had: nothing
+            // installed on it, its ramp in the scene as a new scene has it.
+            // What the program put on the monitor: a profile installed, or LUTs restored.
+            QStringList installed = installedLines(run.displayLog).filter(QStringLiteral(" on display 0"));
+            for (const QByteArray& line : run.displayLog.split('\n'))
+                if (line.contains("pass through for monitor index: 0"))
+                    installed << QString::fromUtf8(line);
+            const Instruments::Scene scene = sceneOf(home.path());
+            std::cout << "after profiling the Virtual 24, QA opens on "
+                      << value(run.report, QStringLiteral("qa.arrived")).toStdString() << " with '"
+                      << value(run.report, QStringLiteral("qa.arrived.profileLabel")).toStdString()
+                      << "'; put on display 0: " << installed.size() << std::endl;
+            EXPECT_EQ(value(run.report, QStringLiteral("qa.arrived")), QStringLiteral("Velquor Virtual 24:1"))
+                << run.all;
+            EXPECT_EQ(value(run.report, QStringLiteral("qa.arrived.profileLabel")), QFileInfo(made.first()).fileName())
+                << run.all;
+            EXPECT_TRUE(installed.isEmpty()) << installed.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(scene.display(0));
+            double off = 0; // the farthest the monitor's ramp is from passing values through
+            for (const std::vector<double>& channel : scene.display(0)->ramp)
+                for (size_t i = 0; i < channel.size(); ++i)
+                    off = std::max(off, std::abs(channel[i] - double(i) / double(std::max<size_t>(channel.size() - 1, 1))));
+            std::cout << "the monitor's ramp after QA: at most " << off << " from passing values through" << std::endl;
+            EXPECT_LE(off, 1e-4) << "the monitor's ramp was changed";
+        }
+        EXPECT_TRUE(run.report.contains(QStringLiteral("qa.display=Velquor Virtual 24:1"))) << run.all;
+        EXPECT_EQ(value(run.report, QStringLiteral("qa.canQA")), QLatin1String(c.checked ? "1" : "0")) << run.all;
+        const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^box=")));
+        if (!c.checked) {
+            // Said on the step, before any run.
+            EXPECT_EQ(
+                value(run.report, QStringLiteral("qa.displayProfileLabel")), QStringLiteral("(No active profile)"))
+                << run.all;
+            EXPECT_EQ(boxes.filter(QStringLiteral("No active profile was found for the display selected")).size(), 1)
+                << run.all;
+            EXPECT_TRUE(run.report.filter(QStringLiteral("step=DisplayQAMeasurementView")).isEmpty()) << run.all;
+            continue;
+        }
+        const QString name = QFileInfo(made.first()).fileName();
+        EXPECT_EQ(value(run.report, QStringLiteral("qa.displayProfileLabel")), name) << run.all;
+        EXPECT_FALSE(run.mainLog.contains("Error converting Lab to device")) << run.all;
+        EXPECT_FALSE(run.displayLog.contains("Error converting Lab to device")) << run.all;
+        const QStringList ends = run.report.filter(QRegularExpression(QStringLiteral("^done=")));
+        EXPECT_EQ(ends.size(), 2) << run.all;
+        EXPECT_EQ(ends.filter(QStringLiteral("done=1")), ends) << run.all;
+        EXPECT_TRUE(value(run.report, QStringLiteral("qa.reportFile")).endsWith(QLatin1String(":1"))) << run.all;
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile);
+        // The patches measured on the Virtual 24 as its profile describes it.
+        expectDisplayQAAsProfiled(run, profile.get(), "display QA of the Velquor Virtual 24");
+    }
 }

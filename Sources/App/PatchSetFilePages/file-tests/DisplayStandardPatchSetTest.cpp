@@ -165,6 +165,28 @@ TEST_F(DisplayStandardPatchSetTest, WithoutADisplayProfileNoStreamIsOpenedAndThe
     }
 }
 
+// A profile the chart's Lab values cannot be converted through (here an abstract Lab profile, no
+// display's): no patches, and the reason the page tells the user names the profile.
+TEST_F(DisplayStandardPatchSetTest, AProfileTheChartCannotBeConvertedThroughIsToldToTheUser)
+{
+    const QString abstract = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/Lab-Profile.icm");
+    DisplayStandardPatchSetModel model;
+    model.setTargetColorProfilePath(abstract);
+    LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+    bool hasReferences = true;
+    QString reason;
+    EXPECT_FALSE(model.loadStandardFile(DisplayStandardPatchSetModel::kMosaixStandard, hasReferences, &reason));
+    EXPECT_FALSE(hasReferences);
+    EXPECT_TRUE(model.patches().isEmpty());
+    EXPECT_EQ(reason,
+        QStringLiteral("The colours of the chart cannot be converted through the display's profile %1, so the "
+                       "display cannot be checked with it.")
+            .arg(abstract));
+    EXPECT_EQ(displayLog.errors(),
+        QStringList { QStringLiteral("Error converting Lab to device: %1; ProfileName: %2")
+                          .arg(DisplayStandardPatchSetModel::kMosaixResource, abstract) });
+}
+
 TEST_F(DisplayStandardPatchSetTest, StandardNumbersOutsideTheTableAreRefused)
 {
     DisplayStandardPatchSetModel model;

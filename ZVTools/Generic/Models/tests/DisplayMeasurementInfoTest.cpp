@@ -96,14 +96,21 @@ TEST(DisplayMeasurementInfoTest, SetDisplayMeasurementsCopiesEmissiveReadingsPos
     DisplayMeasurementInfo info;
     info.setMeasurements(1, targetPatches(3));
     const LogLines log("DisplayLogger.txt");
+    const MeasuredDisplay second
+        = MeasuredDisplay::of(QStringLiteral("Velquor Virtual 24"), QStringLiteral("VLQ2400001"), 1);
 
     // One patch short: refused, nothing changed.
-    EXPECT_FALSE(info.setDisplayMeasurements(1, measuredPatches(2)));
+    EXPECT_FALSE(info.setDisplayMeasurements(1, measuredPatches(2), second));
+    EXPECT_EQ(info.measuredOn().kind, MeasuredDisplay::Kind::Selected);
     for (const Patch& patch : info.measurements(1))
         EXPECT_FALSE(hasEmissive(patch));
 
     QList<Patch> measured = measuredPatches(3);
-    EXPECT_TRUE(info.setDisplayMeasurements(1, measured));
+    EXPECT_TRUE(info.setDisplayMeasurements(1, measured, second));
+    // The readings are of the display they were measured on, until they are cleared.
+    EXPECT_EQ(info.measuredOn().kind, MeasuredDisplay::Kind::Recorded);
+    EXPECT_EQ(info.measuredOn().describe(), QStringLiteral("Velquor Virtual 24 (serial VLQ2400001)"));
+    EXPECT_EQ(info.measuredOn().index, 1);
     double x = 0;
     ASSERT_TRUE(hasEmissive(info.measurements(1)[2], &x));
     EXPECT_DOUBLE_EQ(x, 3.0);
@@ -117,7 +124,7 @@ TEST(DisplayMeasurementInfoTest, SetDisplayMeasurementsCopiesEmissiveReadingsPos
     // A stored patch that already holds an emissive reading keeps it.
     const QList<Patch> again { patchMeasuredAs(new XYZColorValue(40, 2, 3)),
         patchMeasuredAs(new XYZColorValue(50, 2, 3)), patchMeasuredAs(new XYZColorValue(60, 2, 3)) };
-    EXPECT_TRUE(info.setDisplayMeasurements(1, again));
+    EXPECT_TRUE(info.setDisplayMeasurements(1, again, second));
     ASSERT_TRUE(hasEmissive(info.measurements(1)[0], &x));
     EXPECT_DOUBLE_EQ(x, 1.0);
 
@@ -137,7 +144,7 @@ TEST(DisplayMeasurementInfoTest, SetDisplayMeasurementsStopsAtTheFirstPatchWitho
     measured[2].clearMeasurements();
     measured[2].addMeasuredColor(eIlluminationM0, new XYZColorValue(1, 1, 1));
 
-    EXPECT_FALSE(info.setDisplayMeasurements(0, measured));
+    EXPECT_FALSE(info.setDisplayMeasurements(0, measured, MeasuredDisplay()));
     EXPECT_TRUE(hasEmissive(info.measurements(0)[0]));
     EXPECT_TRUE(hasEmissive(info.measurements(0)[1]));
     EXPECT_FALSE(hasEmissive(info.measurements(0)[2]));

@@ -74,8 +74,8 @@
 #include "AssetView.h"
 #include "ColorValue.h"
 #include "DataAnalysisView.h"
-#include "DisplayQAMeasurementView.h"
 #include "DeviceConstants.h"
+#include "DeviceSettings.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
@@ -84,6 +84,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAMeasurementView.h"
 #include "DisplayRunQuit.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
@@ -101,14 +102,13 @@
 #include "Patch.h"
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
-#include "ProgramMain.h"
 #include "ProbeSteps.h"
+#include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
-#include "DeviceSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -1142,20 +1142,66 @@ void noteOverTheSettings(MainFrame& window)
     picture(&window, stop(23, "reopened-after-next"));
 }
 
-// A second start: the saved workflow opened from the landing page, dropped on the step panel,
-// and its profile made again from the stored measurements.
+bool chooseTheLandingMode(MainFrame& window);
+
+// A second start: the saved workflow opened and its profile made again from the stored
+// measurements. By default from the landing page's Load Workflow, then dropped again on the step
+// panel; with VELQUOR_PROBE_REOPEN_BY=menu by File > Load Workflow from the Settings step of a new
+// Display Profiling, once, the first workflow the start opens.
 void reopenTheWorkflow(MainFrame& window)
 {
     const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
-    iPhotoButton* load = window.loadWorkflowButton();
-    if (!load) {
-        report << QStringLiteral("error=no Load Workflow button");
+    const QString by = qEnvironmentVariable("VELQUOR_PROBE_REOPEN_BY");
+    if (!chooseTheLandingMode(window))
         return;
+    bool loaded = false;
+    QObject thisLoad;
+    QObject::connect(window.workflowModel(), &WorkflowModel::sgWorkflowLoaded, &thisLoad,
+        [&loaded](bool success) { loaded = loaded || success; });
+    if (by == QLatin1String("menu")) {
+        auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+        QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
+        if (!profiling || !settings) {
+            report << QStringLiteral("error=no Display Profiling on the landing page");
+            return;
+        }
+        click(profiling);
+        if (!waitFor([settings] { return settings->isVisible(); }, 10000)) {
+            report << QStringLiteral("error=Settings step not shown");
+            return;
+        }
+        const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+        report << QStringLiteral("reopen.before=%1:%2").arg(options->displayName).arg(options->displayId());
+        // File > Load Workflow, offered exactly when the bottom bar's Load Workflow is; the button
+        // where the menu is not synced yet.
+        QAction* menu = window.menuAction(QStringLiteral("actionLoadWorkflow"));
+        iPhotoButton* load = window.loadWorkflowButton();
+        const auto offered
+            = [menu, load] { return (menu && menu->isEnabled()) || (load && load->isVisible() && load->isEnabled()); };
+        if (!waitFor(offered, 10000)) {
+            report << QStringLiteral("error=no File > Load Workflow");
+            return;
+        }
+        report << QStringLiteral("reopen.way=%1").arg(menu && menu->isEnabled() ? "menu" : "button");
+        if (menu && menu->isEnabled())
+            menu->trigger();
+        else
+            clickWidget(load);
+    } else {
+        iPhotoButton* load = window.loadWorkflowButton();
+        if (!load) {
+            report << QStringLiteral("error=no Load Workflow button");
+            return;
+        }
+        clickWidget(load);
     }
-    clickWidget(load);
     const int type = projectorRoad ? 2 : 1;
     if (!waitFor([type] { return WorkflowModel::getCurrentWorkflowType() == type; }, 20000)) {
         report << QStringLiteral("error=the workflow file did not open a workflow of type %1").arg(type);
+        return;
+    }
+    if (!by.isEmpty() && !waitFor([&loaded] { return loaded; }, 20000)) {
+        report << QStringLiteral("error=the workflow file %1 was not loaded").arg(path);
         return;
     }
     if (qEnvironmentVariable("VELQUOR_PROBE_NOTE") == QLatin1String("keys")) {
@@ -1163,9 +1209,12 @@ void reopenTheWorkflow(MainFrame& window)
         return;
     }
     WorkflowView* bar = window.ui._workflowFrame;
-    // Dropped again on the step panel, as a user who drags it from the file manager.
-    dropFile(bar->getIccDisplayProfileButton(), path);
-    waitFor([] { return false; }, 500);
+    report << QStringLiteral("reopen.loaded.green=%1").arg(bar->getDisplayMeasurementButton()->isGreen() ? 1 : 0);
+    if (by.isEmpty()) {
+        // Dropped again on the step panel, as a user who drags it from the file manager.
+        dropFile(bar->getIccDisplayProfileButton(), path);
+        waitFor([] { return false; }, 500);
+    }
     QWidget* settings = goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView");
     if (!settings)
         return;
@@ -1238,18 +1287,79 @@ QString drawnColour(const QImage& picture, const QGraphicsView* view, const QGra
     return QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
+// The button of the display of that name in the page's display picker, clicked once the picker
+// shows it (opened by its own button when closed); false when the page offers none.
+bool clickDisplayButton(QWidget* page, const QString& display)
+{
+    auto* button = page->findChild<QAbstractButton*>(display);
+    if (button && !button->isVisible())
+        if (auto* open = page->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+            click(open);
+    if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000))
+        return false;
+    click(button);
+    return true;
+}
+
+// The display $VELQUOR_PROBE_QA_DISPLAY names, chosen on the QA reference step as a user does: its
+// button in the display picker. What the step then holds is reported: the profile it names and
+// whether it can check that display. False when the step refuses it.
+bool chooseTheQADisplay(QWidget* reference)
+{
+    const QString display = qEnvironmentVariable("VELQUOR_PROBE_QA_DISPLAY");
+    if (display.isEmpty())
+        return true;
+    if (!clickDisplayButton(reference, display)) {
+        report << QStringLiteral("error=no button for the display %1 on the QA reference step").arg(display);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
+    auto* standard = reference->findChild<QWidget*>(QStringLiteral("_standardWidget"));
+    const bool canQA = standard && standard->isEnabled();
+    report
+        << QStringLiteral("qa.display=%1:%2").arg(display).arg(DisplayProfileOptionsInfo::getInstance()->displayId());
+    report << QStringLiteral("qa.displayProfileLabel=") + (profile ? profile->text() : QString());
+    report << QStringLiteral("qa.canQA=%1").arg(canQA ? 1 : 0);
+    return canQA;
+}
+
 // Display QA of the profile just made, as the user starts it from the ICC Profile step: the
 // reference step on the Mosaix 24 patches, the measurement run, then the QA report page.
+// The display the options record selects, "name:index".
+QString selectedDisplay()
+{
+    const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    return QStringLiteral("%1:%2").arg(options->displayName).arg(options->displayId());
+}
+
+bool goHome(MainFrame& window);
+
 void runDisplayQA(MainFrame& window)
 {
     qaPhase = true;
     WorkflowView* bar = window.ui._workflowFrame;
-    auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
-    if (!qa || !qa->isVisible() || !qa->isEnabled()) {
-        report << QStringLiteral("error=no enabled Display QA button");
-        return;
+    if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("landing")) {
+        if (!goHome(window))
+            return;
+        auto* quality = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayQA"));
+        // A section the edition keeps closed is opened by its header first.
+        if (quality && !quality->isVisible())
+            if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
+                click(section);
+        if (!quality || !waitFor([quality] { return quality->isVisible(); }, 5000)) {
+            report << QStringLiteral("error=no Display QA on the landing page");
+            return;
+        }
+        click(quality);
+    } else {
+        auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
+        if (!qa || !qa->isVisible() || !qa->isEnabled()) {
+            report << QStringLiteral("error=no enabled Display QA button");
+            return;
+        }
+        click(qa);
     }
-    click(qa);
     QWidget* reference = window.stepPage(QStringLiteral("DisplayQAReferenceView"));
     if (!reference
         || !waitFor([reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); },
@@ -1257,6 +1367,13 @@ void runDisplayQA(MainFrame& window)
         report << QStringLiteral("error=the display QA reference step is not shown");
         return;
     }
+    // The display QA opens on, before the user chooses one, and the profile it names for it.
+    if (auto* label = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel")))
+        waitFor([label] { return !label->text().isEmpty(); }, 10000);
+    report << QStringLiteral("qa.arrived=") + selectedDisplay();
+    report << QStringLiteral("qa.arrived.profileLabel=") + labelText(reference, "displayProfileLabel");
+    if (!chooseTheQADisplay(reference))
+        return;
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
     waitFor([profile] { return profile && !profile->text().isEmpty(); }, 10000);
     report << QStringLiteral("qa.profileLabel=") + (profile ? profile->text() : QString());
@@ -1328,14 +1445,9 @@ void chooseDisplayAndTarget(QWidget* settings)
 {
     const QString display = qEnvironmentVariable("VELQUOR_PROBE_DISPLAY");
     if (!display.isEmpty()) {
-        auto* button = settings->findChild<QAbstractButton*>(display);
-        if (button && !button->isVisible())
-            if (auto* open = settings->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
-                click(open);
-        if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+        if (!clickDisplayButton(settings, display)) {
             report << QStringLiteral("error=no button for the display %1").arg(display);
         } else {
-            click(button);
             // The display the run will profile, by name and number.
             const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
             report << QStringLiteral("settings.display=%1:%2").arg(options->displayName).arg(options->displayId());
@@ -1363,22 +1475,30 @@ void chooseDisplayAndTarget(QWidget* settings)
 
 void walkFromTheSettings(MainFrame& window, QWidget* settings);
 
+// The landing page's user mode of $VELQUOR_PROBE_LANDING_MODE, by its own button; false when the
+// page has none.
+bool chooseTheLandingMode(MainFrame& window)
+{
+    if (landingMode.isEmpty())
+        return true;
+    auto* mode = window.findChild<QAbstractButton*>(
+        landingMode == QLatin1String("basic") ? QStringLiteral("_easyModeButton") : QStringLiteral("_proModeButton"));
+    if (!mode || !mode->isVisible()) {
+        report << QStringLiteral("error=no %1 mode button").arg(landingMode);
+        return false;
+    }
+    if (!mode->isChecked())
+        click(mode);
+    report << QStringLiteral("landing.mode=%1:%2").arg(landingMode).arg(mode->isChecked() ? 1 : 0);
+    return true;
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
     const bool basic = landingMode == QLatin1String("basic");
-    if (!landingMode.isEmpty()) {
-        // The user mode's own button on the landing page.
-        auto* mode = window.findChild<QAbstractButton*>(basic ? QStringLiteral("_easyModeButton")
-                                                              : QStringLiteral("_proModeButton"));
-        if (!mode || !mode->isVisible()) {
-            report << QStringLiteral("error=no %1 mode button").arg(landingMode);
-            return;
-        }
-        if (!mode->isChecked())
-            click(mode);
-        report << QStringLiteral("landing.mode=%1:%2").arg(landingMode).arg(mode->isChecked() ? 1 : 0);
-    }
+    if (!chooseTheLandingMode(window))
+        return;
     auto* landing = window.findChild<QAbstractButton*>(basic
             ? (projectorRoad ? QStringLiteral("_projectorProfilingButton") : QStringLiteral("_displayProfilingButton"))
             : (projectorRoad ? QStringLiteral("btnProjectorProfiling") : QStringLiteral("btnDisplayProfiling")));
