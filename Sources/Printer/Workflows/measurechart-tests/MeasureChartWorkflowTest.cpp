@@ -403,8 +403,8 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
     // The largest chart measured, as the program saves it, and the same with one patch more.
     const int side = 80;
     ASSERT_EQ(kZVCxf3LargestChartPatches % side, 0);
-    ASSERT_EQ(reference()->importReferenceFile(writeCgats(
-                  folder.filePath(QStringLiteral("largest.txt")), side, kZVCxf3LargestChartPatches / side)),
+    ASSERT_EQ(reference()->importReferenceFile(
+                  writeCgats(folder.filePath(QStringLiteral("largest.txt")), side, kZVCxf3LargestChartPatches / side)),
         0);
     for (ZVCT::Patch& patch : workflow->chart().patches())
         patch.addMeasuredColor(
@@ -532,7 +532,8 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
         prompts.boxes.clear();
         page.onDefineChartDropped(c.path);
         EXPECT_EQ(prompts.boxes, QStringList { c.box });
-        EXPECT_TRUE(prompts.dialogs.isEmpty()) << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
+        EXPECT_TRUE(prompts.dialogs.isEmpty())
+            << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
         unchanged();
     }
 
