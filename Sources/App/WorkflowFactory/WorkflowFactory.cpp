@@ -262,7 +262,7 @@ void installMeasureChartFiles()
     };
     files.readChart = [open](MeasurePrintChartWorkflow& workflow, const QString& path, const QByteArray& bytes,
                           bool measurementOnly, bool withMeasurements, TestChartInfo& chart,
-                          QMap<QString, QString>& attributes) {
+                          QMap<QString, QString>& attributes, QString& refusal) {
         std::unique_ptr<Cxf3MeasurementFile> file = open(path, bytes, measurementOnly);
         if (!file)
             return -1;
@@ -272,8 +272,10 @@ void installMeasureChartFiles()
         }
         try {
             file->setLoadsMeasurements(withMeasurements);
-            if (!file->load(chart, int(workflow.type())) || !file->loadCustomAttributes(attributes))
+            if (!file->load(chart, int(workflow.type())) || !file->loadCustomAttributes(attributes)) {
+                refusal = file->refusal();
                 return 1;
+            }
             return 0;
         } catch (const Exception& e) {
             mainLog()->error(VELQUOR_LOCATION, e.text());

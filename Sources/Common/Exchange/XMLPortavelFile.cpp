@@ -22,7 +22,6 @@
 #include "MeasurementDeviceNames.h"
 #include "PatchCollection.h"
 #include "RgbColorValue.h"
-#include "WorkflowModel.h"
 #include "XmlSafety/XmlSafety.h"
 
 // The parsed file as a flat node list: node 0 is the document, the others are elements and the
@@ -297,7 +296,6 @@ bool XMLPortavelFile::parseHeader(const PortavelXmlDocument& document, int rootN
     }
     chart.setTestChartType(kRgbVariableChart + spaceIndex);
     chart.setColorSpace(spaceIndex);
-    WorkflowModel::setCurrentWorkflowType(WorkflowModel::getCurrentWorkflowType(), spaceIndex);
 
     chart.setTitleString(document.hasAttribute(rootNode, "targetName") ? document.attribute(rootNode, "targetName")
                                                                        : QStringLiteral("PortavelChart"));

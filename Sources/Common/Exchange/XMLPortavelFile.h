@@ -30,7 +30,8 @@ public:
     XMLPortavelFile(const TestChartInfo& settings, Logger* logger);
     virtual ~XMLPortavelFile() = default;
 
-    // Replaces the held chart by the file's and puts its patches in measuring order.
+    // Replaces the held chart by the file's and puts its patches in measuring order. The chart
+    // carries the file's colour space; the workflow's is its caller's to change, once it takes it.
     bool loadFile(const QString& path);
     // The same of file, opened on path through the plain-file door: the path is not opened again.
     bool loadFile(QFile& file, const QString& path);

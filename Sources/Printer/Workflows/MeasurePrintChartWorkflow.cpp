@@ -129,7 +129,8 @@ bool MeasurePrintChartWorkflow::loadWorkflow(
 
     TestChartInfo read(m_chart);
     QMap<QString, QString> fileAttributes;
-    if (files().readChart(*this, path, bytes, true, true, read, fileAttributes) != 0)
+    QString refusal;
+    if (files().readChart(*this, path, bytes, true, true, read, fileAttributes, refusal) != 0)
         return false;
     m_chart = read;
     applyWorkflowAttributes(fileAttributes);
@@ -359,11 +360,11 @@ bool MeasurePrintChartWorkflow::loadChart(QFile& file, const QString& path)
         showCriticalMessage(refusal);
         return false;
     }
-    const int result = files().readChart(*this, path, bytes, true, false, read, attributes);
+    const int result = files().readChart(*this, path, bytes, true, false, read, attributes, refusal);
     if (result < 0)
         return false;
     if (result != 0) {
-        showCriticalMessage(tr("Error loading chart."));
+        showCriticalMessage(refusal.isEmpty() ? tr("Error loading chart.") : refusal);
         return false;
     }
     m_chart = read;

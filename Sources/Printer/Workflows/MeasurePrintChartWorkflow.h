@@ -30,9 +30,11 @@ struct MeasureChartFiles {
         readAttributes;
     // The file's bytes into chart with its custom attributes: a measurement-only file into the
     // workflow's own grid. -1 when the file is none of that kind (nothing was read), 0 read, 1 its
-    // chart or attributes could not be read.
+    // chart or attributes could not be read; refusal is then the reader's sentence for the user
+    // when it said why (more patches than the largest chart), else left empty.
     std::function<int(MeasurePrintChartWorkflow& workflow, const QString& path, const QByteArray& bytes,
-        bool measurementOnly, bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes)>
+        bool measurementOnly, bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes,
+        QString& refusal)>
         readChart;
     // The workflow's measurement model into a measurement-only or a full CxF3 1.1 file.
     std::function<bool(MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,

@@ -55,7 +55,11 @@ protected:
 
 private:
     int importCGATS(const QString& path, bool fromCopy);
+    // Reads into a copy and takes it only when every check passed: a refused file changes nothing.
     bool readReference(QFile& file, const QString& path, bool withMeasurements);
+    // checkChart's own box, then Exception "Command canceled.", as checkChartColorSpace refuses.
+    void refuseUnsupportedChart(TestChartInfo& read);
+    static QString openingRefusal(const QString& path);
     // Makes 1-based places 0-based and counts the pages; false when the patches carry no places.
     bool updatePageCountFromLayout(TestChartInfo& chart);
     void announceImported();

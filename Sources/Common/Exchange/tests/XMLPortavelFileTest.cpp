@@ -69,7 +69,7 @@ TEST_F(XMLPortavelFileTest, LayoutBecomesAChartInMeasuringOrderWithItsGeometry)
     ASSERT_TRUE(file.loadFile(QStringLiteral(VELQUOR_TEST_DATA "/portavel_layout.xml")));
     EXPECT_TRUE(log.errors().isEmpty()) << log.added().toStdString();
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 13);
-    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0) << "the workflow's colour space is its caller's to change";
 
     TestChartInfo chart = file.testChartInfo();
     EXPECT_EQ(chart.testChartType(), 14);

@@ -20,6 +20,7 @@
 #include "CmykColorValue.h"
 #include "ColorChart.h"
 #include "CxfIO.h"
+#include "DefinePatchChartView.h"
 #include "OversizedPatchFiles.h"
 #include "RgbColorValue.h"
 #include "TabDelimitedFileReader.h"
@@ -149,6 +150,23 @@ QString writeCgats(const QString& path, int rows, int columns)
     CGATSOptionsInfo options;
     CGATSVelquorCustomFile file(options);
     return file.write(path, chart) ? path : QString();
+}
+
+// The measurement file the program saved with one patch more: a copy of its last measured and its
+// last target object, each of an Id of its own.
+QByteArray onePatchMore(QByteArray saved)
+{
+    for (const QByteArray& type : { QByteArray("M0_Measurement"), QByteArray("Target") }) {
+        const int first = saved.lastIndexOf("<cc:Object ObjectType=\"" + type + '"');
+        const int end = saved.indexOf("</cc:Object>", first);
+        if (first < 0 || end < 0)
+            return QByteArray();
+        QByteArray object = saved.mid(first, end + 12 - first);
+        const int id = object.indexOf(" Id=\"");
+        object.replace(id, object.indexOf('"', id + 5) + 1 - id, " Id=\"one-more-" + type + '"');
+        saved.insert(end + 12, object);
+    }
+    return saved;
 }
 
 QStringList copyFolders()
@@ -371,17 +389,39 @@ TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
     EXPECT_EQ(workflow->chart().patchCount(), 9);
 }
 
-// Every refusal of a reference import says its reader's reason in one box, and the chart and the
-// assets stay as they were: a FIFO, a device, a file past the reader's size bound, one of more
-// patches than the largest chart, and a malformed file, for each reader the import takes (CGATS,
-// reference measurement, Portavel XML, tab-delimited text). Before, each said only "Error opening
-// … file" or "Error reading CGATS file" with the path.
+// Every refusal of a reference import says its reader's reason in one box, and the chart, the
+// workflow's colour space and the assets stay as they were: a FIFO, a device, a file past the
+// reader's size bound, one of more patches than the largest chart, and a malformed file, for each
+// reader the import takes (CGATS, reference measurement, Portavel XML, tab-delimited text). A
+// reference measurement file dropped on the Define Chart page says the same. Before, each said
+// only "Error opening … file" or "Error reading CGATS file" with the path; an 8,001-patch reference
+// measurement file said so too, and dropped said nothing; a Portavel layout refused after its
+// header had already made its colour space the workflow's.
 TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
 {
     start(eWorkflowMeasureReferenceChart);
+    // The largest chart measured, as the program saves it, and the same with one patch more.
+    const int side = 80;
+    ASSERT_EQ(kZVCxf3LargestChartPatches % side, 0);
+    ASSERT_EQ(reference()->importReferenceFile(
+                  writeCgats(folder.filePath(QStringLiteral("largest.txt")), side, kZVCxf3LargestChartPatches / side)),
+        0);
+    for (ZVCT::Patch& patch : workflow->chart().patches())
+        patch.addMeasuredColor(
+            eIlluminationM0, new ZVCT::LabColorValue(50, 10, -10, kZVIlluminantD50, kZVObserver2Degree));
+    const QString whole = folder.filePath(QStringLiteral("largest.rmxf"));
+    ASSERT_TRUE(workflow->saveWorkflow(whole, {}));
+    QFile saved(whole);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray largestFile = onePatchMore(saved.readAll());
+    ASSERT_FALSE(largestFile.isEmpty());
+
     ASSERT_EQ(reference()->importReferenceFile(writeCgats(folder.filePath(QStringLiteral("ref.txt")), 3, 3)), 0);
     ASSERT_EQ(workflow->chart().patchCount(), 9);
     const QString title = workflow->chart().titleString();
+    const int space = WorkflowModel::getCurrentColorSpace();
+    ASSERT_EQ(space, int(TestChartColorSpaceCMYK));
+    DefinePatchChartView page;
     const QString assets = WorkspaceUtilities::getMeasureReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
     const QStringList assetsBefore = QDir(assets).entryList(QDir::Files | QDir::Hidden);
 
@@ -428,6 +468,11 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
     QByteArray rows;
     for (int i = 0; i <= kZVCxf3LargestChartPatches; ++i)
         rows += "10\t20\t30\t40\n";
+    // Refused in its body, after its header named another colour space than the workflow's.
+    const QString body = file(QStringLiteral("body.xml"),
+        "<?xml version=\"1.0\"?>\n<root colorSpace=\"RGB\"><pages><targetPage totalPatches=\"2\" Rows=\"1\" "
+        "Columns=\"2\" index=\"1\"><patchSpec deviceValues=\"0 0 0\"/><patchSpec deviceValues=\"0 0 0 0\"/>"
+        "</targetPage></pages></root>");
     const QString words = file(QStringLiteral("words.txt"), "no CGATS at all\n");
     const QString nothing = file(QStringLiteral("nothing.rmxf"), "<nothing/>");
     const QString nothingXml = file(QStringLiteral("nothing.xml"), "<nothing/>");
@@ -449,6 +494,7 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
         { device(QStringLiteral("zero.rmxf")), false, plain(QStringLiteral("zero.rmxf")) },
         { past(QStringLiteral("huge.rmxf"), CxfIO::kMaxFileBytes), false,
             larger(QStringLiteral("huge.rmxf"), CxfIO::kMaxFileBytes, "any chart's measurements") },
+        { file(QStringLiteral("large.rmxf"), largestFile), false, largest(QStringLiteral("large.rmxf")) },
         { nothing, false, QStringLiteral("Error opening reference measurement file: \n\n%1.").arg(nothing) },
         { pipe(QStringLiteral("pipe.xml")), false, plain(QStringLiteral("pipe.xml")) },
         { device(QStringLiteral("zero.xml")), false, plain(QStringLiteral("zero.xml")) },
@@ -456,11 +502,18 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
             larger(QStringLiteral("huge.xml"), XMLPortavelFile::kMaxFileSize, "any chart") },
         { file(QStringLiteral("large.xml"), portavel), false, largest(QStringLiteral("large.xml")) },
         { nothingXml, false, QStringLiteral("Error opening Portavel XML file: \n\n%1.").arg(nothingXml) },
+        { body, false, QStringLiteral("Error opening Portavel XML file: \n\n%1.").arg(body) },
         { pipe(QStringLiteral("pipe tdt.txt")), true, plain(QStringLiteral("pipe tdt.txt")) },
         { device(QStringLiteral("zero tdt.txt")), true, plain(QStringLiteral("zero tdt.txt")) },
         { past(QStringLiteral("huge tdt.txt"), TabDelimitedFileReader::kMaxFileSize), true,
             larger(QStringLiteral("huge tdt.txt"), TabDelimitedFileReader::kMaxFileSize, "any chart") },
         { file(QStringLiteral("large tdt.txt"), rows), true, largest(QStringLiteral("large tdt.txt")) },
+    };
+    const auto unchanged = [&] {
+        EXPECT_EQ(workflow->chart().patchCount(), 9);
+        EXPECT_EQ(workflow->chart().titleString(), title);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), space);
+        EXPECT_EQ(QDir(assets).entryList(QDir::Files | QDir::Hidden), assetsBefore);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -472,10 +525,38 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
         ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(prompts.boxes.first().toStdString(), c.box.toStdString());
         EXPECT_TRUE(prompts.dialogs.isEmpty()) << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
-        EXPECT_EQ(workflow->chart().patchCount(), 9);
-        EXPECT_EQ(workflow->chart().titleString(), title);
-        EXPECT_EQ(QDir(assets).entryList(QDir::Files | QDir::Hidden), assetsBefore);
+        unchanged();
+        if (!c.path.endsWith(QLatin1String(".rmxf")))
+            continue;
+        SCOPED_TRACE("dropped on the Define Chart page");
+        prompts.boxes.clear();
+        page.onDefineChartDropped(c.path);
+        EXPECT_EQ(prompts.boxes, QStringList { c.box });
+        EXPECT_TRUE(prompts.dialogs.isEmpty())
+            << "asked before the refusal: " << prompts.dialogs.join(' ').toStdString();
+        unchanged();
     }
+
+    // The largest chart itself is read whole, by both roads.
+    prompts.boxes.clear();
+    page.onDefineChartDropped(whole);
+    EXPECT_EQ(workflow->chart().patchCount(), kZVCxf3LargestChartPatches);
+    workflow->chart().clearPatches();
+    EXPECT_EQ(reference()->importReferenceFile(whole), 0);
+    EXPECT_EQ(workflow->chart().patchCount(), kZVCxf3LargestChartPatches);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+
+    // A layout the import takes brings its colour space to the workflow, once it is taken.
+    const QString rgb = file(QStringLiteral("rgb.xml"),
+        "<?xml version=\"1.0\"?>\n<root colorSpace=\"RGB\"><pages><targetPage totalPatches=\"2\" Rows=\"1\" "
+        "Columns=\"2\" index=\"1\"><patchSpec deviceValues=\"0 0 0\"/><patchSpec deviceValues=\"9 9 9\"/>"
+        "</targetPage></pages></root>");
+    EXPECT_EQ(reference()->importReferenceFile(rgb), 0);
+    EXPECT_EQ(workflow->chart().patchCount(), 2);
+    EXPECT_EQ(workflow->chart().colorSpace(), int(TestChartColorSpaceRGB));
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), int(TestChartColorSpaceRGB));
+    EXPECT_TRUE(reference()->isPortavelReference());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
