@@ -14,6 +14,7 @@
 // the whole process's peak (peakRssMiB) is what the program would cost, under 256 MB.
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -39,6 +40,7 @@
 #include "FileSave/PlainFileQt.h"
 #include "LightingInfo.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
@@ -67,8 +69,8 @@ QTemporaryDir& scratch()
 constexpr int kLargestGenerated = kZVCxf3LargestGeneratedChart;
 constexpr int kLargestChart = kZVCxf3LargestChartPatches;
 
-// CMYK, or eight inks for the largest chart taken.
-QList<ZVCT::Patch> chartPatches(int n, bool eightInks)
+// CMYK, or eight inks for the largest chart taken; measured in M0, M1 and M2, or in M2 alone.
+QList<ZVCT::Patch> chartPatches(int n, bool eightInks, bool m2Only = false)
 {
     QList<ZVCT::Patch> list;
     list.reserve(n);
@@ -80,6 +82,8 @@ QList<ZVCT::Patch> chartPatches(int n, bool eightInks)
                  << double((i * 19) % 101);
         patch.addTargetColor(eightInks ? new ZVCT::EightColorValue(inks) : new ZVCT::CmykColorValue(inks));
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            if (m2Only && mode != eIlluminationM2)
+                continue;
             QVector<double> samples(36);
             for (int k = 0; k < 36; ++k)
                 samples[k] = 0.05 + 0.9 * std::fabs(std::sin(0.37 * i + 0.1 * k + mode));
@@ -332,6 +336,29 @@ void BM_LargestChart(benchmark::State& state)
     const auto started = std::chrono::steady_clock::now();
     const QString path = state.range(0) == 1 ? writtenWorkflow() : writtenChart(n);
     state.counters["writeSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    QFile written(path);
+    if (written.open(QIODevice::ReadOnly)) {
+        // What the reader's bounds count of the file: its bytes, tags, '=' and colour elements.
+        const QByteArray text = written.readAll();
+        static const QRegularExpression colour(
+            QStringLiteral("^<(\\w+:)?(ReflectanceSpectrum|EmissiveSpectrum|ColorCIELab|ColorCIEXYZ|ColorValue|ColorRGB|"
+                           "ColorCMYK|ColorCMYKPlusN)[\\s/>]"));
+        int colours = 0;
+        for (int at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1))
+            colours += colour.match(QString::fromLatin1(text.mid(at, 40))).hasMatch() ? 1 : 0;
+        state.counters["tags"] = text.count('<');
+        state.counters["endTags"] = text.count("</");
+        state.counters["equals"] = text.count('=');
+        state.counters["colourElements"] = colours;
+        int texts = 0;
+        for (int at = text.indexOf('>'); at >= 0; at = text.indexOf('>', at + 1)) {
+            int k = at + 1;
+            while (k < text.size() && text.at(k) != '<' && QChar::isSpace(uchar(text.at(k))))
+                ++k;
+            texts += k < text.size() && text.at(k) != '<' ? 1 : 0;
+        }
+        state.counters["texts"] = texts;
+    }
     measure(state, path, kRoads[state.range(0) == 1 ? 0 : 1], n);
 }
 BENCHMARK(BM_LargestChart)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -446,6 +473,149 @@ void BM_PatchSetStepAtTheBound(benchmark::State& state)
 }
 BENCHMARK(BM_PatchSetStepAtTheBound)->ArgsProduct({ { 0, 1 }, { 1, 2 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The measurement writer's file of 8,000 CMYK patches measured in M2, its objects repeated times
+// over with ids of their own: the chart of 8,000 x times patches the writers no longer make.
+QString repeatedChart(int times)
+{
+    const QString path = scratch().filePath(QStringLiteral("repeated-%1.cxf").arg(times));
+    if (QFile::exists(path))
+        return path;
+    const QString small = scratch().filePath(QStringLiteral("m2-8000.cxf"));
+    if (!QFile::exists(small)) {
+        TestChartInfo chart;
+        chart.setColorSpace(TestChartColorSpaceCMYK);
+        chart.setMeasurementDevice(1);
+        chart.setPatches(chartPatches(kLargestChart, false, true), QStringLiteral("All"));
+        std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(small, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(file.get());
+        if (!writer || !writer->saveChartAndWrite(chart, {}))
+            return QString();
+    }
+    QFile in(small);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = in.readAll();
+    const int first = text.indexOf("<cc:Object ");
+    const int end = text.indexOf("</cc:ObjectCollection>");
+    if (first < 0 || end < first)
+        return QString();
+    const QByteArray objects = text.mid(first, end - first);
+    QByteArray grown = text.left(end);
+    for (int k = 1; k < times; ++k)
+        grown += QByteArray(objects).replace("Id=\"", "Id=\"r" + QByteArray::number(k));
+    grown += text.mid(end);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(grown) != grown.size())
+        return QString();
+    return path;
+}
+
+// A file of the writer's with blanks after its root up to size bytes: still the same document.
+QString paddedTo(const QString& written, qint64 size)
+{
+    const QString path = written + QStringLiteral(".padded");
+    if (QFile::exists(path))
+        return path;
+    if (!QFile::copy(written, path))
+        return QString();
+    QFile out(path);
+    if (!out.open(QIODevice::Append) || out.size() > size)
+        return QString();
+    const QByteArray line = QByteArray(79, ' ') + '\n';
+    QByteArray block;
+    for (int i = 0; i < 4096; ++i)
+        block += line;
+    qint64 at = out.size();
+    while (at + block.size() <= size)
+        at += out.write(block);
+    while (at + line.size() <= size)
+        at += out.write(line);
+    if (at < size)
+        out.write(QByteArray(int(size - at), ' '));
+    return path;
+}
+
+// The Measurement page's drop and Import: the plain-file door, the measurement file of what it
+// read, the model's read into the workflow's chart, and the copy of the bytes read for the assets.
+// The patches of the workflow's chart after it, -1 when the model refused the file.
+int measurementPage(const QString& path)
+{
+    QFile file;
+    filesave::PlainRead opened = filesave::PlainRead::Unopened;
+    if (!filesave::openPlainFile(file, path, QIODevice::ReadOnly, opened))
+        return -1;
+    TestChartInfo chart;
+    chart.setColorSpace(WorkflowModel::getCurrentColorSpace());
+    MeasurementModel model(nullptr, &chart);
+    const MeasurementModelServices& services = MeasurementModel::services();
+    Cxf3MeasurementFile* read = services.openOpenedMeasurementFile(file, path);
+    if (!read)
+        return -1;
+    QString error;
+    const bool taken = model.deSerializeAndUpdate(read, error);
+    services.releaseFile(read);
+    const QByteArray copied = filesave::bytesRead(file);
+    return taken && copied.size() == QFile(path).size() ? chart.patches().size() : -1;
+}
+
+// The whole process's peak of road on path, in a child of its own, printed and kept as counters.
+void processPeak(benchmark::State& state, const std::string& label, const QString& path,
+    const std::function<int(const QString&)>& road, int expected, int colorSpace)
+{
+    state.SetLabel(label);
+    if (path.isEmpty()) {
+        state.SkipWithError("the file was not made");
+        return;
+    }
+    double peakMiB = 0;
+    const ChildPeakMemory child = runInChild(
+        [&] {
+            // The workflow of the chart's inks, so that the page takes what it reads.
+            WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, colorSpace);
+            const int read = through(road, path);
+            rusage usage {};
+            getrusage(RUSAGE_SELF, &usage);
+            std::fprintf(stderr, "%s: %.1f MB, %d patches, process peak %.1f MiB\n", label.c_str(),
+                double(QFile(path).size()) / 1e6, read, double(usage.ru_maxrss) / 1024.0);
+            return int(std::min<long>(usage.ru_maxrss / 1024, 100000)) * 100000 + (read + 1);
+        },
+        300);
+    const int read = child.finished ? child.result % 100000 - 1 : -2;
+    peakMiB = child.finished ? double(child.result / 100000) : 0;
+    for (auto _ : state) {
+    }
+    if (!child.finished || read != expected)
+        state.SkipWithError("the file was not read as expected");
+    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+    state.counters["read"] = read;
+    state.counters["processPeakMiB"] = peakMiB;
+    state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
+}
+
+// range(0): 0 the 40,000-patch measurement file through the Measurement page (refused), 1 the
+// largest chart's measurement file padded to just under the bound through the page (read whole),
+// 2 the largest chart's printer workflow file padded likewise, opened as a workflow (read whole).
+void BM_MeasurementAndWorkflowFilesAtTheBound(benchmark::State& state)
+{
+    const qint64 under = CxfIO::kMaxFileBytes - 1;
+    switch (state.range(0)) {
+    case 0:
+        processPeak(state, "40,000 patches in M2, measurement page", repeatedChart(5), measurementPage, -1,
+            TestChartColorSpaceCMYK);
+        break;
+    case 1:
+        processPeak(state, "largest chart padded to the bound, measurement page",
+            paddedTo(writtenChart(kLargestChart), under), measurementPage, kLargestChart,
+            TestChartColorSpaceCMYKPlus4);
+        break;
+    default:
+        processPeak(state, "largest chart padded to the bound, printer workflow file", paddedTo(writtenWorkflow(), under),
+            printerWorkflowFile, kLargestChart, TestChartColorSpaceCMYKPlus4);
+        break;
+    }
+}
+BENCHMARK(BM_MeasurementAndWorkflowFilesAtTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -459,6 +629,7 @@ int main(int argc, char** argv)
     PromptService::setInstance(&prompts);
     WorkFlow::createInstance(eWorkflowPrinterProfileEasy);
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, TestChartColorSpaceCMYK);
+    installMeasurementFileReaders();
     const int result = runRegisteredBenchmarks(argc, argv);
     delete WorkFlow::getInstance();
     PromptService::setInstance(nullptr);

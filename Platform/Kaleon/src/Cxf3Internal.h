@@ -28,13 +28,15 @@ constexpr size_t kCxfMaxDocumentBytes = size_t(kZVCxf3MaximumDocumentBytes);
 constexpr int kCxfMaxDepth = 64;
 constexpr size_t kCxfMaxSamplesPerSpectrum = 1024;
 constexpr size_t kCxfMaxColors = size_t(kZVCxf3MaximumColors);
-constexpr size_t kCxfMaxMarkup = size_t(kZVCxf3MaximumMarkup);
+constexpr size_t kCxfMaxColorElements = size_t(kZVCxf3MaximumColorElements);
+constexpr size_t kCxfMaxNodes = size_t(kZVCxf3MaximumNodes);
 constexpr size_t kCxfMaxAttributes = size_t(kZVCxf3MaximumAttributes);
 // The largest chart's targets and its three conditions' measurements, with room to spare.
 static_assert(kZVCxf3LargestGeneratedChart <= kZVCxf3LargestChartPatches, "a generated chart is one the readers take");
 static_assert(4 * kZVCxf3LargestChartPatches * 3 / 2 <= kZVCxf3MaximumColors, "the largest chart's colours fit");
-// The text's tags and '=' counted against the bounds before a tree is built for it, by the reader
-// and by the writer of the text it hands out; KL_SUCCESS, or KL_OUT_OF_RANGE and the reason.
+// The text's nodes, colour elements and '=' counted against the bounds before a tree is built for
+// it, by the reader and by the writer of the text it hands out; KL_SUCCESS, or KL_OUT_OF_RANGE and
+// the reason.
 KLStatus checkCxfText(const char* text, size_t length, std::string& message);
 
 // The display parameters' later fields, plain values the parameters and their record share.

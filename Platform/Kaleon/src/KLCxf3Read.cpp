@@ -832,6 +832,61 @@ size_t countUpTo(const char* text, size_t length, char c, size_t limit)
     return found;
 }
 
+// The parser's blanks: a text of nothing else makes no node.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The local names of the elements the reader makes a colour of.
+bool namesColour(const char* name, const char* end)
+{
+    static const char* const kColourElements[] = { "ReflectanceSpectrum", "EmissiveSpectrum", "ColorCIELab",
+        "ColorCIEXYZ", "ColorValue", "ColorRGB", "ColorCMYK", "ColorCMYKPlusN" };
+    const char* local = name;
+    const char* at = name;
+    for (; at < end && *at != '>' && *at != '/' && !isBlank(*at); ++at)
+        if (*at == ':')
+            local = at + 1;
+    const size_t length = size_t(at - local);
+    for (const char* colour : kColourElements)
+        if (std::strlen(colour) == length && std::memcmp(local, colour, length) == 0)
+            return true;
+    return false;
+}
+
+struct TextCounts {
+    size_t nodes = 0;
+    size_t colourElements = 0;
+};
+
+// The nodes the parser makes of the text, at most: an element for each '<' that opens no end tag
+// (a comment or declaration counts too), and a text where more than blanks follow a tag's end
+// before the next '<'; and the colour elements among them. Stops once a bound is passed.
+TextCounts countNodes(const char* text, size_t length)
+{
+    TextCounts counts;
+    const char* const end = text + length;
+    const char* at = static_cast<const char*>(std::memchr(text, '<', length));
+    while (at && counts.nodes <= kCxfMaxNodes && counts.colourElements <= kCxfMaxColorElements) {
+        const char* next = at + 1 < end ? static_cast<const char*>(std::memchr(at + 1, '<', size_t(end - at - 1))) : nullptr;
+        const char* segmentEnd = next ? next : end;
+        if (at + 1 < end && at[1] != '/') {
+            ++counts.nodes;
+            if (namesColour(at + 1, segmentEnd))
+                ++counts.colourElements;
+        }
+        if (const char* close = static_cast<const char*>(std::memchr(at, '>', size_t(segmentEnd - at))))
+            for (const char* c = close + 1; c < segmentEnd; ++c)
+                if (!isBlank(*c)) {
+                    ++counts.nodes;
+                    break;
+                }
+        at = next;
+    }
+    return counts;
+}
+
 // Parses into a DOM after the size check, then checks the root and the nesting depth.
 KLStatus load(pugi::xml_document& dom, const char* text, size_t length, std::string& message, pugi::xml_node& root)
 {
@@ -882,8 +937,15 @@ KLStatus checkCxfText(const char* text, size_t length, std::string& message)
         message = "CxF3 text larger than the reader takes";
         return KL_OUT_OF_RANGE;
     }
-    if (countUpTo(text, length, '<', kCxfMaxMarkup) > kCxfMaxMarkup) {
+    const TextCounts counts = countNodes(text, length);
+    if (counts.nodes > kCxfMaxNodes) {
         message = "CxF3 text with more markup than the reader takes";
+        return KL_OUT_OF_RANGE;
+    }
+    // Refused here, before the tree: past this the reader's own count of colours would refuse
+    // the document only once the tree and most colours were made.
+    if (counts.colourElements > kCxfMaxColorElements) {
+        message = "CxF3 text with more colours than the reader takes";
         return KL_OUT_OF_RANGE;
     }
     // Every attribute has its '='; one in a text or a value is counted too, which only errs on

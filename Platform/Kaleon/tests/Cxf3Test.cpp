@@ -880,16 +880,38 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
 {
     const std::string valid = fixture("foreign-default.cxf");
     const auto padded = [&valid](size_t size) { return valid + std::string(size - valid.size(), ' '); };
-    const auto markupOf = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '<')); };
-    // count empty elements of no meaning to the reader in the file information.
-    const auto withElements = [&valid](size_t count) {
-        std::string text = valid;
-        std::string elements;
-        elements.reserve(count * 4);
-        for (size_t i = 0; i < count; ++i)
-            elements += "<a/>";
-        return text.insert(text.find("</FileInformation>"), elements);
+    // The nodes of the tree: each element, and each text of more than blanks between tags.
+    const auto nodesOf = [](const std::string& text) {
+        size_t nodes = 0;
+        for (size_t at = text.find('<'); at != std::string::npos;) {
+            const size_t next = text.find('<', at + 1);
+            nodes += text.compare(at, 2, "</") == 0 ? 0 : 1;
+            const size_t close = text.find('>', at);
+            if (close < next && text.find_first_not_of(" \t\r\n", close + 1) < next)
+                ++nodes;
+            at = next;
+        }
+        return nodes;
     };
+    // count copies of unit, of no meaning to the reader, in the file information.
+    const auto withUnits = [&valid](const std::string& unit, size_t count) {
+        std::string text = valid;
+        std::string units;
+        units.reserve(count * unit.size());
+        for (size_t i = 0; i < count; ++i)
+            units += unit;
+        return text.insert(text.find("</FileInformation>"), units);
+    };
+    const auto withElements = [&withUnits](size_t count) { return withUnits("<a/>", count); };
+    // An element and a text: two nodes.
+    const auto withTexts = [&withUnits](size_t count) { return withUnits("<a/>x", count); };
+    const size_t nodeRoom = kaleon::kCxfMaxNodes - nodesOf(valid);
+    // Colour elements outside any object: no colour the reader keeps, refused by their count alone.
+    const auto withColourElements = [&withUnits](size_t count) { return withUnits("<cc:ColorRGB/>", count); };
+    size_t colourElements = 0;
+    for (const char* name : { "<ReflectanceSpectrum", "<ColorCIELab", "<ColorCIEXYZ", "<ColorRGB", "<ColorCMYK" })
+        for (size_t at = valid.find(name); at != std::string::npos; at = valid.find(name, at + 1))
+            ++colourElements;
     const auto equalsOf = [](const std::string& text) { return size_t(std::count(text.begin(), text.end(), '=')); };
     const auto withEquals = [&valid](size_t count) {
         std::string text = valid;
@@ -917,9 +939,16 @@ TEST_F(Cxf3Test, DocumentsPastTheBoundsAreRefused)
         { "text one byte past the bound", padded(kZVCxf3MaximumDocumentBytes + 1), KL_OUT_OF_RANGE },
         { "colours at the bound", ofColours(kZVCxf3MaximumColors), KL_SUCCESS },
         { "one colour past the bound", ofColours(kZVCxf3MaximumColors + 1), KL_OUT_OF_RANGE },
-        // Empty elements, the most nodes a text of its size holds.
-        { "markup at the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid)), KL_SUCCESS },
-        { "markup past the bound", withElements(kaleon::kCxfMaxMarkup - markupOf(valid) + 1), KL_OUT_OF_RANGE },
+        // Empty elements, the most elements a text of its size holds; with a text after each, the
+        // most nodes.
+        { "elements at the bound", withElements(nodeRoom), KL_SUCCESS },
+        { "elements past the bound", withElements(nodeRoom + 1), KL_OUT_OF_RANGE },
+        { "elements and texts at the bound", withTexts(nodeRoom / 2), KL_SUCCESS },
+        { "elements and texts past the bound", withTexts(nodeRoom / 2 + 1), KL_OUT_OF_RANGE },
+        { "colour elements at the bound",
+            withColourElements(kZVCxf3MaximumColorElements - colourElements), KL_SUCCESS },
+        { "colour elements past the bound",
+            withColourElements(kZVCxf3MaximumColorElements - colourElements + 1), KL_OUT_OF_RANGE },
         // Every attribute has its '=', which the reader counts wherever it stands.
         { "attributes at the bound", withEquals(kZVCxf3MaximumAttributes - equalsOf(valid)), KL_SUCCESS },
         { "attributes past the bound", withEquals(kZVCxf3MaximumAttributes - equalsOf(valid) + 1), KL_OUT_OF_RANGE },

@@ -113,12 +113,12 @@ bool Cxf3OBCParametersFile::load(OBCParametersModel* model)
 {
     if (!readFile())
         return false;
-    if (cxfText.isEmpty()) {
+    if (readText().isEmpty()) {
         logError(
             VELQUOR_LOCATION, QStringLiteral("Cxf3OBCParametersFile::loadFromProfile(): No CxF measurement data."));
         return false;
     }
-    if (!deserializeOBCData(cxfText))
+    if (!deserializeOBCData(QString::fromUtf8(readText())))
         return false;
     return applyToModel(model);
 }

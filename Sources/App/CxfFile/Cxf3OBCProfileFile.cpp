@@ -136,10 +136,11 @@ bool Cxf3OBCProfileFile::loadWorkflow(TestChartInfo& chart, OBCInfo& obcInfo, Pr
     lenientRead = true;
     if (!readFile())
         return false;
-    if (cxfText.isEmpty()) {
+    if (readText().isEmpty()) {
         logError(VELQUOR_LOCATION, QStringLiteral("Cxf3OBCParametersFile::loadWorkflow(): No CxF data."));
         return false;
     }
+    const QString cxfText = QString::fromUtf8(readText());
     CxfWrapper* wrapper = CxfWrapper::getInstance();
     if (wrapper->deserializePrinterWorkflowFromCxf(
             cxfText, chart, obcInfo, settings, lighting, WorkflowModel::getCurrentWorkflowType(), attributes)) {
@@ -313,25 +314,18 @@ bool Cxf3OBCProfileFile1_1::loadWorkflow(TestChartInfo& chart, OBCInfo& obcInfo,
         obc.copyPatchesFrom(m_grayPatches);
     if (!loadCustomAttributes(attributes))
         return false;
-    KaleonString text(cxfText);
-    ZVUniStringRef errorText = nullptr;
+    // The printer parameters of the document the stream read above: the text is not parsed again.
     KLStatus status = KL_FAILURE;
-    ZVProfileParamsRef params = ZVUnmarshalProfileParamsFromCxf3(stream, text.toUniString(), &errorText, &status);
-    const QString engineError = KaleonString(errorText).text;
-    ZVUniStringRelease(errorText);
-    if (!params || status != KL_SUCCESS || ZVProfileParamsGetKind(params) != 1) {
-        logError(VELQUOR_LOCATION,
-            QStringLiteral("ZVUnmarshalProfileParamsFromCxf3() failed. Error = %1, Msg=%2.")
-                .arg(status)
-                .arg(engineError));
-        ZVProfileParamsRelease(params);
+    ZVProfilePrinterParamsRef printer = ZVCxf3GetPrinterProfileParams(stream, &status);
+    if (!printer || status != KL_SUCCESS) {
+        logError(VELQUOR_LOCATION, QStringLiteral("ZVCxf3GetPrinterProfileParams() failed. Error = %1.").arg(status));
+        ZVProfilePrinterParamsRelease(printer);
         return false;
     }
-    auto* printer = reinterpret_cast<ZVProfilePrinterParamsRef>(params);
     KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
     wrapper->readPrinterProfileParams(printer, settings, true);
     wrapper->readViewIlluminant(printer, lighting);
-    ZVProfileParamsRelease(params);
+    ZVProfilePrinterParamsRelease(printer);
     settings.fromAttributeMap(attributes, true);
     return true;
 }

@@ -114,7 +114,8 @@ int Cxf3PatchSetFile::fileVersion(QFile& file, const QString& path, QByteArray& 
 {
     WorkFlow::getInstance();
     QString refusal;
-    if (!CxfIO::readBoundedFile(file, path, bytes, &refusal))
+    // The bytes as the file keeps them for its copy: the engine reads CR LF and stops at a NUL.
+    if (!CxfIO::readFileAsRead(file, path, bytes, &refusal))
         refuseUnread(path, refusal);
     return bytesVersion(path, bytes);
 }
@@ -122,11 +123,11 @@ int Cxf3PatchSetFile::fileVersion(QFile& file, const QString& path, QByteArray& 
 int Cxf3PatchSetFile::bytesVersion(const QString& path, const QByteArray& bytes)
 {
     WorkFlow::getInstance();
-    const QString text = QString::fromUtf8(bytes);
     QString creator, application, version;
-    if (!CxfIO::getVersionInfo(text, creator, application, version)) {
+    // Asked of the bytes where they are: no 16-bit copy of a large file.
+    if (!CxfIO::getVersionInfo(bytes, creator, application, version)) {
         QString message = QStringLiteral("Error reading CxF version information: \n\n%1").arg(path);
-        if (xmlsafety::documentDeclares(text))
+        if (xmlsafety::declaresInternalSubset(bytes))
             message += QStringLiteral("\n\n") + xmlsafety::declarationsRefusedText();
         WorkFlow::showCriticalMessage(message);
         throw Exception(message);

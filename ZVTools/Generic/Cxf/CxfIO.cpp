@@ -149,10 +149,11 @@ bool CxfIO::readFile(const QString& path)
     if (!openFile(path, bytes))
         return false;
     KLStatus status = KL_FAILURE;
-    // QByteArray keeps a NUL after its data, so the engine reads a terminated text. The 16-bit
-    // copy is made after the engine has parsed and dropped its tree, so the two never coexist.
+    // QByteArray keeps a NUL after its data, so the engine reads a terminated text. The bytes are
+    // kept as they are, shared with what the file keeps: no 16-bit copy of a large document.
     const bool parsed = ZVCxf3ReadStream(stream, bytes.constData(), &status);
-    cxfText = QString::fromUtf8(bytes);
+    m_readText = bytes;
+    cxfText.clear();
     if (parsed)
         return true;
     logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed.\nfile: %1\nerror: %2").arg(path).arg(status));
@@ -192,6 +193,7 @@ bool CxfIO::readString(const QString& text)
     KLStatus status = KL_FAILURE;
     if (ZVCxf3ReadStream(stream, utf8.constData(), &status)) {
         cxfText = text;
+        m_readText = utf8;
         return true;
     }
     logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed. Error: %1").arg(status));
@@ -467,7 +469,11 @@ bool CxfIO::addCustomAttributes(ZVNameValueMapRef map)
 
 bool CxfIO::getVersionInfo(const QString& text, QString& creator, QString& application, QString& version)
 {
-    const QByteArray utf8 = text.toUtf8();
+    return getVersionInfo(text.toUtf8(), creator, application, version);
+}
+
+bool CxfIO::getVersionInfo(const QByteArray& utf8, QString& creator, QString& application, QString& version)
+{
     ZVUniStringRef c = nullptr, a = nullptr, v = nullptr;
     KLStatus status = KL_FAILURE;
     if (!ZVCxf3GetFileVersionOnly(utf8.constData(), &c, &a, &v, &status))

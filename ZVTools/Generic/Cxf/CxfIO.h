@@ -32,6 +32,9 @@ public:
     // filePath when set, else cxfText, else false without a line.
     virtual bool readFile();
     virtual bool readString(const QString& text);
+    // The UTF-8 text of the document the last read parsed or tried to: a file's own bytes as read
+    // (shared, not copied: a file at the bound costs no second buffer), or the text given.
+    const QByteArray& readText() const { return m_readText; }
     // Through a temporary file beside path and a rename, so a failure leaves the old file.
     virtual bool write(const QString& path);
     virtual bool write();
@@ -54,6 +57,8 @@ public:
     bool addCustomAttributes(ZVNameValueMapRef map);
 
     static bool getVersionInfo(const QString& text, QString& creator, QString& application, QString& version);
+    // The same of a text's UTF-8 bytes, read where they are.
+    static bool getVersionInfo(const QByteArray& utf8, QString& creator, QString& application, QString& version);
     static bool getVersionInfo(
         const QString& path, QString& creator, QString& application, QString& version, QString& text);
     // Refuses what is not a regular file of at most kMaxFileBytes; refusal as readBoundedFile's.
@@ -94,6 +99,7 @@ protected:
     LogStream* logStream = nullptr;
     QByteArray opened;
     bool hasOpened = false;
+    QByteArray m_readText;
 
 private:
     void logError(const QString& location, const QString& text) const;

@@ -108,7 +108,7 @@ TEST_F(CxfIOTest, WritesThroughATemporaryFileAndReadsBack)
     unsigned count = 0;
     EXPECT_TRUE(reader.getColors(QStringLiteral("Target"), kZVColorSpaceCMYK, colors, count, false));
     EXPECT_EQ(count, 3u);
-    EXPECT_TRUE(reader.cxfText.startsWith(QStringLiteral("<?xml")));
+    EXPECT_TRUE(reader.readText().startsWith("<?xml"));
     QStringList types;
     EXPECT_TRUE(reader.objectTypes(types));
     EXPECT_EQ(types, QStringList { QStringLiteral("Target") });
@@ -173,7 +173,7 @@ TEST_F(CxfIOTest, ReadingKeepsTheTextAndReportsTheParse)
         f.write(QByteArray("<CxF>unclosed\0after", 19));
     }
     EXPECT_FALSE(io.readFile(file));
-    EXPECT_EQ(io.cxfText, QStringLiteral("<CxF>unclosed"));
+    EXPECT_EQ(io.readText(), QByteArray("<CxF>unclosed"));
     EXPECT_EQ(lastError(), QStringLiteral("CxF3 parse failed.\nfile: %1\nerror: %2").arg(file).arg(KL_BAD_VALUE));
     QString text;
     EXPECT_TRUE(CxfIO::readTextFile(file, text));
@@ -181,7 +181,7 @@ TEST_F(CxfIOTest, ReadingKeepsTheTextAndReportsTheParse)
 
     EXPECT_FALSE(io.readString(QStringLiteral("<nope/>")));
     EXPECT_EQ(lastError(), QStringLiteral("CxF3 parse failed. Error: %1").arg(KL_BAD_VALUE));
-    EXPECT_EQ(io.cxfText, QStringLiteral("<CxF>unclosed"));
+    EXPECT_EQ(io.readText(), QByteArray("<CxF>unclosed"));
 
     EXPECT_FALSE(io.readFile(path(QStringLiteral("missing.cxf"))));
     EXPECT_EQ(lastError(), QStringLiteral("CxF3 file open failed.\nfile: ") + path(QStringLiteral("missing.cxf")));

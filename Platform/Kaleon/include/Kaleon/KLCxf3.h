@@ -34,18 +34,22 @@ static inline ZVProfileParamsRef ZVProfileParamsFromDisplay(ZVProfileDisplayPara
 // The largest chart it takes, generated (kZVCxf3LargestGeneratedChart) or read from a patch-set
 // file of any format (the patch-set readers refuse a larger one), in eight inks and measured in
 // M0, M1 and M2, each a 36-band spectrum at full precision, is a measurement or workflow file of
-// 42.5 MB, 32,000 colours, 800,000 tags and 300,000 attributes: each bound keeps a third to spare.
-// The engine refuses to write a document past any of them, so nothing written is refused when it
-// is read again.
+// 40.3 MB holding 32,000 colours in 56,000 colour elements (each measurement beside its inks),
+// 680,000 nodes (400,000 elements and 280,000 texts) and 304,000 attributes: each bound keeps
+// half as much again to spare. The text is counted against them in one pass before the parser
+// builds its tree (some 64 bytes a node, 40 an attribute), so a file at the byte bound costs the
+// reader little more than twice its size. The engine refuses to write a document past any of
+// them, so nothing written is refused when it is read again.
 enum {
     kZVCxf3LargestChartPatches = 8000,
     kZVCxf3LargestGeneratedChart = 6000,
     kZVCxf3MaximumDocumentBytes = 64 << 20,
-    kZVCxf3MaximumColors = 100000,
-    // Each tag ('<') costs the reader's tree some 80 bytes and each '=' (an attribute) some 40, so
-    // a text of nothing but empty elements or attributes would cost gigabytes at the byte bound.
-    kZVCxf3MaximumMarkup = 4000000,
-    kZVCxf3MaximumAttributes = 1000000,
+    kZVCxf3MaximumColors = 48000,
+    // A colour's elements in the text: its value, and the device value a measurement carries.
+    kZVCxf3MaximumColorElements = 2 * kZVCxf3MaximumColors,
+    // Nodes of the tree: each element (a '<' that is no end tag) and each text between tags.
+    kZVCxf3MaximumNodes = 1050000,
+    kZVCxf3MaximumAttributes = 460000,
 };
 
 // Calibration-standard kinds of a group: none, ZVGA (no name), a named standard.

@@ -4,6 +4,7 @@
 // bounds writes nothing.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,32 @@ void largestChart(TestChartInfo& chart, int patches)
 
 // The largest chart the patch-set readers take, in every condition the measurement file keeps
 // spectra of, through the measurement file and the printer workflow file: read back patch for patch.
+// The file at path, as the program wrote it, holds at most two thirds of what each of the
+// reader's bounds takes: its bytes, its nodes (elements and texts between tags), its colour
+// elements and its attributes.
+void keepsHalfAgainToSpare(const QString& path)
+{
+    SCOPED_TRACE(path.toStdString());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    static const QRegularExpression colour(QStringLiteral(
+        "^<(\\w+:)?(ReflectanceSpectrum|EmissiveSpectrum|ColorCIELab|ColorCIEXYZ|ColorValue|ColorRGB|ColorCMYK|"
+        "ColorCMYKPlusN)[\\s/>]"));
+    qint64 elements = 0, texts = 0, colours = 0;
+    for (int at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
+        const int next = text.indexOf('<', at + 1);
+        const QByteArray segment = text.mid(at, next < 0 ? -1 : next - at);
+        elements += segment.startsWith("</") ? 0 : 1;
+        colours += colour.match(QString::fromLatin1(segment.left(40))).hasMatch() ? 1 : 0;
+        texts += segment.mid(segment.indexOf('>') + 1).trimmed().isEmpty() ? 0 : 1;
+    }
+    EXPECT_LE(text.size() * 3 / 2, CxfIO::kMaxFileBytes);
+    EXPECT_LE((elements + texts) * 3 / 2, kZVCxf3MaximumNodes) << elements << " elements, " << texts << " texts";
+    EXPECT_LE(colours * 3 / 2, kZVCxf3MaximumColorElements) << colours;
+    EXPECT_LE(text.count('=') * 3 / 2, kZVCxf3MaximumAttributes) << text.count('=');
+}
+
 TEST_F(CxfSizeBoundRoadTest, TheLargestChartInEveryConditionIsReadBackPatchForPatch)
 {
     TestChartInfo chart;
@@ -191,15 +218,7 @@ TEST_F(CxfSizeBoundRoadTest, TheLargestChartInEveryConditionIsReadBackPatchForPa
         auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
         ASSERT_TRUE(writer && writer->saveChartAndWrite(chart, {})) << lines.take().join('\n').toStdString();
     }
-    {
-        // Each bound keeps a third to spare.
-        QFile written(measured);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        const QByteArray text = written.readAll();
-        EXPECT_LT(text.size(), CxfIO::kMaxFileBytes * 2 / 3);
-        EXPECT_LT(text.count('<'), kZVCxf3MaximumMarkup * 2 / 3);
-        EXPECT_LT(text.count('='), kZVCxf3MaximumAttributes * 2 / 3);
-    }
+    keepsHalfAgainToSpare(measured);
     {
         int version = 0;
         std::unique_ptr<Cxf3MeasurementFile> in(Cxf3MeasurementFile::open(measured, version));
@@ -238,6 +257,7 @@ TEST_F(CxfSizeBoundRoadTest, TheLargestChartInEveryConditionIsReadBackPatchForPa
         ASSERT_TRUE(out && out->saveWorkflow(chart, obc, settings, lighting, {}))
             << lines.take().join('\n').toStdString();
     }
+    keepsHalfAgainToSpare(workflow);
     chart.setPatches({}, QStringLiteral("All"));
     {
         int version = 0;
@@ -273,7 +293,7 @@ TEST_F(CxfSizeBoundRoadTest, ASavePastTheBoundsWritesNothing)
 
     const LogFileWatch mainLog;
     const QString sentence = QStringLiteral("The file kept.cxf is not saved: it would be larger than a CxF3 file may "
-                                            "be (64 MB, 100,000 colours), beyond the largest chart of 8,000 "
+                                            "be (64 MB, 48,000 colours), beyond the largest chart of 8,000 "
                                             "patches measured in M0, M1 and M2.");
     EXPECT_EQ(CxfIO::writeRefusal(path), sentence);
     {
