@@ -182,6 +182,20 @@ bool spoilEmbeddedDocument(const QString& profile)
     return false;
 }
 
+// A measurement file of one patch more than the largest chart, as an older program wrote it: the
+// program's writer past its bound.
+bool writePastTheLargestChart(const QString& file)
+{
+    TestChartInfo past;
+    fillChart(past, kZVCxf3LargestChartPatches + 1, { eIlluminationM2 });
+    std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(file, true, 3));
+    auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+    KaleonString target(Cxf3PatchSetFile::kTarget);
+    return writer && writer->addCustomAttributes(past.toAttributeMap())
+        && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
+        && writer->write();
+}
+
 // The profile with its measurement document replaced by the file's text, the rest kept.
 bool embedDocument(const QString& profile, const QString& documentFile, const QString& into)
 {
@@ -748,14 +762,7 @@ TEST_F(MeasurementViewBaseTest, TheMeasurementFilesKeepTheLargestChartAndRefuseO
 
     // One more, as an older program wrote it: the program's writer past its bound.
     {
-        TestChartInfo past;
-        fillChart(past, largest + 1, { eIlluminationM2 });
-        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path("past.mxf"), true, 3));
-        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
-        KaleonString target(Cxf3PatchSetFile::kTarget);
-        ASSERT_TRUE(writer && writer->addCustomAttributes(past.toAttributeMap())
-            && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
-            && writer->write());
+        ASSERT_TRUE(writePastTheLargestChart(path("past.mxf")));
         ASSERT_TRUE(QFile::copy(path("past.mxf"), path("past-again.mxf")));
         ASSERT_TRUE(QFile::copy(path("largest.mxf"), path("largest-again.mxf")));
     }
@@ -1027,14 +1034,7 @@ TEST_F(MeasurementViewBaseTest, AProfileWithoutLoadableMeasurementDataIsRefused)
     // Embedded readings past the largest chart: the box names the profile dropped. Before, the
     // document had no file, and the sentence read "The file  is not read".
     {
-        TestChartInfo past;
-        fillChart(past, kZVCxf3LargestChartPatches + 1, { eIlluminationM2 });
-        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path("past.mxf"), true, 3));
-        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
-        KaleonString target(Cxf3PatchSetFile::kTarget);
-        ASSERT_TRUE(writer && writer->addCustomAttributes(past.toAttributeMap())
-            && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
-            && writer->write());
+        ASSERT_TRUE(writePastTheLargestChart(path("past.mxf")));
     }
     ASSERT_TRUE(embedDocument(built, path("past.mxf"), path("past readings.icc")));
     boxes.texts.clear();
