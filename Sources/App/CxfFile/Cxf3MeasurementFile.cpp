@@ -135,6 +135,7 @@ Cxf3MeasurementFile* Cxf3MeasurementFile::openFromProfile(const QString& profile
         file = new Cxf3MeasurementFile1_1(log);
     if (file) {
         file->setName(QFileInfo(profilePath).completeBaseName());
+        file->setOpenedFrom(profilePath);
         const char* text = nullptr;
         if (ZVCxf3ProfileGetCxfData(profileStream, &text, &status) && text)
             file->cxfText = QString::fromUtf8(text);

@@ -579,6 +579,8 @@ bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QS
     if (!model || !model->testChartInfo())
         return false;
     TestChartInfo& chart = *model->testChartInfo();
+    if (!savesLargestChart(filePath, chart.patches().size()))
+        return false;
     try {
         patchList = chart.patches();
         lenientRead = true;

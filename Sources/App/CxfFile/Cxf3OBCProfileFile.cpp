@@ -161,6 +161,9 @@ bool Cxf3OBCProfileFile::loadWorkflow(TestChartInfo& chart, OBCInfo& obcInfo, Pr
 bool Cxf3OBCProfileFile::saveWorkflow(TestChartInfo& chart, OBCInfo& obcInfo, ProfileSettingsInfo& settings,
     LightingInfo& lighting, const QMap<QString, QString>& attributes)
 {
+    // A workflow keeps to the largest chart as its measurement file does: nothing is written.
+    if (!savesLargestChart(filePath, chart.patches().size()))
+        return false;
     const QString text
         = CxfWrapper::getInstance()->serializePrinterWorkflowToCxf(chart, obcInfo, settings, lighting, attributes);
     if (text.isEmpty())

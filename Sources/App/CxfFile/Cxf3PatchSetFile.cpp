@@ -193,7 +193,7 @@ bool Cxf3PatchSetFile::readsLargestChart(qint64 patches)
 {
     if (LargestChart::holds(patches))
         return true;
-    m_refusal = LargestChart::refusal(filePath);
+    m_refusal = LargestChart::refusal(namedPath());
     if (logStream)
         logStream->error(VELQUOR_LOCATION, m_refusal);
     return false;

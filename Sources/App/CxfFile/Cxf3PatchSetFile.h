@@ -74,6 +74,11 @@ public:
     // False, with refusal() set and logged, when a document of this many patches is more than
     // the largest chart the program keeps.
     bool readsLargestChart(qint64 patches);
+    // The file the user gave, as its sentences name it: filePath, or the profile a document was
+    // read out of (openedFrom).
+    QString namedPath() const { return m_openedFrom.isEmpty() ? filePath : m_openedFrom; }
+    // The document is the one embedded in the file at path, which is not read again.
+    void setOpenedFrom(const QString& path) { m_openedFrom = path; }
 
 protected:
     using CxfIO::addCustomAttributes;
@@ -87,6 +92,7 @@ protected:
     // Set by subclasses: while true a document without measurements is acceptable.
     bool lenientRead = false;
     QString m_refusal;
+    QString m_openedFrom;
 };
 
 class Cxf3PatchSetFile1_1 : public Cxf3PatchSetFile {

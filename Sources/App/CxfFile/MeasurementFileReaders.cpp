@@ -99,7 +99,7 @@ MeasurementModelServices measurementModelServices()
                   content.attributesRead = false;
               }
               content.patches = file.patches();
-              content.path = file.filePath;
+              content.path = file.namedPath();
               content.refusal = file.refusal();
           };
     s.fileCalibrationStandard

@@ -94,6 +94,12 @@ bool Cxf3DisplayMeasurementFile::saveDisplayMeasurements(const DisplayProfileOpt
 bool Cxf3DisplayMeasurementFile::saveWithOptions(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
     const QMap<QString, QString>& attributes, const QString& path, bool includeMeasurements)
 {
+    // Every group of patches is the display's one chart, which keeps to the largest chart.
+    qint64 patches = 0;
+    for (const TypeGroups& type : kTypes)
+        patches += info.measurements(type.type).size();
+    if (!savesLargestChart(path, patches))
+        return false;
     ZVProfileDisplayParamsRef params = options.createProfileDisplayParams(WorkflowModel::getCurrentWorkflowType());
     if (!params) {
         logError(VELQUOR_LOCATION, QStringLiteral("Failed to build ZVProfileParamsRef from DisplayProfileOptionsInfo"));
@@ -320,14 +326,18 @@ bool Cxf3DisplayMeasurementFile::loadFromCxfString(
     return loadDocument(options, info, nullptr, kind);
 }
 
-void Cxf3DisplayMeasurementFile::loadType(DisplayMeasurementInfo& info, int type, bool withMeasurements)
+bool Cxf3DisplayMeasurementFile::loadType(DisplayMeasurementInfo& info, int type, bool withMeasurements, qint64& held)
 {
     const TypeGroups& groups = kTypes[type];
     ZVColorRef* targets = nullptr;
     unsigned targetCount = 0;
     if (!getColors(QString::fromLatin1(groups.target), kZVColorSpaceRGB, targets, targetCount, lenientRead) || !targets
         || targetCount == 0)
-        return;
+        return true;
+    // Asked before the patches are made.
+    if (!readsLargestChart(held + targetCount))
+        return false;
+    held += targetCount;
     ZVColorRef* measured = nullptr;
     unsigned measuredCount = 0;
     if (withMeasurements
@@ -337,14 +347,14 @@ void Cxf3DisplayMeasurementFile::loadType(DisplayMeasurementInfo& info, int type
     ZVCT::PatchVec vec(patches);
     if (!vec.zvAddTargets(targets, targetCount)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not add target colors into display patches vec"));
-        return;
+        return true;
     }
     if (measured && measuredCount > 0 && !vec.zvSetMeasurements(eIlluminationEmissive, measured, targetCount)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not add Measure colors into display patches vec"));
-        return;
+        return true;
     }
     if (patches.size() != int(targetCount))
-        return;
+        return true;
     struct Extra {
         bool wanted;
         const char* suffix;
@@ -364,10 +374,11 @@ void Cxf3DisplayMeasurementFile::loadType(DisplayMeasurementInfo& info, int type
             continue;
         if (!vec.zvSetTargets(colors, count)) {
             mainLog()->error(VELQUOR_LOCATION, QString::fromLatin1(extra.failure));
-            return;
+            return true;
         }
     }
     info.setMeasurements(type, patches);
+    return true;
 }
 
 bool Cxf3DisplayMeasurementFile::loadDocument(
@@ -375,8 +386,13 @@ bool Cxf3DisplayMeasurementFile::loadDocument(
 {
     info.clearPatchLists();
     const bool withMeasurements = kindLoadsMeasurements(kind);
-    for (const TypeGroups& type : kTypes)
-        loadType(info, type.type, withMeasurements);
+    qint64 held = 0;
+    for (const TypeGroups& type : kTypes) {
+        if (!loadType(info, type.type, withMeasurements, held)) {
+            info.clearPatchLists();
+            return false;
+        }
+    }
     if (withMeasurements) {
         ZVColorRef* colors = nullptr;
         unsigned count = 0;

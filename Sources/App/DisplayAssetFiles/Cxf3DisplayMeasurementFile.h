@@ -65,7 +65,9 @@ private:
     bool addGroups(DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, bool includeMeasurements);
     bool loadDocument(
         DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, QMap<QString, QString>* attributes, int kind);
-    void loadType(DisplayMeasurementInfo& info, int type, bool withMeasurements);
+    // The patches of that type's groups into info, counted into held; false, nothing of them
+    // kept and refusal() saying why, when they would take held past the largest chart.
+    bool loadType(DisplayMeasurementInfo& info, int type, bool withMeasurements, qint64& held);
 };
 
 #endif

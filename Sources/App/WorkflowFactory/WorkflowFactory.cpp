@@ -28,6 +28,7 @@
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
 #include "Exception.h"
+#include "FileSave/PlainFileQt.h"
 #include "LightingParametersView.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
@@ -123,7 +124,10 @@ void installDisplayMeasurementFiles()
     access.loadOpenedWorkflow = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options,
                                     DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-        return file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
+        const bool read = file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
+        if (!read && !file.refusal().isEmpty())
+            filesave::noteRefusal(opened, file.refusal());
+        return read;
     };
     access.toCxfString = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
                              ZVProfileDisplayParamsRef params, QString& text) {
@@ -193,6 +197,11 @@ void installPrinterWorkflowFiles()
             std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::ofBytes(path, bytes, version));
             if (file && file->loadWorkflow(chart, obc, settings, lighting, attributes, qa))
                 return true;
+            // A chart past the largest is no QA workflow either: the reader's reason is the box's.
+            if (file && !file->refusal().isEmpty()) {
+                filesave::noteRefusal(opened, file->refusal());
+                return false;
+            }
         } catch (const Exception&) {
         }
         try {

@@ -282,8 +282,11 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
                         : candidate->loadWorkflow(filePath, attributes);
         break;
     }
-    // The readers and the edition have logged why.
+    // The readers and the edition have logged why; a reason for the user a reader noted on the
+    // open (a chart past the largest) is the box's.
     if (!read) {
+        if (probe->isOpen())
+            model.m_loadFailure = filesave::refusalNoted(*probe);
         fail(QString());
         return;
     }

@@ -8,7 +8,10 @@
 // saved workflow file is opened in a new start of the program (a process of its own, as the
 // program's singletons live for the process) and creates the same profile. A third road walks a
 // linearization, profiling and OBC in one start: each new workflow starts from its own defaults.
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProcess>
+#include <QUrl>
 
 #include <optional>
 
@@ -16,21 +19,30 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
 #include "CmykColorValue.h"
+#include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3OBCProfileFile.h"
 #include "CxfWrapper.h"
 #include "DropAreaWidget.h"
 #include "Host/HostScene.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
+#include "KaleonString.h"
+#include "LightingInfo.h"
 #include "LightingParametersModel.h"
 #include "LinearizationView.h"
 #include "LogFileWatch.h"
+#include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
 #include "OBCParametersView.h"
 #include "PrinterRoad.h"
+#include "ProfileSettingsInfo.h"
 #include "ProgramEdition.h"
+#include "RgbColorValue.h"
+#include "WorkFlow.h"
 #include "WorkflowButton.h"
+#include "WorkflowPages.h"
 #include "WorkflowView.h"
 
 namespace {
@@ -1590,6 +1602,299 @@ TEST(PrinterProfilingEndToEnd, SpotColoursWithTheirSurroundingsKeepToTheLargestC
                     click(run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton")));
                     ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; }));
                 }
+            },
+        };
+    });
+}
+
+// A measured chart and the files the Measurement page and the workflow refuse: a CMYK profiling
+// workflow with its printed chart of 100 patches measured on the table; a measurement file of 6 RGB
+// patches dropped on the Measurement step and opened by its Import, the box answered Ok and Cancel,
+// then a measurement file of 8,001 patches; a workflow of the chart past the largest saved and one
+// an older program wrote opened. Each refusal
+// is one box with its sentence, and the chart, its readings, instrument and condition stay as the
+// page shows them. Before, the RGB file left the 6 RGB patches titled after the file behind the
+// colour-space box, and the page added "Invalid measurement file"; the workflow of 8,001 patches
+// was refused with "Error loading workflow" and no reason.
+namespace {
+
+// What a refused file must leave as the Measurement page shows it.
+struct MeasuredState {
+    int patches = 0;
+    QList<QVector<double>> targets;
+    std::vector<cmsCIELab> readings;
+    QString title;
+    QString pageLabel;
+    int colourSpace = -1;
+    int device = -1;
+    int condition = -1;
+    QMap<int, eIlluminationMode> conditions;
+
+    bool operator==(const MeasuredState& o) const
+    {
+        if (readings.size() != o.readings.size())
+            return false;
+        for (size_t i = 0; i < readings.size(); ++i)
+            if (cmsDeltaE(&readings[i], &o.readings[i]) > 1e-6)
+                return false;
+        return patches == o.patches && targets == o.targets && title == o.title && pageLabel == o.pageLabel
+            && colourSpace == o.colourSpace && device == o.device && condition == o.condition
+            && conditions == o.conditions;
+    }
+};
+
+TestChartInfo* theMeasuredChart()
+{
+    return WorkflowPages::instance().measurementModel->testChartInfo();
+}
+
+MeasuredState measuredState(RoadRun& run)
+{
+    MeasuredState state;
+    MeasurementWidgetForm* step = shown<MeasurementWidgetForm>(run);
+    QWidget* page = step ? step->hostedPage() : nullptr;
+    if (!page)
+        return state;
+    TestChartInfo* chart = theMeasuredChart();
+    state.patches = chart->patches().size();
+    state.targets = targetsOf(chart->patches());
+    state.readings = measuredLab();
+    if (auto* title = page->findChild<QLabel*>(QStringLiteral("_measurementTitleLabel")))
+        state.title = title->text();
+    if (auto* label = page->findChild<QLabel*>(QStringLiteral("_pageLabel")))
+        state.pageLabel = label->text();
+    state.colourSpace = chart->colorSpace();
+    state.device = chart->measurementDevice();
+    state.condition = chart->selectedMeasurementCondition();
+    state.conditions = WorkFlow::getInstance()->selectedConditions;
+    return state;
+}
+
+std::string describe(const MeasuredState& state)
+{
+    return QStringLiteral("%1 patches, title \"%2\", \"%3\", colour space %4, device %5, condition %6")
+        .arg(state.patches)
+        .arg(state.title, state.pageLabel)
+        .arg(state.colourSpace)
+        .arg(state.device)
+        .arg(state.condition)
+        .toStdString();
+}
+
+// The measured chart's patches, readings and all, repeated to n.
+QList<ZVCT::Patch> repeatedTo(int n)
+{
+    const QList<ZVCT::Patch> measured = theMeasuredChart()->patches();
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i)
+        patches.append(measured.at(i % measured.size()));
+    return patches;
+}
+
+// A measurement file of the chart as an older program wrote it, without the largest chart's bound.
+bool writeMeasurementFile(const QString& path, TestChartInfo& chart)
+{
+    std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
+    auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+    KaleonString target(Cxf3PatchSetFile::kTarget);
+    return writer && writer->addCustomAttributes(chart.toAttributeMap())
+        && writer->addTargetColors(target, chart.colorSpace() == TestChartColorSpaceRGB ? kZVColorSpaceRGB
+                                                                                      : kZVColorSpaceCMYK,
+            chart.patches())
+        && writer->saveChartMeasurements(chart) && writer->write();
+}
+
+// The printer workflow file of the program's chart as an older program wrote it: the writer's
+// own content, without the largest chart's bound.
+class OlderWorkflowWriter : public Cxf3OBCProfileFile1_1 {
+public:
+    explicit OlderWorkflowWriter(const QString& path)
+        : Cxf3OBCProfileFile1_1(nullptr)
+    {
+        filePath = path;
+        lenientRead = true;
+    }
+    bool writeWorkflow()
+    {
+        ProfileSettingsInfo settings;
+        settings.setDefaults(true);
+        settings.setColorSpace(1);
+        LightingInfo lighting;
+        lighting.setStandardIlluminant(kZVIlluminantD50);
+        const QMap<QString, QString> attributes {
+            { QStringLiteral("WorkflowType"), WorkflowModel::workflowTypeName(eWorkflowPrinterProfilePro) }
+        };
+        TestChartInfo& chart = *theMeasuredChart();
+        KaleonString target(kTarget);
+        return addCustomAttributes(chart.toAttributeMap())
+            && addTargetColors(target, kZVColorSpaceCMYK, chart.patches()) && saveChartMeasurements(chart)
+            && addCustomAttributes(attributes) && write();
+    }
+};
+
+// The file at path dropped on the Measurement step's button, as the user drops it.
+void dropOnTheMeasurementStep(RoadRun& run, const QString& path)
+{
+    auto* step = run.window->findChild<QWidget*>(QStringLiteral("_measurementButton"));
+    ASSERT_NE(step, nullptr);
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the button: the application delivers drops only during a real drag.
+    static_cast<QObject*>(step)->event(&event);
+}
+
+// "Load Workflow" of path with the file dialog answered; whether it loaded.
+bool openTheWorkflow(RoadRun& run, ChartFiles& files, const QString& path)
+{
+    files.workflow = path;
+    QSignalSpy loaded(run.window->workflowModel(), &WorkflowModel::sgWorkflowLoaded);
+    pressBarButton(run, QStringLiteral("Load Workflow"));
+    EXPECT_TRUE(waitFor([&loaded] { return !loaded.isEmpty(); }, 60000)) << files.asked.join('\n').toStdString();
+    return !loaded.isEmpty() && loaded.at(0).at(0).toBool();
+}
+
+// "Save Workflow" to path with the file dialog answered; whether it saved.
+bool saveTheWorkflowTo(RoadRun& run, ChartFiles& files, const QString& path)
+{
+    files.workflow = path;
+    QSignalSpy saved(run.window->workflowModel(), &WorkflowModel::sgWorkflowSaved);
+    pressBarButton(run, QStringLiteral("Save Workflow"));
+    EXPECT_TRUE(waitFor([&saved] { return !saved.isEmpty(); })) << files.asked.join('\n').toStdString();
+    return !saved.isEmpty() && saved.at(0).at(0).toBool();
+}
+
+} // namespace
+
+TEST(PrinterProfilingEndToEnd, AFileTheMeasurementPageOrTheWorkflowRefusesLeavesTheMeasuredChartAsItWas)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    MeasuredState before;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        run.pictureSteps = QStringLiteral("refused-");
+        return {
+            [&] { startPrinterProfiling(run); },
+            // A patch set of 100, below the count's slider, opened by the Patch Set step's Load.
+            [&] {
+                ASSERT_NE(nextUntil<PatchSetView>(run), nullptr) << "no patch-set page";
+                files.patchSetToOpen = files.folder.filePath(QStringLiteral("hundred.pxf"));
+                ASSERT_TRUE(writeCoreSet(files.patchSetToOpen, 100, QString()));
+                click(run.window->ui._importButton);
+                ASSERT_TRUE(waitFor([] { return theChart()->patches().size() == 100; }))
+                    << theChart()->patches().size() << "\n" << run.prompts->boxes.join('\n').toStdString();
+                run.prompts->boxes.clear();
+            },
+            [&] { layOutAndPrintTheChart(run, files, title); },
+            [&] { measureWithTheTable(run, title); },
+            [&] {
+                before = measuredState(run);
+                ASSERT_EQ(before.patches, 100) << describe(before);
+                ASSERT_EQ(before.readings.size(), 100u);
+                std::cout << "measured: " << describe(before) << std::endl;
+            },
+            // Six of the measured patches as RGB: the file of another colour space.
+            [&] {
+                TestChartInfo rgb;
+                rgb.assignExactly(*theMeasuredChart());
+                QList<ZVCT::Patch> six = rgb.patches().mid(0, 6);
+                for (int i = 0; i < six.size(); ++i) {
+                    six[i].clearTargets();
+                    six[i].addTargetColor(new ZVCT::RgbColorValue(40.0 * i, 20, 200));
+                }
+                rgb.clearPatches();
+                rgb.setColorSpace(TestChartColorSpaceRGB);
+                rgb.setPatches(six, QStringLiteral("All"));
+                const QString screen = files.folder.filePath(QStringLiteral("screen.mxf"));
+                ASSERT_TRUE(writeMeasurementFile(screen, rgb));
+                const QString said = QStringLiteral("%1: Chart not loaded.\n\nChart colorspace (RGB) does not match "
+                                                    "the current workflow colorspace (CMYK).")
+                                         .arg(Customization::getInstance()->applicationName());
+                for (const bool cancel : { false, true }) {
+                    for (const char* road : { "drop", "import" }) {
+                        SCOPED_TRACE(std::string(road) + (cancel ? ", Cancel" : ", Ok"));
+                        run.prompts->boxes.clear();
+                        run.prompts->closeWithCancel = cancel;
+                        if (std::string(road) == "drop") {
+                            dropOnTheMeasurementStep(run, screen);
+                        } else {
+                            files.measurementToOpen = screen;
+                            click(run.window->ui._importButton);
+                        }
+                        run.prompts->closeWithCancel = false;
+                        const MeasuredState after = measuredState(run);
+                        std::cout << road << (cancel ? ", Cancel" : ", Ok") << ": "
+                                  << run.prompts->boxes.join(" | ").toStdString() << "; " << describe(after)
+                                  << std::endl;
+                        EXPECT_EQ(run.prompts->boxes, QStringList { said });
+                        EXPECT_TRUE(after == before) << describe(after);
+                    }
+                }
+                picture(run, QStringLiteral("rgb-file-refused"));
+            },
+            // A measurement file of one patch more than the largest chart.
+            [&] {
+                TestChartInfo past;
+                past.assignExactly(*theMeasuredChart());
+                past.clearPatches();
+                past.setPatches(repeatedTo(8001), QStringLiteral("All"));
+                const QString file = files.folder.filePath(QStringLiteral("past.mxf"));
+                ASSERT_TRUE(writeMeasurementFile(file, past));
+                run.prompts->boxes.clear();
+                files.measurementToOpen = file;
+                click(run.window->ui._importButton);
+                const MeasuredState after = measuredState(run);
+                std::cout << "8,001 patches opened: " << run.prompts->boxes.join(" | ").toStdString() << "; "
+                          << describe(after) << std::endl;
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("%1: The file past.mxf is not read: it holds more than 8,000 "
+                                                 "patches, the largest chart the program keeps.")
+                                      .arg(Customization::getInstance()->applicationName()) });
+                EXPECT_TRUE(after == before) << describe(after);
+                run.prompts->boxes.clear();
+            },
+            // The workflow files keep to the same bound.
+            [&] {
+                const QString kept = files.folder.filePath(QStringLiteral("kept.pwxf"));
+                ASSERT_TRUE(saveTheWorkflowTo(run, files, kept)) << run.prompts->boxes.join('\n').toStdString();
+                const QByteArray keptBytes = fileBytes(kept);
+                TestChartInfo measured;
+                measured.assignExactly(*theMeasuredChart());
+                TestChartInfo* chart = theMeasuredChart();
+                // As an older program's workflow could hold it; the page is told, as a load tells it.
+                chart->setCorePatches(repeatedTo(8001));
+                WorkflowPages::instance().measurementModel->updateAfterLoad({});
+                run.prompts->boxes.clear();
+                const bool saved = saveTheWorkflowTo(run, files, kept);
+                std::cout << "a workflow of 8,001 patches saved: " << run.prompts->boxes.join(" | ").toStdString()
+                          << std::endl;
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("Workflow: The file kept.pwxf is not saved: its 8,001 patches are "
+                                                 "more than the 8,000 of the largest chart the program keeps, so it "
+                                                 "could not be opened again.") });
+                EXPECT_TRUE(fileBytes(kept) == keptBytes) << "the earlier workflow file changed";
+                OlderWorkflowWriter older(files.folder.filePath(QStringLiteral("past.pwxf")));
+                ASSERT_TRUE(older.writeWorkflow());
+                chart->assignExactly(measured);
+                WorkflowPages::instance().measurementModel->updateAfterLoad({});
+                run.prompts->boxes.clear();
+            },
+            [&] {
+                // As the page shows the chart put back.
+                const MeasuredState restored = measuredState(run);
+                ASSERT_EQ(restored.patches, 100);
+                const bool opened = openTheWorkflow(run, files, files.folder.filePath(QStringLiteral("past.pwxf")));
+                const MeasuredState after = measuredState(run);
+                std::cout << "a workflow of 8,001 patches opened: " << run.prompts->boxes.join(" | ").toStdString()
+                          << "; " << describe(after) << std::endl;
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(run.prompts->boxes,
+                    QStringList { QStringLiteral("Workflow: The file past.pwxf is not read: it holds more than "
+                                                 "8,000 patches, the largest chart the program keeps.") });
+                EXPECT_TRUE(after == restored) << describe(after);
+                run.prompts->boxes.clear();
             },
         };
     });

@@ -162,8 +162,12 @@ public:
                 agreedTo << title + QStringLiteral(": ") + text;
                 return QMessageBox::Yes;
             }
+        if (closeWithCancel)
+            return QMessageBox::Cancel;
         return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
     }
+    // The user closes each box with Escape, its Cancel, instead of its OK.
+    bool closeWithCancel = false;
     // Questions the user answers Yes, by a part of their text, and those so answered.
     QStringList yesTo;
     QStringList agreedTo;

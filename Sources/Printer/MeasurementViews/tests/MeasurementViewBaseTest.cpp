@@ -182,6 +182,39 @@ bool spoilEmbeddedDocument(const QString& profile)
     return false;
 }
 
+// A measurement file of one patch more than the largest chart, as an older program wrote it: the
+// program's writer past its bound.
+bool writePastTheLargestChart(const QString& file)
+{
+    TestChartInfo past;
+    fillChart(past, kZVCxf3LargestChartPatches + 1, { eIlluminationM2 });
+    std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(file, true, 3));
+    auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+    KaleonString target(Cxf3PatchSetFile::kTarget);
+    return writer && writer->addCustomAttributes(past.toAttributeMap())
+        && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
+        && writer->write();
+}
+
+// The profile with its measurement document replaced by the file's text, the rest kept.
+bool embedDocument(const QString& profile, const QString& documentFile, const QString& into)
+{
+    QFile document(documentFile);
+    if (!document.open(QIODevice::ReadOnly))
+        return false;
+    // "text", four reserved bytes, then the document with its NUL.
+    QByteArray tag("text\0\0\0\0", 8);
+    tag += document.readAll();
+    tag += '\0';
+    cmsHPROFILE handle = cmsOpenProfileFromFile(QFile::encodeName(profile).constData(), "r");
+    if (!handle)
+        return false;
+    const bool done = cmsWriteRawTag(handle, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), tag.size())
+        && cmsSaveProfileToFile(handle, QFile::encodeName(into).constData());
+    cmsCloseProfile(handle);
+    return done;
+}
+
 class MeasurementViewBaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -729,14 +762,7 @@ TEST_F(MeasurementViewBaseTest, TheMeasurementFilesKeepTheLargestChartAndRefuseO
 
     // One more, as an older program wrote it: the program's writer past its bound.
     {
-        TestChartInfo past;
-        fillChart(past, largest + 1, { eIlluminationM2 });
-        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path("past.mxf"), true, 3));
-        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
-        KaleonString target(Cxf3PatchSetFile::kTarget);
-        ASSERT_TRUE(writer && writer->addCustomAttributes(past.toAttributeMap())
-            && writer->addTargetColors(target, kZVColorSpaceCMYK, past.patches()) && writer->saveChartMeasurements(past)
-            && writer->write());
+        ASSERT_TRUE(writePastTheLargestChart(path("past.mxf")));
         ASSERT_TRUE(QFile::copy(path("past.mxf"), path("past-again.mxf")));
         ASSERT_TRUE(QFile::copy(path("largest.mxf"), path("largest-again.mxf")));
     }
@@ -1004,6 +1030,21 @@ TEST_F(MeasurementViewBaseTest, AProfileWithoutLoadableMeasurementDataIsRefused)
     EXPECT_TRUE(green.isEmpty());
     EXPECT_EQ(chart.patches().size(), 40);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Embedded readings past the largest chart: the box names the profile dropped. Before, the
+    // document had no file, and the sentence read "The file  is not read".
+    {
+        ASSERT_TRUE(writePastTheLargestChart(path("past.mxf")));
+    }
+    ASSERT_TRUE(embedDocument(built, path("past.mxf"), path("past readings.icc")));
+    boxes.texts.clear();
+    green.clear();
+    view->onProfileDropped(path("past readings.icc"));
+    EXPECT_EQ(boxes.texts,
+        QStringList { "The file past readings.icc is not read: it holds more than 8,000 patches, the largest chart "
+                      "the program keeps." });
+    EXPECT_TRUE(green.isEmpty());
+    EXPECT_EQ(chart.patches().size(), 40);
     ProfileBuildThread::setFactory(nullptr);
     installPrinterProfileFiles(nullptr);
 }
