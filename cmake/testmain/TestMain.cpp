@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,9 @@
 #include "TestRun.h"
 
 namespace {
+
+// What the ctest entries that run several tests take as "skipped" (SKIP_RETURN_CODE).
+constexpr int kSkippedExitCode = 77;
 
 // What this process made for itself, removed at its exit. Never destroyed: the last removal runs
 // after the static objects are gone.
@@ -144,5 +148,16 @@ int main(int argc, char** argv)
     // the same under LC_ALL=de_DE.UTF-8 as under C.
     std::setlocale(LC_ALL, "");
 
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    if (failed != 0 || GTEST_FLAG_GET(list_tests))
+        return failed;
+    // A run that ran nothing (a filter that matches no test) or skipped a test did not pass:
+    // ctest's entries of more than one test take the skip's code (SKIP_RETURN_CODE), which a skip
+    // beside a failure never gets, as a pattern on the output would.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test ran: the filter matches none\n");
+        return 1;
+    }
+    return unit.skipped_test_count() > 0 ? kSkippedExitCode : 0;
 }

@@ -207,8 +207,7 @@ TEST_F(DisplayProfileFromDaemonTest, NameAndEdidDecideTogether)
         PrivateSessionBus bus;
         ColordStandIn daemon;
         QString why;
-        if (!bus.start(&why) || !daemon.start(bus.address(), c.devices, &why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(bus.start(&why) && daemon.start(bus.address(), c.devices, &why)) << why.toStdString();
         const ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8().constData());
         EXPECT_EQ(profileOf(1), c.second);
     }
@@ -219,8 +218,7 @@ TEST_F(DisplayProfileFromDaemonTest, TheXServersOutputFindsItsDevice)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     ASSERT_TRUE(server.setOutput(QStringLiteral("screen"), edid('s'), true));
     const ScopedEnv display("DISPLAY", server.displayName().toLatin1().constData());
     if (!startDaemon({ { QStringLiteral("HDMI-2"), md5('u'), QStringLiteral("/profiles/unplugged.icc") },

@@ -225,8 +225,7 @@ TEST(HostDisplaysTest, NoServerOrNoRandRMeansNoOutputs)
     EXPECT_TRUE(Host::xrandrDisplays(":").empty());
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-extension"), QStringLiteral("RANDR") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-extension"), QStringLiteral("RANDR") })) << why.toStdString();
     EXPECT_TRUE(Host::xrandrDisplays(server.displayName().toLatin1().constData()).empty());
 }
 

@@ -823,8 +823,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 {
     // The system bus is one of the test's own, with the colour daemon's stand-in listing the output.
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     FirstRun& first = firstRun();
     ASSERT_TRUE(first.home.isValid() && first.snapshot.isValid());
     const QString homePath = first.home.path();
@@ -1016,18 +1015,17 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
         for (const QString& line : dump.output.split(QLatin1Char('\n')))
             EXPECT_FALSE(line.contains(QLatin1String("error"), Qt::CaseInsensitive)) << line.toStdString();
     }
-    if (!notChecked.isEmpty())
-        GTEST_SKIP() << notChecked.join(QLatin1Char('\n')).toStdString();
+    // scripts/setup installs both readers (x11-utils, argyll): a check they could not make fails.
+    EXPECT_TRUE(notChecked.isEmpty()) << notChecked.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
@@ -1048,11 +1046,10 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
 TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     session.colord->service().refuseAddProfile(true);
     const QStringList datesBefore = createdDates(first.snapshot.path());
     const ProbeRun run = reopen(session);
@@ -1081,11 +1078,10 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(false))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(false)) << session.why;
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
@@ -1111,11 +1107,10 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
 TEST(DisplayCalibrationE2E, AProjectorAfterTheDisplayCarriesItsOwnCalibration)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no HOME";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no HOME";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = inTheFirstHome(session,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
@@ -1165,8 +1160,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     ProbeRun run;
     {
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         run = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
@@ -1241,8 +1235,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     // A later start: the login session's runtime folder (and the scene in it) went with the first.
     ASSERT_TRUE(QDir(QDir(home.path()).filePath(QStringLiteral("runtime"))).removeRecursively());
     LaterStart later;
-    if (!later.start(true))
-        GTEST_SKIP() << later.why;
+    ASSERT_TRUE(later.start(true)) << later.why;
     const ProbeRun again = runProbe(home.path(), later.server, later.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow } });
@@ -1285,8 +1278,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     ASSERT_TRUE(kept.home.isValid());
     const QTemporaryDir& home = kept.home;
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     // The engine's measurement watchdog is paced, the page's settle after each colour is not: a
     // pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
@@ -1417,11 +1409,10 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
 TEST(DisplayCalibrationE2E, AProjectorAfterTheMonitorsOwnCalibrationDescribesWhatItShows)
 {
     HardwareRun& kept = hardwareRun();
-    if (!kept.ready)
-        GTEST_SKIP() << "the hardware run left no HOME";
+    ASSERT_TRUE(kept.ready) << "the hardware run (TheEditionMonitorCalibratesItselfBeforeItIsProfiled) failed or did "
+                               "not run: it left no HOME";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     // The same session: the runtime folder keeps the scene, the monitor's tables in it.
     const ProbeRun run = runProbe(kept.home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
@@ -1452,8 +1443,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware D50.dwxf") },
@@ -1494,8 +1484,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const QString picture = QDir(home.path()).filePath(QStringLiteral("Pictures/Garden.tif"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()) && writePicture(picture));
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
@@ -1559,8 +1548,7 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) } };
         if (c.typeGamma)
@@ -1657,8 +1645,7 @@ TEST(DisplayCalibrationE2E, ASecondRunShowsItsOwnResultsNotTheEarlierProfiles)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Run.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("settings") },
@@ -1713,8 +1700,7 @@ TEST(DisplayCalibrationE2E, TheMonitorRecalibratedMeetsEachTargetInItself)
     QTemporaryDir kept;
     ASSERT_TRUE(home.isValid() && kept.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     const CalibrationTarget d65 {};
     const QString firstStart = QDir(kept.path()).filePath(QStringLiteral("first start"));
@@ -1809,8 +1795,7 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
     QTemporaryDir kept;
     ASSERT_TRUE(home.isValid() && kept.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const QString question = QStringLiteral("The monitor holds the new calibration of this run");
     const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
     struct Start {
@@ -1958,10 +1943,11 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
 // the run's page; answered Cancel, the run goes on and makes its profile (and its QA report).
 TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheNextPage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-        GTEST_SKIP() << "no xwininfo to read the X server's stacking";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool to press the keys on the X server";
+    // scripts/setup installs both (x11-utils, xdotool).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        << "no xwininfo to read the X server's stacking";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "no xdotool to press the keys on the X server";
     const struct {
         const char* what;
         const char* display; // empty: the edition's own monitor, its calibration blocked
@@ -1979,8 +1965,7 @@ TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheN
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_QUIT"),
                                                    c.qa ? QStringLiteral("qa-patches") : QStringLiteral("patches") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Asked To Quit.dwxf") } };
@@ -2036,8 +2021,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramD
         QTemporaryDir kept;
         ASSERT_TRUE(home.isValid() && kept.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Signalled.dwxf") },
@@ -2120,7 +2104,7 @@ std::pair<double, double> againstTheDisplay(const Instruments::SceneDisplay& sho
 struct Reopening {
     ProbeRun run;
     QByteArray added;
-    std::string skipped;
+    std::string notStarted; // why the later start's X server, bus or daemon did not come up
 };
 
 Reopening reopenIn(
@@ -2136,7 +2120,7 @@ Reopening reopenIn(
     }
     LaterStart session;
     if (!session.start(false)) {
-        out.skipped = session.why;
+        out.notStarted = session.why;
         return out;
     }
     const qint64 before
@@ -2170,8 +2154,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     QString workflow;
     {
         LaterStart session;
-        if (!session.start(false))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(false)) << session.why;
         const ProbeRun first = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Display.dwxf") },
                 { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") } });
@@ -2191,8 +2174,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     {
         SCOPED_TRACE("the second display connected");
         const Reopening again = reopenIn(home.path(), snapshot.path(), workflow, recorded, true);
-        if (!again.skipped.empty())
-            GTEST_SKIP() << again.skipped;
+        ASSERT_EQ(again.notStarted, std::string());
         const ProbeRun& run = again.run;
         expectACleanEnd(run);
         const QString made = value(run.report, QStringLiteral("profile.path"));
@@ -2222,8 +2204,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     {
         SCOPED_TRACE("the second display gone");
         const Reopening gone = reopenIn(home.path(), snapshot.path(), workflow, recorded, false);
-        if (!gone.skipped.empty())
-            GTEST_SKIP() << gone.skipped;
+        ASSERT_EQ(gone.notStarted, std::string());
         const ProbeRun& run = gone.run;
         expectACleanEnd(run);
         std::cout << "reopened without the second display: "
@@ -2253,8 +2234,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
                                       .toUtf8();
         ASSERT_FALSE(before.contains("MeasuredDisplay"));
         const Reopening old = reopenIn(home.path(), snapshot.path(), workflow, before, true);
-        if (!old.skipped.empty())
-            GTEST_SKIP() << old.skipped;
+        ASSERT_EQ(old.notStarted, std::string());
         const ProbeRun& run = old.run;
         expectACleanEnd(run);
         std::cout << "a file of before: " << value(run.report, QStringLiteral("reopen.display")).toStdString()
