@@ -235,8 +235,7 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_server.start(&why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(m_server.start(&why)) << why.toStdString();
         m_display = m_server.displayName().toLatin1();
     }
     XvfbServer m_server;
