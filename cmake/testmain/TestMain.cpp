@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,6 +148,19 @@ int main(int argc, char** argv)
     // The locale of the environment, as the program has it once Qt starts: files must read and write
     // the same under LC_ALL=de_DE.UTF-8 as under C.
     std::setlocale(LC_ALL, "");
+    // A run made for a locale's decimal point (the decimal-comma runs) tests nothing of it when that
+    // locale is not installed: the C library keeps its point, so such a run fails before its tests.
+    if (const char* point = std::getenv("VELQUOR_TEST_DECIMAL_POINT")) {
+        const char* have = std::localeconv()->decimal_point;
+        if (std::strcmp(point, have) != 0) {
+            const char* asked = std::getenv("LC_ALL");
+            std::fprintf(stderr,
+                "the run is for the decimal point \"%s\", the locale (LC_ALL=%s) gives \"%s\": the locale is "
+                "not installed (scripts/setup generates de_DE.UTF-8)\n",
+                point, asked ? asked : "", have);
+            return 1;
+        }
+    }
 
     const int failed = RUN_ALL_TESTS();
     if (failed != 0 || GTEST_FLAG_GET(list_tests))
