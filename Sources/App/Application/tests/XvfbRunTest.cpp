@@ -918,6 +918,14 @@ struct RunPlace {
     }
 };
 
+// A signal to the started process alone. The id of one that has ended is 0, which kill() takes
+// for the whole process group: the test's own, ctest's and the shell's that started it.
+bool signalProcess(const QProcess& process, int signal)
+{
+    const pid_t pid = pid_t(process.processId());
+    return pid > 0 && ::kill(pid, signal) == 0;
+}
+
 // Whether the program ended within the time; one that did not is killed and waited for.
 bool endedWithin(QProcess& run, int milliseconds)
 {
@@ -1074,7 +1082,7 @@ void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary
                 probe.waitForFinished(100);
         }
         if (killed)
-            ::kill(pid_t(probe.processId()), SIGKILL);
+            EXPECT_TRUE(signalProcess(probe, SIGKILL)) << "the display run ended before it was killed";
         else
             server.kill();
         const bool ended = endedWithin(probe, 60000);
@@ -1113,7 +1121,7 @@ void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary
     EXPECT_TRUE(mainWindowComes(next, server, QByteArray(program.name))) << "no landing page within a minute";
     EXPECT_TRUE(displayRunFolders(place.home).isEmpty())
         << "after the next start: " << displayRunFolders(place.home).join(' ').toStdString();
-    ::kill(pid_t(next.processId()), SIGTERM);
+    EXPECT_TRUE(signalProcess(next, SIGTERM)) << "the next start ended before its quit";
     ASSERT_TRUE(endedWithin(next, 30000)) << "the quit did not end";
     EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
@@ -1240,7 +1248,7 @@ TEST(ProgramUnderXvfb, ASignalDuringTheStartLeavesNoFileOfTheRun)
         while (!QFileInfo::exists(mainLog) && waited.elapsed() < 60000 && run.state() == QProcess::Running)
             run.waitForFinished(5);
         ASSERT_TRUE(QFileInfo::exists(mainLog)) << "the start made no main log";
-        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+        ASSERT_TRUE(signalProcess(run, SIGTERM)) << "the start ended before the signal";
         ASSERT_TRUE(endedWithin(run, 60000)) << "the signal did not end the start";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
