@@ -48,8 +48,7 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_bus.start(&why))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(m_bus.start(&why)) << why;
         ASSERT_TRUE(m_notifications.start(m_bus.address(), &why)) << why;
         m_session.emplace("DBUS_SESSION_BUS_ADDRESS", m_bus.address().c_str());
     }

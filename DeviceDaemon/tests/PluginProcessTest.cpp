@@ -365,8 +365,7 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_systemBus.start(&why))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(m_systemBus.start(&why)) << why;
         ASSERT_TRUE(m_logind.start(m_systemBus.address(), &why)) << why;
         PluginProcessTest::SetUp();
     }
@@ -425,8 +424,7 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_sessionBus.start(&why))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(m_sessionBus.start(&why)) << why;
         ASSERT_TRUE(m_notifications.start(m_sessionBus.address(), &why)) << why;
         SleepAndWake::SetUp();
     }

@@ -297,8 +297,7 @@ TEST(MonitorColor, OnAnXServerTheTransferTableIsTheOutputsCrtcRamp)
     const ScopedEnv noSimulation("VELQUOR_SIMULATION", nullptr);
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << "no Xvfb: " << why.toStdString();
     const ScopedEnv display("DISPLAY", server.displayName().toLatin1().constData());
     test::installBackends(Backends {});
     CVesaMonitor monitor;

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,9 @@
 #include "TestRun.h"
 
 namespace {
+
+// What the ctest entries that run several tests take as "skipped" (SKIP_RETURN_CODE).
+constexpr int kSkippedExitCode = 77;
 
 // What this process made for itself, removed at its exit. Never destroyed: the last removal runs
 // after the static objects are gone.
@@ -143,6 +148,30 @@ int main(int argc, char** argv)
     // The locale of the environment, as the program has it once Qt starts: files must read and write
     // the same under LC_ALL=de_DE.UTF-8 as under C.
     std::setlocale(LC_ALL, "");
+    // A run made for a locale's decimal point (the decimal-comma runs) tests nothing of it when that
+    // locale is not installed: the C library keeps its point, so such a run fails before its tests.
+    if (const char* point = std::getenv("VELQUOR_TEST_DECIMAL_POINT")) {
+        const char* have = std::localeconv()->decimal_point;
+        if (std::strcmp(point, have) != 0) {
+            const char* asked = std::getenv("LC_ALL");
+            std::fprintf(stderr,
+                "the run is for the decimal point \"%s\", the locale (LC_ALL=%s) gives \"%s\": the locale is "
+                "not installed (scripts/setup generates de_DE.UTF-8)\n",
+                point, asked ? asked : "", have);
+            return 1;
+        }
+    }
 
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    if (failed != 0 || GTEST_FLAG_GET(list_tests))
+        return failed;
+    // A run that ran nothing (a filter that matches no test) or skipped a test did not pass:
+    // ctest's entries of more than one test take the skip's code (SKIP_RETURN_CODE), which a skip
+    // beside a failure never gets, as a pattern on the output would.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test ran: the filter matches none\n");
+        return 1;
+    }
+    return unit.skipped_test_count() > 0 ? kSkippedExitCode : 0;
 }

@@ -1,5 +1,7 @@
 #include "PrivateCups.h"
 
+#include "ServerStart.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int kStartMilliseconds = 20000;
 constexpr int kAdminMilliseconds = 30000;
 constexpr int kPollMilliseconds = 20;
 
@@ -158,7 +159,8 @@ bool PrivateCups::start(QString* why)
 {
     const QString cupsd = findTool(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || findTool(QStringLiteral("lpadmin")).isEmpty()) {
-        *why = QStringLiteral("no print scheduler here (cupsd and lpadmin from cups-daemon and cups-client)");
+        *why = QStringLiteral("no print scheduler here (cupsd and lpadmin from cups-daemon and cups-client, which scripts/setup "
+                             "installs)");
         return false;
     }
     if (!m_folder.isValid()) {
@@ -214,7 +216,7 @@ bool PrivateCups::start(QString* why)
     m_daemon.start(cupsd,
         { QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
             path(QStringLiteral("cups-files.conf")) });
-    if (!m_daemon.waitForStarted(kStartMilliseconds)) {
+    if (!m_daemon.waitForStarted(VelquorTest::kServerStartWait)) {
         *why = QStringLiteral("cupsd did not start: %1").arg(m_daemon.errorString());
         return false;
     }
@@ -222,7 +224,7 @@ bool PrivateCups::start(QString* why)
     cupsSetServer(nullptr);
     // Ready when the socket takes a connection.
     const QByteArray socket = socketPath().toUtf8();
-    QDeadlineTimer deadline(kStartMilliseconds);
+    QDeadlineTimer deadline(VelquorTest::kServerStartWait);
     while (true) {
         if (QFileInfo::exists(socketPath())) {
             std::unique_ptr<http_t, HttpCloser> http(
@@ -231,8 +233,12 @@ bool PrivateCups::start(QString* why)
                 break;
         }
         if (m_daemon.state() == QProcess::NotRunning || deadline.hasExpired()) {
-            *why = QStringLiteral("cupsd did not come up: %1 %2")
-                       .arg(QString::fromUtf8(m_daemon.readAll()), schedulerLog());
+            const QString how = m_daemon.state() == QProcess::NotRunning
+                ? QStringLiteral("cupsd ended before it was ready (exit code %1)").arg(m_daemon.exitCode())
+                : QStringLiteral("cupsd was not ready within %1 s").arg(VelquorTest::kServerStartWait / 1000);
+            *why = QStringLiteral("%1: %2 %3")
+                       .arg(how, QString::fromUtf8(m_daemon.readAll()).trimmed(), schedulerLog())
+                       .trimmed();
             return false;
         }
         m_daemon.waitForReadyRead(kPollMilliseconds);

@@ -31,7 +31,8 @@ public:
     PrivateCups(const PrivateCups&) = delete;
     PrivateCups& operator=(const PrivateCups&) = delete;
 
-    // False, with the reason, when no scheduler could be started (cupsd missing, for one).
+    // False, with the reason, when no scheduler could be started (cupsd missing, for one). The
+    // set-up installs it: a test that cannot start it fails with the reason.
     bool start(QString* why);
     bool addQueue(const QString& name, const QString& ppdText, QString* why);
     bool addChartQueues(QString* why);

@@ -1,5 +1,7 @@
 #include "PrivateSessionBus.h"
 
+#include "ServerStart.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
@@ -50,21 +52,11 @@ bool PrivateSessionBus::start(QString* why)
                    .arg(QString::fromStdString(m_folder.path()))
                    .toUtf8());
     file.close();
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
-            QStringLiteral("--config-file=") + config });
-    if (!m_daemon.waitForStarted(10000)) {
-        *why = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
+    if (!VelquorTest::startForFirstLine(m_daemon, QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                QStringLiteral("--config-file=") + config },
+            &m_address, why))
         return false;
-    }
-    while (!m_daemon.canReadLine()) {
-        if (!m_daemon.waitForReadyRead(10000)) {
-            *why = QStringLiteral("dbus-daemon gave no address: ")
-                + QString::fromLocal8Bit(m_daemon.readAllStandardError());
-            return false;
-        }
-    }
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     return true;
 }

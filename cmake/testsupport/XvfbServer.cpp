@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "ServerStart.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -46,18 +48,9 @@ bool XvfbServer::start(QString* why, const QStringList& extraArguments)
         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
         QStringLiteral("tcp") };
     arguments += extraArguments;
-    m_server.start(QStringLiteral("Xvfb"), arguments);
-    if (!m_server.waitForStarted(10000)) {
-        *why = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+    QString number;
+    if (!VelquorTest::startForFirstLine(m_server, QStringLiteral("Xvfb"), arguments, &number, why))
         return false;
-    }
-    while (!m_server.canReadLine()) {
-        if (!m_server.waitForReadyRead(20000)) {
-            *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
-            return false;
-        }
-    }
-    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
     m_displayName = QStringLiteral(":") + number;
     // -displayfd makes a socket and no lock.
     m_socketPath = QStringLiteral("/tmp/.X11-unix/X") + number;

@@ -13,8 +13,7 @@ TEST(PrinterDriverListTest, TheFinderNamesAQueueByItsInfoAndTheListKeepsTheFamil
 {
     PrivateCups cups;
     QString why;
-    if (!cups.start(&why))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.start(&why)) << "no private print scheduler: " << why.toStdString();
     ASSERT_TRUE(cups.addQueue(QStringLiteral("Ferrant5120"), PrivateCups::cmykPostScriptPpd(), &why))
         << why.toStdString();
     ASSERT_TRUE(cups.setQueueInfo(QStringLiteral("Ferrant5120"), QStringLiteral("Ferrant 5120"), &why))

@@ -126,8 +126,7 @@ TEST_F(DuskwellTest, InitialisationTakesOnlyAWellFormedRecordWithAnHttpsFeed)
 
 TEST_F(DuskwellTest, NewestReleaseOfTheFeedIsComparedWithTheRunningVersion)
 {
-    if (!startTls())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startTls()) << m_why.toStdString();
     struct Case {
         const char* label;
         QByteArray versions;
@@ -154,8 +153,7 @@ TEST_F(DuskwellTest, NewestReleaseOfTheFeedIsComparedWithTheRunningVersion)
 
 TEST_F(DuskwellTest, ChecksThatFailSayWhy)
 {
-    if (!startTls())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startTls()) << m_why.toStdString();
     LoopbackHttpServer plain;
     plain.route("/feed.xml", HttpResponse::ok(feed("9.0"), "application/xml"));
     const HttpResponse tooLong = HttpResponse::ok("<feed>" + QByteArray(300 * 1024, ' '), "application/xml");
@@ -208,8 +206,7 @@ TEST_F(DuskwellTest, FeedServerThatIsNotThereFailsAtOnce)
 
 TEST_F(DuskwellTest, RunningVersionThatIsUnknownIsAFailureNotAnUpdate)
 {
-    if (!startTls())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startTls()) << m_why.toStdString();
     QCoreApplication::setApplicationVersion(QString());
     m_server.route("/feed.xml", HttpResponse::ok(feed("2.2"), "application/xml"));
     const Report report = check(m_server.address("/feed.xml"));
@@ -219,8 +216,7 @@ TEST_F(DuskwellTest, RunningVersionThatIsUnknownIsAFailureNotAnUpdate)
 
 TEST_F(DuskwellTest, CheckAskedForWhileOneRunsJoinsIt)
 {
-    if (!startTls())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startTls()) << m_why.toStdString();
     m_server.route("/feed.xml", HttpResponse::ok(feed("2.2"), "application/xml"));
     ASSERT_EQ(initialize(m_server.address("/feed.xml").toUtf8().constData()), kDuskwellNoError);
     DuskwellCheckForUpdates(false);

@@ -43,8 +43,7 @@ TEST(HostKeyboardFocus, TheWindowTakesTheKeyboardFromNothingButNotFromAnotherPro
     ensureApplication();
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     const QByteArray name = server.displayName().toLocal8Bit();
     const ScopedEnv display("DISPLAY", name.constData());
     Display* x = XOpenDisplay(name.constData());

@@ -22,7 +22,7 @@ protected:
         EXPECT_EQ(Host::KeepAwakeTimer::liveCount(), 0);
     }
 
-    // A bus with the desktop's screen saver on it, or a skip.
+    // A bus with the desktop's screen saver on it; false, with the reason, when either cannot start.
     bool startScreenSaver()
     {
         QString why;
@@ -57,8 +57,7 @@ TEST_F(HostPowerTest, WithoutABusNothingIsAskedAndNothingFails)
 
 TEST_F(HostPowerTest, AssertionKeepsTheScreenSaverInhibitedUntilReleased)
 {
-    if (!startScreenSaver())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startScreenSaver()) << m_why.toStdString();
     const Host::PowerAssertionId id = Host::createNoDisplaySleepAssertion(QStringLiteral("measuring"));
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(waitUntil([&] { return screenSaver().activeInhibitions() == 1; }));
@@ -78,8 +77,7 @@ TEST_F(HostPowerTest, AssertionKeepsTheScreenSaverInhibitedUntilReleased)
 
 TEST_F(HostPowerTest, AssertionReleasedBeforeTheAnswerIsReleasedWhenItComes)
 {
-    if (!startScreenSaver())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startScreenSaver()) << m_why.toStdString();
     Host::releasePowerAssertion(Host::createNoDisplaySleepAssertion(QStringLiteral("measuring")));
     ASSERT_TRUE(waitUntil([&] { return screenSaver().unInhibitCalls() == 1; }));
     EXPECT_EQ(screenSaver().inhibitCalls(), 1);
@@ -88,8 +86,7 @@ TEST_F(HostPowerTest, AssertionReleasedBeforeTheAnswerIsReleasedWhenItComes)
 
 TEST_F(HostPowerTest, KeepAwakeTimerDeclaresActivityAtOnceAndThenRepeatedly)
 {
-    if (!startScreenSaver())
-        GTEST_SKIP() << m_why.toStdString();
+    ASSERT_TRUE(startScreenSaver()) << m_why.toStdString();
     Host::KeepAwakeTimer timer(20);
     EXPECT_EQ(Host::KeepAwakeTimer::liveCount(), 1);
     timer.start();

@@ -163,9 +163,8 @@ TEST_F(DisplayProfileFromDaemonTest, EachDisplayGetsItsOwnDevicesProfile)
     Host::setHostDisplaysForTests(
         std::vector<Host::HostDisplay> { { dp, edid('a'), true }, { hdmi, edid('b'), false } });
     // Registered in the order the monitors were first plugged: the second display first.
-    if (!startDaemon({ { hdmi, md5('b'), QStringLiteral("/profiles/hdmi.icc") },
-            { dp, md5('a'), QStringLiteral("/profiles/dp.icc") } }))
-        GTEST_SKIP() << m_why;
+    ASSERT_TRUE(startDaemon({ { hdmi, md5('b'), QStringLiteral("/profiles/hdmi.icc") },
+            { dp, md5('a'), QStringLiteral("/profiles/dp.icc") } })) << m_why;
     EXPECT_EQ(profileOf(0), "/profiles/dp.icc");
     EXPECT_EQ(profileOf(1), "/profiles/hdmi.icc");
     EXPECT_EQ(profileOf(2), "(none)");
@@ -207,8 +206,7 @@ TEST_F(DisplayProfileFromDaemonTest, NameAndEdidDecideTogether)
         PrivateSessionBus bus;
         ColordStandIn daemon;
         QString why;
-        if (!bus.start(&why) || !daemon.start(bus.address(), c.devices, &why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(bus.start(&why) && daemon.start(bus.address(), c.devices, &why)) << why.toStdString();
         const ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8().constData());
         EXPECT_EQ(profileOf(1), c.second);
     }
@@ -219,13 +217,11 @@ TEST_F(DisplayProfileFromDaemonTest, TheXServersOutputFindsItsDevice)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     ASSERT_TRUE(server.setOutput(QStringLiteral("screen"), edid('s'), true));
     const ScopedEnv display("DISPLAY", server.displayName().toLatin1().constData());
-    if (!startDaemon({ { QStringLiteral("HDMI-2"), md5('u'), QStringLiteral("/profiles/unplugged.icc") },
-            { QStringLiteral("screen"), md5('s'), QStringLiteral("/profiles/screen.icc") } }))
-        GTEST_SKIP() << m_why;
+    ASSERT_TRUE(startDaemon({ { QStringLiteral("HDMI-2"), md5('u'), QStringLiteral("/profiles/unplugged.icc") },
+            { QStringLiteral("screen"), md5('s'), QStringLiteral("/profiles/screen.icc") } })) << m_why;
     EXPECT_EQ(profileOf(0), "/profiles/screen.icc");
     EXPECT_EQ(profileOf(1), "(none)");
 }

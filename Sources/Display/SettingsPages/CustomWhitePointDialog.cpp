@@ -1,8 +1,14 @@
 #include "CustomWhitePointDialog.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
+#include <optional>
+
+#include "Customization.h"
+#include "PromptService.h"
+#include "TypedNumber.h"
 #include "ui_CustomWhitePointDialogForm.h"
 
 namespace {
@@ -31,7 +37,12 @@ QPoint CustomWhitePointDialog::markerCentre(double x, double y)
 
 void CustomWhitePointDialog::takePoint()
 {
-    m_point = { 1.0, m_ui->lEditX->text().toDouble(), m_ui->lEditY->text().toDouble() };
+    // A point half typed or unreadable moves no marker; OK says what it cannot read.
+    const std::optional<double> x = readTypedNumber(m_ui->lEditX->text());
+    const std::optional<double> y = readTypedNumber(m_ui->lEditY->text());
+    if (!x || !y)
+        return;
+    m_point = { 1.0, *x, *y };
     drawMarker();
 }
 
@@ -66,9 +77,26 @@ void CustomWhitePointDialog::drawMarker()
 
 void CustomWhitePointDialog::accept()
 {
+    QList<QLineEdit*> fields;
     if (m_ui->rbColorTemp->isChecked())
-        emit sgSetCustomWhitePoint(m_ui->lEditColorTemp->text().toInt(nullptr, 10));
+        fields = { m_ui->lEditColorTemp };
     else if (m_ui->rbXy->isChecked())
-        emit sgSetCustomWhitePoint(m_ui->lEditX->text().toDouble(), m_ui->lEditY->text().toDouble());
+        fields = { m_ui->lEditX, m_ui->lEditY };
+    QList<double> values;
+    for (QLineEdit* field : fields) {
+        const std::optional<double> value = readTypedNumber(field->text());
+        if (!value) {
+            // The dialog stays open with what was typed, as nothing is chosen yet.
+            PromptService::warning(this, Customization::getInstance()->applicationName(),
+                tr("\"%1\" is not a number: no white point is chosen.").arg(field->text().trimmed()));
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        values << *value;
+    }
+    if (values.size() == 1)
+        emit sgSetCustomWhitePoint(qRound(values[0]));
+    else if (values.size() == 2)
+        emit sgSetCustomWhitePoint(values[0], values[1]);
     QDialog::accept();
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <lcms2.h>
 
@@ -1041,6 +1043,54 @@ TEST(CustomWhitePointDialog, MarksTheTypedPointAndReportsTheChoice)
     EXPECT_DOUBLE_EQ(xy.first().at(0).toDouble(), 0.3127);
     EXPECT_EQ(temperature.count(), 0);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The point typed with either decimal separator in a decimal-comma locale and in C; text that is
+// no number moves no marker, and OK says so and chooses nothing.
+TEST(CustomWhitePointDialog, ReadsEitherDecimalSeparatorAndRefusesTextThatIsNoNumber)
+{
+    ensureVelquorImages();
+    RecordedPrompts prompts;
+    const struct {
+        QLocale locale;
+        const char* x;
+        const char* y;
+        double chosenX; // 0: nothing chosen
+    } cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), "0,3127", "0.329", 0.3127 },
+        { QLocale(QLocale::German, QLocale::Germany), "0.3127", "0,329", 0.3127 },
+        { QLocale::c(), "0,3127", "0.329", 0.3127 },
+        { QLocale(QLocale::German, QLocale::Germany), "x", "0,329", 0 },
+        { QLocale::c(), "0.3127", "0.3.29", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y + " in " + c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        prompts.texts.clear();
+        CustomWhitePointDialog dialog;
+        QSignalSpy xy(&dialog, qOverload<double, double>(&CustomWhitePointDialog::sgSetCustomWhitePoint));
+        dialog.ui()->lEditX->setText(QString::fromUtf8(c.x));
+        dialog.ui()->lEditY->setText(QString::fromUtf8(c.y));
+        QMetaObject::invokeMethod(&dialog, "on_lEditY_editingFinished");
+        dialog.ui()->rbXy->setChecked(true);
+        dialog.accept();
+        if (c.chosenX != 0) {
+            EXPECT_EQ(dialog.point(), (QList<double> { 1.0, 0.3127, 0.329 }));
+            ASSERT_EQ(xy.count(), 1);
+            EXPECT_DOUBLE_EQ(xy.first().at(0).toDouble(), 0.3127);
+            EXPECT_DOUBLE_EQ(xy.first().at(1).toDouble(), 0.329);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(prompts.texts.isEmpty());
+        } else {
+            const QString unread = QString::fromUtf8(c.x == std::string("x") ? c.x : c.y);
+            EXPECT_TRUE(dialog.point().isEmpty());
+            EXPECT_EQ(xy.count(), 0);
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(prompts.texts,
+                QStringList { QStringLiteral("\"%1\" is not a number: no white point is chosen.").arg(unread) });
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(RGBPrimariesEditor, ShowsRemembersAndConvertsPrimaries)

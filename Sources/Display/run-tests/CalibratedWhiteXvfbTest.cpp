@@ -27,8 +27,7 @@ protected:
     {
         ControllerTest::SetUp();
         QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+        ASSERT_TRUE(server.start(&why)) << "no Xvfb: " << why.toStdString();
         server.setOutput(QStringLiteral("screen"), QByteArray(), true);
         // The install tool is a process of its own: it finds the server through the environment.
         display.emplace("DISPLAY", server.displayName().toUtf8().constData());

@@ -53,8 +53,7 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
 {
     RoadSurroundings surroundings;
     ASSERT_TRUE(surroundings.isValid());
-    if (!surroundings.scheduler)
-        GTEST_SKIP() << "no private print scheduler";
+    ASSERT_TRUE(surroundings.scheduler) << "no private print scheduler (its reason above)";
     Customization::setInstanceForTests(new PrinterGroupEdition);
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);
@@ -170,8 +169,7 @@ TEST(EasyPrinterEndToEnd, ASmallerChartAfterABuildClearsTheProfilePageUntilItsOw
 {
     RoadSurroundings surroundings;
     ASSERT_TRUE(surroundings.isValid());
-    if (!surroundings.scheduler)
-        GTEST_SKIP() << "no private print scheduler";
+    ASSERT_TRUE(surroundings.scheduler) << "no private print scheduler (its reason above)";
     Customization::setInstanceForTests(new PrinterGroupEdition);
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);

@@ -219,8 +219,9 @@ QString cgatsExport;
 
 // What the printer roads of a test have around their program runs, for the test's whole life (a
 // new start of the program reads the same home): the print's page files in a temporary folder of
-// the test's own, a print service of its own (its CMYK PostScript queue the default; without one
-// the chart is saved as page images) and a new user's home with the simulation on.
+// the test's own, a print service of its own (its CMYK PostScript queue the default; one that
+// cannot start is the test's failure, and the road goes on with the chart saved as page images)
+// and a new user's home with the simulation on.
 class RoadSurroundings {
 public:
     RoadSurroundings()
@@ -231,7 +232,7 @@ public:
         scheduler = cups.start(&why) && cups.addChartQueues(&why)
             && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
         if (!scheduler)
-            std::cout << "no print scheduler: " << why.toStdString() << std::endl;
+            ADD_FAILURE() << "no private print scheduler: " << why.toStdString();
         home.emplace();
     }
     ~RoadSurroundings()
@@ -261,7 +262,8 @@ struct RoadRun {
     MainFrame* window = nullptr;
     RoadPrompts* prompts = nullptr;
     std::unique_ptr<Instruments::InstrumentClient> table;
-    // The print scheduler of the test's own; null when none could start (the chart is saved then).
+    // The print scheduler of the test's own; null when none could start (a failure of the test; the
+    // chart is saved then, so that the rest of the road still runs).
     PrivateCups* cups = nullptr;
     int picture = 0;
     // Put before the step names of the pictures, so roads do not share pictures.
@@ -520,15 +522,15 @@ inline void printTheChart(RoadRun& run, QString& title)
 }
 
 // The chart on the test chart page printed through the print scheduler of the test's own or,
-// without one, saved as page images; either places it in the virtual scene. title: the scene
-// chart's name.
+// without one (the test has failed already), saved as page images; either places it in the virtual
+// scene. title: the scene chart's name.
 inline void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
 {
     if (run.cups) {
         printTheChart(run, title);
         return;
     }
-    std::cout << "[ SKIPPED  ] printing: no print scheduler could start; the chart is saved instead" << std::endl;
+    std::cout << "printing: no print scheduler could start; the chart is saved instead" << std::endl;
     TestChartView* page = shown<TestChartView>(run);
     ASSERT_NE(page, nullptr);
     TestChartModel* model = page->model();

@@ -208,8 +208,7 @@ protected:
     {
         DuskwellResetForTests();
         QString why;
-        if (!m_server.useTls(&why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(m_server.useTls(&why)) << why.toStdString();
         const QString root = m_folder.path();
         ASSERT_TRUE(run(QStringLiteral("openssl"), { "genpkey", "-algorithm", "ed25519", "-out", root + "/key.pem" }));
         ASSERT_TRUE(run(QStringLiteral("openssl"),
@@ -711,8 +710,7 @@ TEST_F(SoftwareUpdateTest, AnUpdateLongerThanItsLimitIsRefusedInLittleMemory)
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(24 * 1024 * 1024));
     huge.close();
     OwnProcessHttpsServer server(root + "/served");
-    if (!server.isListening())
-        GTEST_SKIP() << "openssl s_server could not be started";
+    ASSERT_TRUE(server.isListening()) << "openssl s_server could not be started";
     m_server.route("/feedhuge.xml",
         HttpResponse::ok("<feed><release version=\"9026\" package=\"" + server.address("/huge.tar").toUtf8()
                 + "\" signature=\"" + m_server.address("/updatehuge.sig").toUtf8() + "\"/></feed>",

@@ -359,8 +359,7 @@ protected:
 
 TEST_F(KaleonInterposeColordTest, TheDaemonImportsTheProfileAndMakesItTheDevicesDefault)
 {
-    if (!startDaemon())
-        GTEST_SKIP() << m_why;
+    ASSERT_TRUE(startDaemon()) << m_why;
     const QString source = makeProfile(QStringLiteral("Second.icc"));
     const QString installed = QDir(userIcc()).filePath(QStringLiteral("Second.icc"));
     const QStringList dpBefore = m_daemon.service().deviceProfiles(1);
@@ -385,8 +384,7 @@ TEST_F(KaleonInterposeColordTest, TheDaemonImportsTheProfileAndMakesItTheDevices
 
 TEST_F(KaleonInterposeColordTest, ARefusingDaemonFailsTheInstall)
 {
-    if (!startDaemon())
-        GTEST_SKIP() << m_why;
+    ASSERT_TRUE(startDaemon()) << m_why;
     m_daemon.service().refuseAddProfile(true);
     EXPECT_EQ(install(makeProfile(QStringLiteral("Refused.icc")), 0), 76);
 }
@@ -394,8 +392,7 @@ TEST_F(KaleonInterposeColordTest, ARefusingDaemonFailsTheInstall)
 TEST_F(KaleonInterposeColordTest, ABusWithoutTheDaemonIsNoFailure)
 {
     QString why;
-    if (!m_bus.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(m_bus.start(&why)) << why.toStdString();
     const ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address().toUtf8().constData());
     EXPECT_FALSE(Host::colordRunning());
     EXPECT_EQ(install(makeProfile(QStringLiteral("Alone.icc")), 0), 0);

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QToolTip>
 #include <QtMath>
 
 #include <cmath>
 
+#include "TypedNumber.h"
 #include "VelquorImages.h"
 #include "ui_BrenloStyleSliderWidget.h"
 
@@ -102,11 +104,12 @@ double BrenloStyleSliderWidget::scale() const
     return std::pow(10.0, m_numDecimal);
 }
 
-float BrenloStyleSliderWidget::textValue() const
+std::optional<float> BrenloStyleSliderWidget::textValue() const
 {
-    // The default locale is the system one (the program never changes it); unreadable text reads
-    // as 0, which the limits then correct.
-    return QLocale().toFloat(ui->lineEdit->text());
+    const std::optional<double> value = readTypedNumber(ui->lineEdit->text());
+    if (!value)
+        return std::nullopt;
+    return float(*value);
 }
 
 void BrenloStyleSliderWidget::updateControls()
@@ -187,7 +190,7 @@ void BrenloStyleSliderWidget::on_horizontalSlider_valueChanged(int value)
     showValue(float(value / scale()));
     if (!m_sliderActionPending)
         return;
-    m_value = m_useText ? float(value) : textValue();
+    m_value = m_useText ? float(value) : textValue().value_or(m_value);
     updateControls();
     emit dataChanged(m_value);
     m_sliderActionPending = false;
@@ -195,7 +198,7 @@ void BrenloStyleSliderWidget::on_horizontalSlider_valueChanged(int value)
 
 void BrenloStyleSliderWidget::on_horizontalSlider_sliderReleased()
 {
-    m_value = m_useText ? float(m_textList.indexOf(ui->lineEdit->text())) : textValue();
+    m_value = m_useText ? float(m_textList.indexOf(ui->lineEdit->text())) : textValue().value_or(m_value);
     userChanged();
 }
 
@@ -204,7 +207,22 @@ void BrenloStyleSliderWidget::on_lineEdit_editingFinished()
     if (!ui->lineEdit->isModified())
         return;
     if (!m_useText) {
-        m_value = textValue();
+        const QString typed = ui->lineEdit->text();
+        const std::optional<float> value = textValue();
+        if (!value) {
+            // Nothing the user meant is known: the value stays, and the field says so (an emptied
+            // field just shows it again).
+            updateControls();
+            const QString sentence
+                = typed.trimmed().isEmpty() ? QString() : unreadableNumberSentence(typed, ui->lineEdit->text());
+            ui->lineEdit->setToolTip(sentence);
+            if (!sentence.isEmpty())
+                QToolTip::showText(
+                    ui->lineEdit->mapToGlobal(QPoint(0, ui->lineEdit->height())), sentence, ui->lineEdit);
+            return;
+        }
+        m_value = *value;
+        ui->lineEdit->setToolTip(QString());
         updateControls();
     }
     emit dataChanged(m_value);

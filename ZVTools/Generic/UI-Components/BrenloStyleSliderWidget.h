@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 namespace Ui {
 class BrenloStyleSliderWidget;
 }
@@ -73,7 +75,8 @@ protected:
 private:
     void updateControls();
     double scale() const;
-    float textValue() const;
+    // The field's number, or none when the text is none.
+    std::optional<float> textValue() const;
     void userChanged();
 
     float m_value = 50.0f;

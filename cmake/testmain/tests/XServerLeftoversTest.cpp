@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ScopedEnv.h"
+#include "ServerStart.h"
 #include "TestFolder.h"
 #include "XvfbServer.h"
 
@@ -51,8 +52,7 @@ TEST(XServerLeftovers, AKilledServerOfTheTestsLeavesNoSocketAndIsNotedForTheRun)
     const ScopedEnv noted("VELQUOR_TEST_X_SERVERS", notes.path().c_str());
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << "no Xvfb: " << why.toStdString();
     SocketGuard guard { socketOf(server.displayName()) };
     ASSERT_TRUE(exists(guard.path)) << guard.path;
     int notesFound = 0;
@@ -76,13 +76,12 @@ TEST(XServerLeftovers, TheRunsLastTestRemovesTheSocketOfANotedServerKilledOutrig
 
     // A server killed as ctest kills a test on its timeout: nothing removes what it made.
     QProcess server;
-    server.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!server.waitForStarted(10000))
-        GTEST_SKIP() << "no Xvfb";
-    while (!server.canReadLine())
-        ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb gave no display";
-    const QString number = QString::fromLatin1(server.readLine()).trimmed();
+    QString number;
+    QString why;
+    ASSERT_TRUE(VelquorTest::startForFirstLine(server, QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp") },
+        &number, &why))
+        << why.toStdString();
     SocketGuard guard { socketOf(QStringLiteral(":") + number) };
     std::ofstream(notes + "/" + number.toStdString() + "." + std::to_string(server.processId()));
     server.kill();

@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_server.start(&why))
-            GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+        ASSERT_TRUE(m_server.start(&why)) << "no Xvfb: " << why.toStdString();
         m_display.emplace("DISPLAY", m_server.displayName().toLatin1().constData());
         Host::setHostDisplaysForTests(std::nullopt);
         ASSERT_EQ(Host::hostDisplays().size(), 1u);
@@ -76,8 +75,7 @@ TEST_F(XDisplayActivationTest, TheProfileBytesGoIntoIccProfileProperties)
     xprop.start(QStringLiteral("xprop"),
         { QStringLiteral("-display"), m_server.displayName(), QStringLiteral("-root"),
             QStringLiteral("_ICC_PROFILE") });
-    if (!xprop.waitForStarted(10000))
-        GTEST_SKIP() << "no xprop";
+    ASSERT_TRUE(xprop.waitForStarted(10000)) << "no xprop";
     ASSERT_TRUE(xprop.waitForFinished(10000));
     EXPECT_EQ(QString::fromLatin1(xprop.readAllStandardOutput()).trimmed(),
         QStringLiteral("_ICC_PROFILE(CARDINAL) = 1, 2, 3, 250, 0, 7"));

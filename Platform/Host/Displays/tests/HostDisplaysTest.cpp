@@ -225,8 +225,7 @@ TEST(HostDisplaysTest, NoServerOrNoRandRMeansNoOutputs)
     EXPECT_TRUE(Host::xrandrDisplays(":").empty());
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-extension"), QStringLiteral("RANDR") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-extension"), QStringLiteral("RANDR") })) << why.toStdString();
     EXPECT_TRUE(Host::xrandrDisplays(server.displayName().toLatin1().constData()).empty());
 }
 
@@ -236,8 +235,7 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_server.start(&why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(m_server.start(&why)) << why.toStdString();
         m_display = m_server.displayName().toLatin1();
     }
     XvfbServer m_server;

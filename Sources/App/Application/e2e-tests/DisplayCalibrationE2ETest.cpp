@@ -826,8 +826,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 {
     // The system bus is one of the test's own, with the colour daemon's stand-in listing the output.
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     FirstRun& first = firstRun();
     ASSERT_TRUE(first.home.isValid() && first.snapshot.isValid());
     const QString homePath = first.home.path();
@@ -1019,18 +1018,17 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
         for (const QString& line : dump.output.split(QLatin1Char('\n')))
             EXPECT_FALSE(line.contains(QLatin1String("error"), Qt::CaseInsensitive)) << line.toStdString();
     }
-    if (!notChecked.isEmpty())
-        GTEST_SKIP() << notChecked.join(QLatin1Char('\n')).toStdString();
+    // scripts/setup installs both readers (x11-utils, argyll): a check they could not make fails.
+    EXPECT_TRUE(notChecked.isEmpty()) << notChecked.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
@@ -1054,14 +1052,14 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
 // (Next) sees no note on the next step.
 TEST(DisplayCalibrationE2E, TheMeasuredDataNoteComesOverItsStepOnlyAndTakesItsKeys)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool to press the keys on the X server";
+    // scripts/setup installs it (xdotool).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "no xdotool to press the keys on the X server";
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = reopen(session, { { QStringLiteral("VELQUOR_PROBE_NOTE"), QStringLiteral("keys") } });
     expectACleanEnd(run);
     for (const char* key : { "1.Return", "2.Escape" }) {
@@ -1089,11 +1087,10 @@ TEST(DisplayCalibrationE2E, TheMeasuredDataNoteComesOverItsStepOnlyAndTakesItsKe
 TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     session.colord->service().refuseAddProfile(true);
     const QStringList datesBefore = createdDates(first.snapshot.path());
     const ProbeRun run = reopen(session);
@@ -1122,11 +1119,10 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no workflow file";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no workflow file";
     LaterStart session;
-    if (!session.start(false))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(false)) << session.why;
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
@@ -1152,11 +1148,10 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
 TEST(DisplayCalibrationE2E, AProjectorAfterTheDisplayCarriesItsOwnCalibration)
 {
     FirstRun& first = firstRun();
-    if (!first.ready)
-        GTEST_SKIP() << "the first run left no HOME";
+    ASSERT_TRUE(first.ready)
+        << "the first run (FromTheLandingPageToAnInstalledProfile) failed or did not run: it left no HOME";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = inTheFirstHome(session,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
@@ -1206,8 +1201,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     ProbeRun run;
     {
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         run = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
@@ -1282,8 +1276,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     // A later start: the login session's runtime folder (and the scene in it) went with the first.
     ASSERT_TRUE(QDir(QDir(home.path()).filePath(QStringLiteral("runtime"))).removeRecursively());
     LaterStart later;
-    if (!later.start(true))
-        GTEST_SKIP() << later.why;
+    ASSERT_TRUE(later.start(true)) << later.why;
     const ProbeRun again = runProbe(home.path(), later.server, later.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow } });
@@ -1326,8 +1319,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     ASSERT_TRUE(kept.home.isValid());
     const QTemporaryDir& home = kept.home;
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     // The engine's measurement watchdog is paced, the page's settle after each colour is not: a
     // pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
@@ -1458,11 +1450,10 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
 TEST(DisplayCalibrationE2E, AProjectorAfterTheMonitorsOwnCalibrationDescribesWhatItShows)
 {
     HardwareRun& kept = hardwareRun();
-    if (!kept.ready)
-        GTEST_SKIP() << "the hardware run left no HOME";
+    ASSERT_TRUE(kept.ready) << "the hardware run (TheEditionMonitorCalibratesItselfBeforeItIsProfiled) failed or did "
+                               "not run: it left no HOME";
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     // The same session: the runtime folder keeps the scene, the monitor's tables in it.
     const ProbeRun run = runProbe(kept.home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
@@ -1493,8 +1484,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware D50.dwxf") },
@@ -1535,8 +1525,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const QString picture = QDir(home.path()).filePath(QStringLiteral("Pictures/Garden.tif"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()) && writePicture(picture));
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
@@ -1600,8 +1589,7 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) } };
         if (c.typeGamma)
@@ -1698,8 +1686,7 @@ TEST(DisplayCalibrationE2E, ASecondRunShowsItsOwnResultsNotTheEarlierProfiles)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Run.dwxf") },
             { QStringLiteral("VELQUOR_PROBE_AGAIN"), QStringLiteral("settings") },
@@ -1754,8 +1741,7 @@ TEST(DisplayCalibrationE2E, TheMonitorRecalibratedMeetsEachTargetInItself)
     QTemporaryDir kept;
     ASSERT_TRUE(home.isValid() && kept.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const CalibrationTarget d50 { 0.3457, 0.3585, 120, 2.4 };
     const CalibrationTarget d65 {};
     const QString firstStart = QDir(kept.path()).filePath(QStringLiteral("first start"));
@@ -1850,8 +1836,7 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
     QTemporaryDir kept;
     ASSERT_TRUE(home.isValid() && kept.isValid());
     LaterStart session;
-    if (!session.start(true))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(true)) << session.why;
     const QString question = QStringLiteral("The monitor holds the new calibration of this run");
     const QString working = QStringLiteral("Putting the monitor back as it was before the run...");
     struct Start {
@@ -1999,10 +1984,11 @@ TEST(DisplayCalibrationE2E, AFinishedRunLeftWithoutItsProfileAsksWhatTheMonitorK
 // the run's page; answered Cancel, the run goes on and makes its profile (and its QA report).
 TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheNextPage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-        GTEST_SKIP() << "no xwininfo to read the X server's stacking";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool to press the keys on the X server";
+    // scripts/setup installs both (x11-utils, xdotool).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        << "no xwininfo to read the X server's stacking";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "no xdotool to press the keys on the X server";
     const struct {
         const char* what;
         const char* display; // empty: the edition's own monitor, its calibration blocked
@@ -2020,8 +2006,7 @@ TEST(DisplayCalibrationE2E, TheQuitQuestionAskedDuringThePatchesStaysOnTopOfTheN
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_QUIT"),
                                                    c.qa ? QStringLiteral("qa-patches") : QStringLiteral("patches") },
             { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Asked To Quit.dwxf") } };
@@ -2077,8 +2062,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorIsPutBackWhenASignalEndsTheProgramD
         QTemporaryDir kept;
         ASSERT_TRUE(home.isValid() && kept.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Signalled.dwxf") },
@@ -2161,7 +2145,7 @@ std::pair<double, double> againstTheDisplay(const Instruments::SceneDisplay& sho
 struct Reopening {
     ProbeRun run;
     QByteArray added;
-    std::string skipped;
+    std::string notStarted; // why the later start's X server, bus or daemon did not come up
 };
 
 Reopening reopenIn(const QString& home, const QString& snapshot, const QString& workflow, const QByteArray& text,
@@ -2177,7 +2161,7 @@ Reopening reopenIn(const QString& home, const QString& snapshot, const QString& 
     }
     LaterStart session;
     if (!session.start(false)) {
-        out.skipped = session.why;
+        out.notStarted = session.why;
         return out;
     }
     const qint64 before
@@ -2204,7 +2188,7 @@ QStringList installedLines(const QByteArray& log)
 // step, measured, its profile made and its workflow saved.
 struct SecondDisplayProfiled {
     ProbeRun run;
-    std::string skipped;
+    std::string notStarted; // why the later start's X server, bus or daemon did not come up
 };
 
 SecondDisplayProfiled profileTheSecondDisplay(const QString& home)
@@ -2212,7 +2196,7 @@ SecondDisplayProfiled profileTheSecondDisplay(const QString& home)
     SecondDisplayProfiled out;
     LaterStart session;
     if (!session.start(false)) {
-        out.skipped = session.why;
+        out.notStarted = session.why;
         return out;
     }
     out.run = runProbe(home, session.server, session.systemBus,
@@ -2235,8 +2219,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     QString workflow;
     {
         const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
-        if (!profiled.skipped.empty())
-            GTEST_SKIP() << profiled.skipped;
+        ASSERT_EQ(profiled.notStarted, std::string());
         const ProbeRun& first = profiled.run;
         ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
         const QString saved = value(first.report, QStringLiteral("saved"));
@@ -2264,8 +2247,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
         SCOPED_TRACE(road.road);
         const Reopening again
             = reopenIn(home.path(), snapshot.path(), workflow, recorded, true, QString::fromLatin1(road.by));
-        if (!again.skipped.empty())
-            GTEST_SKIP() << again.skipped;
+        ASSERT_EQ(again.notStarted, std::string());
         const ProbeRun& run = again.run;
         expectACleanEnd(run);
         const QString made = value(run.report, QStringLiteral("profile.path"));
@@ -2301,8 +2283,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
     {
         SCOPED_TRACE("the second display gone");
         const Reopening gone = reopenIn(home.path(), snapshot.path(), workflow, recorded, false);
-        if (!gone.skipped.empty())
-            GTEST_SKIP() << gone.skipped;
+        ASSERT_EQ(gone.notStarted, std::string());
         const ProbeRun& run = gone.run;
         expectACleanEnd(run);
         std::cout << "reopened without the second display: "
@@ -2332,8 +2313,7 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
                                       .toUtf8();
         ASSERT_FALSE(before.contains("MeasuredDisplay"));
         const Reopening old = reopenIn(home.path(), snapshot.path(), workflow, before, true);
-        if (!old.skipped.empty())
-            GTEST_SKIP() << old.skipped;
+        ASSERT_EQ(old.notStarted, std::string());
         const ProbeRun& run = old.run;
         expectACleanEnd(run);
         std::cout << "a file of before: " << value(run.report, QStringLiteral("reopen.display")).toStdString()
@@ -2358,8 +2338,7 @@ TEST(DisplayCalibrationE2E, AProfileOfTheSecondDisplayDroppedOnTheMonitorMakesNo
     QString profile;
     {
         const SecondDisplayProfiled profiled = profileTheSecondDisplay(home.path());
-        if (!profiled.skipped.empty())
-            GTEST_SKIP() << profiled.skipped;
+        ASSERT_EQ(profiled.notStarted, std::string());
         const ProbeRun& first = profiled.run;
         ASSERT_TRUE(first.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << first.all;
         profile = value(first.report, QStringLiteral("profile.path"));
@@ -2373,8 +2352,7 @@ TEST(DisplayCalibrationE2E, AProfileOfTheSecondDisplayDroppedOnTheMonitorMakesNo
     ASSERT_TRUE(restoreHome(snapshot.path(), home.path()));
 
     LaterStart session;
-    if (!session.start(false))
-        GTEST_SKIP() << session.why;
+    ASSERT_TRUE(session.start(false)) << session.why;
     const qint64 before
         = QFileInfo(QDir(home.path()).filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")))
               .size();
@@ -2424,8 +2402,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
-        if (!session.start(true))
-            GTEST_SKIP() << session.why;
+        ASSERT_TRUE(session.start(true)) << session.why;
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
             { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("qa") },
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second QA.dwxf") },

@@ -90,8 +90,7 @@ TEST(DataCompareProgram, TwoDroppedFilesAreComparedAndJudged)
 #endif
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());

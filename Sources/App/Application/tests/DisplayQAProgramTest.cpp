@@ -48,8 +48,7 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
     // The profile install talks to an X server: the program runs on one of the test's own.
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());

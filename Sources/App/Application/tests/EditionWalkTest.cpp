@@ -175,8 +175,7 @@ void runTheEdition(const EditionCase& edition)
 #endif
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     const ProgramRun::OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());

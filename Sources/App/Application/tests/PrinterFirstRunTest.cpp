@@ -605,8 +605,10 @@ TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
     QString why;
     const bool scheduler = cups.start(&why) && cups.addChartQueues(&why)
         && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
+    // The set-up installs the scheduler: one that cannot start fails the test, whose road goes on
+    // without the print.
     if (!scheduler)
-        std::cout << "Printing is not tried: " << why.toStdString() << std::endl;
+        ADD_FAILURE() << "no private print scheduler: " << why.toStdString();
 
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());

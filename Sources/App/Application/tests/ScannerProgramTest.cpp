@@ -91,8 +91,8 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
     XvfbServer server;
     QString why;
     // A desktop-sized screen: the first start's window (1085 x 480) is enlarged below as a user would.
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
+        << why.toStdString();
     const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());

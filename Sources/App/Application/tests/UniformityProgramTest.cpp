@@ -215,8 +215,8 @@ void runFromStart(const Instrument& instrument)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24") }))
+        << why.toStdString();
     const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());

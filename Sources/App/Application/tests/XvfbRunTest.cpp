@@ -245,8 +245,7 @@ TEST(ProgramUnderXvfb, WithoutTheSimulationTheRealPathsStay)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     // A loopback port bound and not listening: held by this test for its whole run, so no daemon
     // can serve it and each connection is refused, as with no daemon running.
     QTcpSocket heldPort;
@@ -282,8 +281,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     for (const char* workflow : { "projector", "display" }) {
         SCOPED_TRACE(workflow);
         QTemporaryDir home;
@@ -461,8 +459,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     // Run as root, the program runs as nobody (below), who cannot pass the test's private temporary
     // folder: the home sits in the short one, with a temporary folder of nobody's inside, and the
     // build it runs from is placed beside it.
@@ -571,8 +568,7 @@ TEST(ProgramUnderXvfb, TheDeviceDaemonKilledDuringThePatchesEndsTheRunAndPutsThe
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     // As the run through the daemon above: as nobody when the test runs as root.
     DaemonRunPlace place("xvfb-lost");
     ASSERT_TRUE(place.homeFolder.isValid());
@@ -643,8 +639,7 @@ TEST(ProgramUnderXvfb, AProjectorRunAfterTheDaemonWasKilledInTheLastRunsVerifica
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     DaemonRunPlace place("xvfb-again");
     ASSERT_TRUE(place.homeFolder.isValid());
     ASSERT_TRUE(place.placed.isValid() && place.placed.letOthersPass());
@@ -711,8 +706,9 @@ TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWitho
         XvfbServer server;
         QString why;
         // The later screen argument wins over the server's default one.
-        if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), name + QStringLiteral("x24") }))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(
+            server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), name + QStringLiteral("x24") }))
+            << why.toStdString();
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QProcessEnvironment env = freshEnvironment(home.path());
@@ -772,8 +768,8 @@ TEST(ProgramUnderXvfb, CtrlQOnTheFreshLandingPageQuitsBeforeAnyClickWithoutAWind
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        << why.toStdString();
     std::unique_ptr<Display, int (*)(Display*)> display(
         XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
     ASSERT_TRUE(display);
@@ -838,8 +834,7 @@ TEST(ProgramUnderXvfb, ASecondSignalDuringTheQuitIsAbsorbedAndTheQuitRemovesTheR
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     std::unique_ptr<Display, int (*)(Display*)> display(
         XOpenDisplay(server.displayName().toLocal8Bit().constData()), XCloseDisplay);
     ASSERT_TRUE(display);
@@ -923,6 +918,14 @@ struct RunPlace {
     }
 };
 
+// A signal to the started process alone. The id of one that has ended is 0, which kill() takes
+// for the whole process group: the test's own, ctest's and the shell's that started it.
+bool signalProcess(const QProcess& process, int signal)
+{
+    const pid_t pid = pid_t(process.processId());
+    return pid > 0 && ::kill(pid, signal) == 0;
+}
+
 // Whether the program ended within the time; one that did not is killed and waited for.
 bool endedWithin(QProcess& run, int milliseconds)
 {
@@ -961,8 +964,7 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderTheProgramEndsItAndItsRunsFilesGo)
         SCOPED_TRACE(program.name);
         XvfbServer server;
         QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(server.start(&why)) << why.toStdString();
         RunPlace place;
         ASSERT_TRUE(place.homeFolder.isValid());
         onTheXServer(place.env, server.displayName());
@@ -1080,7 +1082,7 @@ void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary
                 probe.waitForFinished(100);
         }
         if (killed)
-            ::kill(pid_t(probe.processId()), SIGKILL);
+            EXPECT_TRUE(signalProcess(probe, SIGKILL)) << "the display run ended before it was killed";
         else
             server.kill();
         const bool ended = endedWithin(probe, 60000);
@@ -1119,7 +1121,7 @@ void endADisplayRunFromOutside(const Program& program, bool killed, RunTemporary
     EXPECT_TRUE(mainWindowComes(next, server, QByteArray(program.name))) << "no landing page within a minute";
     EXPECT_TRUE(displayRunFolders(place.home).isEmpty())
         << "after the next start: " << displayRunFolders(place.home).join(' ').toStdString();
-    ::kill(pid_t(next.processId()), SIGTERM);
+    EXPECT_TRUE(signalProcess(next, SIGTERM)) << "the next start ended before its quit";
     ASSERT_TRUE(endedWithin(next, 30000)) << "the quit did not end";
     EXPECT_TRUE(place.left().isEmpty()) << place.left().join(' ').toStdString();
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
@@ -1138,8 +1140,7 @@ void endEachProgramsDisplayRunFromOutside(bool killed)
     {
         XvfbServer server;
         QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(server.start(&why)) << why.toStdString();
     }
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
@@ -1175,8 +1176,7 @@ TEST(ProgramUnderXvfb, TheXServerGoneUnderAProgramOnTheDaemonsRoadRemovesItsHard
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     // As the measurement run through the daemon: run as root, the program runs as nobody from a
     // build placed where nobody reaches it.
     const bool asNobody = ::geteuid() == 0;
@@ -1248,7 +1248,7 @@ TEST(ProgramUnderXvfb, ASignalDuringTheStartLeavesNoFileOfTheRun)
         while (!QFileInfo::exists(mainLog) && waited.elapsed() < 60000 && run.state() == QProcess::Running)
             run.waitForFinished(5);
         ASSERT_TRUE(QFileInfo::exists(mainLog)) << "the start made no main log";
-        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+        ASSERT_TRUE(signalProcess(run, SIGTERM)) << "the start ended before the signal";
         ASSERT_TRUE(endedWithin(run, 60000)) << "the signal did not end the start";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
@@ -1263,8 +1263,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunLeftFromItsFirstPageGivesTheKeyboardBackWi
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = freshEnvironment(home.path());
@@ -1296,8 +1295,8 @@ TEST(ProgramUnderXvfb, TheWindowGrowsForItsStepFullScreenTakesTheScreenAndABoxGi
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
+        << why.toStdString();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = freshEnvironment(home.path());
@@ -1356,8 +1355,9 @@ TEST(ProgramUnderXvfb, DisplaySettingsFitA1280By1024ScreenAndScrollOnASmallerOne
         SCOPED_TRACE(name);
         XvfbServer server;
         QString why;
-        if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QString::fromLatin1(c.screen) }))
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(
+            server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QString::fromLatin1(c.screen) }))
+            << why.toStdString();
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QProcessEnvironment env = freshEnvironment(home.path());
@@ -1404,8 +1404,8 @@ TEST(ProgramUnderXvfb, TheHelpWindowStandsBesideTheMainWindowAndClosesWithoutAWi
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        << why.toStdString();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = freshEnvironment(home.path());
@@ -1486,8 +1486,8 @@ TEST(ProgramUnderXvfb, EachPrinterStepPageFitsTheWindowOnA1280By1024Screen)
 {
     XvfbServer server;
     QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24") }))
+        << why.toStdString();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     for (const char* start : { "first", "second" }) {

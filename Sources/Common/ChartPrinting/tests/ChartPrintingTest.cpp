@@ -258,8 +258,7 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_cups.start(&why))
-            GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+        ASSERT_TRUE(m_cups.start(&why)) << "no private print scheduler: " << why.toStdString();
         ASSERT_TRUE(m_cups.addChartQueues(&why)) << why.toStdString();
     }
     QList<PrivateCups::Job> jobs(int count)

@@ -445,8 +445,7 @@ TEST_F(CheckerProofTest, TheProofPrintsThroughThePrintService)
 {
     PrivateCups cups;
     QString why;
-    if (!cups.start(&why))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.start(&why)) << "no private print scheduler: " << why.toStdString();
     ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
     ASSERT_TRUE(cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)) << why.toStdString();
     QTemporaryDir temporary;

@@ -429,8 +429,7 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
 {
     PrivateCups cups;
     QString why;
-    if (!cups.start(&why))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.start(&why)) << "no private print scheduler: " << why.toStdString();
     ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
     for (int type : { 3, 4, 5, 14 }) {
         SCOPED_TRACE(type);

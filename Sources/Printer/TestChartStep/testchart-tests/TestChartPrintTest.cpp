@@ -272,8 +272,7 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
 {
     PrivateCups cups;
     QString why;
-    if (!cups.start(&why))
-        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.start(&why)) << "no private print scheduler: " << why.toStdString();
     ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
     chart.setPrinterName(QStringLiteral("chartcmyk"));
     LogFileWatch log;

@@ -81,8 +81,7 @@ TEST_F(AutoUpdaterTest, PlainHttpFeedIsRefusedWithTheLogLineAndNeverAsked)
 
 TEST_F(AutoUpdaterTest, NewerVersionIsShownAndItsPageOpensOnRequest)
 {
-    if (!useTlsServer())
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(useTlsServer()) << why.toStdString();
     serveVersion("2.2");
     prompts.answerNext(QMessageBox::Open);
     AutoUpdater updater;
@@ -97,8 +96,7 @@ TEST_F(AutoUpdaterTest, NewerVersionIsShownAndItsPageOpensOnRequest)
 
 TEST_F(AutoUpdaterTest, UpToDateAndFailureAreShownOnlyWhenTheUserAsked)
 {
-    if (!useTlsServer())
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(useTlsServer()) << why.toStdString();
     struct Case {
         const char* label;
         bool serve;
@@ -133,8 +131,7 @@ TEST_F(AutoUpdaterTest, UpToDateAndFailureAreShownOnlyWhenTheUserAsked)
 
 TEST_F(AutoUpdaterTest, StartupCheckRunsOnlyWhenTheUserWantsIt)
 {
-    if (!useTlsServer())
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(useTlsServer()) << why.toStdString();
     serveVersion("2.1");
     int announced = 0;
     WorkflowSettings::instance()->setCheckUpdatesAtStartup(false);

@@ -115,8 +115,7 @@ TEST_F(PowerAwareApplicationTest, DisplaySleepIsPreventedOnceAndAllowedAgain)
     PrivateSessionBus bus;
     FakeScreenSaver screenSaver;
     QString why;
-    if (!bus.start(&why) || !screenSaver.start(bus.address(), &why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(bus.start(&why) && screenSaver.start(bus.address(), &why)) << why.toStdString();
     Host::resetPowerForTests();
     const ScreenSaverService& service = screenSaver.service();
     PowerAwareApplication* app = PowerAwareApplication::instance();

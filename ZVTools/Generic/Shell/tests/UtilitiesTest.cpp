@@ -445,8 +445,7 @@ TEST_F(UtilitiesTest, KeepAwakeDeclaresActivityOnTheSessionBus)
     PrivateSessionBus bus;
     FakeScreenSaver screenSaver;
     QString why;
-    if (!bus.start(&why) || !screenSaver.start(bus.address(), &why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(bus.start(&why) && screenSaver.start(bus.address(), &why)) << why.toStdString();
     Host::resetPowerForTests();
     Utilities::instance()->startKeepAwake();
     ASSERT_TRUE(waitUntil([&] { return screenSaver.service().activityCalls() == 1; }));

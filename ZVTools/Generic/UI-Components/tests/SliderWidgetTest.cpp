@@ -8,8 +8,10 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
+#include <string>
 
 #include "BrenloStyleSliderWidget.h"
 #include "UiTestSupport.h"
@@ -115,7 +117,7 @@ TEST(SliderWidget, EdgeCases)
                 QTest::keyClicks(w.textField(), QStringLiteral("abc"));
                 QTest::keyClick(w.textField(), Qt::Key_Return);
             },
-            10, 10, QStringLiteral("10"), true, false, 1 },
+            50, 50, QStringLiteral("50"), true, true, 0 },
         { "groove click",
             [](BrenloStyleSliderWidget& w) { w.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 51, 51,
             QStringLiteral("51"), true, true, 1 },
@@ -148,6 +150,66 @@ TEST(SliderWidget, DecimalsMoveTheSliderAndFollowTheLocale)
     EXPECT_EQ(widget.slider()->maximum(), 1000);
     EXPECT_EQ(widget.textField()->text(), QStringLiteral("12,3"));
     EXPECT_FLOAT_EQ(widget.data(), 12.34f);
+    QLocale::setDefault(QLocale::c());
+}
+
+// A gamma field (1.00 to 3.00) at 2.20, a value typed and Return, in a decimal-comma locale and in
+// C: the decimal point of either hand is read, and text that is no number leaves the value as it
+// was, with the sentence that says so.
+TEST(SliderWidget, ATypedValueIsReadWithEitherDecimalSeparatorOrKeptWithAWord)
+{
+    UiTest::ensureApplication();
+    const struct {
+        QLocale locale;
+        const char* typed;
+        float stored; // 0: the value stays 2.20
+        const char* shown;
+        bool refused;
+    } cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), "2,4", 2.4f, "2,40", false },
+        { QLocale(QLocale::German, QLocale::Germany), "2.4", 2.4f, "2,40", false },
+        { QLocale(QLocale::German, QLocale::Germany), " 2,45 ", 2.45f, "2,45", false },
+        { QLocale(QLocale::German, QLocale::Germany), "9,5", 3.0f, "3,00", false },
+        { QLocale(QLocale::German, QLocale::Germany), "1.234,5", 0, "2,20", true },
+        { QLocale(QLocale::German, QLocale::Germany), "2,4,1", 0, "2,20", true },
+        { QLocale(QLocale::German, QLocale::Germany), "abc", 0, "2,20", true },
+        { QLocale(QLocale::German, QLocale::Germany), "", 0, "2,20", false },
+        { QLocale::c(), "2.4", 2.4f, "2.40", false },
+        { QLocale::c(), "2,4", 2.4f, "2.40", false },
+        { QLocale::c(), "0.5", 1.0f, "1.00", false },
+        { QLocale::c(), "1,234.5", 0, "2.20", true },
+        { QLocale::c(), "1e400", 0, "2.20", true },
+        { QLocale::c(), "-", 0, "2.20", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        BrenloStyleSliderWidget widget;
+        widget.setNumDecimal(2);
+        widget.setLowerLimit(1.0f);
+        widget.setUpperLimit(3.0f);
+        widget.setData(2.2f);
+        widget.show();
+        QSignalSpy changes(&widget, &BrenloStyleSliderWidget::dataChanged);
+        widget.textField()->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(widget.textField(), QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(widget.textField(), Qt::Key_Delete);
+        QTest::keyClick(widget.textField(), Qt::Key_Return);
+        const bool kept = c.stored == 0;
+        EXPECT_FLOAT_EQ(widget.storedValue(), kept ? 2.2f : c.stored);
+        EXPECT_EQ(widget.textField()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(changes.count(), kept ? 0 : 1);
+        const QString sentence = c.refused ? QStringLiteral("\"%1\" is not a number: the value stays %2.")
+                                                 .arg(QString::fromUtf8(c.typed).trimmed(), QString::fromUtf8(c.shown))
+                                           : QString();
+        EXPECT_EQ(widget.textField()->toolTip(), sentence);
+        if (c.refused) {
+            EXPECT_EQ(QToolTip::text(), sentence);
+        }
+        QToolTip::hideText();
+    }
     QLocale::setDefault(QLocale::c());
 }
 
