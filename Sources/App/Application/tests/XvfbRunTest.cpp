@@ -35,6 +35,7 @@
 
 #include "ProgramDaemonPort.h"
 #include "ReachableMirror.h"
+#include "SignalProcess.h"
 #include "TestFolder.h"
 #include "XvfbServer.h"
 
@@ -917,14 +918,6 @@ struct RunPlace {
         return found;
     }
 };
-
-// A signal to the started process alone. The id of one that has ended is 0, which kill() takes
-// for the whole process group: the test's own, ctest's and the shell's that started it.
-bool signalProcess(const QProcess& process, int signal)
-{
-    const pid_t pid = pid_t(process.processId());
-    return pid > 0 && ::kill(pid, signal) == 0;
-}
 
 // Whether the program ended within the time; one that did not is killed and waited for.
 bool endedWithin(QProcess& run, int milliseconds)

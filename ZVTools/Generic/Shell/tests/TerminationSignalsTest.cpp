@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ReachableMirror.h"
+#include "SignalProcess.h"
 #include "TerminationSignals.h"
 #include "TestFolder.h"
 
@@ -109,7 +110,7 @@ TEST_F(TerminationSignalsTest, ASignalToEndTheProgramEndsItAsQuitDoesAndTheTempo
         ASSERT_TRUE(folder.startsWith(QString::fromStdString(temporary.path()) + QLatin1Char('/')))
             << qPrintable(folder);
         ASSERT_TRUE(QFileInfo(folder).isDir());
-        ASSERT_EQ(::kill(pid_t(probe.processId()), number), 0);
+        ASSERT_TRUE(signalProcess(probe, number)) << "the probe ended before the signal";
         ASSERT_TRUE(probe.waitForFinished(20000));
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(probe.exitCode(), 0);
@@ -150,7 +151,7 @@ TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
     const QString killed = startedFolder();
     ASSERT_FALSE(killed.isEmpty()) << "the probe did not start";
     QFile(killed + QStringLiteral("/profile_1.icc")).open(QIODevice::WriteOnly);
-    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+    ASSERT_TRUE(signalProcess(probe, SIGKILL)) << "the probe ended before the signal";
     ASSERT_TRUE(probe.waitForFinished(20000));
     ASSERT_TRUE(QFileInfo(killed).isDir());
     const QString prefix = QFileInfo(killed).fileName().chopped(6);
@@ -185,7 +186,7 @@ TEST_F(TerminationSignalsTest, AStartRemovesTheFolderOfAKilledRunAndNoOther)
     EXPECT_TRUE(QFileInfo(unmarked).isDir());
     EXPECT_TRUE(QFileInfo(next).isDir());
     for (QProcess* each : { &running, &probe }) {
-        ASSERT_EQ(::kill(pid_t(each->processId()), SIGTERM), 0);
+        ASSERT_TRUE(signalProcess(*each, SIGTERM)) << "the probe ended before the signal";
         ASSERT_TRUE(each->waitForFinished(20000));
     }
     EXPECT_FALSE(QFileInfo::exists(runningFolder));
@@ -263,7 +264,7 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
                     | QFileDevice::WriteUser | QFileDevice::ExeUser),
             QFileDevice::Permissions())
             << "the folder of the runs is the user's alone";
-        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+        ASSERT_TRUE(signalProcess(probe, SIGKILL)) << "the probe ended before the signal";
         ASSERT_TRUE(probe.waitForFinished(20000));
         const QString said = QStringLiteral("The temporary folder %1 cannot be used: ").arg(c.temporary);
         EXPECT_EQ(mainLog(home).count(said), c.temporary == QString::fromStdString(temporary.path()) ? 0 : 1)
@@ -277,7 +278,7 @@ TEST_F(TerminationSignalsTest, FoldersOfOneUseOfAKilledRunGoAtTheNextStart)
         ASSERT_FALSE(next.isEmpty()) << "the probe did not start";
         EXPECT_EQ(shared.entryList(all), QStringList { QFileInfo(next).fileName() })
             << qPrintable(shared.entryList(all).join(' '));
-        ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        ASSERT_TRUE(signalProcess(probe, SIGTERM)) << "the probe ended before the signal";
         ASSERT_TRUE(probe.waitForFinished(20000));
         EXPECT_TRUE(shared.entryList(all).isEmpty()) << qPrintable(shared.entryList(all).join(' '));
     }
@@ -349,10 +350,10 @@ TEST_F(TerminationSignalsTest, LaterSignalsDuringTheQuitAreAbsorbedAndTheQuitFin
         const QString folder = startedFolder({ QStringLiteral("--hold-quit") });
         ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
         ASSERT_EQ(instanceEntries().size(), 2) << qPrintable(instanceEntries().join(' '));
-        ASSERT_EQ(::kill(pid_t(probe.processId()), c.first), 0);
+        ASSERT_TRUE(signalProcess(probe, c.first)) << "the probe ended before the signal";
         ASSERT_TRUE(waitForLine("quitting"));
         for (const int number : c.later)
-            ASSERT_EQ(::kill(pid_t(probe.processId()), number), 0);
+            ASSERT_TRUE(signalProcess(probe, number)) << "the probe ended before the signal";
         probe.write("go\n");
         ASSERT_TRUE(probe.waitForFinished(20000));
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "ended by a later signal";
@@ -380,9 +381,9 @@ TEST_F(TerminationSignalsTest, AQuitThatHangsEndsAtItsDeadlineWithTheRunsFilesRe
         ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/a/link")));
         ASSERT_TRUE(QFile::link(QString::fromStdString(temporary.path()), folder + QStringLiteral("/folder-link")));
     }
-    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+    ASSERT_TRUE(signalProcess(probe, SIGTERM)) << "the probe ended before the signal";
     ASSERT_TRUE(waitForLine("quitting"));
-    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGHUP), 0);
+    ASSERT_TRUE(signalProcess(probe, SIGHUP)) << "the probe ended before the signal";
     // Standard input stays silent: only the watchdog can end it.
     ASSERT_TRUE(probe.waitForFinished(20000));
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
@@ -432,12 +433,12 @@ TEST_F(TerminationSignalsTest, WorkThatHoldsTheQuitFinishesBeforeTheProgramEnds)
         ASSERT_FALSE(folder.isEmpty()) << "the probe did not start";
         bool putBackSaid = false;
         if (!c.byUser) {
-            ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+            ASSERT_TRUE(signalProcess(probe, SIGTERM)) << "the probe ended before the signal";
         } else if (c.finishes) {
             // Past the put back and as long again after it: no deadline ran out meanwhile.
             putBackSaid = waitForLine("put back");
             ASSERT_TRUE(waitForLine("stayed"));
-            ASSERT_EQ(::kill(pid_t(probe.processId()), SIGTERM), 0);
+            ASSERT_TRUE(signalProcess(probe, SIGTERM)) << "the probe ended before the signal";
         }
         ASSERT_TRUE(probe.waitForFinished(20000));
         const QByteArray out = probe.readAllStandardOutput();
