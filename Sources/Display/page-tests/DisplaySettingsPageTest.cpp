@@ -1228,16 +1228,20 @@ TEST_F(DisplaySettingsPageTest, TheMeasuredDataNoteComesOnlyWhileTheStepIsShown)
     DisplayPatchSetModel patchSets(options, &record);
     settings.initiateWorkflow(true);
     patchSets.resetForWorkflowType(true);
-    ASSERT_EQ(measureEveryPatch(options, record), DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
     const QString note
         = QStringLiteral("Any changes made to the display settings will result in invalidating the measurements.");
     auto page = makePage();
+    // The step shown first, as the program does: its picker chooses the display the run measures.
+    page->show();
+    page->hide();
+    ASSERT_EQ(measureEveryPatch(options, record), DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
     ASSERT_TRUE(model->hasDisplayMeasurements());
     page->show();
     page->hide();
     ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "timeout"));
     EXPECT_TRUE(prompts.dialogs.filter(note).isEmpty()) << prompts.dialogs.join(QLatin1Char('/')).toStdString();
     page->show();
+    ASSERT_TRUE(model->hasDisplayMeasurements()) << "the step shown again discarded the readings of its display";
     ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "timeout"));
     EXPECT_EQ(prompts.dialogs.filter(note).size(), 1) << prompts.dialogs.join(QLatin1Char('/')).toStdString();
 }
