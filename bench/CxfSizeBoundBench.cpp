@@ -11,9 +11,13 @@
 // the refusals and under 1 GB at the bound. Then the Patch Set step's road for one file at the bound:
 // a valid 10-patch patch-set file padded with blank lines (LF or CR LF) to just under the bound and
 // to half of it, opened by the plain-file door, loaded, and copied for the assets from the bytes read;
-// the whole process's peak (peakRssMiB) is what the program would cost, under 256 MB.
+// the whole process's peak (peakRssMiB) is what the program would cost, under 256 MB. The same file
+// through the patch-set editor's Load, and a test chart file of 10 patches padded likewise through
+// the Test Chart step's load.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -33,6 +37,7 @@
 #include "Cxf3PatchSetFile.h"
 #include "CxfFile.h"
 #include "CxfIO.h"
+#include "CxfWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
@@ -44,6 +49,7 @@
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
+#include "PatchSetEditorModel.h"
 #include "PatchSetModel.h"
 #include "PrinterModelsFuzzSupport.h"
 #include "PrinterOptionTables.h"
@@ -52,6 +58,7 @@
 #include "PromptService.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "TestChartModel.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowFuzzSupport.h"
@@ -380,11 +387,10 @@ void BM_AtTheBound(benchmark::State& state)
 BENCHMARK(BM_AtTheBound)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1, 2, 3 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The patch-set writer's file of 10 CMYK patches, padded with blank lines to size bytes.
+QString padded(const QString& small, qint64 size, bool crlf);
+
 QString paddedPatchSet(qint64 size, bool crlf)
 {
-    const QString path = scratch().filePath(QStringLiteral("padded-%1-%2.pxf").arg(size).arg(crlf ? "crlf" : "lf"));
-    if (QFile::exists(path))
-        return path;
     const QString small = scratch().filePath(QStringLiteral("ten.pxf"));
     if (!QFile::exists(small)) {
         TestChartInfo chart;
@@ -395,6 +401,17 @@ QString paddedPatchSet(qint64 size, bool crlf)
         if (!model.savePatchSet(small, QStringLiteral("Patch set files (*.pxf)")))
             return QString();
     }
+    return padded(small, size, crlf);
+}
+
+// The file small with its line ends made CR LF or left, blank lines after it up to size bytes.
+QString padded(const QString& small, qint64 size, bool crlf)
+{
+    const QFileInfo info(small);
+    const QString path = info.dir().filePath(
+        QStringLiteral("padded-%1-%2.%3").arg(size).arg(crlf ? "crlf" : "lf", info.suffix()));
+    if (QFile::exists(path))
+        return path;
     QFile in(small);
     if (!in.open(QIODevice::ReadOnly))
         return QString();
@@ -472,6 +489,7 @@ void BM_PatchSetStepAtTheBound(benchmark::State& state)
     state.counters["childPeakGrowthMiB"] = double(child.peakGrowthKiB) / 1024.0;
 }
 BENCHMARK(BM_PatchSetStepAtTheBound)->ArgsProduct({ { 0, 1 }, { 1, 2 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 // The measurement writer's file of 8,000 CMYK patches measured in M2, its objects repeated times
 // over with ids of their own: the chart of 8,000 x times patches the writers no longer make.
@@ -615,6 +633,57 @@ void BM_MeasurementAndWorkflowFilesAtTheBound(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MeasurementAndWorkflowFilesAtTheBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Test Chart step's file of 10 CMYK patches, padded as the patch-set file is.
+QString paddedTestChart(qint64 size, bool crlf)
+{
+    const QString small = scratch().filePath(QStringLiteral("ten.txf"));
+    if (!QFile::exists(small)) {
+        TestChartInfo chart;
+        chart.setColorSpace(TestChartColorSpaceCMYK);
+        chart.setPatches(chartPatches(10, false), QStringLiteral("All"));
+        TestChartWrapper generator;
+        TestChartModel model(&generator, CxfWrapper::getInstance(), &chart);
+        if (!model.saveTestChart(small, QStringLiteral("Test chart files (*.txf)")))
+            return QString();
+    }
+    return padded(small, size, crlf);
+}
+
+// The patch-set editor's Load of a .pxf and the Test Chart step's load of a .txf, each from the
+// path as their pages hand it over: the patches read, -1 for none.
+int patchSetEditor(const QString& path)
+{
+    PatchSetEditorModel model(nullptr);
+    if (!model.loadPatchSetFile(path, QStringLiteral("Patch set files (*.pxf)")))
+        return -1;
+    return model.patches().size();
+}
+
+int testChartStep(const QString& path)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    TestChartWrapper generator;
+    TestChartModel model(&generator, CxfWrapper::getInstance(), &chart);
+    if (model.loadTestChart(path) != 0)
+        return -1;
+    return chart.patches().size();
+}
+
+// range(0): 0 the patch-set editor, 1 the Test Chart step; range(1): 0 LF, 1 CR LF. The file just
+// under the bound; the whole process's peak in a child of its own.
+void BM_EditorAndTestChartAtTheBound(benchmark::State& state)
+{
+    const bool editor = state.range(0) == 0;
+    const bool crlf = state.range(1) == 1;
+    const qint64 size = CxfIO::kMaxFileBytes - 1;
+    const std::string label = std::string(editor ? "patch-set editor" : "test chart step") + ", 10 patches padded to "
+        + std::to_string(size) + (crlf ? " bytes, CR LF" : " bytes, LF");
+    processPeak(state, label, editor ? paddedPatchSet(size, crlf) : paddedTestChart(size, crlf),
+        editor ? patchSetEditor : testChartStep, 10, TestChartColorSpaceCMYK);
+}
+BENCHMARK(BM_EditorAndTestChartAtTheBound)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -55,17 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     CxfWrapper* cxf = CxfWrapper::getInstance();
-    QString text;
+    QByteArray text;
     if (cxf->readCxfFile(path, text)) {
         QList<ZVCT::Patch> patches;
         QMap<QString, QString> attributes;
-        cxf->deSerializeMeasurementsFromCxf(text, patches, attributes);
+        cxf->deSerializeMeasurementsFromCxf(QString::fromUtf8(text), patches, attributes);
         cxf->patchSetAttribute(text, QStringLiteral("ChartType"));
         // The optical-brightener load's look at a chart's instrument before it reads the chart.
         cxf->customAttributeValue(text, QStringLiteral("MeasurementDevice"));
         // A test-chart file as the chart page loads it.
         TestChartInfo chart;
-        cxf->deSerializePatchSetFromCxf(text, chart, 6, 7);
+        cxf->deSerializePatchSetFromCxfBytes(text, chart, 6, 7);
         if (ZVStreamHandle stream = cxf->openCxfTextStream(text)) {
             QList<ZVCT::Patch> fromStream;
             eDeviceCalibrationStandard standard = eCalibrationStandardUnknown;
@@ -88,9 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         || grownOpened.refusal() != CxfIO::sizeRefusal(path) || !filesave::bytesRead(opened).isNull())
         std::abort();
     QString grownText;
+    QByteArray grownBytes;
     QByteArray bytes;
     QString refusal;
-    if (grown.open(path) || grown.refusal().isEmpty() || cxf->readCxfFile(path, grownText) || cxf->openCxfStream(path)
+    if (grown.open(path) || grown.refusal().isEmpty() || cxf->readCxfFile(path, grownBytes) || cxf->openCxfStream(path)
         || CxfIO::readTextFile(path, grownText) || CxfIO::readBoundedFile(path, bytes, &refusal)
         || refusal != CxfIO::sizeRefusal(path) || !bytes.isEmpty())
         std::abort();

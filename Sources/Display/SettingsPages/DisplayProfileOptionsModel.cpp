@@ -719,7 +719,7 @@ void DisplayProfileOptionsModel::loadAmbientMeasurement(const QString& name, boo
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Ambient Data file not found - %1").arg(name));
         return;
     }
-    QString text;
+    QByteArray text;
     if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
@@ -836,7 +836,7 @@ bool DisplayProfileOptionsModel::saveSettingsFile(const QString& path)
     return true;
 }
 
-bool DisplayProfileOptionsModel::loadSettingsText(const QString& text)
+bool DisplayProfileOptionsModel::loadSettingsText(const QByteArray& text)
 {
     ParamsHandle params(CxfWrapper::getInstance()->profileParamsFromCxf(text));
     if (!params || ZVProfileParamsGetKind(params.get()) != 2)
@@ -871,7 +871,7 @@ bool DisplayProfileOptionsModel::loadSettingsFile(const QString& path)
 
 bool DisplayProfileOptionsModel::loadSettingsFile(QFile& file, const QString& path)
 {
-    QString text;
+    QByteArray text;
     if (!CxfWrapper::getInstance()->readCxfFile(file, path, text)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));

@@ -161,7 +161,7 @@ public slots:
     void onDisplayMeasurementsUpdated(const QString& titleString);
 
 private:
-    bool loadSettingsText(const QString& text);
+    bool loadSettingsText(const QByteArray& text);
     void restoreMissingMeasurementFiles();
     // The file of a saved measurement, the spectrophotometer's folder first; empty when none.
     QString ambientMeasurementPath(const QString& name) const;

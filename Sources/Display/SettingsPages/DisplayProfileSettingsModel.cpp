@@ -170,7 +170,7 @@ bool DisplayProfileSettingsModel::loadProfileSettings(const QString& path)
 
 bool DisplayProfileSettingsModel::loadProfileSettings(QFile& file, const QString& path)
 {
-    QString text;
+    QByteArray text;
     if (!CxfWrapper::getInstance()->readCxfFile(file, path, text)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));

@@ -189,7 +189,7 @@ void LightingParametersModel::selectSavedMeasurement(const QString& name)
     const QString path = savedMeasurementPath(name);
     if (name == noneText() || path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    QString text;
+    QByteArray text;
     if (!serializer()->readCxfFile(path, text))
         return;
     ZVCT::MeasuredColorValue measured(eIlluminationAmbient, nullptr);
@@ -274,7 +274,7 @@ bool LightingParametersModel::readMeasurementFromAscii(const QString& fileName, 
     return true;
 }
 
-bool LightingParametersModel::applyLightingCxf(const QString& text)
+bool LightingParametersModel::applyLightingCxf(const QByteArray& text)
 {
     LightingInfo read;
     if (!serializer()->deSerializeLightingFromCxf(text, read))
@@ -320,7 +320,7 @@ bool LightingParametersModel::loadLightingFile(const QString& path)
 
 bool LightingParametersModel::loadLightingFile(QFile& file, const QString& path)
 {
-    QString text;
+    QByteArray text;
     if (!serializer()->readCxfFile(file, path, text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read Lighting Settings from file - %1").arg(path));
         return false;
@@ -365,7 +365,7 @@ bool LightingParametersModel::loadFromProfile(const QString& path)
     const QString text = serializer()->profileCxfData(path);
     if (text.isEmpty())
         return false;
-    if (!applyLightingCxf(text)) {
+    if (!applyLightingCxf(text.toUtf8())) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
         return false;

@@ -70,7 +70,7 @@ public:
     bool saveLightingFile(const QString& path);
     virtual bool loadFromProfile(const QString& path);
     // A failed de-serialisation leaves the workflow lighting as it was.
-    bool applyLightingCxf(const QString& text);
+    bool applyLightingCxf(const QByteArray& text);
 
 signals:
     void sgUpdateView();

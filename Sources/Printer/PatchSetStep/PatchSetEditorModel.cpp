@@ -114,10 +114,10 @@ bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& s
         return true;
     }
     // Bounded and checked by the wrapper before the engine sees it, read from the open above.
-    QString text;
-    if (!cxf()->readCxfFile(file, path, text, &m_loadRefusal))
+    QByteArray bytes;
+    if (!cxf()->readCxfFile(file, path, bytes, &m_loadRefusal))
         return false;
-    return loadPatchSetFromCxf(KaleonString(text), baseName(path), path);
+    return loadPatchSetFromCxfBytes(bytes, baseName(path), path);
 }
 
 bool PatchSetEditorModel::loadCgats(const QByteArray& bytes, const QString& path, bool fromTemporaryCopy)
@@ -152,10 +152,15 @@ bool PatchSetEditorModel::loadCgats(const QByteArray& bytes, const QString& path
 
 bool PatchSetEditorModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path)
 {
+    return loadPatchSetFromCxfBytes(text.text.toUtf8(), title, path);
+}
+
+bool PatchSetEditorModel::loadPatchSetFromCxfBytes(const QByteArray& utf8, const QString& title, const QString& path)
+{
     TestChartInfo fresh;
     bool pastLargestChart = false;
-    if (!cxf()->deSerializePatchSetFromCxf(
-            text.text, fresh, WorkflowModel::getCurrentWorkflowType(), kPatchSetStep, &pastLargestChart)) {
+    if (!cxf()->deSerializePatchSetFromCxfBytes(
+            utf8, fresh, WorkflowModel::getCurrentWorkflowType(), kPatchSetStep, &pastLargestChart)) {
         if (pastLargestChart) {
             m_loadRefusal = LargestChart::refusal(path.isEmpty() ? title : path);
             mainLog()->error(VELQUOR_LOCATION, m_loadRefusal);

@@ -35,6 +35,8 @@ public:
     const QString& loadRefusal() const { return m_loadRefusal; }
     // The path names the file in a refusal; the title does when it is empty.
     bool loadPatchSetFromCxf(const KaleonString& text, const QString& title, const QString& path = QString());
+    // The same of a document's UTF-8 bytes, parsed where they are.
+    bool loadPatchSetFromCxfBytes(const QByteArray& utf8, const QString& title, const QString& path);
     bool importCxfPatches(const QString& path);
     bool importPortavelXml(const QString& path);
     // The same of file, opened on path through the plain-file door: the path is not opened again.

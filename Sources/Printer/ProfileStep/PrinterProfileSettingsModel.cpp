@@ -239,7 +239,7 @@ bool PrinterProfileSettingsModel::updateFromProfile(const QString& profilePath)
     const QString text = cxf->profileCxfData(profilePath);
     if (text.isEmpty())
         return false;
-    if (!updateFromCxf(text, true)) {
+    if (!updateFromCxf(text.toUtf8(), true)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(profilePath));
         return false;
@@ -255,7 +255,7 @@ void PrinterProfileSettingsModel::announceSettings()
     updateBlackCurve(0);
 }
 
-bool PrinterProfileSettingsModel::updateFromCxf(const QString& cxfText, bool resetWhitePoint)
+bool PrinterProfileSettingsModel::updateFromCxf(const QByteArray& cxfText, bool resetWhitePoint)
 {
     if (!m_settings)
         return false;
@@ -287,7 +287,7 @@ bool PrinterProfileSettingsModel::loadProfileSettingsFile(const QString& path, b
 bool PrinterProfileSettingsModel::loadProfileSettingsFile(QFile& file, const QString& path, bool resetWhitePoint)
 {
     CxfWrapper* cxf = m_serializer ? m_serializer : CxfWrapper::getInstance();
-    QString text;
+    QByteArray text;
     if (!cxf->readCxfFile(file, path, text)) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;

@@ -62,7 +62,8 @@ public:
     // The settings embedded in a profile; false without a log line when it carries none.
     virtual bool loadFromProfile(const QString& path) { return updateFromProfile(path); }
     bool updateFromProfile(const QString& profilePath);
-    bool updateFromCxf(const QString& cxfText, bool resetWhitePoint);
+    // The document's UTF-8 bytes, as a file holds them.
+    bool updateFromCxf(const QByteArray& cxfText, bool resetWhitePoint);
     bool loadProfileSettingsFile(const QString& path, bool resetWhitePoint);
     // The same of file, opened through the plain-file door on path: the path is not opened again.
     bool loadProfileSettingsFile(QFile& file, const QString& path, bool resetWhitePoint);

@@ -721,11 +721,11 @@ int TestChartModel::loadTestChart(QFile& file, const QString& path)
 {
     // Through the one door of the CxF3 files: a regular file within their size bound.
     CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
-    QString text;
+    QByteArray bytes;
     m_loadRefusal.clear();
-    if (!serializer->readCxfFile(file, path, text, &m_loadRefusal))
+    if (!serializer->readCxfFile(file, path, bytes, &m_loadRefusal))
         return 1;
-    const int result = loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
+    const int result = loadTestChartFromCxfBytes(bytes, QFileInfo(path).completeBaseName());
     // The reader's refusal names the file the user chose.
     if (result == 1 && m_pastLargestChart)
         m_loadRefusal = LargestChart::refusal(path);
@@ -747,6 +747,11 @@ int TestChartModel::loadTestChartFromProfile(const QString& path)
 
 int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& title)
 {
+    return loadTestChartFromCxfBytes(text.toUtf8(), title);
+}
+
+int TestChartModel::loadTestChartFromCxfBytes(const QByteArray& text, const QString& title)
+{
     m_loadRefusal.clear();
     m_pastLargestChart = false;
     if (!m_chart)
@@ -762,7 +767,7 @@ int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& tit
     emit sgAnimateUpdate(eWorkflowStep(6));
     emit sgAnimateUpdate(eWorkflowStep(7));
     // A text that opens but does not read is a chart file that cannot be loaded.
-    if (!serializer->deSerializePatchSetFromCxf(text, *m_chart, type, kTestChartFileKind, &m_pastLargestChart)) {
+    if (!serializer->deSerializePatchSetFromCxfBytes(text, *m_chart, type, kTestChartFileKind, &m_pastLargestChart)) {
         if (m_pastLargestChart)
             m_loadRefusal = LargestChart::refusal(title);
         return 1;

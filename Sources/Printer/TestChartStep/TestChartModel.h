@@ -138,6 +138,8 @@ public:
     int loadTestChart(QFile& file, const QString& path);
     int loadTestChartFromProfile(const QString& path);
     int loadTestChartFromCxf(const QString& text, const QString& title);
+    // The same of a document's UTF-8 bytes, parsed where they are.
+    int loadTestChartFromCxfBytes(const QByteArray& utf8, const QString& title);
     // Why the last load gave 1, in a sentence for the page's box; empty when no reader said.
     const QString& loadRefusal() const { return m_loadRefusal; }
     // A chart past the largest chart the program keeps is refused before any format is written

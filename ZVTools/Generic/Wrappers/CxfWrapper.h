@@ -92,6 +92,8 @@ public:
     QString serializeDisplayProfileOptionsToCxf(DisplayProfileOptionsInfo& options, int workflowType);
     // New parameters the caller releases (ZVProfileParamsRelease); null on failure.
     ZVProfileParamsRef profileParamsFromCxf(const QString& text);
+    // The same of a document's UTF-8 bytes: the engine is given them with no 16-bit copy.
+    ZVProfileParamsRef profileParamsFromCxf(const QByteArray& utf8);
     ZVProfileParamsRef unmarshalProfileParams(const QString& text);
     ZVProfileParamsRef profileParamsFromProfile(const QString& path);
 
@@ -100,6 +102,8 @@ public:
     bool serializeAmbientMeasurementToCxf(const ZVCT::MeasuredColorValue& reading, QString& text);
     bool deSerializeAmbientMeasurementFromCxf(
         const QString& text, ZVCT::MeasuredColorValue& reading, double& luminance);
+    bool deSerializeAmbientMeasurementFromCxf(
+        const QByteArray& utf8, ZVCT::MeasuredColorValue& reading, double& luminance);
 
     // Printer QA.
     QString serializePrinterQAWorkflowToCxf(const PrinterQAInfo& info, const QMap<QString, QString>& attributes);
@@ -154,11 +158,13 @@ public:
         eDeviceCalibrationStandard anchorStandard, int workflowType);
     bool deSerializeMeasurementsFromCxf(
         const QString& text, PatchList_t& patches, QMap<QString, QString>& customAttributes);
-    // Refuses what is no regular file or is larger than the engine reads; the text ends at a NUL.
+    // Refuses what is no regular file or is larger than the engine reads. The UTF-8 bytes end at a
+    // NUL and lose their CRs; a file with neither keeps the buffer the plain-file door read
+    // (filesave::bytesRead), so a file at the bound costs no second copy of its text.
     // refusal, when given, gets the sentence for the user on a file past the size bound.
-    bool readCxfFile(const QString& path, QString& text, QString* refusal = nullptr);
+    bool readCxfFile(const QString& path, QByteArray& utf8, QString* refusal = nullptr);
     // The same of file, opened through the plain-file door: it is read, the path not opened again.
-    bool readCxfFile(QFile& file, const QString& path, QString& text, QString* refusal = nullptr);
+    bool readCxfFile(QFile& file, const QString& path, QByteArray& utf8, QString* refusal = nullptr);
     // The caller ends the stream with closeCxfStream; null on failure.
     ZVStreamHandle openCxfTextStream(const QString& text);
     // Which of several groups to import: the program installs the picker (a title, a label, the
@@ -171,11 +177,15 @@ public:
     // The custom attribute of the text's patch data; empty when it is absent or the text does not
     // read, with the cause as an error line in the main log.
     QString customAttributeValue(const QString& text, const QString& key);
+    QString customAttributeValue(const QByteArray& utf8, const QString& key);
     QString serializeProfileSettingsToCxf(const ProfileSettingsInfo& settings);
     bool deSerializeProfileSettingsFromProfile(
         const QString& text, ProfileSettingsInfo& settings, bool resetWhitePoint);
+    bool deSerializeProfileSettingsFromProfile(
+        const QByteArray& utf8, ProfileSettingsInfo& settings, bool resetWhitePoint);
     QString serializeLightingToCxf(const LightingInfo& lighting);
     bool deSerializeLightingFromCxf(const QString& text, LightingInfo& lighting);
+    bool deSerializeLightingFromCxf(const QByteArray& utf8, LightingInfo& lighting);
     static bool readColorUserValue(ZVColorRef color, ZVUniStringRef selector, ZVUniStringRef key, int& value);
 
     // Colour libraries to patches with device values. The stream of openCxfStream is the caller's
@@ -210,7 +220,7 @@ public:
 
 private:
     // Failures are error lines, or information lines for the quiet lookup.
-    QString readPatchSetAttribute(const QString& text, const QString& key, bool failuresAreErrors);
+    QString readPatchSetAttribute(const QByteArray& utf8, const QString& key, bool failuresAreErrors);
     bool runDialog(const CalibrationDialogRequest& request, int& target, int& source);
 
 public:

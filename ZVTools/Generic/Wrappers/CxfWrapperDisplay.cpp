@@ -150,6 +150,12 @@ bool CxfWrapper::serializeAmbientMeasurementToCxf(const ZVCT::MeasuredColorValue
 bool CxfWrapper::deSerializeAmbientMeasurementFromCxf(
     const QString& text, ZVCT::MeasuredColorValue& reading, double& luminance)
 {
+    return deSerializeAmbientMeasurementFromCxf(text.toUtf8(), reading, luminance);
+}
+
+bool CxfWrapper::deSerializeAmbientMeasurementFromCxf(
+    const QByteArray& utf8, ZVCT::MeasuredColorValue& reading, double& luminance)
+{
     KLStatus status = KL_FAILURE;
     StreamHandle stream(ZVCxf3OpenStream(&status));
     if (status != KL_SUCCESS) {
@@ -157,13 +163,13 @@ bool CxfWrapper::deSerializeAmbientMeasurementFromCxf(
             QStringLiteral("Error unmarshaling ambient data: ZVCxf3OpenStream() Error code: %1").arg(status));
         return false;
     }
-    KaleonString engineText(text);
+    StringHandle engineText(ZVUniStringCreate(utf8.constData()));
     ZVColorRef* colours = nullptr;
     unsigned long count = 0;
     ZVProfileDisplayParamsRef received = nullptr;
     ZVUniStringRef error = nullptr;
     ZVAmbientDataUnmarshalFromCxf3(
-        stream.get(), engineText.toUniString(), &colours, &count, &received, &error, &status);
+        stream.get(), engineText.get(), &colours, &count, &received, &error, &status);
     DisplayParamsHandle params(received);
     StringHandle errorText(error);
     if (!colours || count == 0 || status != KL_SUCCESS) {

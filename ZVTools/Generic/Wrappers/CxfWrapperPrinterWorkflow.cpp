@@ -1,6 +1,7 @@
 // The printer-profiling workflow and profile parameters to CxF3 text and back, and the parameters
 // a finished profile carries.
 #include <QApplication>
+#include <cstring>
 #include <QObject>
 
 #include "Customization.h"
@@ -255,14 +256,19 @@ QString CxfWrapper::serializeDisplayProfileOptionsToCxf(DisplayProfileOptionsInf
 
 ZVProfileParamsRef CxfWrapper::profileParamsFromCxf(const QString& text)
 {
-    return unmarshalProfileParams(QString(text));
+    return profileParamsFromCxf(text.toUtf8());
 }
 
 ZVProfileParamsRef CxfWrapper::unmarshalProfileParams(const QString& text)
 {
+    return profileParamsFromCxf(text.toUtf8());
+}
+
+ZVProfileParamsRef CxfWrapper::profileParamsFromCxf(const QByteArray& utf8)
+{
     KLStatus status = KL_FAILURE;
     StreamHandle stream(ZVCxf3OpenStream(&status));
-    StringHandle engineText(createZVUniString(text));
+    StringHandle engineText(ZVUniStringCreate(utf8.constData()));
     ZVUniStringRef error = nullptr;
     status = KL_FAILURE;
     ZVProfileParamsRef params = ZVUnmarshalProfileParamsFromCxf3(stream.get(), engineText.get(), &error, &status);
@@ -288,5 +294,5 @@ ZVProfileParamsRef CxfWrapper::profileParamsFromProfile(const QString& path)
     const char* utf8 = ZVUniStringToUtf8(embedded.get());
     if (!utf8)
         return nullptr;
-    return profileParamsFromCxf(QString::fromUtf8(utf8));
+    return profileParamsFromCxf(QByteArray::fromRawData(utf8, int(std::strlen(utf8))));
 }

@@ -198,7 +198,7 @@ bool CxfWrapper::deSerializeMeasurementsFromCxf(
     return result;
 }
 
-bool CxfWrapper::readCxfFile(const QString& path, QString& text, QString* refusal)
+bool CxfWrapper::readCxfFile(const QString& path, QByteArray& utf8, QString* refusal)
 {
     QFile file;
     filesave::PlainRead opened = filesave::PlainRead::Unopened;
@@ -208,22 +208,20 @@ bool CxfWrapper::readCxfFile(const QString& path, QString& text, QString* refusa
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return false;
     }
-    return readCxfFile(file, path, text, refusal);
+    return readCxfFile(file, path, utf8, refusal);
 }
 
-bool CxfWrapper::readCxfFile(QFile& file, const QString& path, QString& text, QString* refusal)
+bool CxfWrapper::readCxfFile(QFile& file, const QString& path, QByteArray& utf8, QString* refusal)
 {
     // Only a regular file of a size the engine reads is read whole.
-    QByteArray bytes;
     QString sentence;
-    if (!CxfIO::readBoundedFile(file, path, bytes, &sentence)) {
+    if (!CxfIO::readBoundedFile(file, path, utf8, &sentence)) {
         if (refusal)
             *refusal = sentence;
         if (sentence.isEmpty())
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
         return false;
     }
-    text = QString::fromUtf8(bytes);
     mainLog()->info(QStringLiteral("Read in Cxf file: ") + path);
     return true;
 }
@@ -282,21 +280,26 @@ bool CxfWrapper::askMeasurementType(const QStringList& groups, QString& chosen)
 
 QString CxfWrapper::patchSetAttribute(const QString& text, const QString& key)
 {
-    return readPatchSetAttribute(text, key, false);
+    return readPatchSetAttribute(text.toUtf8(), key, false);
 }
 
 QString CxfWrapper::customAttributeValue(const QString& text, const QString& key)
 {
-    return readPatchSetAttribute(text, key, true);
+    return readPatchSetAttribute(text.toUtf8(), key, true);
 }
 
-QString CxfWrapper::readPatchSetAttribute(const QString& text, const QString& key, bool failuresAreErrors)
+QString CxfWrapper::customAttributeValue(const QByteArray& utf8, const QString& key)
+{
+    return readPatchSetAttribute(utf8, key, true);
+}
+
+QString CxfWrapper::readPatchSetAttribute(const QByteArray& utf8, const QString& key, bool failuresAreErrors)
 {
     QString result;
     StreamHandle stream;
     MapHandle map;
     try {
-        StringHandle engineText(createZVUniString(text));
+        StringHandle engineText(ZVUniStringCreate(utf8.constData()));
         KLStatus status = KL_FAILURE;
         stream.reset(ZVCxf3OpenStream(&status));
         if (status != KL_SUCCESS)
@@ -339,7 +342,13 @@ QString CxfWrapper::serializeProfileSettingsToCxf(const ProfileSettingsInfo& set
 bool CxfWrapper::deSerializeProfileSettingsFromProfile(
     const QString& text, ProfileSettingsInfo& settings, bool resetWhitePoint)
 {
-    ProfileParamsHandle params(profileParamsFromCxf(text));
+    return deSerializeProfileSettingsFromProfile(text.toUtf8(), settings, resetWhitePoint);
+}
+
+bool CxfWrapper::deSerializeProfileSettingsFromProfile(
+    const QByteArray& utf8, ProfileSettingsInfo& settings, bool resetWhitePoint)
+{
+    ProfileParamsHandle params(profileParamsFromCxf(utf8));
     if (!params || ZVProfileParamsGetKind(params.get()) != 1)
         return false;
     return KaleonSDKWrapper::instance()->readPrinterProfileParams(
@@ -358,7 +367,12 @@ QString CxfWrapper::serializeLightingToCxf(const LightingInfo& lighting)
 
 bool CxfWrapper::deSerializeLightingFromCxf(const QString& text, LightingInfo& lighting)
 {
-    ProfileParamsHandle params(profileParamsFromCxf(text));
+    return deSerializeLightingFromCxf(text.toUtf8(), lighting);
+}
+
+bool CxfWrapper::deSerializeLightingFromCxf(const QByteArray& utf8, LightingInfo& lighting)
+{
+    ProfileParamsHandle params(profileParamsFromCxf(utf8));
     if (!params || ZVProfileParamsGetKind(params.get()) != 1)
         return false;
     return KaleonSDKWrapper::instance()->readViewIlluminant(

@@ -677,8 +677,8 @@ int readCxfColourFile(const QString& path)
 
 int readCxfText(const QString& path)
 {
-    QString text;
-    return CxfWrapper::getInstance()->readCxfFile(path, text) ? text.size() : -1;
+    QByteArray text;
+    return CxfWrapper::getInstance()->readCxfFile(path, text) ? QString::fromUtf8(text).size() : -1;
 }
 
 // The XML binding's reader of a file, through every element to its end.

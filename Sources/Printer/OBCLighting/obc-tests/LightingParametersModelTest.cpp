@@ -287,7 +287,7 @@ TEST_F(LightingModelTest, ANamedSpectrumFromAFileIsSavedOnlyInsideTheAmbientFold
         source.viewIlluminant.setName(name);
         const QString text = CxfWrapper::getInstance()->serializeLightingToCxf(source);
         ASSERT_FALSE(text.isEmpty());
-        ASSERT_TRUE(model.applyLightingCxf(text));
+        ASSERT_TRUE(model.applyLightingCxf(text.toUtf8()));
         EXPECT_TRUE(model.isMeasuredIlluminant());
     }
     EXPECT_FALSE(QFileInfo::exists(outside));
@@ -300,7 +300,7 @@ TEST_F(LightingModelTest, ANamedSpectrumFromAFileIsSavedOnlyInsideTheAmbientFold
     LightingInfo source;
     source.viewIlluminant = ViewingIlluminant(ZVCT::SpectralColorValue(lampCurve(2.0), eCalibrationStandardZVGA));
     source.viewIlluminant.setName("Studio");
-    ASSERT_TRUE(model.applyLightingCxf(CxfWrapper::getInstance()->serializeLightingToCxf(source)));
+    ASSERT_TRUE(model.applyLightingCxf(CxfWrapper::getInstance()->serializeLightingToCxf(source).toUtf8()));
     QFile kept(studio);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("mine"));

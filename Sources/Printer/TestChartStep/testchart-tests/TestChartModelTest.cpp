@@ -304,7 +304,7 @@ TEST_F(TestChartModelTest, CxfAndCgatsFilesReadBack)
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
         EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), { QStringLiteral("--noout"), cxf }), 0);
     }
-    QString text;
+    QByteArray text;
     ASSERT_TRUE(CxfWrapper::getInstance()->readCxfFile(cxf, text));
     TestChartInfo read;
     ASSERT_TRUE(CxfWrapper::getInstance()->deSerializePatchSetFromCxf(text, read, 6, 7));

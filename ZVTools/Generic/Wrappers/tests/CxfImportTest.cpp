@@ -495,9 +495,9 @@ TEST_F(CxfImportTest, MeasurementsFromTextAndSmallReaders)
         out.write(text.toUtf8());
         out.write(QByteArray("\0tail", 5));
     }
-    QString read;
+    QByteArray read;
     ASSERT_TRUE(cxf().readCxfFile(file, read));
-    EXPECT_EQ(read, text);
+    EXPECT_EQ(QString::fromUtf8(read), text);
     EXPECT_FALSE(cxf().readCxfFile(path(QStringLiteral("missing.cxf")), read));
     EXPECT_FALSE(cxf().readCxfFile(path(QString()), read));
     EXPECT_TRUE(logged(QStringLiteral("Unable to load file: ")));

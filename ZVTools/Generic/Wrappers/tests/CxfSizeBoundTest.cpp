@@ -82,10 +82,10 @@ TEST_F(CxfSizeBoundTest, EveryDoorReadsAFileAtTheBoundAndRefusesOnePast)
             true },
         { "settings and lighting files",
             [cxf](const QString& file, QString&) {
-                QString text;
+                QByteArray text;
                 if (!cxf->readCxfFile(file, text))
                     return false;
-                ZVStreamHandle stream = cxf->openCxfTextStream(text);
+                ZVStreamHandle stream = cxf->openCxfTextStream(QString::fromUtf8(text));
                 CxfWrapper::closeCxfStream(stream);
                 return stream != nullptr;
             } },
