@@ -15,6 +15,8 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflowModel.h"
+#include "DisplayPatchSetModel.h"
+#include "WorkflowFactory.h"
 #include "CxfIO.h"
 #include "FileSave/PlainFileQt.h"
 #include "Kaleon/KLCxf3.h"
@@ -60,27 +62,8 @@ protected:
     {
         KLTestSetHostDisplays(nullptr, nullptr, 1);
         WorkflowModel::setCurrentWorkflowType(1, 0);
-        DisplayMeasurementFileAccess access;
-        access.saveWorkflow = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
-                                  const QMap<QString, QString>& attributes, const QString& path) {
-            Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-            return file.saveDisplayMeasurements(options, record, attributes, path, true);
-        };
-        access.loadWorkflow = [](const QString& path, DisplayProfileOptionsInfo& options,
-                                  DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
-            Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-            return file.loadDisplayMeasurements(path, options, record, attributes, 39);
-        };
-        // As the program reads a file its door opened: a refusal's sentence is noted on the file.
-        access.loadOpenedWorkflow = [](QFile& opened, const QString& path, DisplayProfileOptionsInfo& options,
-                                        DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
-            Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-            const bool read = file.loadDisplayMeasurements(opened, path, options, record, attributes, 39);
-            if (!read && !file.refusal().isEmpty())
-                filesave::noteRefusal(opened, file.refusal());
-            return read;
-        };
-        DisplayMeasurementModel::setFileAccess(access);
+        // The program's own file access: its writers, its readers and the refusals they note.
+        installDisplayMeasurementFiles();
         measurement.setMeasurements(0, measuredPatches(11));
         measurement.setMeasurements(1, measuredPatches(8));
     }
@@ -91,6 +74,7 @@ protected:
         measurement.setFlareMeasurements({});
         measurement.clearPatchLists();
         DisplayMeasurementModel::setFileAccess({});
+        DisplayPatchSetModel::setFileAccess({});
         KLTestSetHostDisplays(nullptr, nullptr, -1);
     }
 
