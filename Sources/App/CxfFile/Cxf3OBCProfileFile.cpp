@@ -296,26 +296,27 @@ bool Cxf3OBCProfileFile1_1::loadWorkflow(TestChartInfo& chart, OBCInfo& obcInfo,
         logError(VELQUOR_LOCATION, QStringLiteral("Cxf3OBCProfileFile1_1::loadWorkflow(): there is no chart to fill."));
         return false;
     }
-    if (!Cxf3MeasurementFile1_1::load(*measurement->testChartInfo(), WorkflowModel::getCurrentWorkflowType())) {
+    // Read into copies, taken only when the whole file was read: a file refused late in the read
+    // leaves the workflow's chart, greys and settings as they were.
+    TestChartInfo read;
+    read.assignExactly(*measurement->testChartInfo());
+    if (!Cxf3MeasurementFile1_1::load(read, WorkflowModel::getCurrentWorkflowType())) {
         logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::load() failed."));
         return false;
     }
-    if (WorkFlow* workflow = WorkFlow::getInstance())
-        workflow->removeMeasurementCondition(0);
-    measurement->updateAfterLoad(patchList);
-    OBCInfo& obc = *model->obcInfo();
+    OBCInfo obc;
+    obc = *model->obcInfo();
     // A workflow without grey data loads too.
     loadGrayTargets(obc);
     loadOBCAttributes(obc);
-    if (!restoreWorkflowModel())
-        return false;
     QString specId;
     readMeasurementGroup(eIlluminationM0, kGrayPrefix, m_grayPatches, specId);
     readMeasurementGroup(eIlluminationM2, kGrayPrefix, m_grayPatches, specId);
     // The OBC chart took the greys before their measurements were read.
     if (!m_grayPatches.isEmpty())
         obc.copyPatchesFrom(m_grayPatches);
-    if (!loadCustomAttributes(attributes))
+    QMap<QString, QString> readAttributes = attributes;
+    if (!loadCustomAttributes(readAttributes) || !loadCustomAttributes(attributeMap))
         return false;
     // The printer parameters of the document the stream read above: the text is not parsed again.
     KLStatus status = KL_FAILURE;
@@ -325,6 +326,18 @@ bool Cxf3OBCProfileFile1_1::loadWorkflow(TestChartInfo& chart, OBCInfo& obcInfo,
         ZVProfilePrinterParamsRelease(printer);
         return false;
     }
+    // The workflow model takes the file's attributes after the chart, as a whole read gives them.
+    if (!receivesWorkflowModel()) {
+        ZVProfilePrinterParamsRelease(printer);
+        return restoreWorkflowModel();
+    }
+    measurement->testChartInfo()->assignExactly(read);
+    if (WorkFlow* workflow = WorkFlow::getInstance())
+        workflow->removeMeasurementCondition(0);
+    measurement->updateAfterLoad(patchList);
+    *model->obcInfo() = obc;
+    restoreWorkflowModel();
+    attributes = readAttributes;
     KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
     wrapper->readPrinterProfileParams(printer, settings, true);
     wrapper->readViewIlluminant(printer, lighting);

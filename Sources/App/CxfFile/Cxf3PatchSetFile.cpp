@@ -455,6 +455,11 @@ void Cxf3PatchSetFile1_1::setWorkflowModelReceiver(WorkflowModelReceiver r)
     receiver() = std::move(r);
 }
 
+bool Cxf3PatchSetFile1_1::receivesWorkflowModel()
+{
+    return bool(receiver());
+}
+
 void Cxf3PatchSetFile1_1::resetForTests()
 {
     receiver() = nullptr;

@@ -101,6 +101,7 @@ public:
     using WorkflowModelReceiver = std::function<bool(const QMap<QString, QString>&)>;
     static void setWorkflowModelReceiver(WorkflowModelReceiver receiver);
     static void resetForTests();
+    static bool receivesWorkflowModel();
 
     explicit Cxf3PatchSetFile1_1(LogStream* logStream);
 

@@ -287,6 +287,8 @@ void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePa
     if (!read) {
         if (probe->isOpen())
             model.m_loadFailure = filesave::refusalNoted(*probe);
+        if (model.m_loadFailure.isEmpty() && reader == Reader::Workflow)
+            model.m_loadFailure = candidate->loadRefusal();
         fail(QString());
         return;
     }

@@ -67,6 +67,9 @@ public:
     // The file as File > Open read it from its one open; the path names it in sentences. The base
     // reads nothing of it.
     virtual bool loadWorkflow(const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes);
+    // The sentence for the user of the last loadWorkflow that refused its file; empty when its
+    // reader has none (its log line says why).
+    virtual QString loadRefusal() const { return {}; }
     virtual bool applyWorkflowAttributes(QMap<QString, QString>& attributes);
     virtual MeasurementModel* getMeasurementModel();
     virtual IccProfileModel* getIccProfileModel();

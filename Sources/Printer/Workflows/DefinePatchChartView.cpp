@@ -9,6 +9,7 @@
 #include "Customization.h"
 #include "Exception.h"
 #include "FileSave/PlainFileQt.h"
+#include "LargestChart.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
@@ -150,9 +151,29 @@ void DefinePatchChartView::resizeGrid()
         ui->_chartGridView->fitInView(m_fitRect, Qt::KeepAspectRatio);
 }
 
+bool DefinePatchChartView::keepsLargestChart(int rows, int columns)
+{
+    MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow();
+    if (!workflow || LargestChart::holds(qint64(rows) * columns))
+        return true;
+    // The slider goes back to the grid the chart keeps.
+    const QString refusal = LargestChart::gridRefusal(rows, columns);
+    mainLog()->error(VELQUOR_LOCATION, refusal);
+    {
+        const QSignalBlocker rowsBlocked(ui->_zidRowCount);
+        const QSignalBlocker columnsBlocked(ui->_zidColCount);
+        ui->_zidRowCount->setData(float(workflow->numberOfRows()));
+        ui->_zidColCount->setData(float(workflow->numberOfColumns()));
+    }
+    PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(), refusal);
+    return false;
+}
+
 void DefinePatchChartView::on__zidRowCount_dataChanged(float data)
 {
     if (MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow()) {
+        if (!keepsLargestChart(int(data), workflow->numberOfColumns()))
+            return;
         workflow->setNumberOfRows(int(data));
         workflow->rebuildPatches();
     }
@@ -163,6 +184,8 @@ void DefinePatchChartView::on__zidRowCount_dataChanged(float data)
 void DefinePatchChartView::on__zidColCount_dataChanged(float data)
 {
     if (MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow()) {
+        if (!keepsLargestChart(workflow->numberOfRows(), int(data)))
+            return;
         workflow->setNumberOfColumns(int(data));
         workflow->rebuildPatches();
     }

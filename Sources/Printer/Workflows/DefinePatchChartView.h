@@ -60,6 +60,8 @@ protected:
 private:
     void storePatchGeometry();
     void selectDevice(int kind);
+    // False, with the box and the sliders back at the workflow's grid, for a grid past the largest chart.
+    bool keepsLargestChart(int rows, int columns);
 
     Ui::DefinePatchChartForm* ui = nullptr;
     QGraphicsScene* m_scene = nullptr;

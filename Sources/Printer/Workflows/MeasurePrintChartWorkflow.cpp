@@ -9,6 +9,7 @@
 #include "DefinePatchChartView.h"
 #include "Exception.h"
 #include "FileSave/PlainFileQt.h"
+#include "LargestChart.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
 #include "NoTestChartMeasurementModel.h"
@@ -95,6 +96,12 @@ bool MeasurePrintChartWorkflow::checkGridAttributes(const QMap<QString, QString>
                 .arg(kMaxGridSide));
         return false;
     }
+    // A grid the sliders allow may still be more patches than the largest chart.
+    if (!LargestChart::holds(r * c)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurePrintChartWorkflow: %1: %2").arg(source, LargestChart::gridRefusal(r, c)));
+        return false;
+    }
     return true;
 }
 
@@ -109,6 +116,7 @@ bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, 
 bool MeasurePrintChartWorkflow::loadWorkflow(
     const QString& path, const QByteArray& bytes, QMap<QString, QString>& attributes)
 {
+    m_loadRefusal.clear();
     if (!files().readAttributes || !files().readChart)
         return filesMissing("readChart");
     QMap<QString, QString> stored;
@@ -119,8 +127,12 @@ bool MeasurePrintChartWorkflow::loadWorkflow(
     }
     // The measurements go into this workflow's grid, so its size comes first; a file asking for
     // more than the sliders allow allocates nothing.
-    if (!checkGridAttributes(stored, path))
+    if (!checkGridAttributes(stored, path)) {
+        m_loadRefusal = LargestChart::refusal(path);
         return false;
+    }
+    // The grid is laid out on the workflow's chart for the read, and put back when it refuses.
+    const TestChartInfo before(m_chart);
     if (stored.contains(kRows))
         setNumberOfRows(stored.value(kRows).toInt());
     if (stored.contains(kColumns))
@@ -130,8 +142,11 @@ bool MeasurePrintChartWorkflow::loadWorkflow(
     TestChartInfo read(m_chart);
     QMap<QString, QString> fileAttributes;
     QString refusal;
-    if (files().readChart(*this, path, bytes, true, true, read, fileAttributes, refusal) != 0)
+    if (files().readChart(*this, path, bytes, true, true, read, fileAttributes, refusal) != 0) {
+        m_chart = before;
+        m_loadRefusal = refusal;
         return false;
+    }
     m_chart = read;
     applyWorkflowAttributes(fileAttributes);
     for (auto it = fileAttributes.cbegin(); it != fileAttributes.cend(); ++it)

@@ -66,7 +66,10 @@ public:
     // Rows, columns, pages, instrument, serial number and measurement mode; false with a line
     // naming the keys that were missing (the values found stay applied).
     bool applyWorkflowAttributes(QMap<QString, QString>& attributes) override;
-    // False with an error line when the map's row or column count lies outside 0 to kMaxGridSide.
+    // The reader's sentence for the user of the last loadWorkflow that refused its file, if any.
+    QString loadRefusal() const override { return m_loadRefusal; }
+    // False with an error line when the map's row or column count lies outside 0 to kMaxGridSide,
+    // or their grid is more patches than the largest chart.
     static bool checkGridAttributes(const QMap<QString, QString>& attributes, const QString& source);
     QString helpTopic() override;
     // The chart's colour space, the template's RGB 150 target and the 18 by 28 default grid.
@@ -120,6 +123,7 @@ protected:
 private:
     eWorkflowType m_type;
     TestChartInfo m_chart;
+    QString m_loadRefusal;
     ZVCT::Patch m_templatePatch;
     std::unique_ptr<NoTestChartMeasurementModel> m_measurementModel;
 };

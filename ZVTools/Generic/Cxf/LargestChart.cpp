@@ -63,3 +63,12 @@ QString LargestChart::coreSetRefusal(qint64 core, qint64 others, qint64 chart)
                        "colours it would take the chart to %3, past the %4 of the largest chart the program keeps.")
         .arg(english.toString(core), english.toString(others), english.toString(chart), english.toString(kPatches));
 }
+
+QString LargestChart::gridRefusal(qint64 rows, qint64 columns)
+{
+    const QLocale english(QLocale::English);
+    return QObject::tr("The grid of %1 x %2 patches is not made: its %3 patches are more than the %4 of the largest "
+                       "chart the program keeps.")
+        .arg(english.toString(rows), english.toString(columns), english.toString(rows * columns),
+            english.toString(kPatches));
+}

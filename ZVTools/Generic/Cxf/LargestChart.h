@@ -30,6 +30,8 @@ QString surroundingsRefusal(qint64 spots, int perSpot, qint64 chart);
 // "The core set of N patches is not made: …" of a core set that would take the chart, with its
 // other patches (spot colours with their surroundings, image colours), past the bound.
 QString coreSetRefusal(qint64 core, qint64 others, qint64 chart);
+// "The grid of R x C patches is not made: …" of a chart definition past the bound.
+QString gridRefusal(qint64 rows, qint64 columns);
 } // namespace LargestChart
 
 #endif

@@ -409,6 +409,44 @@ TEST_F(PrinterWorkflowFileTest, WorkflowRoundTripInFormat11)
     EXPECT_TRUE(obc.patches().isEmpty());
 }
 
+// A workflow file refused after its chart was read (printer settings the engine cannot read) leaves
+// the workflow's chart, greys and workflow model as they were.
+TEST_F(PrinterWorkflowFileTest, AFileRefusedLateInTheReadLeavesTheChartAsItWas)
+{
+    const QString workflow = path("workflow.pwxf");
+    {
+        std::unique_ptr<Cxf3OBCProfileFile> out(Cxf3OBCProfileFile::create(workflow, 3));
+        ASSERT_TRUE(out && out->saveWorkflow(chart, obc, settings, lighting, attributes)) << logged().toStdString();
+    }
+    makeMeasuredChart(chart, 40, { eIlluminationM2 });
+    chart.setTitleString(QStringLiteral("Open chart"));
+    const QList<ZVCT::Patch> open = chart.patchListCopy();
+    obc.clearPatches();
+    obc.setGlossLevel(0);
+    int version = 0;
+    std::unique_ptr<Cxf3OBCProfileFile> in(Cxf3OBCProfileFile::open(workflow, version));
+    ASSERT_TRUE(in);
+    TestChartInfo unused;
+    OBCInfo unusedObc;
+    ProfileSettingsInfo readSettings;
+    LightingInfo readLighting;
+    QMap<QString, QString> readAttributes;
+    KLTestFailNextCall("ZVCxf3GetPrinterProfileParams", KL_FAILURE);
+    EXPECT_FALSE(in->loadWorkflow(unused, unusedObc, readSettings, readLighting, readAttributes, qa));
+    KLTestClearFailures();
+    EXPECT_TRUE(logged().contains("ZVCxf3GetPrinterProfileParams() failed"));
+    ASSERT_EQ(chart.patches().size(), 40);
+    for (int i = 0; i < 40; i += 7)
+        EXPECT_TRUE(
+            near(measuredOf(chart.patches().at(i), eIlluminationM2), measuredOf(open.at(i), eIlluminationM2), 1e-12))
+            << i;
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Open chart"));
+    EXPECT_TRUE(obc.patches().isEmpty());
+    EXPECT_EQ(obc.glossLevel(), 0);
+    EXPECT_TRUE(restored.isEmpty());
+    EXPECT_TRUE(readAttributes.isEmpty());
+}
+
 TEST_F(PrinterWorkflowFileTest, Format10WorkflowsAndTheirSafeWriter)
 {
     const QString file = path("workflow10.pwxf");

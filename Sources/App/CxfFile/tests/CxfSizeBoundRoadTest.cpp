@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -308,18 +309,40 @@ TEST_F(CxfSizeBoundRoadTest, ASavePastTheBoundsWritesNothing)
     EXPECT_TRUE(CxfIO::takeWriteRefusal().isEmpty());
     EXPECT_TRUE(mainLog.errors().contains(sentence)) << mainLog.errors().join('\n').toStdString();
 
-    // A chart of one patch more than the largest, by both writers of measurement files.
+    // A chart of one patch more than the largest, by the writers of measurement files and of the
+    // workflow files that keep a chart.
     TestChartInfo past;
     largestChart(past, kZVCxf3LargestChartPatches + 1);
     const QString pastSentence = QStringLiteral("The file kept.cxf is not saved: its 8,001 patches are more than the "
                                                 "8,000 of the largest chart the program keeps, so it could not be "
                                                 "opened again.");
-    for (const bool whole : { true, false }) {
-        SCOPED_TRACE(whole ? "the measurement writer" : "the chart writer");
+    MeasurementModel measured(nullptr, &past);
+    OBCInfo obc;
+    ProfileSettingsInfo settings;
+    LightingInfo lighting;
+    const auto measurementWriter = [&](const std::function<bool(Cxf3MeasurementFile1_1&)>& save) {
         std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path, true, 3));
         auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
-        ASSERT_TRUE(writer);
-        EXPECT_FALSE(whole ? writer->saveChartAndWrite(past, {}) : writer->saveChart(past));
+        return writer && save(*writer);
+    };
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        { "the measurement writer",
+            [&] { return measurementWriter([&](Cxf3MeasurementFile1_1& w) { return w.saveChartAndWrite(past, {}); }); } },
+        { "the chart writer",
+            [&] { return measurementWriter([&](Cxf3MeasurementFile1_1& w) { return w.saveChart(past); }); } },
+        { "the measure-chart workflow writer",
+            [&] {
+                return measurementWriter([&](Cxf3MeasurementFile1_1& w) { return w.saveWorkflow(&measured, {}); });
+            } },
+        { "the printer workflow writer of format 1.0",
+            [&] {
+                std::unique_ptr<Cxf3OBCProfileFile> out(Cxf3OBCProfileFile::create(path, 2));
+                return out && out->saveWorkflow(past, obc, settings, lighting, {});
+            } },
+    };
+    for (const auto& [name, save] : writers) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(save());
         EXPECT_EQ(CxfIO::takeWriteRefusal(), pastSentence);
     }
     EXPECT_TRUE(mainLog.errors().contains(pastSentence)) << mainLog.errors().join('\n').toStdString();

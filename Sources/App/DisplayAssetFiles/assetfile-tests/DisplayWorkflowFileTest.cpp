@@ -1,6 +1,7 @@
 // Display workflow files through the display workflow model with the program's real file access:
 // saved, changed, opened back; a file the loader refuses changes nothing and announces nothing.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +15,11 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflowModel.h"
+#include "DisplayPatchSetModel.h"
+#include "WorkflowFactory.h"
+#include "CxfIO.h"
+#include "FileSave/PlainFileQt.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -56,18 +62,8 @@ protected:
     {
         KLTestSetHostDisplays(nullptr, nullptr, 1);
         WorkflowModel::setCurrentWorkflowType(1, 0);
-        DisplayMeasurementFileAccess access;
-        access.saveWorkflow = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
-                                  const QMap<QString, QString>& attributes, const QString& path) {
-            Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-            return file.saveDisplayMeasurements(options, record, attributes, path, true);
-        };
-        access.loadWorkflow = [](const QString& path, DisplayProfileOptionsInfo& options,
-                                  DisplayMeasurementInfo& record, QMap<QString, QString>& attributes) {
-            Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
-            return file.loadDisplayMeasurements(path, options, record, attributes, 39);
-        };
-        DisplayMeasurementModel::setFileAccess(access);
+        // The program's own file access: its writers, its readers and the refusals they note.
+        installDisplayMeasurementFiles();
         measurement.setMeasurements(0, measuredPatches(11));
         measurement.setMeasurements(1, measuredPatches(8));
     }
@@ -78,6 +74,7 @@ protected:
         measurement.setFlareMeasurements({});
         measurement.clearPatchLists();
         DisplayMeasurementModel::setFileAccess({});
+        DisplayPatchSetModel::setFileAccess({});
         KLTestSetHostDisplays(nullptr, nullptr, -1);
     }
 
@@ -198,6 +195,66 @@ void writeText(const QString& path, const QByteArray& text)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+}
+
+// The display's patch groups are one chart: 8,000 patches across them are saved and opened whole;
+// one more is refused on save (nothing written, the earlier file byte for byte) and on open (the
+// reader's sentence, the open workflow as it was).
+TEST_F(DisplayWorkflowFileTest, ItsPatchGroupsTogetherKeepToTheLargestChart)
+{
+    measurement.clearPatchLists();
+    measurement.setMeasurements(0, measuredPatches(5000));
+    measurement.setMeasurements(1, measuredPatches(kZVCxf3LargestChartPatches - 5000));
+    options.gamma = 2.4;
+    const QString largest = folder.filePath(QStringLiteral("Largest.dwxf"));
+    ASSERT_TRUE(model.saveWorkflow(largest, {}));
+    measurement.clearPatchLists();
+    measurement.setMeasurements(0, measuredPatches(11));
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(model.onWorkflowDropped(largest, attributes));
+    EXPECT_EQ(measurement.measurements(0).size(), 5000);
+    EXPECT_EQ(measurement.measurements(1).size(), kZVCxf3LargestChartPatches - 5000);
+    EXPECT_TRUE(measurement.hasCompleteMeasurements(1));
+
+    const QByteArray kept = fileText(largest);
+    measurement.setMeasurements(1, measuredPatches(kZVCxf3LargestChartPatches - 5000 + 1));
+    EXPECT_FALSE(model.saveWorkflow(largest, {}));
+    EXPECT_EQ(CxfIO::takeWriteRefusal(),
+        QStringLiteral("The file Largest.dwxf is not saved: its 8,001 patches are more than the 8,000 of the "
+                       "largest chart the program keeps, so it could not be opened again."));
+    EXPECT_EQ(fileText(largest), kept);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("Largest.dwxf") });
+
+    // The same 8,001 patches as an older program wrote them: the engine's text of them.
+    const QString past = folder.filePath(QStringLiteral("Past.dwxf"));
+    {
+        ZVProfileDisplayParamsRef params = options.createProfileDisplayParams(WorkflowModel::getCurrentWorkflowType());
+        ASSERT_TRUE(params);
+        QString text;
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        const bool made = file.toCxfString(options, measurement, params, text, true);
+        ZVProfileDisplayParamsRelease(params);
+        ASSERT_TRUE(made);
+        writeText(past, text.toUtf8());
+    }
+    measurement.setMeasurements(1, measuredPatches(8));
+    options.gamma = 1.8;
+    options.setSettingsName(QStringLiteral("Open"));
+    int announced = 0;
+    QObject::connect(&model, &DisplayWorkflowModel::sgUpdateIndependentTitleString, [&] { ++announced; });
+    QObject::connect(&model, &DisplayWorkflowModel::sgWorkflowDropped, [&] { ++announced; });
+    QFile opened;
+    filesave::PlainRead status {};
+    ASSERT_TRUE(filesave::openPlainFile(opened, past, QIODevice::ReadOnly, status));
+    EXPECT_FALSE(model.loadWorkflow(opened, past, attributes));
+    EXPECT_EQ(filesave::refusalNoted(opened),
+        QStringLiteral("The file Past.dwxf is not read: it holds more than 8,000 patches, the largest chart the "
+                       "program keeps."));
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(options.gamma, 1.8);
+    EXPECT_EQ(options.settingsName(), QStringLiteral("Open"));
+    EXPECT_EQ(measurement.measurements(0).size(), 5000);
+    EXPECT_EQ(measurement.measurements(1).size(), 8);
 }
 
 // A workflow measured on the second of two displays keeps its display; opened again it selects it

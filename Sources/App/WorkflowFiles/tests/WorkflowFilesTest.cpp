@@ -125,6 +125,19 @@ public:
     }
 };
 
+// A chart workflow whose reader refuses the file with a sentence for the user.
+class RefusingChartWorkflow : public MeasurePrintChartWorkflow {
+public:
+    using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
+    bool loadWorkflow(const QString&, QMap<QString, QString>&) override { return false; }
+    bool loadWorkflow(const QString&, const QByteArray&, QMap<QString, QString>&) override { return false; }
+    QString loadRefusal() const override
+    {
+        return QStringLiteral(
+            "The file past.cwxf is not read: it holds more than 8,000 patches, the largest chart the program keeps.");
+    }
+};
+
 class WorkflowFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -269,6 +282,24 @@ TEST_F(WorkflowFilesTest, ChartFileWithoutColourSpaceFailsAfterTheWorkflowReadIt
     EXPECT_TRUE(signals_.contains(QStringLiteral("sgWorkFlowTypeChanged(18,1)")));
     EXPECT_NE(WorkFlow::getMeasurePrintChartWorkflow(), nullptr);
     EXPECT_EQ(WorkFlow::workflowType(), eWorkflowMeasureChart);
+}
+
+// A chart workflow's reader's sentence is the box's, as the printer and display readers' are.
+TEST_F(WorkflowFilesTest, AChartWorkflowsRefusalIsTheBoxs)
+{
+    Customization::hooks().makeWorkflow = [](WorkflowClass kind, eWorkflowType type) -> WorkFlow* {
+        if (kind == WorkflowClass::MeasurePrintChart)
+            return new RefusingChartWorkflow(type);
+        return makeWorkflowOfClass(kind, type);
+    };
+    WorkFlow* active = WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+    model->onLoadWorkFlow(QStringLiteral("past.cwxf"));
+    EXPECT_EQ(signals_, QStringList({ "sgWorkflowLoaded(0)" }));
+    EXPECT_EQ(model->loadFailure(),
+        QStringLiteral(
+            "The file past.cwxf is not read: it holds more than 8,000 patches, the largest chart the program keeps."));
+    EXPECT_EQ(WorkFlow::getInstance(), active);
 }
 
 TEST_F(WorkflowFilesTest, ADamagedFileOfEachKindKeepsTheActivePrinterWorkflow)

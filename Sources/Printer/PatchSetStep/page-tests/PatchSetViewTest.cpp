@@ -24,6 +24,7 @@
 #include "CGATSFile.h"
 #include "CGATSFormavex5File.h"
 #include "ChartWrapperTestSupport.h"
+#include "SyntheticPrint.h"
 #include "ColorChart.h"
 #include "CopyQuestions.h"
 #include "CxfIO.h"
@@ -984,6 +985,42 @@ TEST_F(PatchSetViewTest, ImagesAreCheckedByTheirSuffixAndShownEvenWhenExtraction
     emit ui()._imgDropAreaWidget->filesDropped(none);
     emit ui()._spotDropAreaWidget->filesDropped(none);
     EXPECT_EQ(prompts.boxes().size(), boxes);
+}
+
+// Load Image's colours over a chart of 8,000 patches: one box with the sentence of the spot drop,
+// the chart, its image page and the slider as they were.
+TEST_F(PatchSetViewTest, ImageColoursPastTheLargestChartAreRefusedInOneBox)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 119, (x * y) % 256));
+    const QString image = folder.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(image));
+    start(7, 1, kZVCxf3LargestChartPatches);
+    chart.setOptimizeProfile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"));
+    ui()._imagesSlider->setData(20);
+    const QList<ZVCT::Patch> before = chart.patchListCopy();
+    const int shownPage = ui()._imgStackWidget->currentIndex();
+
+    ChosenFiles files;
+    files.answer = image;
+    const int boxes = prompts.boxes().size();
+    ui()._loadImgBtn->click();
+    ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+    EXPECT_EQ(prompts.boxes().last().text,
+        QStringLiteral("The file picture.png is not added: its 20 patches would take the chart to 8,020, past the "
+                       "8,000 of the largest chart the program keeps."));
+    EXPECT_EQ(chart.patchCount(), kZVCxf3LargestChartPatches);
+    EXPECT_EQ(chart.imagePatchCount(), 0);
+    EXPECT_TRUE(model.imagePath().isEmpty());
+    ASSERT_EQ(chart.patches().size(), before.size());
+    for (int i = 0; i < before.size(); i += 997)
+        EXPECT_EQ(targetOf(chart.patches().at(i)), targetOf(before.at(i))) << i;
+    EXPECT_EQ(ui()._imagesSlider->data(), 20.0f);
+    EXPECT_EQ(ui()._imgStackWidget->currentIndex(), shownPage);
 }
 
 TEST_F(PatchSetViewTest, SpotColourFilesThatGiveNoColoursLeaveTheSpotPage)

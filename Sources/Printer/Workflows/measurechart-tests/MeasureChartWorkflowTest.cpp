@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "AssetFileTestSession.h"
+#include "BrenloStyleSliderWidget.h"
 #include "CGATSFile.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSVelquorFile.h"
@@ -262,6 +263,56 @@ TEST_F(MeasureChartTest, AttributesOutOfRangeOrMissingAreNotTaken)
     EXPECT_TRUE(mainLog.contains(QStringLiteral("MeasurePrintChartWorkflow: missing attributes { NumberPatchColumns "
                                                 "NumberPatchPages MeasurementDeviceSerialNumber  }. Some state will not "
                                                 "be restored.")));
+}
+
+// The sliders allow 100 x 100, past the largest chart: a grid of 8,000 is made, saved and opened
+// whole; one past it is not made by the sliders (the box, the sliders back) nor opened from a
+// workflow file (the reader's sentence, the chart as it was).
+TEST_F(MeasureChartTest, AGridPastTheLargestChartIsNeitherMadeNorOpened)
+{
+    start(eWorkflowMeasureChart);
+    DefinePatchChartView page;
+    workflow->setNumberOfRows(80);
+    workflow->setNumberOfColumns(100);
+    workflow->rebuildPatches();
+    const QString largest = folder.filePath(QStringLiteral("largest.cwxf"));
+    ASSERT_TRUE(workflow->saveWorkflow(largest, {}));
+    {
+        std::unique_ptr<WorkFlow> candidate = WorkFlow::createCandidate(eWorkflowMeasureChart);
+        auto* read = dynamic_cast<MeasurePrintChartWorkflow*>(candidate.get());
+        ASSERT_NE(read, nullptr);
+        QMap<QString, QString> attributes;
+        ASSERT_TRUE(read->loadWorkflow(largest, attributes)) << lines.take().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(read->chart().patchCount(), kZVCxf3LargestChartPatches);
+    }
+    const auto unchanged = [&] {
+        EXPECT_EQ(workflow->numberOfRows(), 80);
+        EXPECT_EQ(workflow->numberOfColumns(), 100);
+        EXPECT_EQ(workflow->chart().patchCount(), kZVCxf3LargestChartPatches);
+    };
+
+    auto* rows = page.findChild<BrenloStyleSliderWidget*>(QStringLiteral("_zidRowCount"));
+    ASSERT_NE(rows, nullptr);
+    prompts.boxes.clear();
+    page.on__zidRowCount_dataChanged(81);
+    EXPECT_EQ(prompts.boxes,
+        QStringList { QStringLiteral("The grid of 81 x 100 patches is not made: its 8,100 patches are more than the "
+                                     "8,000 of the largest chart the program keeps.") });
+    EXPECT_EQ(rows->data(), 80.0f);
+    unchanged();
+
+    // A file of an older program: its grid asks 100 x 100.
+    workflow->setNumberOfRows(100);
+    const QString past = folder.filePath(QStringLiteral("past.cwxf"));
+    ASSERT_TRUE(workflow->saveWorkflow(past, {}));
+    workflow->setNumberOfRows(80);
+    prompts.boxes.clear();
+    QMap<QString, QString> attributes;
+    EXPECT_FALSE(workflow->loadWorkflow(past, attributes));
+    EXPECT_EQ(workflow->loadRefusal(),
+        QStringLiteral("The file past.cwxf is not read: it holds more than 8,000 patches, the largest chart the "
+                       "program keeps."));
+    unchanged();
 }
 
 TEST_F(MeasureChartTest, FilesOfAnotherKindAreNoChart)
