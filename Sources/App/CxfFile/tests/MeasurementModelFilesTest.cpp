@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "Kaleon/KLDisplayProfile.h"
+#include <clocale>
 #include <cmath>
 #include <lcms2.h>
 #include <memory>
+#include <string>
 
 #include "AssetFileTestSession.h"
 #include "CGATSFormavex5CIELabFile.h"
@@ -289,13 +291,22 @@ TEST_F(MeasurementModelFilesTest, SavedMeasurementsAreReadBackWithTheirGeometry)
 }
 
 // Opens a CGATS file with LittleCMS; the column of a field, or -1.
+// LittleCMS's IT8 reader turns numbers into values through the C library's locale, so the file is
+// read as CGATS is written, with a decimal point, whatever locale the test runs in.
 struct It8 {
-    explicit It8(const QString& file) { handle = cmsIT8LoadFromFile(nullptr, file.toUtf8().constData()); }
+    explicit It8(const QString& file)
+        : numeric(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        handle = cmsIT8LoadFromFile(nullptr, file.toUtf8().constData());
+    }
     ~It8()
     {
         if (handle)
             cmsIT8Free(handle);
+        std::setlocale(LC_NUMERIC, numeric.c_str());
     }
+    const std::string numeric;
     int column(const char* field) const
     {
         char** names = nullptr;
