@@ -1383,20 +1383,28 @@ bool goHome(MainFrame& window);
 // Uniformity after the profiling, as a user opens it: Home, then the landing page's Display >
 // Uniformity. What its first step shows is reported: the display selected, the one its picker
 // marks, the profile and the note it names. No run is made.
-void openUniformity(MainFrame& window)
+// Home, then the landing page's Display button of that name; false when the page offers none.
+bool clickTheLandingDisplayButton(MainFrame& window, const char* name, const char* what)
 {
     if (!goHome(window))
-        return;
-    auto* uniformity = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayUniformity"));
+        return false;
+    auto* button = window.findChild<QAbstractButton*>(QLatin1String(name));
     // A section the edition keeps closed is opened by its header first.
-    if (uniformity && !uniformity->isVisible())
+    if (button && !button->isVisible())
         if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
             click(section);
-    if (!uniformity || !waitFor([uniformity] { return uniformity->isVisible(); }, 5000)) {
-        report << QStringLiteral("error=no Display Uniformity on the landing page");
-        return;
+    if (!button || !waitFor([button] { return button->isVisible(); }, 5000)) {
+        report << QStringLiteral("error=no %1 on the landing page").arg(QLatin1String(what));
+        return false;
     }
-    click(uniformity);
+    click(button);
+    return true;
+}
+
+void openUniformity(MainFrame& window)
+{
+    if (!clickTheLandingDisplayButton(window, "btnDisplayUniformity", "Display Uniformity"))
+        return;
     QWidget* select = window.stepPage(QStringLiteral("DisplayUniformitySelectView"));
     if (!select
         || !waitFor([select] { return WorkflowModel::getCurrentWorkflowType() == 11 && select->isVisible(); }, 20000)) {
@@ -1426,18 +1434,8 @@ void runDisplayQA(MainFrame& window)
         return;
     }
     if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("landing")) {
-        if (!goHome(window))
+        if (!clickTheLandingDisplayButton(window, "btnDisplayQA", "Display QA"))
             return;
-        auto* quality = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayQA"));
-        // A section the edition keeps closed is opened by its header first.
-        if (quality && !quality->isVisible())
-            if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
-                click(section);
-        if (!quality || !waitFor([quality] { return quality->isVisible(); }, 5000)) {
-            report << QStringLiteral("error=no Display QA on the landing page");
-            return;
-        }
-        click(quality);
     } else {
         auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
         if (!qa || !qa->isVisible() || !qa->isEnabled()) {
