@@ -356,7 +356,7 @@ bool DisplayMeasureTestPatchesModel::setDisplayMeasurements(const QList<ZVCT::Pa
     displayLog()->info(table);
     // The readings carry the display they are measured on from here: no later choice moves them.
     const MeasuredDisplay on = m_options
-        ? MeasuredDisplay::of(m_options->displayName, m_options->displaySerialNumber, m_options->displayId())
+        ? MeasuredDisplay::ofThisRun(m_options->displayName, m_options->displaySerialNumber, m_options->displayId())
         : MeasuredDisplay();
     if (m_firstPass) {
         if (!m_measurement->setDisplayMeasurements(0, patches, on)) {

@@ -58,6 +58,13 @@ MeasuredDisplay MeasuredDisplay::of(const QString& name, const QString& serial, 
     return record;
 }
 
+MeasuredDisplay MeasuredDisplay::ofThisRun(const QString& name, const QString& serial, int index)
+{
+    MeasuredDisplay record = of(name, serial, index);
+    record.measuredInThisStart = record.kind == Kind::Recorded;
+    return record;
+}
+
 QStringList MeasuredDisplay::attributeNames()
 {
     return { kNameKey, kSerialKey, kIndexKey };
@@ -175,12 +182,20 @@ QString measuredDisplayRefusal(const MeasuredDisplay& readings, const QString& s
 {
     if (readings.kind != MeasuredDisplay::Kind::Recorded || namesSelected(readings, selectedName, selectedSerial))
         return QString();
+    // Readings a run of this start measured were never opened: the profile is what is made again.
     if (!readings.findIn(offered))
-        return tr("The profile is not made: its readings were measured on %1, which is not connected, and a profile "
-                  "made from them would be wrong for %2. Connect it and open them again, or measure %2.")
+        return (readings.measuredInThisStart
+                ? tr("The profile is not made: its readings were measured on %1, which is not connected, and a "
+                     "profile made from them would be wrong for %2. Connect it and create the profile again, or "
+                     "measure %2.")
+                : tr("The profile is not made: its readings were measured on %1, which is not connected, and a "
+                     "profile made from them would be wrong for %2. Connect it and open them again, or measure %2."))
             .arg(readings.describe(), selectedName);
-    return tr("The profile is not made: its readings were measured on %1, not on %2, the display selected. Select "
-              "it and open them again, or measure %2.")
+    return (readings.measuredInThisStart
+            ? tr("The profile is not made: its readings were measured on %1, not on %2, the display selected. Select "
+                 "it and create the profile again, or measure %2.")
+            : tr("The profile is not made: its readings were measured on %1, not on %2, the display selected. Select "
+                 "it and open them again, or measure %2."))
         .arg(readings.describe(), selectedName);
 }
 

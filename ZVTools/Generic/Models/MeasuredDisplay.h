@@ -31,9 +31,13 @@ struct MeasuredDisplay {
     // The display's index when it was measured, -1 when not known.
     int index = -1;
     QString fault;
+    // Measured by a run of this start, not read from a file: there is nothing to open again.
+    bool measuredInThisStart = false;
 
     // The record of a display.
     static MeasuredDisplay of(const QString& name, const QString& serial, int index);
+    // The record of a display a run of this start measured the readings on.
+    static MeasuredDisplay ofThisRun(const QString& name, const QString& serial, int index);
     // The names of the record's attributes, for a reader that counts them in its file.
     static QStringList attributeNames();
     // The record in a file's attributes: Unrecorded without its keys, Unreadable when they are

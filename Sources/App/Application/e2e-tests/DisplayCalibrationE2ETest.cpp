@@ -2235,13 +2235,15 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
 
     // The roads a user opens it by: the landing page's Load Workflow and then dropped again on the
     // step panel; and, as the first workflow of the start and once, File > Load Workflow over the
-    // Settings step of a new Display Profiling (the monitor selected there).
+    // Settings step of a new Display Profiling (the monitor selected there), and a press on the
+    // file in the landing page's saved workflows.
     const struct {
         const char* road;
         const char* by;
     } roads[] = {
         { "Load Workflow, then dropped", "" },
         { "File > Load Workflow over a new Display Profiling", "menu" },
+        { "the landing page's saved workflows", "saved" },
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -2258,6 +2260,10 @@ TEST(DisplayCalibrationE2E, AWorkflowComesBackOnTheDisplayItWasMeasuredOn)
                   << made.toStdString() << "; " << installed.join(QStringLiteral(" | ")).toStdString() << std::endl;
         if (*road.by) {
             EXPECT_EQ(value(run.report, QStringLiteral("reopen.loaded.green")), QStringLiteral("1")) << run.all;
+        }
+        if (QLatin1String(road.by) == QLatin1String("saved")) {
+            EXPECT_EQ(value(run.report, QStringLiteral("reopen.way")), QStringLiteral("saved:Display profiling"))
+                << run.all;
         }
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.display")), QStringLiteral("Velquor Virtual 24:1"))
             << run.all;
@@ -2391,14 +2397,19 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
     const struct {
         const char* profiled; // the display the profiling run makes its profile of
         bool checked; // false: the step refuses the Virtual 24
-        const char* from; // "landing": Home, then the landing page's Display > Quality
+        const char* from; // "landing": Home, then the landing page's Display > Quality; "uniformity"
     } cases[] = {
         { "Velquor Virtual 24", true, "" },
         { "Velquor Virtual 24", true, "landing" },
+        // Home, then the landing page's Display > Uniformity: the step opens on the display just
+        // profiled; no run is made.
+        { "Velquor Virtual 24", true, "uniformity" },
         { "Ordvane OA2512", false, "" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.profiled) + (*c.from ? " from the landing page" : " by the step bar"));
+        const bool uniformity = QLatin1String(c.from) == QLatin1String("uniformity");
+        SCOPED_TRACE(std::string(c.profiled) + (uniformity ? ", Uniformity" : "")
+            + (*c.from ? " from the landing page" : " by the step bar"));
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         LaterStart session;
@@ -2422,14 +2433,23 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
                 if (line.contains("pass through for monitor index: 0"))
                     installed << QString::fromUtf8(line);
             const Instruments::Scene scene = sceneOf(home.path());
-            std::cout << "after profiling the Virtual 24, QA opens on "
-                      << value(run.report, QStringLiteral("qa.arrived")).toStdString() << " with '"
-                      << value(run.report, QStringLiteral("qa.arrived.profileLabel")).toStdString()
-                      << "'; put on display 0: " << installed.size() << std::endl;
-            EXPECT_EQ(value(run.report, QStringLiteral("qa.arrived")), QStringLiteral("Velquor Virtual 24:1"))
-                << run.all;
-            EXPECT_EQ(value(run.report, QStringLiteral("qa.arrived.profileLabel")), QFileInfo(made.first()).fileName())
-                << run.all;
+            const QString page = QLatin1String(uniformity ? "uniformity" : "qa");
+            const QString arrived = value(run.report, page + QStringLiteral(".arrived"));
+            const QString label = value(run.report, page + (uniformity ? ".profileLabel" : ".arrived.profileLabel"));
+            std::cout << "after profiling the Virtual 24, " << (uniformity ? "Uniformity" : "QA") << " opens on "
+                      << arrived.toStdString() << " with '" << label.toStdString() << "'"
+                      << (uniformity ? ", marked " + value(run.report, QStringLiteral("uniformity.marked")).toStdString()
+                              + ", note '" + value(run.report, QStringLiteral("uniformity.note")).toStdString() + "'"
+                                     : std::string())
+                      << "; put on display 0: " << installed.size() << std::endl;
+            EXPECT_EQ(arrived, QStringLiteral("Velquor Virtual 24:1")) << run.all;
+            EXPECT_EQ(label, QFileInfo(made.first()).fileName()) << run.all;
+            if (uniformity) {
+                EXPECT_EQ(value(run.report, QStringLiteral("uniformity.marked")), QStringLiteral("Velquor Virtual 24:1"))
+                    << run.all;
+                EXPECT_EQ(value(run.report, QStringLiteral("uniformity.title")), QStringLiteral("Velquor Virtual 24"))
+                    << run.all;
+            }
             EXPECT_TRUE(installed.isEmpty()) << installed.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(scene.display(0));
             double off = 0; // the farthest the monitor's ramp is from passing values through
@@ -2439,6 +2459,8 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
             std::cout << "the monitor's ramp after QA: at most " << off << " from passing values through" << std::endl;
             EXPECT_LE(off, 1e-4) << "the monitor's ramp was changed";
         }
+        if (uniformity)
+            continue;
         EXPECT_TRUE(run.report.contains(QStringLiteral("qa.display=Velquor Virtual 24:1"))) << run.all;
         EXPECT_EQ(value(run.report, QStringLiteral("qa.canQA")), QLatin1String(c.checked ? "1" : "0")) << run.all;
         const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^box=")));

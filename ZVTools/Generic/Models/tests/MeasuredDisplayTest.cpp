@@ -94,4 +94,50 @@ TEST(MeasuredDisplay, FoundByNameAndSerialWithTheIndexAHintAmongEquals)
         << "no record names none";
 }
 
+// Create's refusal says what the user can do: readings opened from a file (a workflow's, a
+// profile's) are opened again, readings a run of this start measured are made into the profile
+// again; the readings' own display selected is no refusal.
+TEST(MeasuredDisplay, TheRefusalOfAnotherDisplaysReadingsSaysWhatToDoAgain)
+{
+    const QString monitor = QStringLiteral("Ordvane OA2512");
+    const QList<DisplayEntry> both { testDisplay("Ordvane OA2512", "S1", 0), testDisplay("Velquor Virtual 24", "S2", 1) };
+    const QList<DisplayEntry> monitorOnly { testDisplay("Ordvane OA2512", "S1", 0) };
+    const MeasuredDisplay opened = MeasuredDisplay::of(QStringLiteral("Velquor Virtual 24"), QStringLiteral("S2"), 1);
+    const MeasuredDisplay measured
+        = MeasuredDisplay::ofThisRun(QStringLiteral("Velquor Virtual 24"), QStringLiteral("S2"), 1);
+    const struct {
+        const char* what;
+        MeasuredDisplay readings;
+        QString selected;
+        QList<DisplayEntry> offered;
+        const char* refusal;
+    } cases[] = {
+        { "opened, another display selected", opened, monitor, both,
+            "The profile is not made: its readings were measured on Velquor Virtual 24 (serial S2), not on Ordvane "
+            "OA2512, the display selected. Select it and open them again, or measure Ordvane OA2512." },
+        { "opened, their display gone", opened, monitor, monitorOnly,
+            "The profile is not made: its readings were measured on Velquor Virtual 24 (serial S2), which is not "
+            "connected, and a profile made from them would be wrong for Ordvane OA2512. Connect it and open them "
+            "again, or measure Ordvane OA2512." },
+        { "measured, another display selected", measured, monitor, both,
+            "The profile is not made: its readings were measured on Velquor Virtual 24 (serial S2), not on Ordvane "
+            "OA2512, the display selected. Select it and create the profile again, or measure Ordvane OA2512." },
+        { "measured, their display gone", measured, monitor, monitorOnly,
+            "The profile is not made: its readings were measured on Velquor Virtual 24 (serial S2), which is not "
+            "connected, and a profile made from them would be wrong for Ordvane OA2512. Connect it and create the "
+            "profile again, or measure Ordvane OA2512." },
+        { "measured, their display selected", measured, QStringLiteral("Velquor Virtual 24"), both, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString serial = c.selected == monitor ? QStringLiteral("S1") : QStringLiteral("S2");
+        EXPECT_EQ(measuredDisplayRefusal(c.readings, c.selected, serial, c.offered), QString::fromUtf8(c.refusal));
+    }
+    // What a file keeps of a run's record reads back as a file's.
+    QMap<QString, QString> written;
+    measured.addTo(written);
+    EXPECT_FALSE(MeasuredDisplay::fromAttributes(written).measuredInThisStart);
+    EXPECT_FALSE(MeasuredDisplay::ofThisRun(QString(), QString(), 0).measuredInThisStart) << "no display, no record";
+}
+
 } // namespace

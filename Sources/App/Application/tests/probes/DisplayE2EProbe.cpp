@@ -65,9 +65,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QWindow>
 
@@ -99,6 +101,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementDetailModel.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "Patch.h"
 #include "PatchCompareItem.h"
 #include "ProbeReport.h"
@@ -107,6 +110,7 @@
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
+#include "WorkflowAssetView.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
@@ -1144,10 +1148,48 @@ void noteOverTheSettings(MainFrame& window)
 
 bool chooseTheLandingMode(MainFrame& window);
 
+// The workflow file opened from the landing page's saved workflows, as a user does in the Advanced
+// mode: the selector's "Switch to saved workflows", then one left press on the file in the tree.
+bool openFromTheSavedWorkflows(MainFrame& window, const QString& path)
+{
+    auto* stack = window.ui.leftAssetStackWidget;
+    QWidget* presets = window.ui.workflowPage;
+    // The mode's own slide first: the panel takes no other page while it slides.
+    if (!waitFor([stack, presets] { return stack->currentWidget() == presets && presets->isVisible(); }, 10000)) {
+        report << QStringLiteral("error=the landing page's preset workflows are not shown");
+        return false;
+    }
+    click(window.ui.btnSwitchToSavedWorkflow);
+    WorkflowAssetView* saved = window.ui._savedWorkflowView;
+    QTreeView* tree = saved->treeView();
+    if (!waitFor([stack, saved, tree] { return stack->currentWidget() == saved->parentWidget() && tree->isVisible(); },
+            10000)) {
+        report << QStringLiteral("error=the landing page's saved workflows are not shown");
+        return false;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QList<QStandardItem*> found = saved->itemModel()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1) {
+        report << QStringLiteral("error=the saved workflows list %1 times %2").arg(found.size()).arg(name);
+        return false;
+    }
+    const QModelIndex index = found.first()->index();
+    tree->scrollTo(index);
+    QCoreApplication::processEvents();
+    report << QStringLiteral("reopen.way=saved:%1").arg(found.first()->parent() ? found.first()->parent()->text() : QString());
+    // A real press through the window, so the press knows its button.
+    const QPoint at = tree->viewport()->mapTo(tree->window(), tree->visualRect(index).center());
+    QTest::mousePress(tree->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(tree->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // A second start: the saved workflow opened and its profile made again from the stored
 // measurements. By default from the landing page's Load Workflow, then dropped again on the step
 // panel; with VELQUOR_PROBE_REOPEN_BY=menu by File > Load Workflow from the Settings step of a new
-// Display Profiling, once, the first workflow the start opens.
+// Display Profiling, with =saved from the landing page's saved workflows; either once, the first
+// workflow the start opens.
 void reopenTheWorkflow(MainFrame& window)
 {
     const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
@@ -1187,6 +1229,9 @@ void reopenTheWorkflow(MainFrame& window)
             menu->trigger();
         else
             clickWidget(load);
+    } else if (by == QLatin1String("saved")) {
+        if (!openFromTheSavedWorkflows(window, path))
+            return;
     } else {
         iPhotoButton* load = window.loadWorkflowButton();
         if (!load) {
@@ -1335,23 +1380,62 @@ QString selectedDisplay()
 
 bool goHome(MainFrame& window);
 
+// Uniformity after the profiling, as a user opens it: Home, then the landing page's Display >
+// Uniformity. What its first step shows is reported: the display selected, the one its picker
+// marks, the profile and the note it names. No run is made.
+// Home, then the landing page's Display button of that name; false when the page offers none.
+bool clickTheLandingDisplayButton(MainFrame& window, const char* name, const char* what)
+{
+    if (!goHome(window))
+        return false;
+    auto* button = window.findChild<QAbstractButton*>(QLatin1String(name));
+    // A section the edition keeps closed is opened by its header first.
+    if (button && !button->isVisible())
+        if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
+            click(section);
+    if (!button || !waitFor([button] { return button->isVisible(); }, 5000)) {
+        report << QStringLiteral("error=no %1 on the landing page").arg(QLatin1String(what));
+        return false;
+    }
+    click(button);
+    return true;
+}
+
+void openUniformity(MainFrame& window)
+{
+    if (!clickTheLandingDisplayButton(window, "btnDisplayUniformity", "Display Uniformity"))
+        return;
+    QWidget* select = window.stepPage(QStringLiteral("DisplayUniformitySelectView"));
+    if (!select
+        || !waitFor([select] { return WorkflowModel::getCurrentWorkflowType() == 11 && select->isVisible(); }, 20000)) {
+        report << QStringLiteral("error=the display uniformity step is not shown");
+        return;
+    }
+    QCoreApplication::processEvents();
+    report << QStringLiteral("uniformity.arrived=") + selectedDisplay();
+    report << QStringLiteral("uniformity.title=") + labelText(select, "displayNameTitleLabel");
+    report << QStringLiteral("uniformity.profileLabel=") + labelText(select, "displayProfileLabel");
+    auto* picker = select->findChild<MultipleDisplaySelectorWidget*>(QStringLiteral("multipleDisplayWidget"));
+    DisplayEntry marked;
+    report << QStringLiteral("uniformity.marked=")
+            + (picker && picker->checkedDisplay(marked) ? QStringLiteral("%1:%2").arg(marked.name).arg(marked.displayId)
+                                                        : QString());
+    auto* note = select->findChild<QLabel*>(QStringLiteral("measuredDisplayNoteLabel"));
+    report << QStringLiteral("uniformity.note=") + (note && note->isVisible() ? note->text() : QString());
+    picture(&window, stop(3, "uniformity"));
+}
+
 void runDisplayQA(MainFrame& window)
 {
     qaPhase = true;
     WorkflowView* bar = window.ui._workflowFrame;
+    if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("uniformity")) {
+        openUniformity(window);
+        return;
+    }
     if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("landing")) {
-        if (!goHome(window))
+        if (!clickTheLandingDisplayButton(window, "btnDisplayQA", "Display QA"))
             return;
-        auto* quality = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayQA"));
-        // A section the edition keeps closed is opened by its header first.
-        if (quality && !quality->isVisible())
-            if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton")))
-                click(section);
-        if (!quality || !waitFor([quality] { return quality->isVisible(); }, 5000)) {
-            report << QStringLiteral("error=no Display QA on the landing page");
-            return;
-        }
-        click(quality);
     } else {
         auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
         if (!qa || !qa->isVisible() || !qa->isEnabled()) {
