@@ -2456,7 +2456,8 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
             for (const std::vector<double>& channel : scene.display(0)->ramp)
                 for (size_t i = 0; i < channel.size(); ++i)
                     off = std::max(off, std::abs(channel[i] - double(i) / double(std::max<size_t>(channel.size() - 1, 1))));
-            std::cout << "the monitor's ramp after QA: at most " << off << " from passing values through" << std::endl;
+            std::cout << "the monitor's ramp after " << (uniformity ? "Uniformity" : "QA") << ": at most " << off
+                      << " from passing values through" << std::endl;
             EXPECT_LE(off, 1e-4) << "the monitor's ramp was changed";
         }
         if (uniformity)
