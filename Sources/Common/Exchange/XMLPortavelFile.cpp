@@ -480,7 +480,8 @@ bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pa
 {
     int rows = 0, columns = 0, pageIndex = 0;
     const auto noNumber = [&](const char* name) {
-        logError(VELQUOR_LOCATION, QStringLiteral("Error converting -%1- in parseChartPage()").arg(QLatin1String(name)));
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("Error converting -%1- in parseChartPage()").arg(QLatin1String(name)));
         refuse(QObject::tr("its page %1 gives %2 as its %3, where a whole number belongs")
                    .arg(ordinal)
                    .arg(shown(document.attribute(pageNode, name)), QLatin1String(name)));

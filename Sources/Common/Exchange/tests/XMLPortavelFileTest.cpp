@@ -199,7 +199,8 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
     const QString header = QStringLiteral("Error calling parseHeader()");
     const QString page = QStringLiteral("Error parsing Portavel XML page");
     const QString sentence = QStringLiteral("The file variant.xml is not read: ");
-    const QString malformed = sentence + QStringLiteral("it is not well-formed XML (line 27: Opening and ending tag mismatch).");
+    const QString malformed
+        = sentence + QStringLiteral("it is not well-formed XML (line 27: Opening and ending tag mismatch).");
     const Case cases[] = {
         { "colorSpace=\"CMYK\"", "colorSpace=\"Lab\"", { QStringLiteral("Unsupported color space"), header },
             "its colour space \"Lab\" is none a chart layout takes (RGB, CMYK, 5 to 8 colours)." },
@@ -212,14 +213,12 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
         { "Rows=\"3\"", "Rows=\"three\"",
             { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header },
             "its page 1 gives \"three\" as its Rows, where a whole number belongs." },
-        { "index=\"1\"", "index=\"\"",
-            { QStringLiteral("Error converting -index- in parseChartPage()"), page, header },
+        { "index=\"1\"", "index=\"\"", { QStringLiteral("Error converting -index- in parseChartPage()"), page, header },
             "its page 1 gives \"\" as its index, where a whole number belongs." },
         { "totalPatches=\"10\"", "totalPatches=\"-2147483648\"",
             { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header },
             "its page 1 asks for a grid of 3 x 4 places for -2147483648 patches, which no chart is." },
-        { "\"10 0 0 0\"", "\"10 0 0\"",
-            { QStringLiteral("Unsupported color space in parseChartPage()"), page, header },
+        { "\"10 0 0 0\"", "\"10 0 0\"", { QStringLiteral("Unsupported color space in parseChartPage()"), page, header },
             "patch 2 of its page 1 has 3 device values, where its colour space takes 4." },
         // A number that does not parse fails the page without a line of its own.
         { "\"10 0 0 0\"", "\"10,0,0,0\"", { page, header },

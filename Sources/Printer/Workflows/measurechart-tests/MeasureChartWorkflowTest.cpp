@@ -401,7 +401,8 @@ TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
     const QList<Case> cases {
         { QStringLiteral("chart.tif"), "II*", 2, QStringLiteral("Unrecognized file extension:\n\n") },
         { QStringLiteral("chart.rmxf"), "<nothing/>", 2, QStringLiteral("Error opening reference measurement file") },
-        { QStringLiteral("chartxml"), "<nothing/>", 2, QStringLiteral("The file chartxml is not read: its first element is") },
+        { QStringLiteral("chartxml"), "<nothing/>", 2,
+            QStringLiteral("The file chartxml is not read: its first element is") },
         { QStringLiteral("CHART.TXT"), "no CGATS at all\n", 2, QStringLiteral("CGATS file") },
     };
     for (const Case& c : cases) {
