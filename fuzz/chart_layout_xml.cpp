@@ -1,6 +1,7 @@
 // The older product's XML chart layouts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "MainLog.h"
@@ -16,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XMLPortavelFile file(settings, mainLog());
     if (file.loadFile(path))
         file.testChartInfo();
+    else if (file.refusal().isEmpty())
+        std::abort(); // every refused layout says why in the user's box
     return 0;
 }

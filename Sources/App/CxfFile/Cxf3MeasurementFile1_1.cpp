@@ -645,15 +645,29 @@ bool Cxf3MeasurementFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString,
     lenientRead = true;
     if (!model || !model->testChartInfo())
         return false;
-    TestChartInfo& chart = *model->testChartInfo();
-    if (!load(chart, WorkflowModel::getCurrentWorkflowType()))
+    TestChartInfo read;
+    if (!readWorkflowAside(*model, read))
         return false;
-    chart.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
+    read.fromAttributeMap(attributeMap, workflowTypeOf(attributeMap), 8);
+    model->testChartInfo()->assignExactly(read);
     // The main window's workflow model takes the attributes when it is there.
     restoreWorkflowModel();
     model->setChartGeometry(attributeMap);
     attributes = attributeMap;
     return true;
+}
+
+bool Cxf3MeasurementFile1_1::readWorkflowAside(MeasurementModel& model, TestChartInfo& read)
+{
+    // Read into a copy through the model's door and judged there: a file refused late in its read
+    // leaves the chart, its title, colour space and readings as they were.
+    read.assignExactly(*model.testChartInfo());
+    MeasurementFileContent content;
+    if (model.readFileAside(*this, read, content))
+        return true;
+    if (m_refusal.isEmpty())
+        m_refusal = model.loadRefusal();
+    return false;
 }
 
 bool Cxf3MeasurementFile1_1::saveChartAndWrite(TestChartInfo& chart, const QMap<QString, QString>& attributes)

@@ -28,6 +28,9 @@ public:
     bool measurementId(int condition, const QString& prefix, QString& id) override;
     bool measurementCondition(int& condition) override;
     bool loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes) override;
+    // The workflow's chart read into read, a copy of the model's, and judged by the model's door;
+    // false, refusal() set when the door said why, and nothing of the model changed, when refused.
+    bool readWorkflowAside(MeasurementModel& model, TestChartInfo& read);
 
     virtual bool hasMeasurements() const;
     virtual bool saveModelMeasurements(MeasurementModel* model, const QMap<QString, QString>& attributes);

@@ -90,8 +90,10 @@ bool Cxf3MeasurementOnlyFile1_1::loadWorkflow(MeasurementModel* model, QMap<QStr
     lenientRead = true;
     if (!model || !model->testChartInfo())
         return false;
-    if (!load(*model->testChartInfo(), WorkflowModel::getCurrentWorkflowType()))
+    TestChartInfo read;
+    if (!readWorkflowAside(*model, read))
         return false;
+    model->testChartInfo()->assignExactly(read);
     if (WorkflowModel* workflowModel = WorkflowPages::instance().workflowModel)
         workflowModel->updateFromAttributeMap(attributeMap);
     attributes = attributeMap;

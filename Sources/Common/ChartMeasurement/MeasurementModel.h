@@ -173,6 +173,10 @@ public:
     // workflow's colour space) before anything is replaced: a refused file leaves the chart, its
     // readings, instrument and condition as they were, and loadRefusal says why.
     virtual bool deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error);
+    // The same door for a reader that takes the chart itself (a workflow kept in a measurement
+    // file): the file into read, a copy the caller made of the chart, judged there; nothing of the
+    // model changes. False, loadRefusal or loadRefusalSaid set, when it is refused.
+    bool readFileAside(Cxf3MeasurementFile& file, TestChartInfo& read, MeasurementFileContent& content);
     bool averageMeasurementFiles(const QStringList& files, QString& error);
     // The same of the files opened on those paths through the plain-file door, one for each path:
     // no path is opened again.

@@ -106,6 +106,15 @@ bool MeasurementModel::readAside(
     return true;
 }
 
+bool MeasurementModel::readFileAside(Cxf3MeasurementFile& file, TestChartInfo& read, MeasurementFileContent& content)
+{
+    m_loadRefusal.clear();
+    m_loadRefusalSaid = false;
+    if (!services().readMeasurementFile)
+        return missing("readMeasurementFile");
+    return readAside(file, read, WorkflowModel::getCurrentWorkflowType(), content);
+}
+
 bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error)
 {
     const MeasurementModelServices& s = services();

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QObject>
 #include <QPair>
 #include <QVector>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -40,10 +43,13 @@ struct PortavelXmlDocument {
 
     // False with the reason when the text is no well-formed XML or holds more than the limits.
     bool tooManyPatches = false;
+    // Why the text is no well-formed XML, as the user reads it; empty when it is.
+    QString malformed;
 
     bool parse(const QByteArray& data, QString& error)
     {
         nodes.clear();
+        malformed.clear();
         nodes.append(Node());
         QVector<int> open { 0 };
         QHash<QString, QString> names; // one copy of each element name
@@ -108,7 +114,13 @@ struct PortavelXmlDocument {
                 break;
             }
         }
-        return !reader.hasError();
+        if (!reader.hasError())
+            return true;
+        QString said = reader.errorString();
+        if (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        malformed = QObject::tr("it is not well-formed XML (line %1: %2)").arg(reader.lineNumber()).arg(said);
+        return false;
     }
 
     const Node& node(int index) const { return nodes.at(index); }
@@ -181,6 +193,33 @@ PositionKey positionKey(int page, int row, int column)
     return qMakePair(page, qMakePair(row, column));
 }
 
+QString notRead(const QString& path, const QString& reason)
+{
+    return QObject::tr("The file %1 is not read: %2.").arg(QFileInfo(path).fileName(), reason);
+}
+
+// A limit's own sentence ("The XML document ...: such a file is not read.") as the reason of one.
+QString asReason(QString sentence)
+{
+    const QString tail = QStringLiteral(": such a file is not read.");
+    if (sentence.endsWith(tail))
+        sentence.chop(tail.size());
+    else if (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    // "A start tag" and "The XML document" go on in lower case; a word of capitals stays.
+    const QString first = sentence.section(QLatin1Char(' '), 0, 0);
+    if (!sentence.isEmpty() && (first.size() == 1 || first != first.toUpper()))
+        sentence[0] = sentence.at(0).toLower();
+    return sentence;
+}
+
+QString shown(const QString& value)
+{
+    constexpr int kShown = 40;
+    return QLatin1Char('"') + (value.size() > kShown ? value.left(kShown) + QStringLiteral("...") : value)
+        + QLatin1Char('"');
+}
+
 // The first entry of the ascending list greater than after; INT_MAX when there is none.
 int nextAfter(const QVector<int>& ascending, int after)
 {
@@ -202,6 +241,12 @@ void XMLPortavelFile::logError(const QString& location, const QString& text)
         m_logger->error(location, text);
 }
 
+void XMLPortavelFile::refuse(const QString& reason)
+{
+    if (m_reason.isEmpty())
+        m_reason = reason;
+}
+
 bool XMLPortavelFile::loadFile(const QString& path)
 {
     return loadFrom(nullptr, path);
@@ -215,16 +260,26 @@ bool XMLPortavelFile::loadFile(QFile& file, const QString& path)
 bool XMLPortavelFile::loadFrom(QFile* opened, const QString& path)
 {
     m_refusal.clear();
+    m_reason.clear();
     // Within the limits a file may still ask for more memory than there is: that is a file not
     // read, not the end of the program.
     try {
-        return readFile(path, opened);
+        if (readFile(path, opened))
+            return true;
     } catch (const std::bad_alloc&) {
         logError(VELQUOR_LOCATION, QStringLiteral("XML file needs more memory than is available"));
+        logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
+        m_reason = QObject::tr("it needs more memory than is available");
     } catch (const std::exception& e) {
         logError(VELQUOR_LOCATION, QStringLiteral("XML file not read: %1").arg(QString::fromLocal8Bit(e.what())));
+        logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
+        m_reason = QObject::tr("it could not be read (%1)").arg(QString::fromLocal8Bit(e.what()));
     }
-    logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
+    // Every refusal says why, and the page that handed the open on finds it there.
+    if (m_refusal.isEmpty())
+        m_refusal = notRead(path, m_reason.isEmpty() ? QObject::tr("it is no chart layout") : m_reason);
+    if (opened)
+        filesave::noteRefusal(*opened, m_refusal);
     return false;
 }
 
@@ -233,6 +288,7 @@ bool XMLPortavelFile::readFile(const QString& path, QFile* opened)
     const QFileInfo info(path);
     if (!opened && !info.exists()) {
         logError(VELQUOR_LOCATION, QStringLiteral("XML file does not exist"));
+        refuse(QObject::tr("it does not exist"));
         return false;
     }
     // Through the plain-file door: a FIFO or a device is refused at once, a file read at most whole.
@@ -242,19 +298,22 @@ bool XMLPortavelFile::readFile(const QString& path, QFile* opened)
     const filesave::PlainRead status = opened ? filesave::readPlainFile(*opened, kMaxFileSize, bytes)
         : info.isFile()                       ? filesave::readPlainFile(path, kMaxFileSize, bytes)
                                               : filesave::PlainRead::NotPlain;
+    const int readError = errno;
     const bool read = status == filesave::PlainRead::Read;
     if (!read || !document.parse(bytes, limit)) {
         if (!limit.isEmpty())
             logError(VELQUOR_LOCATION, limit);
         if (document.tooManyPatches)
             m_refusal = LargestChart::refusal(path);
-        else if (!read)
-            m_refusal = status == filesave::PlainRead::TooLarge ? LargestChart::sizeRefusal(path, kMaxFileSize)
-                                                                : filesave::plainFileRefusal(status, path);
-        logError(VELQUOR_LOCATION, m_refusal.isEmpty() ? QStringLiteral("XML file content error") : m_refusal);
-        // Kept with the file for the page that handed it on and says why in its box.
-        if (opened && !m_refusal.isEmpty())
-            filesave::noteRefusal(*opened, m_refusal);
+        else if (read)
+            m_refusal = notRead(path, limit.isEmpty() ? document.malformed : asReason(limit));
+        else if (status == filesave::PlainRead::TooLarge)
+            m_refusal = LargestChart::sizeRefusal(path, kMaxFileSize);
+        else
+            m_refusal = filesave::plainFileRefusal(status, path);
+        if (m_refusal.isEmpty())
+            m_refusal = notRead(path, QString::fromLocal8Bit(std::strerror(readError)));
+        logError(VELQUOR_LOCATION, m_refusal);
         return false;
     }
 
@@ -266,14 +325,19 @@ bool XMLPortavelFile::readFile(const QString& path, QFile* opened)
             break;
         }
     }
-    if (!document.isElement(root, "root"))
+    if (!document.isElement(root, "root")) {
+        refuse(root < 0 ? QObject::tr("it holds no element")
+                        : QObject::tr("its first element is %1, where a chart layout starts with root")
+                              .arg(shown(document.node(root).name)));
         return false;
+    }
     if (!parseHeader(document, root)) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error calling parseHeader()"));
         return false;
     }
     if (!setUpPatchesInMeasureOrder(false) && !setUpPatchesInMeasureOrder(true)) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error calling setUpPatchesInMeasureOrder()"));
+        refuse(QObject::tr("its patches' pages and places do not make one measuring order"));
         return false;
     }
     return true;
@@ -292,6 +356,8 @@ bool XMLPortavelFile::parseHeader(const PortavelXmlDocument& document, int rootN
     }
     if (spaceIndex < 0) {
         logError(VELQUOR_LOCATION, QStringLiteral("Unsupported color space"));
+        refuse(QObject::tr("its colour space %1 is none a chart layout takes (RGB, CMYK, 5 to 8 colours)")
+                   .arg(shown(colorSpace)));
         return false;
     }
     chart.setTestChartType(kRgbVariableChart + spaceIndex);
@@ -362,8 +428,10 @@ bool XMLPortavelFile::parseHeader(const PortavelXmlDocument& document, int rootN
             readDouble(document.attribute(bar, "Thickness"), thickness);
         }
     }
-    if (pages < 0)
+    if (pages < 0) {
+        refuse(QObject::tr("it describes no pages"));
         return false;
+    }
 
     QVector<int> rowsPerPage;
     QList<ZVCT::Patch> patches;
@@ -372,7 +440,7 @@ bool XMLPortavelFile::parseHeader(const PortavelXmlDocument& document, int rootN
             continue;
         int storedRows = 0;
         int totalPatches = 0;
-        if (!parseChartPage(document, page, chart, patches, storedRows, totalPatches)) {
+        if (!parseChartPage(document, page, rowsPerPage.size() + 1, chart, patches, storedRows, totalPatches)) {
             logError(VELQUOR_LOCATION, QStringLiteral("Error parsing Portavel XML page"));
             return false;
         }
@@ -407,28 +475,28 @@ bool XMLPortavelFile::parseHeader(const PortavelXmlDocument& document, int rootN
     return true;
 }
 
-bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pageNode, TestChartInfo& chart,
-    QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches)
+bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pageNode, int ordinal,
+    TestChartInfo& chart, QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches)
 {
     int rows = 0, columns = 0, pageIndex = 0;
-    if (!readInt(document.attribute(pageNode, "totalPatches"), totalPatches)) {
-        logError(VELQUOR_LOCATION, QStringLiteral("Error converting -totalPatches- in parseChartPage()"));
+    const auto noNumber = [&](const char* name) {
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("Error converting -%1- in parseChartPage()").arg(QLatin1String(name)));
+        refuse(QObject::tr("its page %1 gives %2 as its %3, where a whole number belongs")
+                   .arg(ordinal)
+                   .arg(shown(document.attribute(pageNode, name)), QLatin1String(name)));
         return false;
-    }
+    };
+    if (!readInt(document.attribute(pageNode, "totalPatches"), totalPatches))
+        return noNumber("totalPatches");
     const bool rowPriority
         = document.attribute(pageNode, "Priority").contains(QLatin1String("Row"), Qt::CaseInsensitive);
-    if (!readInt(document.attribute(pageNode, "Rows"), rows)) {
-        logError(VELQUOR_LOCATION, QStringLiteral("Error converting -Rows- in parseChartPage()"));
-        return false;
-    }
-    if (!readInt(document.attribute(pageNode, "Columns"), columns)) {
-        logError(VELQUOR_LOCATION, QStringLiteral("Error converting -Columns- in parseChartPage()"));
-        return false;
-    }
-    if (!readInt(document.attribute(pageNode, "index"), pageIndex)) {
-        logError(VELQUOR_LOCATION, QStringLiteral("Error converting -index- in parseChartPage()"));
-        return false;
-    }
+    if (!readInt(document.attribute(pageNode, "Rows"), rows))
+        return noNumber("Rows");
+    if (!readInt(document.attribute(pageNode, "Columns"), columns))
+        return noNumber("Columns");
+    if (!readInt(document.attribute(pageNode, "index"), pageIndex))
+        return noNumber("index");
 
     // Column priority turns the grid by a quarter.
     const int R = rowPriority ? rows : columns;
@@ -437,6 +505,11 @@ bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pa
     if (emptySlots < std::numeric_limits<int>::min() || emptySlots > std::numeric_limits<int>::max()) {
         // A grid no file of this format can mean: its slot count does not even fit the counters.
         logError(VELQUOR_LOCATION, QStringLiteral("Error converting -Rows- in parseChartPage()"));
+        refuse(QObject::tr("its page %1 asks for a grid of %2 x %3 places for %4 patches, which no chart is")
+                   .arg(ordinal)
+                   .arg(rows)
+                   .arg(columns)
+                   .arg(totalPatches));
         return false;
     }
     chart.setNumberPatchColumns(C);
@@ -492,13 +565,23 @@ bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pa
             = document.attribute(node, "deviceValues").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& number : numbers) {
             double value = 0;
-            if (!readDouble(number, value))
+            if (!readDouble(number, value)) {
+                refuse(QObject::tr("patch %1 of its page %2 has the device value %3, which is no number")
+                           .arg(appended + 1)
+                           .arg(ordinal)
+                           .arg(shown(number)));
                 return false;
+            }
             values.append(value);
         }
         ZVCT::ColorValue* target = deviceValueFor(chart.testChartType(), values);
         if (!target) {
             logError(VELQUOR_LOCATION, QStringLiteral("Unsupported color space in parseChartPage()"));
+            refuse(QObject::tr("patch %1 of its page %2 has %3 device values, where its colour space takes %4")
+                       .arg(appended + 1)
+                       .arg(ordinal)
+                       .arg(values.size())
+                       .arg(chart.testChartType() - kRgbVariableChart + 3));
             return false;
         }
         patch.addTargetColor(target);
@@ -507,6 +590,10 @@ bool XMLPortavelFile::parseChartPage(const PortavelXmlDocument& document, int pa
     }
     if (appended < totalPatches) {
         logError(VELQUOR_LOCATION, QStringLiteral("Unequal patch count in parseChartPage()"));
+        refuse(QObject::tr("its page %1 says it holds %2 patches, but describes %3")
+                   .arg(ordinal)
+                   .arg(totalPatches)
+                   .arg(appended));
         return false;
     }
     return true;

@@ -36,8 +36,8 @@ public:
     // The same of file, opened on path through the plain-file door: the path is not opened again.
     bool loadFile(QFile& file, const QString& path);
     TestChartInfo testChartInfo() const { return m_chart; }
-    // The sentence for the user when the last loadFile refused a file of more patches than the
-    // largest chart; else empty.
+    // The sentence for the user when the last loadFile refused its file, "The file X is not read:
+    // <why>."; empty after a file read.
     const QString& refusal() const { return m_refusal; }
 
     // Read by the callers after loadFile returned true.
@@ -49,15 +49,19 @@ private:
     // opened, when given, is open on path and is read instead of the path.
     bool readFile(const QString& path, QFile* opened = nullptr);
     bool parseHeader(const PortavelXmlDocument& document, int rootNode);
-    bool parseChartPage(const PortavelXmlDocument& document, int pageNode, TestChartInfo& chart,
+    // ordinal: the page's place among the file's pages, from 1, which the reasons name.
+    bool parseChartPage(const PortavelXmlDocument& document, int pageNode, int ordinal, TestChartInfo& chart,
         QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches);
     // lastRowAfterEmptySlots: the chart's last row starts at the column after the empty slots.
     bool setUpPatchesInMeasureOrder(bool lastRowAfterEmptySlots);
     void logError(const QString& location, const QString& text);
+    // The first reason of a refusal is kept: it is the one nearest the fault.
+    void refuse(const QString& reason);
 
     Logger* m_logger;
     TestChartInfo m_chart;
     QString m_refusal;
+    QString m_reason;
     // Rows x columns - patches of the last page read.
     int m_emptySlotCount = 0;
 };

@@ -1172,6 +1172,7 @@ namespace {
 
 TEST_F(Cxf3MeasurementFileTest, WorkflowDocumentsKeepTargetsGeometryAndAPlaceholder)
 {
+    installMeasurementFileReaders();
     // A sheet-fed chart of targets only.
     TestChartInfo chart;
     fillChart(chart, 4, {});

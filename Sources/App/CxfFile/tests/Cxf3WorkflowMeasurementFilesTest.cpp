@@ -27,6 +27,7 @@
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
+#include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
@@ -204,6 +205,7 @@ TEST_F(WorkflowFilesTest, TheChartGridIsBuiltColumnByColumn)
 
 TEST_F(WorkflowFilesTest, MeasurementOnlyFilesCarryNoTargetsAndFillTheRebuiltGrid)
 {
+    installMeasurementFileReaders();
     MeasurePrintChartWorkflow* workflow = startChartWorkflow(4, 5);
     ASSERT_TRUE(workflow);
     QList<ZVCT::Patch>& grid = workflow->chart().patches();
@@ -274,6 +276,7 @@ TEST_F(WorkflowFilesTest, MeasurementOnlyFilesWithoutMeasurementsAndOfTheOlderFo
 
 TEST_F(WorkflowFilesTest, ACutMeasurementOnlyFileFailsWithoutACrash)
 {
+    installMeasurementFileReaders();
     MeasurePrintChartWorkflow* workflow = startChartWorkflow(2, 3);
     ASSERT_TRUE(workflow);
     QList<ZVCT::Patch>& grid = workflow->chart().patches();
@@ -511,6 +514,94 @@ TEST_F(DataSetLoadTest, ALoadedChartTakesTheGeneratorsLayout)
     WorkflowModel::setCurrentWorkflowType(eWorkflowMeasureReferenceChart, 1);
     ASSERT_TRUE(model.updateAfterLoad(chart.patches()));
     EXPECT_EQ(chart.numberPatchRows(), 3);
+}
+
+// A workflow kept in a measurement file is read beside the chart and judged there, as every other
+// file that brings readings: one the workflow refuses after its read (a chart of another colour
+// space) leaves the chart, its title, colour space and readings as they were, with the one box of
+// the workflow's check. Before, the file's chart replaced the one shown and the read said yes.
+TEST_F(WorkflowFilesTest, AWorkflowInAMeasurementFileRefusedLateInItsReadLeavesTheChartAsItWas)
+{
+    installMeasurementFileReaders();
+    AnsweringPrompts prompts;
+    PromptService::setInstance(&prompts);
+    MeasurePrintChartWorkflow* workflow = startChartWorkflow(2, 3);
+    ASSERT_TRUE(workflow);
+
+    // The files: an RGB chart measured, and the workflow's measured CMYK grid.
+    TestChartInfo rgb;
+    rgb.setColorSpace(TestChartColorSpaceRGB);
+    rgb.setTitleString(QStringLiteral("RGB file"));
+    QList<ZVCT::Patch> rgbPatches;
+    for (int i = 0; i < 4; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { 60.0 * i, 255 - 60.0 * i, 128 }));
+        measure(patch, i, eIlluminationM0);
+        rgbPatches << patch;
+    }
+    rgb.setPatches(rgbPatches, QStringLiteral("All"));
+    MeasurementModel rgbModel(nullptr, &rgb);
+    const QString rgbFile = path("rgb.cxf");
+    {
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(rgbFile, true, 3));
+        ASSERT_TRUE(writer && writer->saveWorkflow(&rgbModel, {})) << lines.take().join("\n").toStdString();
+    }
+    QList<ZVCT::Patch>& grid = workflow->chart().patches();
+    for (int i = 0; i < grid.size(); ++i)
+        measure(grid[i], i, eIlluminationM2);
+    MeasurementModel gridModel(nullptr, &workflow->chart());
+    const QString gridFile = path("grid.cwxf");
+    {
+        std::unique_ptr<Cxf3MeasurementOnlyFile1_1> writer(Cxf3MeasurementOnlyFile1_1::create(gridFile, 3));
+        ASSERT_TRUE(writer && writer->saveWorkflow(&gridModel, {})) << lines.take().join("\n").toStdString();
+    }
+
+    struct Case {
+        QString file;
+        bool measurementOnly;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        { rgbFile, false,
+            { QStringLiteral("Chart not loaded.\n\nChart colorspace (RGB) does not match the current workflow "
+                             "colorspace (CMYK).") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TestChartInfo shown;
+        shown.setColorSpace(TestChartColorSpaceCMYK);
+        shown.setTitleString(QStringLiteral("Chart shown"));
+        shown.setPatches(cmykPatches(6, { eIlluminationM2 }), QStringLiteral("All"));
+        const QVector<double> reading = spectrumOf(shown.patches().at(5), eIlluminationM2);
+        MeasurementModel model(nullptr, &shown);
+        prompts.texts.clear();
+        int version = 0;
+        std::unique_ptr<Cxf3MeasurementFile> reader(c.measurementOnly
+                ? Cxf3MeasurementOnlyFile1_1::open(c.file, version)
+                : Cxf3MeasurementFile::open(c.file, version));
+        ASSERT_TRUE(reader);
+        QMap<QString, QString> attributes { { QStringLiteral("Caller"), QStringLiteral("kept") } };
+        EXPECT_FALSE(reader->loadWorkflow(&model, attributes));
+        EXPECT_EQ(prompts.texts, c.boxes);
+        EXPECT_EQ(shown.patches().size(), 6);
+        EXPECT_EQ(shown.titleString(), QStringLiteral("Chart shown"));
+        EXPECT_EQ(shown.colorSpace(), int(TestChartColorSpaceCMYK));
+        EXPECT_TRUE(close(spectrumOf(shown.patches().at(5), eIlluminationM2), reading));
+        EXPECT_EQ(attributes, (QMap<QString, QString> { { QStringLiteral("Caller"), QStringLiteral("kept") } }));
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), int(TestChartColorSpaceCMYK));
+    }
+
+    // The whole grid is taken.
+    TestChartInfo shown;
+    shown.setColorSpace(TestChartColorSpaceCMYK);
+    MeasurementModel model(nullptr, &shown);
+    int version = 0;
+    std::unique_ptr<Cxf3MeasurementOnlyFile1_1> reader(Cxf3MeasurementOnlyFile1_1::open(gridFile, version));
+    ASSERT_TRUE(reader);
+    QMap<QString, QString> attributes;
+    EXPECT_TRUE(reader->loadWorkflow(&model, attributes)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(shown.patches().size(), 6);
+    PromptService::setInstance(nullptr);
 }
 
 } // namespace

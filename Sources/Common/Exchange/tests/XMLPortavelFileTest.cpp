@@ -8,6 +8,7 @@
 #include "ChildPeakMemory.h"
 #include "ColorValue.h"
 #include "CostlyStartTags.h"
+#include "FileSave/PlainFileQt.h"
 #include "LogFileWatch.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
@@ -192,27 +193,41 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
         const char* from;
         const char* to;
         QStringList errors;
+        // The user's sentence after "The file variant.xml is not read: ".
+        const char* refusal;
     };
     const QString header = QStringLiteral("Error calling parseHeader()");
     const QString page = QStringLiteral("Error parsing Portavel XML page");
+    const QString sentence = QStringLiteral("The file variant.xml is not read: ");
+    const QString malformed
+        = sentence + QStringLiteral("it is not well-formed XML (line 27: Opening and ending tag mismatch).");
     const Case cases[] = {
-        { "colorSpace=\"CMYK\"", "colorSpace=\"Lab\"", { QStringLiteral("Unsupported color space"), header } },
+        { "colorSpace=\"CMYK\"", "colorSpace=\"Lab\"", { QStringLiteral("Unsupported color space"), header },
+            "its colour space \"Lab\" is none a chart layout takes (RGB, CMYK, 5 to 8 colours)." },
         { "totalPatches=\"10\"", "totalPatches=\"11\"",
-            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header } },
+            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header },
+            "its page 1 says it holds 11 patches, but describes 10." },
         { "<patchSpec colorSpace=\"CMYK\" Patch_ID=\"2\"", "<!-- gone --><patchSpec colorSpace=\"CMYK\" Patch_ID=\"2\"",
-            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header } },
+            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header },
+            "its page 1 says it holds 10 patches, but describes 9." },
         { "Rows=\"3\"", "Rows=\"three\"",
-            { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header } },
-        { "index=\"1\"", "index=\"\"",
-            { QStringLiteral("Error converting -index- in parseChartPage()"), page, header } },
-        { "\"10 0 0 0\"", "\"10 0 0\"",
-            { QStringLiteral("Unsupported color space in parseChartPage()"), page, header } },
+            { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header },
+            "its page 1 gives \"three\" as its Rows, where a whole number belongs." },
+        { "index=\"1\"", "index=\"\"", { QStringLiteral("Error converting -index- in parseChartPage()"), page, header },
+            "its page 1 gives \"\" as its index, where a whole number belongs." },
+        { "totalPatches=\"10\"", "totalPatches=\"-2147483648\"",
+            { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header },
+            "its page 1 asks for a grid of 3 x 4 places for -2147483648 patches, which no chart is." },
+        { "\"10 0 0 0\"", "\"10 0 0\"", { QStringLiteral("Unsupported color space in parseChartPage()"), page, header },
+            "patch 2 of its page 1 has 3 device values, where its colour space takes 4." },
         // A number that does not parse fails the page without a line of its own.
-        { "\"10 0 0 0\"", "\"10,0,0,0\"", { page, header } },
-        { "index=\"1\"", "index=\"0\"", { QStringLiteral("Error calling setUpPatchesInMeasureOrder()") } },
-        { "pages>", "notpages>", { header } },
-        { "</pages>", "</pagesX>", { QStringLiteral("XML file content error") } },
-        { "root", "other", {} },
+        { "\"10 0 0 0\"", "\"10,0,0,0\"", { page, header },
+            "patch 2 of its page 1 has the device value \"10,0,0,0\", which is no number." },
+        { "index=\"1\"", "index=\"0\"", { QStringLiteral("Error calling setUpPatchesInMeasureOrder()") },
+            "its patches' pages and places do not make one measuring order." },
+        { "pages>", "notpages>", { header }, "it describes no pages." },
+        { "</pages>", "</pagesX>", { malformed }, nullptr },
+        { "root", "other", {}, "its first element is \"other\", where a chart layout starts with root." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -221,6 +236,7 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
         LogFileWatch log;
         EXPECT_FALSE(file.loadFile(path));
         EXPECT_EQ(log.errors().join(QLatin1Char('|')), c.errors.join(QLatin1Char('|')));
+        EXPECT_EQ(file.refusal(), c.refusal ? sentence + QLatin1String(c.refusal) : malformed);
         // Only a failed ordering keeps the parsed chart.
         const bool parsed = c.errors.size() == 1 && c.errors.first().contains(QLatin1String("setUpPatches"));
         EXPECT_EQ(
@@ -231,6 +247,16 @@ TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
     LogFileWatch log;
     EXPECT_FALSE(file.loadFile(folder.filePath(QStringLiteral("missing.xml"))));
     EXPECT_EQ(log.errors(), QStringList { QStringLiteral("XML file does not exist") });
+    EXPECT_EQ(file.refusal(), QStringLiteral("The file missing.xml is not read: it does not exist."));
+
+    // A refusal of the file handed on open is noted on it, for the page that opened it; a file read
+    // leaves no sentence of an earlier one.
+    QFile opened(variant({ { "Rows=\"3\"", "Rows=\"three\"" } }));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.loadFile(opened, opened.fileName()));
+    EXPECT_EQ(filesave::refusalNoted(opened), file.refusal());
+    EXPECT_TRUE(file.loadFile(QStringLiteral(VELQUOR_TEST_DATA "/portavel_layout.xml")));
+    EXPECT_TRUE(file.refusal().isEmpty());
 }
 
 TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
@@ -275,8 +301,11 @@ TEST_F(XMLPortavelFileTest, DocumentTypesWithDeclarationsAreRefusedBeforeAnyUse)
                 = variant({ { "<root ", rootAt.constData() }, { "<SarvelReference", referenceAt.constData() } });
             LogFileWatch log;
             EXPECT_FALSE(file.loadFile(path));
-            EXPECT_EQ(log.errors(),
-                (QStringList { xmlsafety::declarationsRefusedText(), QStringLiteral("XML file content error") }));
+            const QString reason = xmlsafety::declarationsRefusedText();
+            const QString refusal = QStringLiteral("The file variant.xml is not read: the XML document type declares "
+                                                   "entities, attributes or elements.");
+            EXPECT_EQ(log.errors(), (QStringList { reason, refusal }));
+            EXPECT_EQ(file.refusal(), refusal);
             EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
         }
     }
@@ -307,8 +336,12 @@ TEST_F(XMLPortavelFileTest, CostlyStartTagsAreRefusedBeforeAnyParse)
         if (costly.reason.empty()) {
             EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("Small layout"));
         } else {
-            EXPECT_EQ(log.errors(),
-                (QStringList { QString::fromStdString(costly.reason), QStringLiteral("XML file content error") }));
+            QString reason = QString::fromStdString(costly.reason);
+            reason.replace(QStringLiteral(": such a file is not read."), QStringLiteral("."));
+            reason[0] = reason.at(0).toLower();
+            const QString refusal = QStringLiteral("The file costly.xml is not read: ") + reason;
+            EXPECT_EQ(log.errors().join(QLatin1Char('|')).toStdString(), costly.reason + "|" + refusal.toStdString());
+            EXPECT_EQ(file.refusal().toStdString(), refusal.toStdString());
             EXPECT_EQ(file.testChartInfo().titleString(), QStringLiteral("settings"));
         }
     }

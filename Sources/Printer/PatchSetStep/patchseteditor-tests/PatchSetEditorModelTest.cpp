@@ -105,6 +105,9 @@ TEST_F(PatchSetEditorModelTest, ImportsAnnounceAnotherColourSpaceBeforeTheChartI
     EXPECT_EQ(targetOf(model.patches().at(2)), (QVector<double> { 20, 0, 0, 5 }));
     EXPECT_FALSE(model.loadPatchSetFile(files.write(QStringLiteral("bad.xml"), "<root>"), QString()));
     EXPECT_TRUE(log.contains(QStringLiteral("Error reading Portavel XML file")));
+    // The page's box says the reader's reason.
+    EXPECT_EQ(model.loadRefusal().toStdString(),
+        "The file bad.xml is not read: it is not well-formed XML (line 1: Premature end of document).");
     EXPECT_EQ(model.patches().size(), 3);
 }
 

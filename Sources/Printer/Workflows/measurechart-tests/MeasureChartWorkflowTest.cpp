@@ -401,7 +401,8 @@ TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
     const QList<Case> cases {
         { QStringLiteral("chart.tif"), "II*", 2, QStringLiteral("Unrecognized file extension:\n\n") },
         { QStringLiteral("chart.rmxf"), "<nothing/>", 2, QStringLiteral("Error opening reference measurement file") },
-        { QStringLiteral("chartxml"), "<nothing/>", 2, QStringLiteral("Error opening Portavel XML file") },
+        { QStringLiteral("chartxml"), "<nothing/>", 2,
+            QStringLiteral("The file chartxml is not read: its first element is") },
         { QStringLiteral("CHART.TXT"), "no CGATS at all\n", 2, QStringLiteral("CGATS file") },
     };
     for (const Case& c : cases) {
@@ -552,8 +553,12 @@ TEST_F(MeasureChartTest, ARefusedReferenceImportSaysItsReadersReasonInOneBox)
         { past(QStringLiteral("huge.xml"), XMLPortavelFile::kMaxFileSize), false,
             larger(QStringLiteral("huge.xml"), XMLPortavelFile::kMaxFileSize, "any chart") },
         { file(QStringLiteral("large.xml"), portavel), false, largest(QStringLiteral("large.xml")) },
-        { nothingXml, false, QStringLiteral("Error opening Portavel XML file: \n\n%1.").arg(nothingXml) },
-        { body, false, QStringLiteral("Error opening Portavel XML file: \n\n%1.").arg(body) },
+        { nothingXml, false,
+            QStringLiteral("The file nothing.xml is not read: its first element is \"nothing\", where a chart layout "
+                           "starts with root.") },
+        { body, false,
+            QStringLiteral("The file body.xml is not read: patch 2 of its page 1 has 4 device values, where its colour "
+                           "space takes 3.") },
         { pipe(QStringLiteral("pipe tdt.txt")), true, plain(QStringLiteral("pipe tdt.txt")) },
         { device(QStringLiteral("zero tdt.txt")), true, plain(QStringLiteral("zero tdt.txt")) },
         { past(QStringLiteral("huge tdt.txt"), TabDelimitedFileReader::kMaxFileSize), true,
