@@ -1899,3 +1899,70 @@ TEST(PrinterProfilingEndToEnd, AFileTheMeasurementPageOrTheWorkflowRefusesLeaves
         };
     });
 }
+
+namespace {
+
+// One start of the program with the sheet reader beside the hand-held: a CMYK profiling whose
+// chart of 2,100 patches, laid out for the sheet reader and never printed, is taken to the
+// Measurement step, as the first workflow of the start or after a workflow whose chart was printed
+// for the hand-held.
+struct UnprintedSheetRoad {
+    const char* name;
+    bool afterAPrintedWorkflow;
+};
+class UnprintedSheetChartTest : public ::testing::TestWithParam<UnprintedSheetRoad> { };
+
+} // namespace
+
+// A new workflow starts from its own defaults: its chart not printed yet answers as a fresh
+// start's does, with the not-printed sentence and nothing asked of the reader, whatever the
+// workflow before printed.
+TEST_P(UnprintedSheetChartTest, IsAnsweredAsInAFreshStart)
+{
+    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra");
+    struct Unset {
+        ~Unset() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
+    } unset;
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    const UnprintedSheetRoad road = GetParam();
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        std::vector<std::function<void()>> steps;
+        if (road.afterAPrintedWorkflow) {
+            steps.push_back([&] { startFromTheLanding(run, "btnPrinterProfiling", 6); });
+            steps.push_back([&] { choosePatchSet(run, 2100); });
+            steps.push_back([&] {
+                TestChartView* page = nextUntil<TestChartView>(run);
+                ASSERT_NE(page, nullptr) << "no test-chart page";
+                choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+                ASSERT_EQ(page->model()->measurementDevice(), MeasurementDeviceSpectrel2);
+                printOrSaveTheChart(run, files, title);
+            });
+        }
+        steps.push_back([&] { startFromTheLanding(run, "btnPrinterProfiling", 6); });
+        steps.push_back([&] { choosePatchSet(run, 2100); });
+        steps.push_back([&] { layOutForTheSheetReader(run); });
+        steps.push_back([&] {
+            SheetStep step;
+            ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+            ASSERT_TRUE(waitUntilIdle("Sheetra"));
+            std::cout << road.name << ": the sheet reader's Measurement page says \""
+                      << step.message->text().toStdString() << "\", Test Chart "
+                      << (testChartTicked(run) ? "ticked" : "not ticked") << std::endl;
+            EXPECT_EQ(step.message->text().toStdString(), kNotPrinted.toStdString());
+            EXPECT_FALSE(testChartTicked(run));
+            const size_t commands = step.reader->receivedCommands().size();
+            click(step.measure);
+            ASSERT_TRUE(waitUntilIdle("Sheetra"));
+            EXPECT_EQ(step.reader->receivedCommands().size(), commands) << "the reader was asked for a sheet";
+            EXPECT_EQ(step.message->text().toStdString(), kNotPrinted.toStdString());
+        });
+        return steps;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(PrinterProfilingEndToEnd, UnprintedSheetChartTest,
+    ::testing::Values(UnprintedSheetRoad { "FirstWorkflowOfTheStart", false },
+        UnprintedSheetRoad { "AfterAPrintedWorkflow", true }),
+    [](const ::testing::TestParamInfo<UnprintedSheetRoad>& info) { return std::string(info.param.name); });
