@@ -952,6 +952,12 @@ void expectCancelRightAfterTheSheetIsTakenToStopTheRun(RoadRun& run, const QStri
     picture(run, QStringLiteral("sheet-reader-cancel-after-sheet-taken"));
 }
 
+// The program's simulated instruments while this lives: the sheet reader beside the hand-held.
+struct SheetReaderBeside {
+    SheetReaderBeside() { qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra"); }
+    ~SheetReaderBeside() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
+};
+
 } // namespace
 
 // A chart printed, then changed on the Patch Set step (the table's of 1,800 patches on 2 pages to
@@ -964,10 +970,7 @@ void expectCancelRightAfterTheSheetIsTakenToStopTheRun(RoadRun& run, const QStri
 // the window held. A Cancel once the reader has taken a sheet stops the run there.
 TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItIsMeasured)
 {
-    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra");
-    struct Unset {
-        ~Unset() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
-    } unset;
+    const SheetReaderBeside instruments;
     RoadSurroundings surroundings;
     ChartFiles files;
     QString title;
@@ -1993,10 +1996,7 @@ class UnprintedSheetChartTest : public ::testing::TestWithParam<UnprintedSheetRo
 // workflow before printed.
 TEST_P(UnprintedSheetChartTest, IsAnsweredAsInAFreshStart)
 {
-    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra");
-    struct Unset {
-        ~Unset() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
-    } unset;
+    const SheetReaderBeside instruments;
     RoadSurroundings surroundings;
     ChartFiles files;
     QString title;
