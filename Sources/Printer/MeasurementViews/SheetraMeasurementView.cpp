@@ -92,7 +92,7 @@ template <typename Body> void SheetraMeasurementView::guarded(const char* where,
         if (reader->currentStep() == 4)
             reader->cancelMeasure();
     ignoreMeasurements = true;
-    cancelRequested = false;
+    sheetUnread = false;
     stoppedByFailure = true;
     ui->_messageLabel->setText(failure);
     keepMessage = true;
@@ -283,7 +283,7 @@ void SheetraMeasurementView::startMeasuring()
     }
     ui->_messageLabel->setText(tr("Analyzing test chart...."));
     setMeasuringState(true);
-    cancelRequested = false;
+    sheetUnread = false;
     stoppedByFailure = false;
     reader->beginSequence();
 }
@@ -293,7 +293,7 @@ void SheetraMeasurementView::on_cancelButton_clicked()
     ui->cancelButton->setEnabled(false);
     SheetraDeviceController* reader = controller();
     // Waiting for the sheet nothing comes from the reader that would take the Cancel: the wait ends
-    // here. Once the sheet is in, the next batch of rows takes it.
+    // here.
     if (!reader || reader->currentStep() == 301) {
         ui->_messageLabel->setText(tr("Measurement canceled: no sheet was read, the chart's measurements are kept. "
                                       "Press \"Measure\" to begin measuring."));
@@ -302,7 +302,14 @@ void SheetraMeasurementView::on_cancelButton_clicked()
         return;
     }
     MeasurementViewBase::on_cancelButton_clicked();
-    cancelRequested = true;
+    keepMessage = true;
+    // The reader is told at once, at whatever step it is with the sheet; what it still sends of
+    // the sheet is dropped, and its answer to the cancel gives the page back.
+    ignoreMeasurements = true;
+    stoppedByFailure = false;
+    sheetUnread = sheetBefore.empty();
+    if (reader->currentStep() != 5)
+        reader->cancelMeasure();
 }
 
 void SheetraMeasurementView::giveUpSheet(SheetraDeviceController* reader)
@@ -480,12 +487,7 @@ void SheetraMeasurementView::onMeasuringRows(SheetraDeviceController* reader)
     ui->cancelButton->setEnabled(true);
     ui->measureButton->setEnabled(false);
     ignoreMeasurements = false;
-    if (cancelRequested) {
-        reader->cancelMeasure();
-        cancelRequested = false;
-    } else {
-        reader->measure();
-    }
+    reader->measure();
 }
 
 void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, const std::vector<Measurement>& batch)
@@ -495,14 +497,6 @@ void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, co
         if (!reader || ignoreMeasurements || !_model)
             return;
         _model->useDefaultCalibrationStandard();
-        if (cancelRequested) {
-            reader->cancelMeasure();
-            cancelRequested = false;
-            ignoreMeasurements = true;
-            if (_scene)
-                _scene->highlightFirst();
-            return;
-        }
         std::vector<SheetReading> readings;
         const bool obc = convertRow(batch, readings);
         if (!colourQuestionAsked && !acceptsColours(reader, batch, readings))
@@ -817,11 +811,20 @@ void SheetraMeasurementView::onMeasurementCancelled(SheetraDeviceController* rea
     // A run stopped by a failed reading keeps its message and the rows stored before it; only the
     // user's Cancel discards the chart's measurements.
     const bool failed = stoppedByFailure;
+    const bool unread = sheetUnread;
     stoppedByFailure = false;
+    sheetUnread = false;
     sheetBefore.clear();
+    if (_scene && !failed && !refusedPage)
+        _scene->highlightFirst();
     if (refusedPage) {
         // The sheet refused at the colour question: the chart's other readings stay.
         ui->_messageLabel->setText(refusedSheetText(refusedPage));
+        keepMessage = true;
+    } else if (unread) {
+        ui->_messageLabel->setText(tr("Measurement canceled: nothing of page %1 was read, the chart's measurements "
+                                      "are kept. Press \"Measure\" to begin measuring.")
+                                       .arg(_currentPage));
         keepMessage = true;
     } else if (!failed) {
         ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));

@@ -116,7 +116,8 @@ private:
     QString refusedSheetText(int sheet) const;
     void checkModeButton(int mode);
 
-    bool cancelRequested = false;
+    // The user's Cancel came before any row of the sheet was stored: the chart keeps its readings.
+    bool sheetUnread = false;
     bool ignoreMeasurements = false;
     bool keepMessage = false;
     // The run was stopped by a reading that could not be stored, not by the user.

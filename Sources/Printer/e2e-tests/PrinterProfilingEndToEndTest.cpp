@@ -9,6 +9,7 @@
 // program's singletons live for the process) and creates the same profile. A third road walks a
 // linearization, profiling and OBC in one start: each new workflow starts from its own defaults.
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
@@ -833,10 +834,10 @@ void expectTheSheetReaderToRefuseTheChart(RoadRun& run, const QString& oldTitle)
     expectTheSheetPageGivenBack(run, *step.page);
 }
 
-// The Measurement step with the program's simulated sheet reader: each page's sheet put in and
-// Measure pressed, as the page asks for them, to the completion line, every patch measured and the
+// The Measurement step with the program's simulated sheet reader: each page's sheet from the first
+// put in and Measure pressed, as the page asks for them, to the completion line, every patch measured and the
 // step ticked.
-void measureWithTheSheetReader(RoadRun& run, const QString& title)
+void measureWithTheSheetReader(RoadRun& run, const QString& title, int first = 1)
 {
     SheetStep step;
     ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
@@ -846,13 +847,13 @@ void measureWithTheSheetReader(RoadRun& run, const QString& title)
     CompletionLines completion(page, message);
     QStringList& completed = completion.lines;
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
-    for (int number = 1; number <= pages; ++number) {
+    for (int number = first; number <= pages; ++number) {
         SCOPED_TRACE(number);
         ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
             << message->text().toStdString();
         ASSERT_TRUE(waitUntilIdle("Sheetra"));
         ASSERT_EQ(page->currentPage(), number);
-        if (number > 1) {
+        if (number > first) {
             EXPECT_EQ(message->text(),
                 QStringLiteral("Please insert page %1 into device and press \"Measure\" to continue...").arg(number));
         }
@@ -879,6 +880,84 @@ void measureWithTheSheetReader(RoadRun& run, const QString& title)
     picture(run, QStringLiteral("sheet-reader-measurement-done"));
 }
 
+// The patches of that page of the chart that hold a reading.
+int measuredOnPage(int page)
+{
+    int measured = 0;
+    for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches())
+        measured += patch.location().page == page && !patch.measuredColors().isEmpty() ? 1 : 0;
+    return measured;
+}
+
+// Page 1 read, then page 2's sheet taken by the reader and Cancel pressed at once, before a row of
+// it came: the reader is told to stop and nothing else, page 1 keeps its readings and nothing of
+// page 2 is stored, the page says so and is given back. Before, the run went on to the sheet's
+// prescan and mode and the page then dropped the chart's every reading.
+void expectCancelRightAfterTheSheetIsTakenToStopTheRun(RoadRun& run, const QString& title)
+{
+    SheetStep step;
+    ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+    SheetraMeasurementView* page = step.page;
+    QPushButton* measure = step.measure;
+    ASSERT_GE(WorkflowPages::instance().testChartModel->pageCount(), 2);
+    ASSERT_EQ(page->currentPage(), 1);
+    step.reader->insertChart(title.toStdString(), std::string(), 1);
+    click(measure);
+    ASSERT_TRUE(waitFor([&] { return page->currentPage() == 2 && measure->isEnabled(); }, 120000))
+        << step.message->text().toStdString();
+    ASSERT_TRUE(waitUntilIdle("Sheetra"));
+    const int pageOne = measuredOnPage(1);
+    ASSERT_GT(pageOne, 0);
+
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Sheetra");
+    ASSERT_NE(controller, nullptr);
+    step.reader->insertChart(title.toStdString(), std::string(), 2);
+    ASSERT_TRUE(waitUntilIdle("Sheetra"));
+    const size_t before = step.reader->receivedCommands().size();
+    click(measure);
+    const int taken = controller->currentStep();
+    std::cout << "Cancel at the reader's step " << taken << std::endl;
+    ASSERT_TRUE(taken == 302 || taken == 300 || taken == 303 || taken == 4) << "the sheet is not being taken";
+    const size_t atCancel = step.reader->receivedCommands().size();
+    QElapsedTimer clock;
+    clock.start();
+    click(step.cancel);
+    const auto givenBack = [&run, page] {
+        const SheetPageControls c = sheetPageControls(run, *page);
+        return c.measure && !c.cancel && c.window;
+    };
+    // Measure on, Cancel off, the step bar and Previous on: the page stays for page 2 measured next.
+    EXPECT_TRUE(waitFor(givenBack)) << describe(sheetPageControls(run, *page));
+    const qint64 ms = clock.elapsed();
+    ASSERT_TRUE(waitUntilIdle("Sheetra"));
+    std::vector<std::string> after;
+    for (size_t i = atCancel; i < step.reader->receivedCommands().size(); ++i)
+        after.push_back(step.reader->receivedCommands()[i].name);
+    std::string sent;
+    for (const std::string& name : after)
+        sent += (sent.empty() ? "" : ", ") + name;
+    std::cout << "after Measure " << atCancel - before << " commands, after Cancel: " << sent << "; given back in "
+              << ms << " ms; \"" << step.message->text().toStdString() << "\"; page 1: " << measuredOnPage(1) << " of "
+              << pageOne << " readings kept, page 2: " << measuredOnPage(2) << " stored" << std::endl;
+    // What the reader had been sent before the Cancel may reach it after; nothing more of the run does.
+    for (const std::string& later : std::vector<std::string> { ZevrinDevice::kZVDeviceSheetraCommandPrescan,
+             ZevrinDevice::kZVDeviceCommandSetMode, ZevrinDevice::kZVDeviceCommandMeasure })
+        EXPECT_EQ(std::count(after.begin(), after.end(), later), 0) << later << " after the Cancel";
+    EXPECT_EQ(std::count(after.begin(), after.end(), std::string(ZevrinDevice::kZVDeviceCommandCancelMeasure)), 1);
+    EXPECT_EQ(measuredOnPage(1), pageOne) << "page 1's readings are gone";
+    EXPECT_EQ(measuredOnPage(2), 0) << "a row of the cancelled sheet was stored";
+    EXPECT_EQ(step.message->text().toStdString(),
+        "Measurement canceled: nothing of page 2 was read, the chart's measurements are kept. Press \"Measure\" to "
+        "begin measuring.");
+    picture(run, QStringLiteral("sheet-reader-cancel-after-sheet-taken"));
+}
+
+// The program's simulated instruments while this lives: the sheet reader beside the hand-held.
+struct SheetReaderBeside {
+    SheetReaderBeside() { qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra"); }
+    ~SheetReaderBeside() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
+};
+
 } // namespace
 
 // A chart printed, then changed on the Patch Set step (the table's of 1,800 patches on 2 pages to
@@ -888,13 +967,10 @@ void measureWithTheSheetReader(RoadRun& run, const QString& title)
 // Printed again, the chart is ticked and measured whole. Before, the new chart stayed ticked and
 // the table and hand-held read the old sheet against it; the sheet reader read it, and a run whose
 // sheet could not be had (the chart on no sheet, or Cancel while waiting for it) kept the page and
-// the window held.
+// the window held. A Cancel once the reader has taken a sheet stops the run there.
 TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItIsMeasured)
 {
-    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3,Spectrel,Sheetra");
-    struct Unset {
-        ~Unset() { qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS"); }
-    } unset;
+    const SheetReaderBeside instruments;
     RoadSurroundings surroundings;
     ChartFiles files;
     QString title;
@@ -938,7 +1014,8 @@ TEST(PrinterProfilingEndToEnd, AChartChangedAfterItsPrintIsPrintedAgainBeforeItI
             [&] { changeThePrintedChart(run, 2200, ThenTo::Measurement); },
             [&] { expectTheSheetReaderToRefuseTheChart(run, title); },
             [&] { printTheChangedChart(run, files, title); },
-            [&] { measureWithTheSheetReader(run, title); },
+            [&] { expectCancelRightAfterTheSheetIsTakenToStopTheRun(run, title); },
+            [&] { measureWithTheSheetReader(run, title, 2); },
         };
     });
 }
@@ -1899,3 +1976,67 @@ TEST(PrinterProfilingEndToEnd, AFileTheMeasurementPageOrTheWorkflowRefusesLeaves
         };
     });
 }
+
+namespace {
+
+// One start of the program with the sheet reader beside the hand-held: a CMYK profiling whose
+// chart of 2,100 patches, laid out for the sheet reader and never printed, is taken to the
+// Measurement step, as the first workflow of the start or after a workflow whose chart was printed
+// for the hand-held.
+struct UnprintedSheetRoad {
+    const char* name;
+    bool afterAPrintedWorkflow;
+};
+class UnprintedSheetChartTest : public ::testing::TestWithParam<UnprintedSheetRoad> { };
+
+} // namespace
+
+// A new workflow starts from its own defaults: its chart not printed yet answers as a fresh
+// start's does, with the not-printed sentence and nothing asked of the reader, whatever the
+// workflow before printed.
+TEST_P(UnprintedSheetChartTest, IsAnsweredAsInAFreshStart)
+{
+    const SheetReaderBeside instruments;
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    const UnprintedSheetRoad road = GetParam();
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        std::vector<std::function<void()>> steps;
+        if (road.afterAPrintedWorkflow) {
+            steps.push_back([&] { startFromTheLanding(run, "btnPrinterProfiling", 6); });
+            steps.push_back([&] { choosePatchSet(run, 2100); });
+            steps.push_back([&] {
+                TestChartView* page = nextUntil<TestChartView>(run);
+                ASSERT_NE(page, nullptr) << "no test-chart page";
+                choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+                ASSERT_EQ(page->model()->measurementDevice(), MeasurementDeviceSpectrel2);
+                printOrSaveTheChart(run, files, title);
+            });
+        }
+        steps.push_back([&] { startFromTheLanding(run, "btnPrinterProfiling", 6); });
+        steps.push_back([&] { choosePatchSet(run, 2100); });
+        steps.push_back([&] { layOutForTheSheetReader(run); });
+        steps.push_back([&] {
+            SheetStep step;
+            ASSERT_NO_FATAL_FAILURE(reachTheSheetStep(run, step));
+            ASSERT_TRUE(waitUntilIdle("Sheetra"));
+            std::cout << road.name << ": the sheet reader's Measurement page says \""
+                      << step.message->text().toStdString() << "\", Test Chart "
+                      << (testChartTicked(run) ? "ticked" : "not ticked") << std::endl;
+            EXPECT_EQ(step.message->text().toStdString(), kNotPrinted.toStdString());
+            EXPECT_FALSE(testChartTicked(run));
+            const size_t commands = step.reader->receivedCommands().size();
+            click(step.measure);
+            ASSERT_TRUE(waitUntilIdle("Sheetra"));
+            EXPECT_EQ(step.reader->receivedCommands().size(), commands) << "the reader was asked for a sheet";
+            EXPECT_EQ(step.message->text().toStdString(), kNotPrinted.toStdString());
+        });
+        return steps;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(PrinterProfilingEndToEnd, UnprintedSheetChartTest,
+    ::testing::Values(UnprintedSheetRoad { "FirstWorkflowOfTheStart", false },
+        UnprintedSheetRoad { "AfterAPrintedWorkflow", true }),
+    [](const ::testing::TestParamInfo<UnprintedSheetRoad>& info) { return std::string(info.param.name); });

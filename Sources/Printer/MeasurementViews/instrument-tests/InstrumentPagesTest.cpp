@@ -2161,6 +2161,120 @@ TEST_F(InstrumentPagesTest, ALayoutNotPrintedYetIsNotReadByTheChartReader)
     chart.clearPatches();
 }
 
+// Presses the page's Cancel once when the reader comes to that step of the sheet it has taken, and
+// notes how many commands the reader had been sent by then.
+class CancelAtStep : public SheetraListener {
+public:
+    CancelAtStep(QPushButton* cancel, const Instruments::SimulatedSheetra& reader, int step)
+        : cancel(cancel)
+        , reader(reader)
+        , at(step)
+    {
+    }
+    void stepDidChange(ZevrinDevice::DeviceController* device, int step) override
+    {
+        SheetraListener::stepDidChange(device, step);
+        if (step != at || pressed)
+            return;
+        pressed = true;
+        sentBefore = reader.receivedCommands().size();
+        cancel->click();
+    }
+    QPushButton* cancel;
+    const Instruments::SimulatedSheetra& reader;
+    int at;
+    bool pressed = false;
+    size_t sentBefore = 0;
+};
+
+// Page 1 of two read, page 2's sheet taken by a reader that sends none of its rows, and Cancel
+// pressed at each step before them (the chart's attributes sent, its prescan, its mode, its
+// measure): the reader is told to stop at once and sent nothing more of the sheet, the page is
+// given back at its answer with page 1's readings and says that nothing of page 2 was read.
+// Before, the run went on through the sheet's steps, waited for a row that never came, and once
+// rows came dropped every reading of the chart.
+TEST_F(InstrumentPagesTest, CancelOnceTheReaderHasTakenTheSheetStopsItThere)
+{
+    for (int at : { 302, 300, 303, 4 }) {
+        SCOPED_TRACE(at);
+        layOutReaderChart(chart, 2, QStringLiteral("Cancelled"));
+        chart.setPatchSizeWidthValue(7);
+        chart.setPatchSizeHeightValue(7);
+        for (ZVCT::Patch& patch : chart.patches())
+            if (patch.location().page == 1)
+                addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.5));
+        model->updatePatchLocations();
+        const auto measuredOn = [this](int sheet) {
+            int n = 0;
+            for (const ZVCT::Patch& patch : chart.patches())
+                n += patch.location().page == sheet && !patch.measuredColors().isEmpty() ? 1 : 0;
+            return n;
+        };
+        const std::string path = "/sim/cancel/sheetra" + std::to_string(at);
+        auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", path));
+        ASSERT_NE(reader, nullptr);
+        reader->useScene(printedScene(chart, "cancelled"));
+        {
+            ReaderPage page(model.get());
+            page.resize(1200, 800);
+            QSignalSpy holding(&page, &MeasurementViewBase::sgMeasurementInProgress);
+            page.show();
+            reader->plug();
+            settle();
+            ASSERT_EQ(sheetra().currentStep(), 1);
+            if (page.currentPage() == 1)
+                page.widgets()._pageForwardButton->click();
+            ASSERT_EQ(page.currentPage(), 2);
+            // Once measuring, the chart's attributes, prescan and mode answered, the sheet's six rows
+            // never come.
+            if (at == 4) {
+                for (int answer = 0; answer < 3; ++answer)
+                    reader->scriptNextAnswer({ Instruments::SimScript::Kind::FailWithCode, 0 });
+                for (int row = 0; row < 6; ++row)
+                    reader->scriptNextAnswer({ Instruments::SimScript::Kind::NoAnswer });
+            }
+            reader->insertChart("cancelled", "", 2);
+            settle();
+            CancelAtStep canceller(page.widgets().cancelButton, *reader, at);
+            listen(sheetra(), canceller);
+            page.widgets().measureButton->click();
+            pumpUntil(
+                [&] {
+                    QApplication::processEvents();
+                    return canceller.pressed && sheetra().currentStep() == 1;
+                },
+                10000);
+            settle();
+            ASSERT_TRUE(canceller.pressed);
+            std::vector<std::string> after;
+            for (size_t i = canceller.sentBefore; i < reader->receivedCommands().size(); ++i)
+                after.push_back(reader->receivedCommands()[i].name);
+            // The command of the step the Cancel came at was sent before it and may reach the reader
+            // after it; nothing of the later steps does.
+            const std::pair<int, std::string> later[] = { { 300, ZevrinDevice::kZVDeviceSheetraCommandPrescan },
+                { 303, ZevrinDevice::kZVDeviceCommandSetMode }, { 4, ZevrinDevice::kZVDeviceCommandMeasure } };
+            for (const auto& [step, name] : later)
+                EXPECT_LE(std::count(after.begin(), after.end(), name), step == at ? 1 : 0) << name << " after the Cancel";
+            EXPECT_EQ(std::count(after.begin(), after.end(), std::string(ZevrinDevice::kZVDeviceCommandCancelMeasure)), 1);
+            EXPECT_EQ(sheetra().currentStep(), 1) << page.widgets()._messageLabel->text().toStdString();
+            EXPECT_EQ(page.widgets()._messageLabel->text().toStdString(),
+                "Measurement canceled: nothing of page 2 was read, the chart's measurements are kept. Press "
+                "\"Measure\" to begin measuring.");
+            EXPECT_EQ(measuredOn(1), 60) << "page 1's readings are gone";
+            EXPECT_EQ(measuredOn(2), 0);
+            EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+            EXPECT_FALSE(page.widgets().cancelButton->isEnabled());
+            EXPECT_TRUE(!holding.isEmpty() && !holding.last().at(0).toBool()) << "the page holds the window";
+            sheetra().removeListener(&canceller);
+            page.hide();
+            reader->removeChart();
+            reader->unplug();
+            settle();
+        }
+        chart.clearPatches();
+    }
+}
+
 // The reader's single sheet, measured without the barcode: the passes of dual scan stored per
 // illumination, the OBC workflow's note on paper that shows no brightener, a Cancel while the rows
 // arrive, and a faulty reading without its spectrum.
