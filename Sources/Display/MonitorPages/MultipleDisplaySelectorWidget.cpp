@@ -43,6 +43,14 @@ const DisplayEntry* displayNamed(const QString& name)
     return found == displays.cend() ? nullptr : &*found;
 }
 
+const DisplayEntry* displayNumbered(int displayId)
+{
+    const QList<DisplayEntry>& displays = DisplaySelector::getInstance()->getDisplays();
+    const auto found = std::find_if(
+        displays.cbegin(), displays.cend(), [displayId](const DisplayEntry& d) { return d.displayId == displayId; });
+    return found == displays.cend() ? nullptr : &*found;
+}
+
 } // namespace
 
 MultipleDisplaySelectorWidget::MultipleDisplaySelectorWidget(QWidget* parent)
@@ -52,6 +60,7 @@ MultipleDisplaySelectorWidget::MultipleDisplaySelectorWidget(QWidget* parent)
     qRegisterMetaType<DisplayEntry>();
     qRegisterMetaType<CalibrationMatrix>();
     m_ui->setupUi(this);
+    m_ui->chosenDisplayNoteLabel->hide();
     clearMatrixCombos();
     if (DisplaySelector::getInstance()->getDisplays().isEmpty())
         fillDisplaySelector();
@@ -137,7 +146,11 @@ void MultipleDisplaySelectorWidget::showEvent(QShowEvent* event)
     // choice, the display of the page's screen.
     const int chosen = DisplaySelector::getInstance()->currentIndex;
     const int screenNumber = QGuiApplication::screens().indexOf(screen());
-    if (!selectDisplayNumbered(chosen) && screenNumber >= 0)
+    const bool offered = selectDisplayNumbered(chosen);
+    // Taken before the fallback moves the choice away from it.
+    const DisplayEntry* notOffered = offered ? nullptr : displayNumbered(chosen);
+    const QString notOfferedName = notOffered ? notOffered->name : QString();
+    if (!offered && screenNumber >= 0)
         selectDisplayOfScreen(screenNumber);
     if (m_displayCount < 1) {
         emit noDisplaysFound();
@@ -146,6 +159,20 @@ void MultipleDisplaySelectorWidget::showEvent(QShowEvent* event)
     updateMatrixCombos();
     if (m_displayCount == 1)
         onDeviceClicked(m_ui->displayButton_1);
+    // Last: every selection above takes the note away.
+    if (!notOfferedName.isEmpty())
+        sayChosenDisplayIsNotOffered(notOfferedName);
+}
+
+void MultipleDisplaySelectorWidget::sayChosenDisplayIsNotOffered(const QString& chosenName)
+{
+    DisplayEntry instead;
+    const QString note = checkedDisplay(instead)
+        ? tr("%1, the display chosen last, is not offered here: this page is on %2.").arg(chosenName, instead.name)
+        : tr("%1, the display chosen last, is not offered here.").arg(chosenName);
+    m_ui->chosenDisplayNoteLabel->setText(note);
+    m_ui->chosenDisplayNoteLabel->show();
+    displayLog()->info(note);
 }
 
 void MultipleDisplaySelectorWidget::hideEvent(QHideEvent* event)
@@ -191,6 +218,8 @@ void MultipleDisplaySelectorWidget::onDisplaySelected(QString displayName)
         return;
     DisplayEntry chosen = *found;
     m_currentDisplayId = chosen.displayId;
+    // A display chosen here answers the note over the display chosen last.
+    m_ui->chosenDisplayNoteLabel->hide();
     // The options record follows the choice, and with it the selector's current index.
     DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
     m_choiceChangedDisplay = options->displayId() != chosen.displayId || options->displayName != chosen.name;

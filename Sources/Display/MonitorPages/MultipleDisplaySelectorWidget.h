@@ -87,6 +87,8 @@ private:
     void selectDisplayOfScreen(int screenNumber);
     // The display of that number when the picker offers it; false else.
     bool selectDisplayNumbered(int displayId);
+    // The note that the display chosen last has no button here, naming the display the page is on.
+    void sayChosenDisplayIsNotOffered(const QString& chosenName);
     void onMatrixActivated(int position, int index);
     void moveMainWindowToDisplay(QWidget* mainWindow, const DisplayEntry& display);
 

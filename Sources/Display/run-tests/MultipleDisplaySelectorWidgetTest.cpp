@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -211,6 +212,74 @@ TEST_F(MultipleDisplaySelectorTest, AChosenDisplayStaysChosenWhenThePickerShows)
     EXPECT_EQ(drawn.name, QStringLiteral("Right"));
     EXPECT_EQ(DisplaySelector::getInstance()->currentIndex, 1);
     EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->displayName, QStringLiteral("Right"));
+}
+
+// The display chosen last may have no button here (the edition does not offer it for this
+// workflow): the picker falls back to its screen's display and says so on its page, naming both.
+// The note goes when the user picks a display and stays away while the chosen display is offered.
+TEST_F(MultipleDisplaySelectorTest, AChosenDisplayWithoutAButtonHereIsSaidWithTheDisplayThePageIsOn)
+{
+    const struct {
+        const char* road;
+        std::initializer_list<Shown> displays;
+        const char* withoutButton; // the display the edition does not offer here; "" none
+        int chosen; // the display chosen last; -1: none yet
+        const char* on; // the display the page is on once shown
+        const char* note;
+        const char* picked; // the user's click after the show
+    } cases[] = {
+        { "chosen and offered", { { "Left", "1" }, { "Right", "2" } }, "", 1, "Right", "", "Left" },
+        { "no choice yet", { { "Left", "1" }, { "Right", "2" } }, "Right", -1, "Left", "", "Left" },
+        { "one button left", { { "Left", "1" }, { "Right", "2" } }, "Right", 1, "Left",
+            "Right, the display chosen last, is not offered here: this page is on Left.", "Left" },
+        { "the screen's display of two buttons", { { "Left", "1" }, { "Middle", "2" }, { "Right", "3" } }, "Right", 2,
+            "Left", "Right, the display chosen last, is not offered here: this page is on Left.", "Middle" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        DisplaySelector::resetForTests();
+        connectDisplays(c.displays);
+        const QString withoutButton = QLatin1String(c.withoutButton);
+        Customization::hooks().connectedDisplays = [withoutButton] {
+            QList<DisplayEntry> offered = DisplaySelector::getInstance()->getDisplays();
+            offered.erase(std::remove_if(offered.begin(), offered.end(),
+                              [&withoutButton](const DisplayEntry& d) { return d.name == withoutButton; }),
+                offered.end());
+            return offered;
+        };
+        RecordingPrompts prompts;
+        LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+        MultipleDisplaySelectorWidget picker;
+        if (c.chosen >= 0)
+            DisplayProfileOptionsInfo::getInstance()->selectDisplay(
+                DisplaySelector::getInstance()->getDisplays().at(c.chosen));
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        const auto shownNote = [&picker] {
+            const auto* note = picker.findChild<QLabel*>(QStringLiteral("chosenDisplayNoteLabel"));
+            return note && note->isVisible() ? note->text().toStdString() : std::string();
+        };
+        DisplayEntry drawn;
+        ASSERT_TRUE(picker.checkedDisplay(drawn));
+        EXPECT_EQ(drawn.name, QLatin1String(c.on));
+        EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->displayName, QLatin1String(c.on));
+        EXPECT_EQ(shownNote(), c.note);
+        if (*c.note) {
+            EXPECT_TRUE(displayLog.contains(QLatin1String(c.note))) << displayLog.added().toStdString();
+            EXPECT_TRUE(savePicture(picker, QStringLiteral("display-picker-not-offered.png")));
+        }
+
+        picker.findChild<QPushButton*>(QLatin1String(c.picked))->click();
+        EXPECT_EQ(shownNote(), "") << "the user picked a display";
+        ASSERT_TRUE(picker.checkedDisplay(drawn));
+        EXPECT_EQ(drawn.name, QLatin1String(c.picked));
+        // Shown again, the display picked is offered: no note.
+        picker.hide();
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        EXPECT_EQ(shownNote(), "");
+        EXPECT_TRUE(prompts.boxes.isEmpty());
+    }
 }
 
 TEST_F(MultipleDisplaySelectorTest, HowManyDisplaysDecidesWhatShowingThePickerDoes)

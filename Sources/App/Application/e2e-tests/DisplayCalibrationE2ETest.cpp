@@ -2184,6 +2184,26 @@ QStringList installedLines(const QByteArray& log)
     return found;
 }
 
+// What the program put on the monitor, display 0: a profile installed, or LUTs restored.
+QStringList putOnTheMonitor(const QByteArray& log)
+{
+    QStringList put = installedLines(log).filter(QStringLiteral(" on display 0"));
+    for (const QByteArray& line : log.split('\n'))
+        if (line.contains("pass through for monitor index: 0"))
+            put << QString::fromUtf8(line);
+    return put;
+}
+
+// The farthest a display's ramp in the scene is from passing values through.
+double rampOffPassingThrough(const Instruments::SceneDisplay& display)
+{
+    double off = 0;
+    for (const std::vector<double>& channel : display.ramp)
+        for (size_t i = 0; i < channel.size(); ++i)
+            off = std::max(off, std::abs(channel[i] - double(i) / double(std::max<size_t>(channel.size() - 1, 1))));
+    return off;
+}
+
 // The first start of the second display's roads in a new HOME: the Virtual 24 chosen on the Settings
 // step, measured, its profile made and its workflow saved.
 struct SecondDisplayProfiled {
@@ -2427,11 +2447,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
         if (c.checked) {
             // QA opens on the display just profiled, and the monitor keeps what it had: nothing
             // installed on it, its ramp in the scene as a new scene has it.
-            // What the program put on the monitor: a profile installed, or LUTs restored.
-            QStringList installed = installedLines(run.displayLog).filter(QStringLiteral(" on display 0"));
-            for (const QByteArray& line : run.displayLog.split('\n'))
-                if (line.contains("pass through for monitor index: 0"))
-                    installed << QString::fromUtf8(line);
+            const QStringList installed = putOnTheMonitor(run.displayLog);
             const Instruments::Scene scene = sceneOf(home.path());
             const QString page = QLatin1String(uniformity ? "uniformity" : "qa");
             const QString arrived = value(run.report, page + QStringLiteral(".arrived"));
@@ -2452,10 +2468,7 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
             }
             EXPECT_TRUE(installed.isEmpty()) << installed.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(scene.display(0));
-            double off = 0; // the farthest the monitor's ramp is from passing values through
-            for (const std::vector<double>& channel : scene.display(0)->ramp)
-                for (size_t i = 0; i < channel.size(); ++i)
-                    off = std::max(off, std::abs(channel[i] - double(i) / double(std::max<size_t>(channel.size() - 1, 1))));
+            const double off = rampOffPassingThrough(*scene.display(0));
             std::cout << "the monitor's ramp after " << (uniformity ? "Uniformity" : "QA") << ": at most " << off
                       << " from passing values through" << std::endl;
             EXPECT_LE(off, 1e-4) << "the monitor's ramp was changed";
@@ -2488,4 +2501,57 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheSecondDisplayChecksItThroughItsOwnProf
         // The patches measured on the Virtual 24 as its profile describes it.
         expectDisplayQAAsProfiled(run, profile.get(), "display QA of the Velquor Virtual 24");
     }
+}
+
+// A projector profiled on the second display; then, in the same start, Uniformity and Display QA
+// from the landing page open on it with its profile and no note, as their pickers offer it; nothing
+// of its profile goes onto the monitor, and the user's choice of the monitor, which has no profile,
+// is refused on the QA step.
+TEST(DisplayCalibrationE2E, AProjectorOnTheSecondDisplayThenUniformityAndQAOpenOnIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    ASSERT_TRUE(session.start(true)) << session.why;
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
+            { QStringLiteral("VELQUOR_PROBE_QA"), QStringLiteral("1") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Second Projector.pjxf") },
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QStringLiteral("Velquor Virtual 24") },
+            { QStringLiteral("VELQUOR_PROBE_QA_FROM"), QStringLiteral("uniformity,landing") },
+            { QStringLiteral("VELQUOR_PROBE_QA_DISPLAY"), QStringLiteral("Ordvane OA2512") },
+            { QStringLiteral("VELQUOR_PROBE_LANDING_MODE"), QStringLiteral("advanced") } });
+    expectACleanEnd(run);
+    ASSERT_TRUE(run.report.contains(QStringLiteral("settings.display=Velquor Virtual 24:1"))) << run.all;
+    const QString made = QFileInfo(value(run.report, QStringLiteral("profile.path"))).fileName();
+    ASSERT_EQ(made, QStringLiteral("Velquor Virtual 24 Projector.icc")) << run.all;
+    for (const char* page : { "uniformity", "qa" }) {
+        SCOPED_TRACE(page);
+        const bool uniformity = QLatin1String(page) == QLatin1String("uniformity");
+        const QString key = QLatin1String(page);
+        const QString arrived = value(run.report, key + QStringLiteral(".arrived"));
+        const QString label = value(run.report, key + (uniformity ? ".profileLabel" : ".arrived.profileLabel"));
+        const QString note = value(run.report, key + (uniformity ? ".pickerNote" : ".arrived.note"));
+        std::cout << "after a projector on the Virtual 24, " << (uniformity ? "Uniformity" : "QA") << " opens on "
+                  << arrived.toStdString() << " with '" << label.toStdString() << "', the picker's note '"
+                  << note.toStdString() << "'" << std::endl;
+        EXPECT_EQ(arrived, QStringLiteral("Velquor Virtual 24:1")) << run.all;
+        EXPECT_EQ(label, made) << run.all;
+        EXPECT_EQ(note, QString()) << run.all;
+    }
+    EXPECT_EQ(value(run.report, QStringLiteral("uniformity.marked")), QStringLiteral("Velquor Virtual 24:1"))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("qa.display")), QStringLiteral("Ordvane OA2512:0")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("qa.displayProfileLabel")), QStringLiteral("(No active profile)"))
+        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("qa.canQA")), QStringLiteral("0")) << run.all;
+    const QStringList put = putOnTheMonitor(run.displayLog);
+    const Instruments::Scene scene = sceneOf(home.path());
+    ASSERT_TRUE(scene.display(0));
+    const double off = rampOffPassingThrough(*scene.display(0));
+    std::cout << "installed: '" << installedLines(run.displayLog).join(QStringLiteral(" | ")).toStdString()
+              << "'; put on display 0: " << put.size() << "; its ramp at most " << off << " from passing values through"
+              << std::endl;
+    EXPECT_TRUE(put.isEmpty()) << put.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LE(off, 1e-4) << "the monitor's ramp was changed";
 }

@@ -12,8 +12,10 @@
 // the monitor adjusts itself first: "Calibration 1" chosen (and the primaries of
 // $VELQUOR_PROBE_COLORSPACE when set), the hardware-calibration page's texts and progress reported,
 // and a grey ramp read through the monitor at the end. With VELQUOR_PROBE_MODE=qa (or
-// VELQUOR_PROBE_QA=1 on the hardware road) the run is followed by display QA of the new profile on
-// the Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
+// VELQUOR_PROBE_QA=1 on the hardware or projector road) the run is followed by display QA of the new profile on
+// the Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report;
+// VELQUOR_PROBE_QA_FROM=landing opens QA from the landing page, =uniformity opens Uniformity
+// instead, =uniformity,landing the one and then the other.
 // With VELQUOR_PROBE_AGAIN=1 the user goes Home after a road that made its profile and takes the
 // same road again in the same start of the program, with the white, gamma and instrument of
 // VELQUOR_PROBE_AGAIN_WHITE, _GAMMA and _INSTRUMENT where set; that road's lines are prefixed
@@ -159,7 +161,7 @@ bool signalWhileAskedToQuit = false;
 // The quit question is shown as a real box and left open until the run shows its next page.
 bool askedToQuitOverThePatches = false;
 // Display QA of the new profile after the run (the "qa" mode, or $VELQUOR_PROBE_QA=1 on the
-// hardware road); qaPhase while it runs.
+// hardware or projector road); qaPhase while it runs.
 bool qaRoad = false;
 bool qaPhase = false;
 // The landing page's user mode a road is started in ("basic" or "advanced"; empty: as it is), and
@@ -170,10 +172,10 @@ bool stopAfterRun = false;
 // The picture name of a stop on the road.
 QString stop(int number, const char* page)
 {
-    if (projectorRoad)
-        return QStringLiteral("%1-projector-%2").arg(number + 40, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
     if (qaPhase)
         return QStringLiteral("%1-qa-%2").arg(number + 70, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
+    if (projectorRoad)
+        return QStringLiteral("%1-projector-%2").arg(number + 40, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
     return QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
 }
 
@@ -493,6 +495,13 @@ QString labelText(QWidget* page, const char* name)
 {
     auto* found = page ? page->findChild<QLabel*>(QLatin1String(name)) : nullptr;
     return found ? found->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+// What the display picker of the page says of the display chosen last, while it shows it.
+QString pickerNote(QWidget* page)
+{
+    auto* note = page ? page->findChild<QLabel*>(QStringLiteral("chosenDisplayNoteLabel")) : nullptr;
+    return note && note->isVisible() ? note->text() : QString();
 }
 
 // A step button of the workflow bar, clicked; the step's page once it is on screen.
@@ -1366,6 +1375,7 @@ bool chooseTheQADisplay(QWidget* reference)
         << QStringLiteral("qa.display=%1:%2").arg(display).arg(DisplayProfileOptionsInfo::getInstance()->displayId());
     report << QStringLiteral("qa.displayProfileLabel=") + (profile ? profile->text() : QString());
     report << QStringLiteral("qa.canQA=%1").arg(canQA ? 1 : 0);
+    report << QStringLiteral("qa.display.note=") + pickerNote(reference);
     return canQA;
 }
 
@@ -1422,6 +1432,7 @@ void openUniformity(MainFrame& window)
                                                         : QString());
     auto* note = select->findChild<QLabel*>(QStringLiteral("measuredDisplayNoteLabel"));
     report << QStringLiteral("uniformity.note=") + (note && note->isVisible() ? note->text() : QString());
+    report << QStringLiteral("uniformity.pickerNote=") + pickerNote(select);
     picture(&window, stop(3, "uniformity"));
 }
 
@@ -1429,11 +1440,14 @@ void runDisplayQA(MainFrame& window)
 {
     qaPhase = true;
     WorkflowView* bar = window.ui._workflowFrame;
-    if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("uniformity")) {
+    // "uniformity,landing": Uniformity first, then QA from the landing page.
+    const QString from = qEnvironmentVariable("VELQUOR_PROBE_QA_FROM");
+    if (from.startsWith(QLatin1String("uniformity"))) {
         openUniformity(window);
-        return;
+        if (from == QLatin1String("uniformity"))
+            return;
     }
-    if (qEnvironmentVariable("VELQUOR_PROBE_QA_FROM") == QLatin1String("landing")) {
+    if (from.endsWith(QLatin1String("landing"))) {
         if (!clickTheLandingDisplayButton(window, "btnDisplayQA", "Display QA"))
             return;
     } else {
@@ -1456,6 +1470,7 @@ void runDisplayQA(MainFrame& window)
         waitFor([label] { return !label->text().isEmpty(); }, 10000);
     report << QStringLiteral("qa.arrived=") + selectedDisplay();
     report << QStringLiteral("qa.arrived.profileLabel=") + labelText(reference, "displayProfileLabel");
+    report << QStringLiteral("qa.arrived.note=") + pickerNote(reference);
     if (!chooseTheQADisplay(reference))
         return;
     auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
@@ -2045,7 +2060,8 @@ int main(int argc, char** argv)
     hardwareRoad = mode == QLatin1String("hardware");
     // The landing page's user mode the road starts in ("basic" or "advanced"; unset: as it is).
     landingMode = qEnvironmentVariable("VELQUOR_PROBE_LANDING_MODE");
-    qaRoad = mode == QLatin1String("qa") || (hardwareRoad && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
+    qaRoad = mode == QLatin1String("qa")
+        || ((hardwareRoad || projectorRoad) && qEnvironmentVariable("VELQUOR_PROBE_QA") == QLatin1String("1"));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
