@@ -1987,6 +1987,11 @@ struct UnprintedSheetRoad {
     const char* name;
     bool afterAPrintedWorkflow;
 };
+// Its name, not its bytes, in the test list: they hold an address that changes from run to run.
+void PrintTo(const UnprintedSheetRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
 class UnprintedSheetChartTest : public ::testing::TestWithParam<UnprintedSheetRoad> { };
 
 } // namespace
