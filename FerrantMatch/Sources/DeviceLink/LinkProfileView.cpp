@@ -78,8 +78,12 @@ void LinkProfileView::setModel(IccProfileModel* model)
 
 void LinkProfileView::lendModel(LinkProfileModel* model)
 {
-    if (model)
-        setModel(model);
+    if (!model)
+        return;
+    setModel(model);
+    // The workflow lending its model has just started: the page hears it from now on, so its
+    // start clears what the page showed of an earlier link.
+    linkWorkflow();
 }
 
 void LinkProfileView::returnModel(LinkProfileModel* model)
@@ -235,6 +239,7 @@ void LinkProfileView::onProfileLoaded()
 void LinkProfileView::onClearLinkProfileResults()
 {
     profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+    m_installButton->setEnabled(false);
 }
 
 void LinkProfileView::onProfileCreationFinish(bool result, int status)

@@ -357,4 +357,28 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     EXPECT_EQ(records.first().sourceProfile, sourcePath);
     EXPECT_EQ(records.first().destinationProfile, destinationPath);
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+
+    // Built again under another name, the results are shown; then Home and a new device link in the
+    // same start: its page shows nothing of the earlier link and offers none of it to install.
+    name->setText(QStringLiteral("Press to Proof again"));
+    name->setModified(true);
+    QMetaObject::invokeMethod(name, "editingFinished");
+    ASSERT_TRUE(create->isEnabled());
+    pageGreen.clear();
+    create->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pageGreen.isEmpty(); }, 120000)) << "the build never ended";
+    ASSERT_EQ(pageGreen.last(), qMakePair(42, true)) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(results->currentWidget()->objectName(), QStringLiteral("linkResultsPage"));
+    ASSERT_TRUE(page->installButton()->isEnabled());
+    window.onHomeButtonClicked();
+    start->click();
+    LinkProfileWorkflow* second = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->profilePath(0).isEmpty() && second->profilePath(1).isEmpty());
+    window.onWorkflowButtonPressed(eWorkflowStep(42));
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_EQ(page->linkModel(), second->profileModel());
+    EXPECT_EQ(results->currentWidget()->objectName().toStdString(), "profileNotGenPage")
+        << "the earlier link's results are shown: " << text("lblDeviceLinkProfile").toStdString();
+    EXPECT_FALSE(page->installButton()->isEnabled());
 }
