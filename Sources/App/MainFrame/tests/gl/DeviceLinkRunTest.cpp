@@ -347,6 +347,17 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     QObject::connect(page, &LinkProfileView::sgDestinationProfileDropped, [&](const QString& p) { dropped << p; });
     QObject::connect(page, &LinkProfileView::sgDeviceLinkProfileSettingsDropped,
         [&](const LinkProfileInfo& info) { records << info; });
+    // With its destination gone the link is refused whole: the source chosen since stays.
+    ASSERT_TRUE(source->onProfileDropped(destinationPath));
+    const QString aside = destinationPath + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(destinationPath, aside));
+    EXPECT_FALSE(page->onProfileDropped(built));
+    ASSERT_TRUE(QFile::rename(aside, destinationPath));
+    EXPECT_TRUE(dropped.isEmpty()) << dropped.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(workflow->profilePath(0).toStdString(), destinationPath.toStdString());
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot load destination profile:\n") + destinationPath });
+    prompts.texts.clear();
     ASSERT_TRUE(page->onProfileDropped(built));
     EXPECT_EQ(dropped, (QStringList { sourcePath, destinationPath }));
     ASSERT_EQ(records.size(), 1);
