@@ -78,8 +78,12 @@ void LinkProfileView::setModel(IccProfileModel* model)
 
 void LinkProfileView::lendModel(LinkProfileModel* model)
 {
-    if (model)
-        setModel(model);
+    if (!model)
+        return;
+    setModel(model);
+    // The workflow lending its model has just started: the page hears it from now on, so its
+    // start clears what the page showed of an earlier link.
+    linkWorkflow();
 }
 
 void LinkProfileView::returnModel(LinkProfileModel* model)
@@ -235,6 +239,7 @@ void LinkProfileView::onProfileLoaded()
 void LinkProfileView::onClearLinkProfileResults()
 {
     profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+    m_installButton->setEnabled(false);
 }
 
 void LinkProfileView::onProfileCreationFinish(bool result, int status)
@@ -277,24 +282,25 @@ bool LinkProfileView::onProfileDropped(const QString& profilePath)
     WaitCursor wait;
     QMap<QString, QString> metadata;
     KaleonSDKWrapper::instance()->profileMetadata(profilePath, metadata);
+    const bool namesSource = metadata.contains(QStringLiteral("DeviceLinkSourceProfileName"));
+    const bool namesDestination = metadata.contains(QStringLiteral("DeviceLinkDestinationProfileName"));
     const QString source = metadata.value(QStringLiteral("DeviceLinkSourceProfileName"));
-    if (metadata.contains(QStringLiteral("DeviceLinkSourceProfileName"))) {
-        if (!QFileInfo(source).isFile()) {
-            PromptService::warning(QApplication::activeWindow(), QStringLiteral("Velquor"),
-                tr("Cannot load source profile:\n%1").arg(source));
-            return false;
-        }
-        emit sgSourceProfileDropped(source);
-    }
     const QString destination = metadata.value(QStringLiteral("DeviceLinkDestinationProfileName"));
-    if (metadata.contains(QStringLiteral("DeviceLinkDestinationProfileName"))) {
-        if (!QFileInfo(destination).isFile()) {
-            PromptService::warning(QApplication::activeWindow(), QStringLiteral("Velquor"),
-                tr("Cannot load destination profile:\n%1").arg(destination));
-            return false;
-        }
-        emit sgDestinationProfileDropped(destination);
+    // Both inputs are checked before either is taken: a refused link leaves both sides as they were.
+    if (namesSource && !QFileInfo(source).isFile()) {
+        PromptService::warning(
+            QApplication::activeWindow(), QStringLiteral("Velquor"), tr("Cannot load source profile:\n%1").arg(source));
+        return false;
     }
+    if (namesDestination && !QFileInfo(destination).isFile()) {
+        PromptService::warning(QApplication::activeWindow(), QStringLiteral("Velquor"),
+            tr("Cannot load destination profile:\n%1").arg(destination));
+        return false;
+    }
+    if (namesSource)
+        emit sgSourceProfileDropped(source);
+    if (namesDestination)
+        emit sgDestinationProfileDropped(destination);
     LinkProfileInfo info;
     int space = 29;
     if (workflow->colorSpace(0, space))

@@ -347,6 +347,17 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     QObject::connect(page, &LinkProfileView::sgDestinationProfileDropped, [&](const QString& p) { dropped << p; });
     QObject::connect(page, &LinkProfileView::sgDeviceLinkProfileSettingsDropped,
         [&](const LinkProfileInfo& info) { records << info; });
+    // With its destination gone the link is refused whole: the source chosen since stays.
+    ASSERT_TRUE(source->onProfileDropped(destinationPath));
+    const QString aside = destinationPath + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(destinationPath, aside));
+    EXPECT_FALSE(page->onProfileDropped(built));
+    ASSERT_TRUE(QFile::rename(aside, destinationPath));
+    EXPECT_TRUE(dropped.isEmpty()) << dropped.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(workflow->profilePath(0).toStdString(), destinationPath.toStdString());
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot load destination profile:\n") + destinationPath });
+    prompts.texts.clear();
     ASSERT_TRUE(page->onProfileDropped(built));
     EXPECT_EQ(dropped, (QStringList { sourcePath, destinationPath }));
     ASSERT_EQ(records.size(), 1);
@@ -357,4 +368,28 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     EXPECT_EQ(records.first().sourceProfile, sourcePath);
     EXPECT_EQ(records.first().destinationProfile, destinationPath);
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+
+    // Built again under another name, the results are shown; then Home and a new device link in the
+    // same start: its page shows nothing of the earlier link and offers none of it to install.
+    name->setText(QStringLiteral("Press to Proof again"));
+    name->setModified(true);
+    QMetaObject::invokeMethod(name, "editingFinished");
+    ASSERT_TRUE(create->isEnabled());
+    pageGreen.clear();
+    create->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pageGreen.isEmpty(); }, 120000)) << "the build never ended";
+    ASSERT_EQ(pageGreen.last(), qMakePair(42, true)) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(results->currentWidget()->objectName(), QStringLiteral("linkResultsPage"));
+    ASSERT_TRUE(page->installButton()->isEnabled());
+    window.onHomeButtonClicked();
+    start->click();
+    LinkProfileWorkflow* second = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->profilePath(0).isEmpty() && second->profilePath(1).isEmpty());
+    window.onWorkflowButtonPressed(eWorkflowStep(42));
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_EQ(page->linkModel(), second->profileModel());
+    EXPECT_EQ(results->currentWidget()->objectName().toStdString(), "profileNotGenPage")
+        << "the earlier link's results are shown: " << text("lblDeviceLinkProfile").toStdString();
+    EXPECT_FALSE(page->installButton()->isEnabled());
 }
