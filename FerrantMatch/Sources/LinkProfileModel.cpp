@@ -55,6 +55,17 @@ bool LinkProfileModel::isDataComplete() const
     return workflow && QFileInfo(workflow->profilePath(0)).isFile() && QFileInfo(workflow->profilePath(1)).isFile();
 }
 
+QString LinkProfileModel::missingDataText() const
+{
+    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    const bool source = workflow && QFileInfo(workflow->profilePath(0)).isFile();
+    const bool destination = workflow && QFileInfo(workflow->profilePath(1)).isFile();
+    if (!source && !destination)
+        return tr("The profiles are not chosen: choose a source and a destination profile first.");
+    return source ? tr("The destination profile is not chosen: choose it first.")
+                  : tr("The source profile is not chosen: choose it first.");
+}
+
 QString LinkProfileModel::getHotFolderPath() const
 {
     return isHotFolderSelected() ? lastHotFolder() : QString();

@@ -18,6 +18,8 @@ public:
     QString getProfileName() const override;
     // Both profile files exist.
     bool isDataComplete() const override;
+    // What a link waits for is its two profiles, not measurements.
+    QString missingDataText() const override;
     QString getHotFolderPath() const override;
     bool isHotFolderUsed() const override { return isHotFolderSelected(); }
     int getPatchCount() const override { return 0; }

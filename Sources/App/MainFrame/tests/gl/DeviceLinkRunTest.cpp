@@ -392,4 +392,12 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     EXPECT_EQ(results->currentWidget()->objectName().toStdString(), "profileNotGenPage")
         << "the earlier link's results are shown: " << text("lblDeviceLinkProfile").toStdString();
     EXPECT_FALSE(page->installButton()->isEnabled());
+    // What the step waits for is the link's own: its two profiles, not measurements.
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("label_5"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().toStdString(), "The profiles are not chosen: choose a source and a destination profile first.");
+    window.onWorkflowButtonPressed(eWorkflowStep(45));
+    ASSERT_TRUE(source->onProfileDropped(sourcePath));
+    window.onWorkflowButtonPressed(eWorkflowStep(42));
+    EXPECT_EQ(hint->text().toStdString(), "The destination profile is not chosen: choose it first.");
 }
