@@ -50,7 +50,10 @@ public:
     void clearTargets();
     // The remembered reference file of the kind, paired into the patches; failures are logged.
     void loadReferenceForTargetType(int targetType);
+    // The reference's values paired into the patches, or a box and the patches as they were.
     bool pairReferenceValues(const QList<ZVCT::Patch>& reference);
+    // The same into the given patches (the workflow's untouched), or false and the reason.
+    bool pairReferenceInto(QList<ZVCT::Patch>& scanned, const QList<ZVCT::Patch>& reference, QString& error) const;
 
     // The loaded scan, owned; null until a scan is loaded.
     TargetImage* targetImage = nullptr;

@@ -1,7 +1,7 @@
 // A scanner profile as a new user makes one in the real program (program_main) on an X server of
 // the test's own: a synthetic 16-bit scan dropped on the load page, its reference chosen on the
 // reference page, the crop page, the profile built and saved to the user's ICC folder and a hot
-// folder; pictures of the four pages.
+// folder; pictures of the four pages. A reference the scan cannot take leaves the one loaded before.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -19,15 +20,23 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cmath>
+
 #include <lcms2.h>
 
+#include "ColorValue.h"
 #include "FileChoiceService.h"
+#include "FirstMeasuredValue.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
+#include "MeasuredColorValue.h"
 #include "ProgramMain.h"
 #include "ProgramRun.h"
 #include "PromptService.h"
+#include "ScannerProfileWorkflow.h"
 #include "SyntheticScan.h"
+#include "VelquorSettings.h"
+#include "WorkFlow.h"
 #include "WorkflowSettings.h"
 #include "WorkflowTypes.h"
 #include "WorkspaceUtilities.h"
@@ -218,6 +227,134 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
             EXPECT_TRUE(log.contains(QStringLiteral("ID\tR\tG\tB\t\tL\ta\tb\t\tRow\tColumn")));
             EXPECT_TRUE(log.contains(QStringLiteral("(0)\t")));
             EXPECT_TRUE(log.contains(QStringLiteral("\t\t-2\t-2")));
+        }();
+        QApplication::quit();
+    };
+    EXPECT_EQ(runProgram(hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+}
+
+// The reference written for the scan with its last patches left out, as a user's file of another
+// chart edition would be.
+bool writeShortReference(const QString& from, const QString& to, int leftOut)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> lines = in.readAll().split('\n');
+    const int end = lines.indexOf(QByteArray("END_DATA"));
+    if (end < leftOut)
+        return false;
+    QByteArray text;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i >= end - leftOut && i < end)
+            continue;
+        QByteArray line = lines.at(i);
+        if (line.startsWith("NUMBER_OF_SETS"))
+            line = "NUMBER_OF_SETS\t" + QByteArray::number(288 - leftOut);
+        text += line + (i + 1 < lines.size() ? "\n" : "");
+    }
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+double measuredL(const ZVCT::Patch& patch)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    if (!patch.measuredColor(eIlluminationUnknown, measured) || !measured
+        || !ZVCT::firstMeasuredValueInSpaces(*measured, { kZVColorSpaceLab }, &value) || !value)
+        return std::nan("");
+    return value->coordinates().value(0);
+}
+
+TEST(ScannerProgram, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    XvfbServer server;
+    QString why;
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
+        << why.toStdString();
+    const OnXServer onServer(server.displayName());
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ChosenFiles files;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        [&] {
+            SyntheticScan::Options options;
+            options.ppi = 200;
+            SyntheticScan::Scan scan;
+            ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
+            const QString good = folder.filePath(QStringLiteral("R190808.txt"));
+            ASSERT_TRUE(SyntheticScan::writeReference(good, 2, scan));
+            const QString shortOne = folder.filePath(QStringLiteral("short.txt"));
+            ASSERT_TRUE(writeShortReference(good, shortOne, 8));
+            // Another maker's reflective chart: its kind is not the scan's.
+            const QString otherKind = folder.filePath(QStringLiteral("other kind.txt"));
+            ASSERT_TRUE(SyntheticScan::writeReference(otherKind, 7, scan));
+
+            QWidget* load = window.stepPage(QStringLiteral("ScannerLoadTargetView"));
+            QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+            ASSERT_TRUE(load && referencePage);
+            QSignalSpy referenceSteps(referencePage, SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool)));
+            window.on_btnScannerProfiling_clicked();
+            ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }));
+            drop(load, scan.path);
+            window.onWorkflowButtonPressed(eWorkflowStep(54));
+            ASSERT_TRUE(waitFor([&] { return referencePage->isVisible(); })) << int(window.currentStep());
+            auto* button = referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference"));
+            auto* name = referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"));
+            ASSERT_TRUE(button && name);
+            files.file = good;
+            click(button);
+            ASSERT_TRUE(turnedGreen(referenceSteps, 54)) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+            ASSERT_TRUE(workflow);
+            ASSERT_EQ(workflow->patches.size(), 288);
+
+            const struct {
+                const char* file;
+                QString sentence;
+            } rows[] = {
+                { "short.txt", QStringLiteral("Reference file specifies 280 colors.\nTarget scan specifies 288 colors.\n\n"
+                                              "Sizes must agree.") },
+                { "other kind.txt",
+                    QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
+                                   "Reference target type: 7\n   Loaded target type: 2") },
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.file);
+                prompts.boxes.clear();
+                referenceSteps.clear();
+                files.file = folder.filePath(QLatin1String(row.file));
+                click(button);
+                // One box with the reason; the file, the values, the step and the remembered
+                // reference are those of the one loaded before.
+                ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(prompts.boxes.first().endsWith(row.sentence)) << prompts.boxes.first().toStdString();
+                EXPECT_EQ(name->text().toStdString(), "R190808.txt");
+                EXPECT_TRUE(turnedGreen(referenceSteps, 54));
+                EXPECT_EQ(workflow->referenceModel.referenceFilePath().toStdString(), good.toStdString());
+                EXPECT_EQ(VelquorSettings::instance()->zevrinReflectiveReferenceFile(QString()).toStdString(),
+                    good.toStdString());
+                ASSERT_EQ(workflow->patches.size(), 288);
+                for (int i : { 0, 279, 287 })
+                    EXPECT_NEAR(measuredL(workflow->patches.at(i)), scan.referenceLab[size_t(i)][0], 1e-3) << i;
+                EXPECT_TRUE(workflow->isReadyToBuildProfile());
+            }
         }();
         QApplication::quit();
     };
