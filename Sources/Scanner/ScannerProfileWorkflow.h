@@ -36,6 +36,8 @@ public:
     bool isBuildRunning() const;
     // Waits until a running build has ended and its result has been handled.
     void waitForBuild();
+    // The build cannot be stopped: the program waits for it and saves its profile, as Home does.
+    void finishRunningWork() override { waitForBuild(); }
 
     bool averageDeltaEAll(double& value);
     bool averageDeltaECMC(double& value);

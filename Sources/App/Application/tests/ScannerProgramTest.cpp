@@ -1,7 +1,8 @@
 // A scanner profile as a new user makes one in the real program (program_main) on an X server of
 // the test's own: a synthetic 16-bit scan dropped on the load page, its reference chosen on the
 // reference page, the crop page, the profile built and saved to the user's ICC folder and a hot
-// folder; pictures of the four pages. A reference the scan cannot take leaves the one loaded before.
+// folder; pictures of the four pages. A reference the scan cannot take leaves the one loaded before;
+// a quit during the build saves its profile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <memory>
 
 #include <lcms2.h>
 
@@ -269,6 +272,25 @@ double measuredL(const ZVCT::Patch& patch)
     return value->coordinates().value(0);
 }
 
+// The scan dropped on the load page and its reference chosen on the reference page of a new
+// scanner workflow; the reference step's signals in steps.
+void scanAndReference(MainFrame& window, ChosenFiles& files, const QString& scan, const QString& reference,
+    std::unique_ptr<QSignalSpy>& steps)
+{
+    QWidget* load = window.stepPage(QStringLiteral("ScannerLoadTargetView"));
+    QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+    ASSERT_TRUE(load && referencePage);
+    steps = std::make_unique<QSignalSpy>(referencePage, SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool)));
+    window.on_btnScannerProfiling_clicked();
+    ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }));
+    drop(load, scan);
+    window.onWorkflowButtonPressed(eWorkflowStep(54));
+    ASSERT_TRUE(waitFor([&] { return referencePage->isVisible(); })) << int(window.currentStep());
+    files.file = reference;
+    click(referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference")));
+    ASSERT_TRUE(turnedGreen(*steps, 54));
+}
+
 TEST(ScannerProgram, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -306,21 +328,15 @@ TEST(ScannerProgram, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
             const QString otherKind = folder.filePath(QStringLiteral("other kind.txt"));
             ASSERT_TRUE(SyntheticScan::writeReference(otherKind, 7, scan));
 
-            QWidget* load = window.stepPage(QStringLiteral("ScannerLoadTargetView"));
+            std::unique_ptr<QSignalSpy> steps;
+            scanAndReference(window, files, scan.path, good, steps);
+            if (HasFatalFailure())
+                return;
+            QSignalSpy& referenceSteps = *steps;
             QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
-            ASSERT_TRUE(load && referencePage);
-            QSignalSpy referenceSteps(referencePage, SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool)));
-            window.on_btnScannerProfiling_clicked();
-            ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }));
-            drop(load, scan.path);
-            window.onWorkflowButtonPressed(eWorkflowStep(54));
-            ASSERT_TRUE(waitFor([&] { return referencePage->isVisible(); })) << int(window.currentStep());
             auto* button = referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference"));
             auto* name = referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"));
             ASSERT_TRUE(button && name);
-            files.file = good;
-            click(button);
-            ASSERT_TRUE(turnedGreen(referenceSteps, 54)) << prompts.boxes.join(QLatin1Char('|')).toStdString();
             ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
             ASSERT_TRUE(workflow);
             ASSERT_EQ(workflow->patches.size(), 288);
@@ -360,6 +376,72 @@ TEST(ScannerProgram, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
     };
     EXPECT_EQ(runProgram(hooks), 0);
     EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+}
+
+// Quit while the profile is built: the build, which cannot be stopped, ends and its profile is
+// saved, as leaving by Home does; before, the program went with the build and no profile.
+TEST(ScannerProgram, AProfileBuiltWhileTheProgramIsQuitIsSaved)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    XvfbServer server;
+    QString why;
+    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
+        << why.toStdString();
+    const OnXServer onServer(server.displayName());
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ChosenFiles files;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+
+    bool building = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        [&] {
+            SyntheticScan::Options options;
+            options.ppi = 200;
+            SyntheticScan::Scan scan;
+            ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
+            const QString reference = folder.filePath(QStringLiteral("R190808.txt"));
+            ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, scan));
+            std::unique_ptr<QSignalSpy> steps;
+            scanAndReference(window, files, scan.path, reference, steps);
+            if (HasFatalFailure())
+                return;
+            QWidget* profile = window.stepPage(QStringLiteral("ScannerIccProfileView"));
+            ASSERT_TRUE(profile);
+            window.onWorkflowButtonPressed(eWorkflowStep(56));
+            ASSERT_TRUE(waitFor([&] { return profile->isVisible(); })) << int(window.currentStep());
+            // A name of its own: the hot folder an earlier test chose may hold a Scanner.icc.
+            auto* name = profile->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+            ASSERT_TRUE(name);
+            name->setText(QStringLiteral("Quit while built.icc"));
+            name->setModified(true);
+            emit name->editingFinished();
+            prompts.boxes.clear();
+            click(profile->findChild<QPushButton*>(QStringLiteral("createProfileButton")));
+            ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+            ASSERT_TRUE(workflow);
+            building = workflow->isBuildRunning();
+        }();
+        // File > Quit, as Ctrl+Q.
+        window.onQuit();
+    };
+    EXPECT_EQ(runProgram(hooks), 0);
+    ASSERT_TRUE(building) << "no build ran at the quit: " << prompts.boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+    const QString saved = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Quit while built.icc"));
+    cmsHPROFILE icc = cmsOpenProfileFromFile(saved.toUtf8().constData(), "r");
+    ASSERT_TRUE(icc) << saved.toStdString();
+    EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigInputClass);
+    cmsCloseProfile(icc);
     PromptService::setInstance(nullptr);
 }
 
