@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <lcms2.h>
@@ -291,150 +292,132 @@ void scanAndReference(MainFrame& window, ChosenFiles& files, const QString& scan
     ASSERT_TRUE(turnedGreen(*steps, 54));
 }
 
-TEST(ScannerProgram, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
-{
+// The program on an X server of its own with a fresh home, an 8-bit scan and its reference; run
+// takes the road to the reference page and then does the test's part.
+class ScannerProgramRoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+        GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
 #endif
+        QString why;
+        ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
+            << why.toStdString();
+        onServer = std::make_unique<OnXServer>(server.displayName());
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(folder.isValid());
+        PromptService::setInstance(&prompts);
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        SyntheticScan::Options options;
+        options.ppi = 200;
+        ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
+        reference = folder.filePath(QStringLiteral("R190808.txt"));
+        ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, scan));
+    }
+    void TearDown() override { PromptService::setInstance(nullptr); }
+
+    void run(const std::function<void(MainFrame&, QSignalSpy&)>& part)
+    {
+        bool shown = false;
+        ProgramHooks hooks;
+        hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+        hooks.afterShow = [&](MainFrame& window) {
+            shown = true;
+            [&] {
+                std::unique_ptr<QSignalSpy> steps;
+                scanAndReference(window, files, scan.path, reference, steps);
+                if (!HasFatalFailure())
+                    part(window, *steps);
+            }();
+            QApplication::quit();
+        };
+        EXPECT_EQ(runProgram(hooks), 0);
+        EXPECT_TRUE(shown);
+    }
+
     XvfbServer server;
-    QString why;
-    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
-        << why.toStdString();
-    const OnXServer onServer(server.displayName());
+    std::unique_ptr<OnXServer> onServer;
     FreshHome home;
-    ASSERT_TRUE(home.isValid());
     RecordingPrompts prompts;
-    PromptService::setInstance(&prompts);
     ChosenFiles files;
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+    SyntheticScan::Scan scan;
+    QString reference;
+};
 
-    bool shown = false;
-    ProgramHooks hooks;
-    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
-    hooks.afterShow = [&](MainFrame& window) {
-        shown = true;
-        [&] {
-            SyntheticScan::Options options;
-            options.ppi = 200;
-            SyntheticScan::Scan scan;
-            ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
-            const QString good = folder.filePath(QStringLiteral("R190808.txt"));
-            ASSERT_TRUE(SyntheticScan::writeReference(good, 2, scan));
-            const QString shortOne = folder.filePath(QStringLiteral("short.txt"));
-            ASSERT_TRUE(writeShortReference(good, shortOne, 8));
-            // Another maker's reflective chart: its kind is not the scan's.
-            const QString otherKind = folder.filePath(QStringLiteral("other kind.txt"));
-            ASSERT_TRUE(SyntheticScan::writeReference(otherKind, 7, scan));
+TEST_F(ScannerProgramRoad, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
+{
+    const QString shortOne = folder.filePath(QStringLiteral("short.txt"));
+    ASSERT_TRUE(writeShortReference(reference, shortOne, 8));
+    // Another maker's reflective chart: its kind is not the scan's.
+    ASSERT_TRUE(SyntheticScan::writeReference(folder.filePath(QStringLiteral("other kind.txt")), 7, scan));
+    run([&](MainFrame& window, QSignalSpy& referenceSteps) {
+        QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+        auto* button = referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference"));
+        auto* name = referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"));
+        ASSERT_TRUE(button && name);
+        ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+        ASSERT_TRUE(workflow);
+        ASSERT_EQ(workflow->patches.size(), 288);
 
-            std::unique_ptr<QSignalSpy> steps;
-            scanAndReference(window, files, scan.path, good, steps);
-            if (HasFatalFailure())
-                return;
-            QSignalSpy& referenceSteps = *steps;
-            QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
-            auto* button = referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference"));
-            auto* name = referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"));
-            ASSERT_TRUE(button && name);
-            ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
-            ASSERT_TRUE(workflow);
+        const struct {
+            const char* file;
+            QString sentence;
+        } rows[] = {
+            { "short.txt",
+                QStringLiteral("Reference file specifies 280 colors.\nTarget scan specifies 288 colors.\n\nSizes must agree.") },
+            { "other kind.txt",
+                QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
+                               "Reference target type: 7\n   Loaded target type: 2") },
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.file);
+            prompts.boxes.clear();
+            referenceSteps.clear();
+            files.file = folder.filePath(QLatin1String(row.file));
+            click(button);
+            // One box with the reason; the file, the values, the step and the remembered reference
+            // are those of the one loaded before.
+            ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(prompts.boxes.first().endsWith(row.sentence)) << prompts.boxes.first().toStdString();
+            EXPECT_EQ(name->text().toStdString(), "R190808.txt");
+            EXPECT_TRUE(turnedGreen(referenceSteps, 54));
+            EXPECT_EQ(workflow->referenceModel.referenceFilePath().toStdString(), reference.toStdString());
+            EXPECT_EQ(VelquorSettings::instance()->zevrinReflectiveReferenceFile(QString()).toStdString(),
+                reference.toStdString());
             ASSERT_EQ(workflow->patches.size(), 288);
-
-            const struct {
-                const char* file;
-                QString sentence;
-            } rows[] = {
-                { "short.txt", QStringLiteral("Reference file specifies 280 colors.\nTarget scan specifies 288 colors.\n\n"
-                                              "Sizes must agree.") },
-                { "other kind.txt",
-                    QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
-                                   "Reference target type: 7\n   Loaded target type: 2") },
-            };
-            for (const auto& row : rows) {
-                SCOPED_TRACE(row.file);
-                prompts.boxes.clear();
-                referenceSteps.clear();
-                files.file = folder.filePath(QLatin1String(row.file));
-                click(button);
-                // One box with the reason; the file, the values, the step and the remembered
-                // reference are those of the one loaded before.
-                ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('|')).toStdString();
-                EXPECT_TRUE(prompts.boxes.first().endsWith(row.sentence)) << prompts.boxes.first().toStdString();
-                EXPECT_EQ(name->text().toStdString(), "R190808.txt");
-                EXPECT_TRUE(turnedGreen(referenceSteps, 54));
-                EXPECT_EQ(workflow->referenceModel.referenceFilePath().toStdString(), good.toStdString());
-                EXPECT_EQ(VelquorSettings::instance()->zevrinReflectiveReferenceFile(QString()).toStdString(),
-                    good.toStdString());
-                ASSERT_EQ(workflow->patches.size(), 288);
-                for (int i : { 0, 279, 287 })
-                    EXPECT_NEAR(measuredL(workflow->patches.at(i)), scan.referenceLab[size_t(i)][0], 1e-3) << i;
-                EXPECT_TRUE(workflow->isReadyToBuildProfile());
-            }
-        }();
-        QApplication::quit();
-    };
-    EXPECT_EQ(runProgram(hooks), 0);
-    EXPECT_TRUE(shown);
-    PromptService::setInstance(nullptr);
+            for (int i : { 0, 279, 287 })
+                EXPECT_NEAR(measuredL(workflow->patches.at(i)), scan.referenceLab[size_t(i)][0], 1e-3) << i;
+            EXPECT_TRUE(workflow->isReadyToBuildProfile());
+        }
+    });
 }
 
 // Quit while the profile is built: the build, which cannot be stopped, ends and its profile is
 // saved, as leaving by Home does; before, the program went with the build and no profile.
-TEST(ScannerProgram, AProfileBuiltWhileTheProgramIsQuitIsSaved)
+TEST_F(ScannerProgramRoad, AProfileBuiltWhileTheProgramIsQuitIsSaved)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
-#endif
-    XvfbServer server;
-    QString why;
-    ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
-        << why.toStdString();
-    const OnXServer onServer(server.displayName());
-    FreshHome home;
-    ASSERT_TRUE(home.isValid());
-    RecordingPrompts prompts;
-    PromptService::setInstance(&prompts);
-    ChosenFiles files;
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
-
     bool building = false;
-    ProgramHooks hooks;
-    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
-    hooks.afterShow = [&](MainFrame& window) {
-        [&] {
-            SyntheticScan::Options options;
-            options.ppi = 200;
-            SyntheticScan::Scan scan;
-            ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
-            const QString reference = folder.filePath(QStringLiteral("R190808.txt"));
-            ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, scan));
-            std::unique_ptr<QSignalSpy> steps;
-            scanAndReference(window, files, scan.path, reference, steps);
-            if (HasFatalFailure())
-                return;
-            QWidget* profile = window.stepPage(QStringLiteral("ScannerIccProfileView"));
-            ASSERT_TRUE(profile);
-            window.onWorkflowButtonPressed(eWorkflowStep(56));
-            ASSERT_TRUE(waitFor([&] { return profile->isVisible(); })) << int(window.currentStep());
-            // A name of its own: the hot folder an earlier test chose may hold a Scanner.icc.
-            auto* name = profile->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
-            ASSERT_TRUE(name);
-            name->setText(QStringLiteral("Quit while built.icc"));
-            name->setModified(true);
-            emit name->editingFinished();
-            prompts.boxes.clear();
-            click(profile->findChild<QPushButton*>(QStringLiteral("createProfileButton")));
-            ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
-            ASSERT_TRUE(workflow);
-            building = workflow->isBuildRunning();
-        }();
+    run([&](MainFrame& window, QSignalSpy&) {
+        QWidget* profile = window.stepPage(QStringLiteral("ScannerIccProfileView"));
+        ASSERT_TRUE(profile);
+        window.onWorkflowButtonPressed(eWorkflowStep(56));
+        ASSERT_TRUE(waitFor([&] { return profile->isVisible(); })) << int(window.currentStep());
+        // A name of its own: the hot folder an earlier test chose may hold a Scanner.icc.
+        auto* name = profile->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("Quit while built.icc"));
+        name->setModified(true);
+        emit name->editingFinished();
+        prompts.boxes.clear();
+        click(profile->findChild<QPushButton*>(QStringLiteral("createProfileButton")));
+        ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+        ASSERT_TRUE(workflow);
+        building = workflow->isBuildRunning();
         // File > Quit, as Ctrl+Q.
         window.onQuit();
-    };
-    EXPECT_EQ(runProgram(hooks), 0);
+    });
     ASSERT_TRUE(building) << "no build ran at the quit: " << prompts.boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
     const QString saved = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Quit while built.icc"));
@@ -442,7 +425,6 @@ TEST(ScannerProgram, AProfileBuiltWhileTheProgramIsQuitIsSaved)
     ASSERT_TRUE(icc) << saved.toStdString();
     EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigInputClass);
     cmsCloseProfile(icc);
-    PromptService::setInstance(nullptr);
 }
 
 } // namespace
