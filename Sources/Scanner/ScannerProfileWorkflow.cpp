@@ -421,32 +421,46 @@ void ScannerProfileWorkflow::loadReferenceForTargetType(int type)
 
 bool ScannerProfileWorkflow::pairReferenceValues(const QList<ZVCT::Patch>& reference)
 {
-    if (reference.size() != patches.size()) {
-        WorkFlow::showCriticalMessage(tr("Reference file specifies %1 colors.\nTarget scan specifies %2 colors.\n\n"
-                                         "Sizes must agree.")
-                                          .arg(reference.size())
-                                          .arg(patches.size()));
+    // Paired into a copy: a refused reference leaves the values paired before as they were.
+    QList<ZVCT::Patch> paired = patches;
+    QString error;
+    if (!pairReferenceInto(paired, reference, error)) {
+        WorkFlow::showCriticalMessage(error);
+        return false;
+    }
+    patches = paired;
+    return true;
+}
+
+bool ScannerProfileWorkflow::pairReferenceInto(
+    QList<ZVCT::Patch>& scanned, const QList<ZVCT::Patch>& reference, QString& error) const
+{
+    if (reference.size() != scanned.size()) {
+        error = tr("Reference file specifies %1 colors.\nTarget scan specifies %2 colors.\n\n"
+                   "Sizes must agree.")
+                    .arg(reference.size())
+                    .arg(scanned.size());
         return false;
     }
     const bool positional = !targetImage || (targetImage->targetType() >= 13 && targetImage->targetType() <= 15);
     for (int i = 0; i < reference.size(); ++i) {
         ZVCT::MeasuredColorValue* measured = nullptr;
         if (reference.at(i).measuredColorByIndex(0, measured) && measured) {
-            patches[i].setMeasuredColor(new ZVCT::MeasuredColorValue(*measured));
+            scanned[i].setMeasuredColor(new ZVCT::MeasuredColorValue(*measured));
             continue;
         }
         if (!positional) {
-            WorkFlow::showCriticalMessage(tr("Measured color not found in reference file."));
+            error = tr("Measured color not found in reference file.");
             return false;
         }
         ZVCT::MeasuredColorValue* blank = new ZVCT::MeasuredColorValue;
         blank->setMeasurementCondition(eIlluminationUnknown);
         blank->addColorValue(new ZVCT::LabColorValue(0, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
         ZVCT::MeasuredColorValue* held = nullptr;
-        if (patches[i].measuredColor(eIlluminationUnknown, held) && held)
+        if (scanned[i].measuredColor(eIlluminationUnknown, held) && held)
             delete blank;
         else
-            patches[i].addMeasuredColor(blank);
+            scanned[i].addMeasuredColor(blank);
     }
     return true;
 }

@@ -36,6 +36,8 @@ public:
     bool isBuildRunning() const;
     // Waits until a running build has ended and its result has been handled.
     void waitForBuild();
+    // The build cannot be stopped: the program waits for it and saves its profile, as Home does.
+    void finishRunningWork() override { waitForBuild(); }
 
     bool averageDeltaEAll(double& value);
     bool averageDeltaECMC(double& value);
@@ -50,7 +52,10 @@ public:
     void clearTargets();
     // The remembered reference file of the kind, paired into the patches; failures are logged.
     void loadReferenceForTargetType(int targetType);
+    // The reference's values paired into the patches, or a box and the patches as they were.
     bool pairReferenceValues(const QList<ZVCT::Patch>& reference);
+    // The same into the given patches (the workflow's untouched), or false and the reason.
+    bool pairReferenceInto(QList<ZVCT::Patch>& scanned, const QList<ZVCT::Patch>& reference, QString& error) const;
 
     // The loaded scan, owned; null until a scan is loaded.
     TargetImage* targetImage = nullptr;

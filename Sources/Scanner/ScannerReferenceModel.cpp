@@ -176,8 +176,23 @@ bool ScannerReferenceModel::readReferenceFile(const QString& path, QString& erro
                     .arg(t);
         return false;
     }
-    if (isIT8Kind(m) && reference.size() == 264 && workflow->patches.size() == 288)
-        workflow->patches = shortIT8Layout(workflow->patches);
+    // Laid out and paired in a copy: a reference the scan cannot take leaves the file, the values and
+    // the remembered reference of the one loaded before.
+    QList<ZVCT::Patch> patches = workflow->patches;
+    if (isIT8Kind(m) && reference.size() == 264 && patches.size() == 288)
+        patches = shortIT8Layout(patches);
+    if (isHCTKind(m)) {
+        QList<ZVCT::Patch> matched;
+        if (matchPatchesByPosition(patches, reference, matched)) {
+            reference = matched;
+            patches = matched;
+            for (ZVCT::Patch& patch : patches)
+                patch.clearMeasurements();
+        }
+    }
+    if (!workflow->pairReferenceInto(patches, reference, error))
+        return false;
+    workflow->patches = patches;
 
     targetType = m;
     filePath = path;
@@ -187,18 +202,6 @@ bool ScannerReferenceModel::readReferenceFile(const QString& path, QString& erro
         m_unpackFolder = std::move(m_pendingFolder);
     else if (!m_unpackFolder || !path.startsWith(m_unpackFolder->path()))
         m_unpackFolder.reset();
-
-    if (isHCTKind(m)) {
-        QList<ZVCT::Patch> matched;
-        if (matchPatchesByPosition(workflow->patches, reference, matched)) {
-            reference = matched;
-            QList<ZVCT::Patch> scanned = matched;
-            for (ZVCT::Patch& patch : scanned)
-                patch.clearMeasurements();
-            workflow->patches = scanned;
-        }
-    }
-    workflow->pairReferenceValues(reference);
     return true;
 }
 

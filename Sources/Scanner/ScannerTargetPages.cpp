@@ -745,7 +745,8 @@ void ScannerReferenceView::on_btnSelectReference_clicked()
         WorkFlow::showWarningMessage(error);
     }
     onUpdateView();
-    emit sgWorkflowStepSetGreen(eWorkflowStep(54), loaded);
+    // A refused file leaves the step as the reference loaded before left it.
+    emit sgWorkflowStepSetGreen(eWorkflowStep(54), workflow->referenceModel.isLoaded && workflow->hasReferenceValues());
 }
 
 void ScannerReferenceView::onResetZoom()

@@ -267,6 +267,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         result = TerminationSignals::requested() ? 0 : app.exec();
 
         TerminationSignals::setQuitRequest({});
+        // However the program was ended, a build under way ends first and its profile is saved
+        // while its page is still there.
+        WorkFlow::finishActiveWork();
         // The window's pages point into the factory: the window goes first.
         MeasurementModel* measurement = modelFactory->getMeasurementModel();
         delete window;

@@ -77,6 +77,12 @@ WorkFlow* WorkFlow::getInstance()
     return s_active;
 }
 
+void WorkFlow::finishActiveWork()
+{
+    if (s_active)
+        s_active->finishRunningWork();
+}
+
 WorkFlow* WorkFlow::createInstance(eWorkflowType type)
 {
     if (s_active) {

@@ -47,6 +47,8 @@ public:
     static std::unique_ptr<WorkFlow> createCandidate(eWorkflowType type);
     // Disconnects and deletes the active workflow, then connects the candidate in its place.
     static WorkFlow* activate(std::unique_ptr<WorkFlow> candidate);
+    // The active workflow's own running work ends, with what it keeps, before the program goes.
+    static void finishActiveWork();
     // The active workflow as a subclass, or null; the link-profile, load-calibration,
     // advanced-editor and display getters log their failure.
     static MeasureReferenceChartWorkflow* getMeasureReferenceChartWorkflow();
@@ -89,6 +91,8 @@ public:
     virtual bool isChartColorSpaceSupported(TestChartInfo* chart);
     virtual bool checkPatchSize(TestChartInfo* chart);
     virtual void initialize();
+    // Ends what runs on its own (a profile build) as the workflow's own end would; nothing by default.
+    virtual void finishRunningWork() { }
     virtual void connectViews();
     virtual void disconnectViews();
 

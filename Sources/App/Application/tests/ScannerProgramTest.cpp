@@ -1,7 +1,8 @@
 // A scanner profile as a new user makes one in the real program (program_main) on an X server of
 // the test's own: a synthetic 16-bit scan dropped on the load page, its reference chosen on the
 // reference page, the crop page, the profile built and saved to the user's ICC folder and a hot
-// folder; pictures of the four pages.
+// folder; pictures of the four pages. A reference the scan cannot take leaves the one loaded before;
+// a quit during the build saves its profile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QImage>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -19,15 +22,25 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include <lcms2.h>
 
+#include "ColorValue.h"
 #include "FileChoiceService.h"
+#include "FirstMeasuredValue.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
+#include "MeasuredColorValue.h"
 #include "ProgramMain.h"
 #include "ProgramRun.h"
 #include "PromptService.h"
+#include "ScannerProfileWorkflow.h"
 #include "SyntheticScan.h"
+#include "VelquorSettings.h"
+#include "WorkFlow.h"
 #include "WorkflowSettings.h"
 #include "WorkflowTypes.h"
 #include "WorkspaceUtilities.h"
@@ -224,6 +237,194 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
     EXPECT_EQ(runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
+}
+
+// The reference written for the scan with its last patches left out, as a user's file of another
+// chart edition would be.
+bool writeShortReference(const QString& from, const QString& to, int leftOut)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> lines = in.readAll().split('\n');
+    const int end = lines.indexOf(QByteArray("END_DATA"));
+    if (end < leftOut)
+        return false;
+    QByteArray text;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i >= end - leftOut && i < end)
+            continue;
+        QByteArray line = lines.at(i);
+        if (line.startsWith("NUMBER_OF_SETS"))
+            line = "NUMBER_OF_SETS\t" + QByteArray::number(288 - leftOut);
+        text += line + (i + 1 < lines.size() ? "\n" : "");
+    }
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+double measuredL(const ZVCT::Patch& patch)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    if (!patch.measuredColor(eIlluminationUnknown, measured) || !measured
+        || !ZVCT::firstMeasuredValueInSpaces(*measured, { kZVColorSpaceLab }, &value) || !value)
+        return std::nan("");
+    return value->coordinates().value(0);
+}
+
+// The scan dropped on the load page and its reference chosen on the reference page of a new
+// scanner workflow; the reference step's signals in steps.
+void scanAndReference(MainFrame& window, ChosenFiles& files, const QString& scan, const QString& reference,
+    std::unique_ptr<QSignalSpy>& steps)
+{
+    QWidget* load = window.stepPage(QStringLiteral("ScannerLoadTargetView"));
+    QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+    ASSERT_TRUE(load && referencePage);
+    steps = std::make_unique<QSignalSpy>(referencePage, SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool)));
+    window.on_btnScannerProfiling_clicked();
+    ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }));
+    drop(load, scan);
+    window.onWorkflowButtonPressed(eWorkflowStep(54));
+    ASSERT_TRUE(waitFor([&] { return referencePage->isVisible(); })) << int(window.currentStep());
+    files.file = reference;
+    click(referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference")));
+    ASSERT_TRUE(turnedGreen(*steps, 54));
+}
+
+// The program on an X server of its own with a fresh home, an 8-bit scan and its reference; run
+// takes the road to the reference page and then does the test's part.
+class ScannerProgramRoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+        QString why;
+        ASSERT_TRUE(server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
+            << why.toStdString();
+        onServer = std::make_unique<OnXServer>(server.displayName());
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(folder.isValid());
+        PromptService::setInstance(&prompts);
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        SyntheticScan::Options options;
+        options.ppi = 200;
+        ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("scan.tif")), options, scan));
+        reference = folder.filePath(QStringLiteral("R190808.txt"));
+        ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, scan));
+    }
+    void TearDown() override { PromptService::setInstance(nullptr); }
+
+    void run(const std::function<void(MainFrame&, QSignalSpy&)>& part)
+    {
+        bool shown = false;
+        ProgramHooks hooks;
+        hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+        hooks.afterShow = [&](MainFrame& window) {
+            shown = true;
+            [&] {
+                std::unique_ptr<QSignalSpy> steps;
+                scanAndReference(window, files, scan.path, reference, steps);
+                if (!HasFatalFailure())
+                    part(window, *steps);
+            }();
+            QApplication::quit();
+        };
+        EXPECT_EQ(runProgram(hooks), 0);
+        EXPECT_TRUE(shown);
+    }
+
+    XvfbServer server;
+    std::unique_ptr<OnXServer> onServer;
+    FreshHome home;
+    RecordingPrompts prompts;
+    ChosenFiles files;
+    QTemporaryDir folder;
+    SyntheticScan::Scan scan;
+    QString reference;
+};
+
+TEST_F(ScannerProgramRoad, AReferenceTheScanCannotTakeLeavesTheOneLoadedBefore)
+{
+    const QString shortOne = folder.filePath(QStringLiteral("short.txt"));
+    ASSERT_TRUE(writeShortReference(reference, shortOne, 8));
+    // Another maker's reflective chart: its kind is not the scan's.
+    ASSERT_TRUE(SyntheticScan::writeReference(folder.filePath(QStringLiteral("other kind.txt")), 7, scan));
+    run([&](MainFrame& window, QSignalSpy& referenceSteps) {
+        QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+        auto* button = referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference"));
+        auto* name = referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"));
+        ASSERT_TRUE(button && name);
+        ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+        ASSERT_TRUE(workflow);
+        ASSERT_EQ(workflow->patches.size(), 288);
+
+        const struct {
+            const char* file;
+            QString sentence;
+        } rows[] = {
+            { "short.txt",
+                QStringLiteral("Reference file specifies 280 colors.\nTarget scan specifies 288 colors.\n\nSizes must agree.") },
+            { "other kind.txt",
+                QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
+                               "Reference target type: 7\n   Loaded target type: 2") },
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.file);
+            prompts.boxes.clear();
+            referenceSteps.clear();
+            files.file = folder.filePath(QLatin1String(row.file));
+            click(button);
+            // One box with the reason; the file, the values, the step and the remembered reference
+            // are those of the one loaded before.
+            ASSERT_EQ(prompts.boxes.size(), 1) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(prompts.boxes.first().endsWith(row.sentence)) << prompts.boxes.first().toStdString();
+            EXPECT_EQ(name->text().toStdString(), "R190808.txt");
+            EXPECT_TRUE(turnedGreen(referenceSteps, 54));
+            EXPECT_EQ(workflow->referenceModel.referenceFilePath().toStdString(), reference.toStdString());
+            EXPECT_EQ(VelquorSettings::instance()->zevrinReflectiveReferenceFile(QString()).toStdString(),
+                reference.toStdString());
+            ASSERT_EQ(workflow->patches.size(), 288);
+            for (int i : { 0, 279, 287 })
+                EXPECT_NEAR(measuredL(workflow->patches.at(i)), scan.referenceLab[size_t(i)][0], 1e-3) << i;
+            EXPECT_TRUE(workflow->isReadyToBuildProfile());
+        }
+    });
+}
+
+// Quit while the profile is built: the build, which cannot be stopped, ends and its profile is
+// saved, as leaving by Home does; before, the program went with the build and no profile.
+TEST_F(ScannerProgramRoad, AProfileBuiltWhileTheProgramIsQuitIsSaved)
+{
+    bool building = false;
+    run([&](MainFrame& window, QSignalSpy&) {
+        QWidget* profile = window.stepPage(QStringLiteral("ScannerIccProfileView"));
+        ASSERT_TRUE(profile);
+        window.onWorkflowButtonPressed(eWorkflowStep(56));
+        ASSERT_TRUE(waitFor([&] { return profile->isVisible(); })) << int(window.currentStep());
+        // A name of its own: the hot folder an earlier test chose may hold a Scanner.icc.
+        auto* name = profile->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("Quit while built.icc"));
+        name->setModified(true);
+        emit name->editingFinished();
+        prompts.boxes.clear();
+        click(profile->findChild<QPushButton*>(QStringLiteral("createProfileButton")));
+        ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+        ASSERT_TRUE(workflow);
+        building = workflow->isBuildRunning();
+        // File > Quit, as Ctrl+Q.
+        window.onQuit();
+    });
+    ASSERT_TRUE(building) << "no build ran at the quit: " << prompts.boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+    const QString saved = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Quit while built.icc"));
+    cmsHPROFILE icc = cmsOpenProfileFromFile(saved.toUtf8().constData(), "r");
+    ASSERT_TRUE(icc) << saved.toStdString();
+    EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigInputClass);
+    cmsCloseProfile(icc);
 }
 
 } // namespace
