@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -209,6 +210,8 @@ struct Instrument {
     int failingCell = -1;
     // The display keeps the scene's own response; otherwise its light falls off by kFalloff.
     bool sceneResponse = false;
+    // After the stored run the user starts another, measures two cells and leaves it with Escape.
+    bool cancelsASecondRun = false;
 };
 
 void runFromStart(const Instrument& instrument)
@@ -418,6 +421,51 @@ void runFromStart(const Instrument& instrument)
                 EXPECT_EQ(group.size(), 9) << testPatch;
             }
 
+            if (instrument.cancelsASecondRun) {
+                // The display is even now, so the second run's readings differ from the first's;
+                // Escape after two cells gives the step back the stored run's readings, still ticked,
+                // and stores nothing.
+                QList<double> first;
+                for (const auto& cell : info->grid)
+                    first << measuredY(cell, 0);
+                ASSERT_TRUE(Instruments::SceneWriter(scenePath.toStdString()).update([&](Instruments::Scene& scene) {
+                    scene.displayForUpdate(info->displayIndex).response.falloff = 0;
+                }));
+                const int greens = measureSteps.size();
+                click(measure->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement")));
+                DisplayUniformityPageView* again = nullptr;
+                ASSERT_TRUE(waitFor([&] { return (again = runPage()) != nullptr; }));
+                int pressed = 0;
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        QPushButton* next = again->indicatorWindow()->nextButton();
+                        if (again->isMeasuring() || !next->isEnabled() || again->cellIndex() != pressed)
+                            return false;
+                        if (pressed == 2)
+                            return true;
+                        ++pressed;
+                        next->click();
+                        return false;
+                    },
+                    120000))
+                    << "cell " << again->cellIndex() << " measuring " << again->isMeasuring();
+                // Among the stored run's readings, the second run's of the even display.
+                int changed = 0;
+                for (int cell = 0; cell < first.size() && cell < info->grid.size(); ++cell)
+                    changed += std::abs(measuredY(info->grid[cell], 0) - first[cell]) > 0.01 * first[cell];
+                EXPECT_GE(changed, 1);
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(again, &escape);
+                ASSERT_TRUE(waitFor([&] { return runPage() == nullptr && measureSteps.size() > greens; }));
+                EXPECT_EQ(lastGreen(measureSteps, 30), 1);
+                EXPECT_TRUE(info->allMeasured());
+                ASSERT_EQ(info->grid.size(), first.size());
+                for (int cell = 0; cell < first.size(); ++cell)
+                    EXPECT_DOUBLE_EQ(measuredY(info->grid[cell], 0), first[cell]) << "cell " << cell;
+                EXPECT_EQ(folder.entryList({ QStringLiteral("uni_*.duxf") }, QDir::Files), stored);
+                EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            }
+
             // Judged against 10 the corners fail, against 15 they pass.
             for (const auto& [threshold, style] :
                 { std::pair { 10, UniformityStyle::fail() }, std::pair { 15, UniformityStyle::pass() } }) {
@@ -536,6 +584,15 @@ TEST(UniformityProgram, EveryCellReportsTheScenesOwnResponse)
     GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
 #endif
     runFromStart({ "lm3", "uniformity-scene-response", false, -1, true });
+}
+
+// A second run left halfway with Escape is no measurement: the step keeps the stored run's readings.
+TEST(UniformityProgram, ASecondRunLeftHalfwayKeepsTheStoredRunsReadings)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "uniformity-second-run-left", false, -1, false, true });
 }
 
 TEST(UniformityProgram, AnInstrumentErrorLeavesTheColorimeterRunWaitingAtTheCell)
