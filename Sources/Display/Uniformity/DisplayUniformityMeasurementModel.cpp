@@ -46,6 +46,12 @@ void DisplayUniformityMeasurementModel::reset()
         m_info->reset();
 }
 
+void DisplayUniformityMeasurementModel::startWorkflow()
+{
+    if (m_info)
+        m_info->buildGrid(1);
+}
+
 void DisplayUniformityMeasurementModel::beginMeasurement()
 {
     if (!m_info)

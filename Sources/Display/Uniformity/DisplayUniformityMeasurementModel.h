@@ -24,6 +24,8 @@ public:
     void setDisplay(const DisplayEntry& display);
     // A new workflow starts from an empty record.
     void reset();
+    // A new uniformity workflow keeps the display chosen last and starts from an unmeasured grid.
+    void startWorkflow();
     // A run keeps the readings the step had before it: a run that does not end gives them back.
     void beginMeasurement();
     bool runBegun() const { return m_running; }

@@ -4,7 +4,9 @@
 // the full-screen run from Start to its stored file, and the results page.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -210,7 +212,8 @@ struct Instrument {
     int failingCell = -1;
     // The display keeps the scene's own response; otherwise its light falls off by kFalloff.
     bool sceneResponse = false;
-    // After the stored run the user starts another, measures two cells and leaves it with Escape.
+    // After the stored run the user starts another, measures two cells and leaves it with Escape,
+    // looks back at the select step, then picks the other display there.
     bool cancelsASecondRun = false;
 };
 
@@ -464,6 +467,34 @@ void runFromStart(const Instrument& instrument)
                     EXPECT_DOUBLE_EQ(measuredY(info->grid[cell], 0), first[cell]) << "cell " << cell;
                 EXPECT_EQ(folder.entryList({ QStringLiteral("uni_*.duxf") }, QDir::Files), stored);
                 EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+
+                // Back on the select step and on again, nothing changed: the readings stay, ticked.
+                const int selectGreens = selectSteps.size();
+                window.onWorkflowButtonPressed(eWorkflowStep(29));
+                ASSERT_TRUE(waitFor([&] { return select->isVisible(); }));
+                window.onWorkflowButtonPressed(eWorkflowStep(30));
+                ASSERT_TRUE(waitFor([&] { return measure->isVisible(); }));
+                EXPECT_TRUE(info->allMeasured());
+                ASSERT_EQ(info->grid.size(), first.size());
+                for (int cell = 0; cell < first.size(); ++cell)
+                    EXPECT_DOUBLE_EQ(measuredY(info->grid[cell], 0), first[cell]) << "cell " << cell;
+                for (int signal = selectGreens; signal < selectSteps.size(); ++signal)
+                    EXPECT_FALSE(*static_cast<const int*>(selectSteps.at(signal).at(0).constData()) == 30
+                        && !selectSteps.at(signal).at(1).toBool());
+                // The other display: its grid is unmeasured and the step says so.
+                window.onWorkflowButtonPressed(eWorkflowStep(29));
+                ASSERT_TRUE(waitFor([&] { return select->isVisible(); }));
+                QAbstractButton* other = nullptr;
+                for (QAbstractButton* button : select->findChildren<QAbstractButton*>())
+                    if (button->group() && button->isVisible() && button->objectName() != info->displayName)
+                        other = button;
+                ASSERT_NE(other, nullptr);
+                const QString measuredOn = info->displayName;
+                other->click();
+                ASSERT_TRUE(waitFor([&] { return info->displayName != measuredOn; }));
+                EXPECT_EQ(lastGreen(selectSteps, 30), 0);
+                EXPECT_FALSE(info->allMeasured());
+                return;
             }
 
             // Judged against 10 the corners fail, against 15 they pass.
@@ -586,8 +617,9 @@ TEST(UniformityProgram, EveryCellReportsTheScenesOwnResponse)
     runFromStart({ "lm3", "uniformity-scene-response", false, -1, true });
 }
 
-// A second run left halfway with Escape is no measurement: the step keeps the stored run's readings.
-TEST(UniformityProgram, ASecondRunLeftHalfwayKeepsTheStoredRunsReadings)
+// The stored run's readings stay through a second run left halfway with Escape and a look back at the
+// select step; picking the other display there leaves an unmeasured grid, unticked.
+TEST(UniformityProgram, TheStoredRunsReadingsStayUntilAnotherDisplayIsPicked)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
