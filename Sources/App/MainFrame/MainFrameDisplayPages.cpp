@@ -128,6 +128,9 @@ void MainFrame::prepareDisplayModels(eWorkflowType type, bool initialize)
             m_displayUniformityMeasurementModel->reset();
         if (m_displayMeasurementModel)
             m_displayMeasurementModel->startWorkflow();
+    } else if (type == 11) {
+        if (m_displayUniformityMeasurementModel)
+            m_displayUniformityMeasurementModel->startWorkflow();
     } else if (type == 10 || type == 12) {
         try {
             WorkFlow::getInstance()->setIlluminationMode(false, eIlluminationMode(0));

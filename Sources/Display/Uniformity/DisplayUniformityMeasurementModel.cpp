@@ -46,7 +46,19 @@ void DisplayUniformityMeasurementModel::reset()
         m_info->reset();
 }
 
-void DisplayUniformityMeasurementModel::beginMeasurement() { }
+void DisplayUniformityMeasurementModel::startWorkflow()
+{
+    if (m_info)
+        m_info->buildGrid(1);
+}
+
+void DisplayUniformityMeasurementModel::beginMeasurement()
+{
+    if (!m_info)
+        return;
+    m_gridBeforeRun = m_info->grid;
+    m_running = true;
+}
 
 bool DisplayUniformityMeasurementModel::checkMeasurementSet(const QList<ZVCT::Patch>& patches) const
 {
@@ -81,6 +93,12 @@ bool DisplayUniformityMeasurementModel::loadWhiteMeasurements(const QList<ZVCT::
 
 void DisplayUniformityMeasurementModel::onMeasurementsDone(bool success)
 {
+    // The run writes into the record cell by cell: one cancelled halfway holds some of its own
+    // readings among those of the run before.
+    if (!success && m_running && m_info)
+        m_info->grid = m_gridBeforeRun;
+    m_gridBeforeRun.clear();
+    m_running = false;
     if (success && m_info)
         emit sgDisplayUniformityMeasurements(*m_info);
 }

@@ -24,7 +24,11 @@ public:
     void setDisplay(const DisplayEntry& display);
     // A new workflow starts from an empty record.
     void reset();
+    // A new uniformity workflow keeps the display chosen last and starts from an unmeasured grid.
+    void startWorkflow();
+    // A run keeps the readings the step had before it: a run that does not end gives them back.
     void beginMeasurement();
+    bool runBegun() const { return m_running; }
     // True for exactly as many measurements as the grid has cells (nine for three by three);
     // otherwise logged to the program's log and false.
     bool checkMeasurementSet(const QList<ZVCT::Patch>& patches) const;
@@ -41,6 +45,8 @@ public slots:
 
 private:
     DisplayUniformityInfo* m_info = nullptr;
+    QList<QMap<int, ZVCT::Patch>> m_gridBeforeRun;
+    bool m_running = false;
 };
 
 #endif

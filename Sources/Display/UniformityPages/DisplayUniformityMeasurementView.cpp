@@ -296,10 +296,18 @@ void DisplayUniformityMeasurementView::on_btnStartMeasurement_clicked()
 
 void DisplayUniformityMeasurementView::onMeasurementsDone(bool success)
 {
+    const bool begun = m_model && m_model->runBegun();
     if (m_model)
         m_model->onMeasurementsDone(success);
-    if (!success && m_model && m_model->uniformityInfo())
-        m_model->uniformityInfo()->buildGrid(WorkflowModel::getCurrentWorkflowType() == 11 ? 1 : 0);
+    DisplayUniformityInfo* info = m_model ? m_model->uniformityInfo() : nullptr;
+    if (!success) {
+        // A run begun here gives the step back what it had before; nothing new is stored.
+        if (info && (!begun || info->grid.size() != info->gridSize * info->gridSize))
+            info->buildGrid(WorkflowModel::getCurrentWorkflowType() == 11 ? 1 : 0);
+        emit sgWorkflowStepSetGreen(kMeasurementStep, info && info->allMeasured());
+        rebuildGrid();
+        return;
+    }
     rebuildGrid();
     saveMeasurements();
 }

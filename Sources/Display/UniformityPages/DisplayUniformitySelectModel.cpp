@@ -26,12 +26,22 @@ void DisplayUniformitySelectModel::rebuildGrid()
         m_info->buildGrid(1);
 }
 
-void DisplayUniformitySelectModel::setGridKind(int kind)
+void DisplayUniformitySelectModel::keepFittingGrid()
+{
+    if (m_info && m_info->grid.size() != m_info->gridSize * m_info->gridSize)
+        rebuildGrid();
+}
+
+bool DisplayUniformitySelectModel::setGridKind(int kind)
 {
     if (!m_info)
-        return;
+        return false;
+    const int size = m_info->gridSize;
     m_info->setGridKind(kind);
+    if (m_info->gridSize == size && m_info->grid.size() == size * size)
+        return false;
     rebuildGrid();
+    return true;
 }
 
 QString DisplayUniformitySelectModel::profileFileName() const
@@ -40,15 +50,19 @@ QString DisplayUniformitySelectModel::profileFileName() const
                                                             : QString();
 }
 
-void DisplayUniformitySelectModel::setDisplay(const DisplayEntry& display, int displayIndex)
+bool DisplayUniformitySelectModel::setDisplay(const DisplayEntry& display, int displayIndex)
 {
     if (!m_info)
-        return;
+        return false;
+    const bool another = display.name != m_info->displayName || displayIndex != m_info->displayIndex;
     m_info->displayName = display.name;
     m_info->displayIndex = displayIndex;
     m_info->displayProfilePath = ProfilesDirectory::instance()->displayProfilePath(displayIndex);
     // The grid on this page is not measured yet: it is the chosen display's, and the pages are
     // headed with that display's name.
     m_info->gridDisplayName = display.name;
+    if (another)
+        rebuildGrid();
     emit sgUpdateView();
+    return another;
 }

@@ -20,10 +20,14 @@ public:
     DisplayUniformityInfo* info() const { return m_info; }
     void initiateWorkflow();
     void rebuildGrid();
-    void setGridKind(int kind);
+    // A grid that does not fit the record's size is made anew; one that fits keeps its readings.
+    void keepFittingGrid();
+    // True when the grid was made anew: another kind, or a grid that did not fit.
+    bool setGridKind(int kind);
     // The assigned profile's file name without folders; empty without one.
     QString profileFileName() const;
-    void setDisplay(const DisplayEntry& display, int displayIndex);
+    // True when it is another display: its grid is made anew, the readings were of the one before.
+    bool setDisplay(const DisplayEntry& display, int displayIndex);
 
 signals:
     void sgUpdateView();

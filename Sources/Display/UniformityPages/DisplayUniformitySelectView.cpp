@@ -57,7 +57,8 @@ DisplayUniformitySelectView::~DisplayUniformitySelectView()
 void DisplayUniformitySelectView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_model->rebuildGrid();
+    // Shown again, the step changes nothing: the readings stay until the display or grid changes.
+    m_model->keepFittingGrid();
     if (DisplayUniformityInfo* info = m_model->info())
         info->gridDisplayName = info->displayName;
     fillGridKinds();
@@ -109,7 +110,9 @@ void DisplayUniformitySelectView::onUpdateView()
 
 void DisplayUniformitySelectView::on_multipleDisplayWidget_displaySelected(DisplayEntry display)
 {
-    m_model->setDisplay(display, display.displayId);
+    const bool measured = m_model->info() && m_model->info()->allMeasured();
+    if (m_model->setDisplay(display, display.displayId) && measured)
+        emit sgWorkflowStepSetGreen(kMeasurementStep, false);
     emit sgWorkflowStepSetGreen(kSelectStep, true);
 }
 
@@ -120,7 +123,9 @@ void DisplayUniformitySelectView::onWorkflowChanged(eWorkflowType)
 
 void DisplayUniformitySelectView::on_cbGridType_activated(int index)
 {
-    m_model->setGridKind(m_cbGridType->itemData(index).toInt());
+    const bool measured = m_model->info() && m_model->info()->allMeasured();
+    if (m_model->setGridKind(m_cbGridType->itemData(index).toInt()) && measured)
+        emit sgWorkflowStepSetGreen(kMeasurementStep, false);
     drawGridPreview();
 }
 

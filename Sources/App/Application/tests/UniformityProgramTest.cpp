@@ -4,12 +4,15 @@
 // the full-screen run from Start to its stored file, and the results page.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -209,6 +212,9 @@ struct Instrument {
     int failingCell = -1;
     // The display keeps the scene's own response; otherwise its light falls off by kFalloff.
     bool sceneResponse = false;
+    // After the stored run the user starts another, measures two cells and leaves it with Escape,
+    // looks back at the select step, then picks the other display there.
+    bool cancelsASecondRun = false;
 };
 
 void runFromStart(const Instrument& instrument)
@@ -418,6 +424,79 @@ void runFromStart(const Instrument& instrument)
                 EXPECT_EQ(group.size(), 9) << testPatch;
             }
 
+            if (instrument.cancelsASecondRun) {
+                // The display is even now, so the second run's readings differ from the first's;
+                // Escape after two cells gives the step back the stored run's readings, still ticked,
+                // and stores nothing.
+                QList<double> first;
+                for (const auto& cell : info->grid)
+                    first << measuredY(cell, 0);
+                ASSERT_TRUE(Instruments::SceneWriter(scenePath.toStdString()).update([&](Instruments::Scene& scene) {
+                    scene.displayForUpdate(info->displayIndex).response.falloff = 0;
+                }));
+                const int greens = measureSteps.size();
+                click(measure->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement")));
+                DisplayUniformityPageView* again = nullptr;
+                ASSERT_TRUE(waitFor([&] { return (again = runPage()) != nullptr; }));
+                int pressed = 0;
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        QPushButton* next = again->indicatorWindow()->nextButton();
+                        if (again->isMeasuring() || !next->isEnabled() || again->cellIndex() != pressed)
+                            return false;
+                        if (pressed == 2)
+                            return true;
+                        ++pressed;
+                        next->click();
+                        return false;
+                    },
+                    120000))
+                    << "cell " << again->cellIndex() << " measuring " << again->isMeasuring();
+                // Among the stored run's readings, the second run's of the even display.
+                int changed = 0;
+                for (int cell = 0; cell < first.size() && cell < info->grid.size(); ++cell)
+                    changed += std::abs(measuredY(info->grid[cell], 0) - first[cell]) > 0.01 * first[cell];
+                EXPECT_GE(changed, 1);
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(again, &escape);
+                ASSERT_TRUE(waitFor([&] { return runPage() == nullptr && measureSteps.size() > greens; }));
+                EXPECT_EQ(lastGreen(measureSteps, 30), 1);
+                EXPECT_TRUE(info->allMeasured());
+                ASSERT_EQ(info->grid.size(), first.size());
+                for (int cell = 0; cell < first.size(); ++cell)
+                    EXPECT_DOUBLE_EQ(measuredY(info->grid[cell], 0), first[cell]) << "cell " << cell;
+                EXPECT_EQ(folder.entryList({ QStringLiteral("uni_*.duxf") }, QDir::Files), stored);
+                EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+
+                // Back on the select step and on again, nothing changed: the readings stay, ticked.
+                const int selectGreens = selectSteps.size();
+                window.onWorkflowButtonPressed(eWorkflowStep(29));
+                ASSERT_TRUE(waitFor([&] { return select->isVisible(); }));
+                window.onWorkflowButtonPressed(eWorkflowStep(30));
+                ASSERT_TRUE(waitFor([&] { return measure->isVisible(); }));
+                EXPECT_TRUE(info->allMeasured());
+                ASSERT_EQ(info->grid.size(), first.size());
+                for (int cell = 0; cell < first.size(); ++cell)
+                    EXPECT_DOUBLE_EQ(measuredY(info->grid[cell], 0), first[cell]) << "cell " << cell;
+                for (int signal = selectGreens; signal < selectSteps.size(); ++signal)
+                    EXPECT_FALSE(*static_cast<const int*>(selectSteps.at(signal).at(0).constData()) == 30
+                        && !selectSteps.at(signal).at(1).toBool());
+                // The other display: its grid is unmeasured and the step says so.
+                window.onWorkflowButtonPressed(eWorkflowStep(29));
+                ASSERT_TRUE(waitFor([&] { return select->isVisible(); }));
+                QAbstractButton* other = nullptr;
+                for (QAbstractButton* button : select->findChildren<QAbstractButton*>())
+                    if (button->group() && button->isVisible() && button->objectName() != info->displayName)
+                        other = button;
+                ASSERT_NE(other, nullptr);
+                const QString measuredOn = info->displayName;
+                other->click();
+                ASSERT_TRUE(waitFor([&] { return info->displayName != measuredOn; }));
+                EXPECT_EQ(lastGreen(selectSteps, 30), 0);
+                EXPECT_FALSE(info->allMeasured());
+                return;
+            }
+
             // Judged against 10 the corners fail, against 15 they pass.
             for (const auto& [threshold, style] :
                 { std::pair { 10, UniformityStyle::fail() }, std::pair { 15, UniformityStyle::pass() } }) {
@@ -536,6 +615,16 @@ TEST(UniformityProgram, EveryCellReportsTheScenesOwnResponse)
     GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
 #endif
     runFromStart({ "lm3", "uniformity-scene-response", false, -1, true });
+}
+
+// The stored run's readings stay through a second run left halfway with Escape and a look back at the
+// select step; picking the other display there leaves an unmeasured grid, unticked.
+TEST(UniformityProgram, TheStoredRunsReadingsStayUntilAnotherDisplayIsPicked)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "uniformity-second-run-left", false, -1, false, true });
 }
 
 TEST(UniformityProgram, AnInstrumentErrorLeavesTheColorimeterRunWaitingAtTheCell)
